@@ -1,0 +1,20 @@
+#include "core/Globals.h"
+
+namespace kestrova {
+
+std::string CurRaceKey;
+std::string AutoRaceKey;
+std::string WeekMode = "0";
+std::string Revniw = "9";
+std::string MemberMail;
+std::string MemberPass;
+std::vector<std::string> ThisWeekDays;
+std::vector<std::string> PrevWeekDays;
+std::string PrevKaisaiDate;
+std::string NoticeFlag = "0";
+std::string NoticeText;
+bool TRQSilent = false;
+bool RefundBusy = false;
+bool AppClosing = false;
+
+}  // namespace kestrova

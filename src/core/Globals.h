@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// Program-wide values that the start-up sequence and the windows set and every layer reads.
+// All work runs on the interface thread.
+
+extern std::string CurRaceKey;   // the race a refresh concerns; "9999999999999999" for every race
+extern std::string AutoRaceKey;  // the race of the automatic refund fetch
+extern std::string WeekMode;     // "0" this week, "1" a past day
+extern std::string Revniw;       // "10" selects http for the vendor's https pages
+extern std::string MemberMail;
+extern std::string MemberPass;   // never logged
+extern std::vector<std::string> ThisWeekDays;  // DayKey values, yyyymmdd
+extern std::vector<std::string> PrevWeekDays;
+extern std::string PrevKaisaiDate;
+extern std::string NoticeFlag;  // "1" when the vendor has a notice
+extern std::string NoticeText;
+extern bool TRQSilent;
+extern bool RefundBusy;
+extern bool AppClosing;
+
+// The value of CurRaceKey that stands for every race of the loaded days.
+inline constexpr const char* kAllRacesKey = "9999999999999999";
+
+}  // namespace kestrova

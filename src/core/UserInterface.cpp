@@ -1,0 +1,73 @@
+#include "core/UserInterface.h"
+
+#include <exception>
+
+#include "core/SsLogging.h"
+
+namespace kestrova {
+
+namespace {
+MessageBoxService* g_messageBoxes = nullptr;
+PointerService* g_pointer = nullptr;
+WindowRegistry* g_windows = nullptr;
+
+// Without a window system nobody can answer: OK for information, Cancel (or No) for questions.
+int showBox(const std::string& text, const std::string& title, int style) {
+    const std::string t = title.empty() ? kProductName : title;
+    if (g_messageBoxes) return g_messageBoxes->show(text, t, style);
+    const int buttons = style & 15;
+    if (buttons == mb::kYesNoCancel || buttons == mb::kOkCancel) return mb::kResultCancel;
+    if (buttons == mb::kYesNo) return mb::kResultNo;
+    return mb::kResultOk;
+}
+}  // namespace
+
+void SetMessageBoxService(MessageBoxService* service) { g_messageBoxes = service; }
+void SetPointerService(PointerService* service) { g_pointer = service; }
+void SetWindowRegistry(WindowRegistry* registry) { g_windows = registry; }
+MessageBoxService* CurrentMessageBoxService() { return g_messageBoxes; }
+
+int MsgInfo(const std::string& message, const std::string& title, bool withCancel) {
+    return showBox(message, title, mb::kIconInformation | (withCancel ? mb::kOkCancel : mb::kOk));
+}
+
+int MsgQuestion(const std::string& message, const std::string& title, bool withCancel) {
+    return showBox(message, title, mb::kIconQuestion | (withCancel ? mb::kYesNoCancel : mb::kYesNo));
+}
+
+std::string MsgErrorText(const std::string& message, const ErrorInfo* error) {
+    if (!error || error->number == 0) return message;
+    return message + "\r\n\r\n  [内容] : " + error->description + "\r\n  [場所] : " + error->source +
+           "\r\n  [番号] : " + std::to_string(error->number);
+}
+
+void MsgError(const std::string& message, const ErrorInfo* error, const std::string& title) {
+    showBox(MsgErrorText(message, error), title, mb::kIconStop | mb::kOk);
+}
+
+void MsgWarning(const std::string& message, const std::string& title) {
+    showBox(message, title, mb::kIconExclamation | mb::kOk);
+}
+
+void SetMousePointer(int16_t mode) {
+    if (!g_pointer) return;
+    g_pointer->setBusy(mode == 0);
+    g_pointer->processEvents();
+}
+
+bool FormLdChk(const std::string& name, int16_t mode) {
+    try {
+        if (!g_windows) return false;
+        const int index = g_windows->find(name);
+        if (index < 0) return false;
+        if (mode == 1) g_windows->unload(index);
+        return true;
+    } catch (const std::exception& e) {
+        LogProcError("FormLdChk", e.what());
+    } catch (...) {
+        LogProcError("FormLdChk", "unknown error");
+    }
+    return false;
+}
+
+}  // namespace kestrova
