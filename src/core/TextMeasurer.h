@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace kestrova {
+
+// Measures how wide a text is drawn in a given font, as the hidden auto-size label of a window
+// did when its caption was set. The UI implements it with QFontMetrics; tests use a fake.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+
+    // The width of `text` in twips (15 twips per pixel) in the font `fontName` of `fontSize`
+    // points, bold and italic as given. A text of several lines measures as its widest line; the
+    // empty text measures 0. Callers round the value to whole twips.
+    virtual double textWidth(std::string_view fontName, double fontSize, bool bold, bool italic,
+                             std::string_view text) = 0;
+};
+
+}  // namespace kestrova
