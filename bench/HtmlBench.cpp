@@ -1,0 +1,84 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/HtmlDocument.h"
+#include "core/PersistStreamInit.h"
+
+namespace {
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(KESTROVA_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The body content of a page (between <body ...> and </body>).
+std::string bodyOf(const std::string& page) {
+    const size_t open = page.find("<body");
+    const size_t start = open == std::string::npos ? 0 : page.find('>', open) + 1;
+    const size_t end = page.rfind("</body>");
+    return page.substr(start, (end == std::string::npos ? page.size() : end) - start);
+}
+
+// A CP932 page of about 700 KB with many tables: the head of the real race result page, then the
+// bodies of the result page and the win/place odds page repeated.
+const std::string& bigPage() {
+    static const std::string page = [] {
+        const std::string result = readFixture("jra/jradb_accessS_race_202603220611.html");
+        const std::string odds = readFixture("jra/jradb_accessO_race_202603220611.html");
+        const size_t bodyStart = result.find("<body");
+        std::string out = result.substr(0, result.find('>', bodyStart) + 1);
+        const std::string a = bodyOf(result), b = bodyOf(odds);
+        for (int i = 0; out.size() < 700 * 1024; ++i) out += i % 2 ? b : a;
+        out += "</body></html>";
+        return out;
+    }();
+    return page;
+}
+
+void BM_HtmlLoad(benchmark::State& state) {
+    const std::string& page = bigPage();
+    kestrova::HtmlDocument doc;
+    kestrova::PersistStreamInit stream;
+    stream.setObject(&doc);
+    for (auto _ : state) {
+        stream.Load(page);
+        benchmark::DoNotOptimize(doc.readyState());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+}
+BENCHMARK(BM_HtmlLoad)->Unit(benchmark::kMillisecond);
+
+// Load and the page-reading walk: every table, every row, every cell's text.
+void BM_HtmlLoadAndWalkTables(benchmark::State& state) {
+    const std::string& page = bigPage();
+    kestrova::HtmlDocument doc;
+    kestrova::PersistStreamInit stream;
+    stream.setObject(&doc);
+    size_t tables = 0, cells = 0;
+    for (auto _ : state) {
+        stream.Load(page);
+        tables = 0;
+        cells = 0;
+        size_t textBytes = 0;
+        for (const kestrova::HtmlElement* table : doc.getElementsByTagName("table")) {
+            ++tables;
+            for (const kestrova::HtmlElement* row : table->rows())
+                for (const kestrova::HtmlElement* cell : row->cells()) {
+                    textBytes += cell->innerText().size();
+                    ++cells;
+                }
+        }
+        benchmark::DoNotOptimize(textBytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+    state.counters["tables"] = static_cast<double>(tables);
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_HtmlLoadAndWalkTables)->Unit(benchmark::kMillisecond);
+
+}  // namespace
