@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+// The list-file format and the file operations every race file goes through.
+//
+// A list file is CP932 text with CR LF after every line, the last one included. A record is
+// written either as quoted values joined by commas ("a","b","c") or as one quoted value holding
+// the fields joined by commas ("a,b,c"); a reader removes every double quote of a line and
+// splits the rest at commas, so both forms read alike. Nothing is escaped.
+//
+// Files are replaced atomically (temporary file in the same folder, then rename) and appended
+// with one write of complete lines: a failed write leaves the previous file as it was.
+class ListFile {
+public:
+    enum class Read { Ok, Missing, Failed };
+    // What to do with data after the last line end (a line cut short by a crash or a copy).
+    enum class Tail {
+        Reject,  // the file is reported as truncated and nothing is read
+        Drop,    // the partial line is left out and `droppedTail` tells so
+        Keep,    // the partial line counts as a line (files written by outside programs)
+    };
+
+    // One record as quoted values: every value without its commas, in double quotes, joined
+    // by commas, then CR LF.
+    static std::string ValuesLine(const std::vector<std::string>& values);
+    // One record as one quoted value: the fields joined by commas unchanged, in double quotes,
+    // then CR LF.
+    static std::string JoinedLine(const std::vector<std::string>& fields);
+    // A line as the readers see it: double quotes removed, split at every comma.
+    static std::vector<std::string> SplitRecord(std::string_view line);
+    // The text cut at every `separator` (a text without one gives one part).
+    static std::vector<std::string> Split(std::string_view text, char separator);
+    static std::string RemoveCommas(std::string_view text);
+    static std::string RemoveAll(std::string text, std::string_view what);
+    static std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
+
+    // The lines of a file as UTF-8 texts without their line ends (CR LF, or a bare LF). Missing
+    // when there is no such file; Failed (with `error`) when it cannot be read or, with
+    // Tail::Reject, when its last line has no line end.
+    static Read ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error,
+                          Tail tail = Tail::Reject, bool* droppedTail = nullptr);
+
+    // Replaces the file with the UTF-8 text converted to CP932.
+    static bool WriteText(const std::string& path, std::string_view utf8, std::string& error);
+    // Appends the UTF-8 text (complete lines) converted to CP932 with one write.
+    static bool AppendText(const std::string& path, std::string_view utf8, std::string& error);
+    // Removes the file; a missing file is no failure.
+    static bool Remove(const std::string& path, std::string& error);
+    static bool Exists(const std::string& path);
+    // Creates the folder when it is missing; only that last level is created.
+    static bool EnsureFolder(const std::string& folder, std::string& error);
+
+    // True for a RaceKey of 16 digits; otherwise `error` says why.
+    static bool CheckRaceKey(std::string_view key, std::string& error);
+    // True for a DayKey of 8 digits; otherwise `error` says why.
+    static bool CheckDayKey(std::string_view key, std::string& error);
+};
+
+}  // namespace kestrova

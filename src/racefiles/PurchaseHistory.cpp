@@ -1,0 +1,212 @@
+#include "racefiles/PurchaseHistory.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "core/Currency.h"
+#include "core/Options.h"
+#include "core/Paths.h"
+#include "core/RaceCodes.h"
+#include "core/SsLogging.h"
+#include "racefiles/DividendList.h"
+#include "racefiles/ListColors.h"
+#include "racefiles/ListFile.h"
+#include "racefiles/PurchaseRecord.h"
+#include "racefiles/RaceFilePaths.h"
+#include "racefiles/RedrawPause.h"
+#include "racefiles/Settlement.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kName = "VoteCsvHist";
+using Row = std::vector<std::string>;
+
+// The purchase lists of the folder by name; settled copies and anything but files left out.
+std::vector<std::string> purchaseLists(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".lst") && !name.ends_with("r.lst") && it->is_regular_file(ec))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool passes(const Row& f, const std::string& from, const std::string& to, const std::string& jyo,
+            const std::string& kind) {
+    if (from.empty() && to.empty() && jyo.empty() && kind == "----") return true;
+    const std::string date = f[kaime::kRaceKey1].substr(0, 8);
+    if (!(from <= date && date <= to)) return false;
+    if (!jyo.empty() && GET_JYOMEI(f[kaime::kRaceKey1].substr(8, 2)) != jyo) return false;
+    const std::string& receipt = f[kaime::kReceipt];
+    if (kind == "----") return true;
+    if (kind == "0000") return receipt == "0000";
+    if (kind == "9999") return receipt == "9999";
+    if (kind == "8888") return receipt != "0000" && receipt != "9999";
+    return false;
+}
+
+// "2018/12/09（日）" from a key beginning yyyymmdd; false when it is not a calendar date.
+bool meetingDate(const std::string& key1, std::string& out) {
+    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+    using namespace std::chrono;
+    const int y = std::stoi(key1.substr(0, 4));
+    const unsigned m = static_cast<unsigned>(std::stoi(key1.substr(4, 2)));
+    const unsigned d = static_cast<unsigned>(std::stoi(key1.substr(6, 2)));
+    const year_month_day ymd{year{y}, month{m}, day{d}};
+    if (!ymd.ok()) return false;
+    const weekday wd{sys_days{ymd}};
+    out = key1.substr(0, 4) + "/" + key1.substr(4, 2) + "/" + key1.substr(6, 2) + "（" +
+          kWeekdays[wd.c_encoding()] + "）";
+    return true;
+}
+
+// The history row of a stored record, before sorting and settlement.
+bool historyRow(const Row& f, Row& row, std::string& error) {
+    row.assign(hist::kColumns, std::string());
+    for (int c = 0; c <= kaime::kHit7; ++c) row[c] = f[c];
+    row[hist::kSortKey] = f[kaime::kRaceKey1].substr(0, 10) + f[kaime::kRaceKey2] + f[kaime::kSikiCd];
+    row[hist::kNo] = f[kaime::kNo];
+    if (!meetingDate(f[kaime::kRaceKey1], row[hist::kDate])) {
+        error = "\"" + f[kaime::kRaceKey1] + "\" does not begin with a date";
+        return false;
+    }
+    row[hist::kJyo] = GET_JYOMEI(f[kaime::kRaceKey1].substr(8, 2));
+    row[hist::kRace] = f[kaime::kRaceKey2];
+    row[hist::kStatus] = f[kaime::kVoteMark];
+    row[hist::kSikiName] = f[kaime::kSikiName];
+    row[hist::kKumi] = f[kaime::kKumi];
+    row[hist::kOdds] = f[kaime::kOdds];
+    row[hist::kNinki] = f[kaime::kNinki];
+    row[hist::kStake] = PurchaseRecord::Money(f[kaime::kStake]);
+    row[hist::kExpected] = PurchaseRecord::Money(f[kaime::kExpected]);
+    row[hist::kFinalOdds] = f[kaime::kFinalOdds];
+    row[hist::kPayout] = PurchaseRecord::Money(f[kaime::kPayout]);
+    row[hist::kBalance] = PurchaseRecord::Money(f[kaime::kBalance]);
+    const std::string& account = f[kaime::kAccount];
+    if (IsNumeric(account)) {
+        const auto n = ParseWholeNumber(account, 0, 2);
+        if (!n) {
+            error = "account \"" + account + "\" is not 0 to 2";
+            return false;
+        }
+        row[hist::kAccount] = IpatAcctNames[static_cast<size_t>(*n)];
+    }
+    row[hist::kReceipt] = f[kaime::kReceipt];
+    row[hist::kVoteTime] = f[kaime::kVoteTime];
+    return true;
+}
+
+// Settles a history row against the refunds of its race in DividendArr.
+bool settleRow(Row& row, std::string& error) {
+    const std::string race = row[hist::kRaceKey1] + row[hist::kRaceKey2];
+    if (RaceDividendCount(race) == 0) {
+        row[hist::kRefunds] = "なし";
+        row[hist::kStatus] = "投票済";
+        return true;
+    }
+    row[hist::kRefunds] = "あり";
+    Settlement::Figures figures;
+    if (!Settlement::Settle(race, row[hist::kSikiCd], row[hist::kKumi], row[hist::kStake], true, figures,
+                            error))
+        return false;
+    std::string balance;
+    if (!Settlement::Balance(figures.payout, row[hist::kStake], balance, error)) return false;
+    for (size_t k = 0; k < figures.hits.size(); ++k) row[hist::kHit1 + k] = figures.hits[k];
+    row[hist::kFinalOdds] = figures.finalOdds;
+    row[hist::kPayout] = figures.payout;
+    row[hist::kStatus] = figures.payoutValue > Currency() ? "的中" : "外れ";
+    row[hist::kBalance] = balance;
+    return true;
+}
+
+}  // namespace
+
+bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dateTo,
+                 const std::string& jyoName, const std::string& voteKind, int32_t& count) {
+    AppLog.InfoLog(std::string(kName) + ":Exec");
+    const std::string folder = RaceFilePaths::AppDataFolder("IpatLst");
+    const auto names = purchaseLists(folder);
+    if (names.empty()) {
+        count = -1;
+        return true;
+    }
+    std::vector<Row> rows;
+    for (const auto& name : names) {
+        const std::string path = JoinPath(folder, name);
+        std::vector<std::string> lines;
+        std::string error;
+        bool droppedTail = false;
+        if (ListFile::ReadLines(path, lines, error, ListFile::Tail::Drop, &droppedTail) !=
+            ListFile::Read::Ok) {
+            LogProcError(kName, (error.empty() ? "cannot read " + path : error) + "; no history shown");
+            return false;
+        }
+        if (droppedTail) LogProcError(kName, "the last line of " + path + " is cut short; left out");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto f = ListFile::SplitRecord(lines[i]);
+            const std::string where = name + " line " + std::to_string(i + 1);
+            if (f.size() != kaime::kColumns) {
+                LogProcError(kName,
+                             where + " has " + std::to_string(f.size()) + " fields instead of 26; left out");
+                continue;
+            }
+            if (!IsDigitKey(f[kaime::kRaceKey1], 14) || !IsDigitKey(f[kaime::kRaceKey2], 2)) {
+                LogProcError(kName, where + ": race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
+                                        "\" is not valid; left out");
+                continue;
+            }
+            if (!passes(f, dateFrom, dateTo, jyoName, voteKind)) continue;
+            Row row;
+            if (!historyRow(f, row, error)) {
+                LogProcError(kName, where + ": " + error + "; left out");
+                continue;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    if (rows.empty()) {
+        count = 0;
+        return true;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a[hist::kSortKey] > b[hist::kSortKey]; });
+    std::vector<Row> listed;
+    listed.reserve(rows.size());
+    std::string loadedRace;
+    for (auto& row : rows) {
+        const std::string race = row[hist::kRaceKey1] + row[hist::kRaceKey2];
+        if (race != loadedRace) {
+            DividendCsvToArr(race);
+            loadedRace = race;
+        }
+        std::string error;
+        if (!settleRow(row, error)) {
+            LogProcError(kName, race + " " + row[hist::kKumi] + ": " + error + "; left out");
+            continue;
+        }
+        row[hist::kNo] = std::to_string(listed.size() + 1);
+        listed.push_back(std::move(row));
+    }
+    if (listed.empty()) {
+        count = 0;
+        return true;
+    }
+    RedrawPause pause(grid);
+    PurchaseRecord::EnsureRow(grid, static_cast<int>(listed.size()));
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        for (int c = 0; c < hist::kColumns; ++c) grid.setText(r, c, listed[i][c]);
+        listcolors::SetAlignment(grid, r, hist::kVoteTime, listcolors::kAlignLeftCenter);
+    }
+    count = static_cast<int32_t>(listed.size());
+    return true;
+}
+
+}  // namespace kestrova

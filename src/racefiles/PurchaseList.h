@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Grid.h"
+
+namespace kestrova {
+
+// The contest entries of the rows written by the last VoteGridToCsv: per row
+// RaceKey1 RaceKey2 "_" n "_" SikiCD "_" KumiCode "_" stake "|", n counting from 1.
+extern std::string ContestVoteList;
+
+// The purchase-list grid (26 columns, see PurchaseRecord.h) and its files. Each returns True when
+// it completed and False (logged) after a failure; a failed write leaves the file as it was.
+
+// Mode 2 deletes the race's unvoted file. Otherwise writes the rows of vote state 0, replacing
+// the file (mode 0; no such row deletes it) or appending to it (any other mode; no such row
+// leaves it as it is). Rows with an empty vote state are not purchase rows and are passed over.
+bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
+
+// Loads the race's unvoted file into the grid from row 1 (rows added as needed): Ｎｏ renumbered,
+// the delete tick red, odds coloured, amounts "#,##0". `count` = rows loaded, 0 without a file.
+// A damaged file loads nothing (False).
+bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
+
+// Appends the rows of vote state 1 to the race's purchase list with one write and rebuilds
+// ContestVoteList from them. Only once the lines are on disk are those rows set to "2"; after a
+// failed write they stay "1", ContestVoteList stays empty and the result is False.
+bool VoteGridToCsv(const std::string& raceKey, Grid& grid);
+
+// Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
+// left alone. Other modes load the settled copy when there is one, else the purchase list, into
+// the grid from row 1: Ｎｏ renumbered, the vote mark light cyan, the delete tick dropped, odds
+// coloured, amounts "#,##0"; `count` = rows loaded, 0 without a file. A damaged file loads
+// nothing (False, count 0).
+bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16_t mode);
+
+}  // namespace kestrova

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "RaceFilesFixture.h"
+#include "core/Options.h"
+#include "racefiles/DividendList.h"
+#include "racefiles/ListColors.h"
+#include "racefiles/PurchaseHistory.h"
+
+namespace kestrova::test {
+namespace {
+
+std::string storedLine(const std::vector<std::string>& cells) {
+    std::string s;
+    for (size_t i = 0; i < cells.size(); ++i) s += (i ? ",\"" : "\"") + cells[i] + "\"";
+    return s + "\r\n";
+}
+
+Bet bet(const std::string& raceKey, const std::string& receipt, const std::string& kumi = "01－05") {
+    Bet b;
+    b.raceKey = raceKey;
+    b.receipt = receipt;
+    b.kumi = kumi;
+    b.mark = receipt == "9999" ? "仮" : "済";
+    return b;
+}
+
+// The vote history grid as its window lays it out before each call.
+Grid historyGrid() {
+    return Grid(2, 30, 1, 0);
+}
+
+class PurchaseHistoryTest : public RaceFilesTest {
+protected:
+    void SetUp() override {
+        RaceFilesTest::SetUp();
+        IpatAcctNames = {"口座A", "メイン", "口座C"};
+        DividendArr.clear();
+        DividendCnt = 0;
+        // Tokyo race 11 on 2024/06/01 (Sat): a quinella 01-05 paid 350; Nakayama race 1 on
+        // 2024/06/09 (Sun) and Tokyo race 11 on 2024/05/31 have no refunds yet.
+        put("appdata/IpatLst/2024060105030511.lst",
+            storedLine(bet("2024060105030511", "0000").cells()) +
+                storedLine(bet("2024060105030511", "123456", "02－05").cells()));
+        put("appdata/IpatLst/2024060105030511r.lst", storedLine(bet("2024060105030511", "0000").cells()));
+        put("appdata/IpatLst/2024060906030101.lst", storedLine(bet("2024060906030101", "9999").cells()));
+        put("appdata/IpatLst/2024053105030511.lst", storedLine(bet("2024053105030511", "0000").cells()));
+        put("appdata/DividendLst/202406/2024060105030511.lst",
+            "\"20240601050305\",\"11\",\"3\",\"馬連\",\"0105\",\"350\",\"1\"\r\n");
+    }
+    std::vector<std::string> races(const Grid& g) const {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, 0) + g.text(r, 1) + "/" + g.text(r, 27));
+        return out;
+    }
+};
+
+TEST_F(PurchaseHistoryTest, EveryRowNewestFirstSettledFromTheRefundFile) {
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    ASSERT_EQ(count, 4);  // the settled copy is not listed a second time
+    EXPECT_EQ(races(g), (std::vector<std::string>{"2024060906030101/9999", "2024060105030511/0000",
+                                                  "2024060105030511/123456", "2024053105030511/0000"}));
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.text(r, 12), std::to_string(r));
+
+    // 2024/06/09 Nakayama, simulated, no refunds.
+    EXPECT_EQ(g.text(1, 11), "2024060906013");
+    EXPECT_EQ(g.text(1, 13), "2024/06/09（日）");
+    EXPECT_EQ(g.text(1, 14), "中山");
+    EXPECT_EQ(g.text(1, 15), "01");
+    EXPECT_EQ(g.text(1, 16), "投票済");
+    EXPECT_EQ(g.text(1, 29), "なし");
+    EXPECT_EQ(g.text(1, 21), "1,000");
+    EXPECT_EQ(g.text(1, 26), "口座A");
+    EXPECT_EQ(g.format(1, 28).alignment, listcolors::kAlignLeftCenter);
+
+    // The hit.
+    EXPECT_EQ(g.text(2, 13), "2024/06/01（土）");
+    EXPECT_EQ(g.text(2, 4), "0105:350");
+    EXPECT_EQ(g.text(2, 16), "的中");
+    EXPECT_EQ(g.text(2, 23), "3.5");
+    EXPECT_EQ(g.text(2, 24), "3,500");
+    EXPECT_EQ(g.text(2, 25), "2,500");
+    EXPECT_EQ(g.text(2, 29), "あり");
+    // The miss of the same race.
+    EXPECT_EQ(g.text(3, 16), "外れ");
+    EXPECT_EQ(g.text(3, 23), "0");
+    EXPECT_EQ(g.text(3, 24), "0");
+    EXPECT_EQ(g.text(3, 25), "-1,000");
+    EXPECT_EQ(g.text(3, 4), "0105:350");
+    // Refunds of the last row's race (none) are what is left loaded.
+    EXPECT_EQ(DividendCnt, 0);
+}
+
+TEST_F(PurchaseHistoryTest, Filters) {
+    struct Filter {
+        std::string from, to, jyo, kind;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Filter> filters = {
+        {"20240601",
+         "20240609",
+         "",
+         "----",
+         {"2024060906030101/9999", "2024060105030511/0000", "2024060105030511/123456"}},
+        {"20240601", "20240609", "東京", "----", {"2024060105030511/0000", "2024060105030511/123456"}},
+        {"20240501", "20241231", "", "8888", {"2024060105030511/123456"}},
+        {"20240501", "20241231", "", "9999", {"2024060906030101/9999"}},
+        {"20240501", "20241231", "", "0000", {"2024060105030511/0000", "2024053105030511/0000"}},
+        {"20240501", "20241231", "", "1234", {}},
+        {"", "", "東京", "----", {}},
+        {"", "", "", "0000", {}},
+    };
+    for (const auto& f : filters) {
+        Grid g = historyGrid();
+        int32_t count = 99;
+        ASSERT_TRUE(VoteCsvHist(g, f.from, f.to, f.jyo, f.kind, count));
+        SCOPED_TRACE(f.from + "-" + f.to + " " + f.jyo + " " + f.kind);
+        EXPECT_EQ(count, static_cast<int32_t>(f.expected.size()));
+        if (f.expected.empty()) {
+            EXPECT_EQ(g.rows(), 2);
+            EXPECT_EQ(g.text(1, 0), "");
+        } else {
+            EXPECT_EQ(races(g), f.expected);
+        }
+    }
+}
+
+TEST_F(PurchaseHistoryTest, NoPurchaseListAtAll) {
+    std::filesystem::remove_all(dir() / "appdata/IpatLst");
+    std::filesystem::create_directories(dir() / "appdata/IpatLst");
+    put("appdata/IpatLst/2024060105030511r.lst", storedLine(bet("2024060105030511", "0000").cells()));
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(g.text(1, 0), "");
+}
+
+TEST_F(PurchaseHistoryTest, BadLinesAreLeftOutWithALogLine) {
+    Bet badAccount = bet("2024060205030501", "0000");
+    badAccount.account = "5";
+    Bet badDate = bet("2024023005030501", "0000");
+    const std::string good = storedLine(bet("2024060205030502", "0000").cells());
+    put("appdata/IpatLst/2024060205030501.lst", good + "\"too\",\"few\"\r\n" +
+                                                    storedLine(badAccount.cells()) +
+                                                    storedLine(badDate.cells()) + good.substr(0, 50));
+    const int before = logCount("VoteCsvHist<<");
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(logCount("VoteCsvHist<<") - before, 4);
+    EXPECT_EQ(races(g)[1], "2024060205030502/0000");
+}
+
+TEST_F(PurchaseHistoryTest, EntriesThatAreNotFilesAreSkipped) {
+    std::filesystem::create_directories(dir() / "appdata/IpatLst/2024060205030501.lst");
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    EXPECT_EQ(count, 4);
+}
+
+}  // namespace
+}  // namespace kestrova::test

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "RaceFilesFixture.h"
+#include "racefiles/ListColors.h"
+#include "racefiles/PurchaseList.h"
+
+namespace kestrova::test {
+namespace {
+
+constexpr const char* kRace = "2024060105030511";
+constexpr const char* kCombi = "appdata/CombiLst/2024060105030511.lst";
+constexpr const char* kVote = "appdata/IpatLst/2024060105030511.lst";
+constexpr const char* kSettled = "appdata/IpatLst/2024060105030511r.lst";
+
+// The stored line of a row as every writer of these files must produce it.
+std::string storedLine(const std::vector<std::string>& cells) {
+    std::string s;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        std::string v;
+        for (char c : cells[i])
+            if (c != ',') v += c;
+        s += (i ? ",\"" : "\"") + v + "\"";
+    }
+    return s + "\r\n";
+}
+
+class PurchaseListTest : public RaceFilesTest {};
+
+TEST_F(PurchaseListTest, CombinationFileGoldenBytesAndModes) {
+    Grid g = emptyPurchaseGrid();
+    Bet unvoted;
+    unvoted.state = "0";
+    unvoted.mark = "";
+    unvoted.stake = "1,000";
+    unvoted.account = unvoted.receipt = "";
+    Bet voted;
+    voted.no = "2";
+    setRow(g, 1, unvoted.cells());
+    setRow(g, 2, voted.cells());
+
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+    const std::string line = storedLine(unvoted.cells());
+    EXPECT_NE(line.find("\"1000\""), std::string::npos);
+    EXPECT_EQ(readFile(path(kCombi)), sjis(line));
+
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 1));  // append
+    EXPECT_EQ(readFile(path(kCombi)), sjis(line + line));
+
+    Grid allVoted = emptyPurchaseGrid();
+    setRow(allVoted, 1, voted.cells());
+    ASSERT_TRUE(CombiGridToCsv(kRace, allVoted, 1));  // nothing to add: the file stays
+    EXPECT_EQ(readFile(path(kCombi)), sjis(line + line));
+    ASSERT_TRUE(CombiGridToCsv(kRace, allVoted, 0));  // overwrite with nothing: no file
+    EXPECT_FALSE(exists(kCombi));
+    ASSERT_TRUE(CombiGridToCsv(kRace, allVoted, 1));  // a missing file is not created
+    EXPECT_FALSE(exists(kCombi));
+
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 2));  // delete, whatever the grid holds
+    EXPECT_FALSE(exists(kCombi));
+    EXPECT_TRUE(CombiGridToCsv(kRace, g, 2));
+}
+
+TEST_F(PurchaseListTest, CombinationRoundTripRenumbersFormatsAndColours) {
+    Grid g = emptyPurchaseGrid();
+    const std::vector<std::string> odds = {"9.9", "10.0", "取消"};
+    for (int i = 0; i < 3; ++i) {
+        Bet b;
+        b.state = "0";
+        b.no = std::to_string(7 + i);
+        b.odds = odds[i];
+        b.stake = "1,000";
+        auto cells = b.cells();
+        cells[15] = "ν";
+        setRow(g, i + 1, cells);
+    }
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+
+    Grid back = emptyPurchaseGrid();
+    int32_t count = -5;
+    ASSERT_TRUE(CombiCsvToGrid(kRace, back, count));
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(back.rows(), 4);
+    const uint32_t colours[] = {listcolors::kRed, listcolors::kBlack, listcolors::kBlue};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(back.text(r, 11), std::to_string(r));
+        EXPECT_EQ(back.text(r, 18), "1,000");
+        EXPECT_EQ(back.text(r, 19), "12,500");
+        EXPECT_EQ(back.text(r, 15), "ν");
+        EXPECT_EQ(back.format(r, 15).foreColor, listcolors::kRed);
+        EXPECT_EQ(back.format(r, 16).foreColor, colours[r - 1]) << r;
+        EXPECT_EQ(back.text(r, 14), "01－05");
+    }
+    EXPECT_TRUE(back.redraw());
+
+    Grid none = emptyPurchaseGrid();
+    ASSERT_TRUE(CombiCsvToGrid("2024060105030512", none, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(none.rows(), 2);
+}
+
+TEST_F(PurchaseListTest, VoteAppendMarksRowsWrittenAndBuildsContestList) {
+    Grid g = emptyPurchaseGrid();
+    Bet first;
+    first.state = "1";
+    first.no = "5";
+    first.stake = "1,000";
+    Bet second;
+    second.state = "1";
+    second.no = "9";
+    second.siki = "7";
+    second.sikiName = "３連単";
+    second.kumi = "01→05→12";
+    second.stake = "200";
+    Bet bracket;
+    bracket.state = "0";
+    bracket.siki = "2";
+    bracket.kumi = "1－2";
+    setRow(g, 1, first.cells());
+    setRow(g, 2, bracket.cells());
+    setRow(g, 3, second.cells());
+
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_EQ(g.text(1, 2), "2");
+    EXPECT_EQ(g.text(2, 2), "0");
+    EXPECT_EQ(g.text(3, 2), "2");
+    auto c1 = first.cells();
+    auto c3 = second.cells();
+    c1[2] = c3[2] = "2";
+    EXPECT_EQ(readFile(path(kVote)), sjis(storedLine(c1) + storedLine(c3)));
+    EXPECT_EQ(ContestVoteList, "2024060105030511_1_3_0105_1000|2024060105030511_2_7_010512_200|");
+
+    // Nothing of state 1 left: the file is untouched and the contest list empty.
+    const std::string before = readFile(path(kVote));
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_EQ(readFile(path(kVote)), before);
+    EXPECT_EQ(ContestVoteList, "");
+
+    // A bracket quinella in the contest string.
+    g.setText(2, 2, "1");
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_EQ(ContestVoteList, "2024060105030511_1_2_12_1000|");
+    EXPECT_EQ(readFile(path(kVote)).size(), before.size() + sjis(storedLine(bracket.cells())).size());
+}
+
+TEST_F(PurchaseListTest, VoteWithNothingToWriteCreatesNoFile) {
+    Grid g = emptyPurchaseGrid();  // its one row is empty
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_FALSE(exists(kVote));
+    EXPECT_EQ(ContestVoteList, "");
+}
+
+TEST_F(PurchaseListTest, VoteStateThatIsNoNumberFailsAndWritesNothing) {
+    Grid g = emptyPurchaseGrid();
+    Bet b;
+    b.state = "1";
+    setRow(g, 1, b.cells());
+    b.state = "x";
+    setRow(g, 2, b.cells());
+    EXPECT_FALSE(VoteGridToCsv(kRace, g));
+    EXPECT_FALSE(exists(kVote));
+    EXPECT_EQ(g.text(1, 2), "1");
+    EXPECT_FALSE(CombiGridToCsv(kRace, g, 0));
+    EXPECT_FALSE(exists(kCombi));
+}
+
+TEST_F(PurchaseListTest, VoteLoadPrefersTheSettledCopyAndModeOneOnlyTells) {
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 99;
+    ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 1));
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 0));
+    EXPECT_EQ(count, 0);
+
+    Bet b;
+    b.stake = "1000";
+    auto cells = b.cells();
+    cells[15] = "ν";
+    cells[11] = "7";
+    put(kVote, storedLine(cells) + storedLine(cells));
+    ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 1));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(g.text(1, 0), "");  // mode 1 leaves the grid alone
+
+    ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 0));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(g.text(2, 11), "2");
+    EXPECT_EQ(g.text(1, 15), "");
+    EXPECT_EQ(g.text(1, 18), "1,000");
+    EXPECT_EQ(g.format(1, 12).backColor, listcolors::kLightCyan);
+
+    cells[2] = "3";
+    put(kSettled, storedLine(cells));
+    Grid s = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvToGrid(kRace, s, count, 0));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(s.text(1, 2), "3");
+    std::filesystem::remove(path(kVote));
+    ASSERT_TRUE(VoteCsvToGrid(kRace, s, count, 1));
+    EXPECT_EQ(count, -1);
+}
+
+TEST_F(PurchaseListTest, DamagedPurchaseListLoadsNothing) {
+    Bet b;
+    const std::string line = storedLine(b.cells());
+    for (const std::string& content : {line + line.substr(0, 40), line + "\"a\",\"b\"\r\n"}) {
+        put(kVote, content);
+        Grid g = emptyPurchaseGrid();
+        int32_t count = 0;
+        EXPECT_FALSE(VoteCsvToGrid(kRace, g, count, 0));
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(g.rows(), 2);
+        EXPECT_EQ(g.text(1, 0), "");
+    }
+}
+
+}  // namespace
+}  // namespace kestrova::test

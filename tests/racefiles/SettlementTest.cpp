@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "RaceFilesFixture.h"
+#include "racefiles/DividendList.h"
+#include "racefiles/ListColors.h"
+#include "racefiles/VoteSettlement.h"
+
+namespace kestrova::test {
+namespace {
+
+constexpr const char* kRace = "2024060105030511";
+constexpr const char* kVote = "appdata/IpatLst/2024060105030511.lst";
+constexpr const char* kSettled = "appdata/IpatLst/2024060105030511r.lst";
+constexpr const char* kRefunds = "appdata/DividendLst/202406/2024060105030511.lst";
+
+std::string refundLine(const std::string& siki, const std::string& name, const std::string& kumi,
+                       const std::string& refund) {
+    return "\"20240601050305\",\"11\",\"" + siki + "\",\"" + name + "\",\"" + kumi + "\",\"" + refund +
+           "\",\"1\"\r\n";
+}
+
+std::string storedLine(const std::vector<std::string>& cells) {
+    std::string s;
+    for (size_t i = 0; i < cells.size(); ++i) s += (i ? ",\"" : "\"") + cells[i] + "\"";
+    return s + "\r\n";
+}
+
+// A race whose result had a dead heat for first (単勝 7 and 3 both paid) and three places.
+const std::string kRaceRefunds =
+    refundLine("0", "単勝", "07", "460") + refundLine("0", "単勝", "03", "380") +
+    refundLine("1", "複勝", "07", "150") + refundLine("1", "複勝", "03", "130") +
+    refundLine("1", "複勝", "12", "240") + refundLine("2", "枠連", "35", "1020") +
+    refundLine("3", "馬連", "0307", "1230") + refundLine("4", "ワイド", "0307", "400") +
+    refundLine("4", "ワイド", "0712", "620") + refundLine("4", "ワイド", "0312", "510") +
+    refundLine("5", "馬単", "0703", "2560") + refundLine("5", "馬単", "0307", "2410") +
+    refundLine("6", "３連複", "030712", "3350") + refundLine("7", "３連単", "070312", "15020") +
+    refundLine("7", "３連単", "030712", "14990");
+
+struct Case {
+    std::string siki, name, kumi, stake, mark, receipt;
+    // expected
+    std::string hits, finalOdds, payout, balance;
+};
+
+class SettlementTest : public RaceFilesTest {
+protected:
+    void SetUp() override {
+        RaceFilesTest::SetUp();
+        DividendArr.clear();
+        DividendCnt = 0;
+    }
+    void loadRefunds(const std::string& text) {
+        put(kRefunds, text);
+        ASSERT_TRUE(DividendCsvToArr(kRace));
+    }
+};
+
+TEST_F(SettlementTest, HitAndMissOfEveryBetTypeDeadHeatsAndBalances) {
+    const std::vector<Case> cases = {
+        {"0", "単勝", "07", "1000", "済", "0000", "07:460|03:380", "4.6", "4,600", "3,600"},
+        {"0", "単勝", "03", "100", "仮", "9999", "07:460|03:380", "3.8", "380",
+         "280"},  // dead heat, simulated
+        {"0", "単勝", "05", "500", "済", "123456", "07:460|03:380", "0", "0", "-500"},
+        {"1", "複勝", "12", "300", "済", "0000", "07:150|03:130|12:240", "2.4", "720", "420"},
+        {"1", "複勝", "01", "300", "済", "0000", "07:150|03:130|12:240", "0", "0", "-300"},
+        {"2", "枠連", "3－5", "200", "済", "0000", "35:1020", "10.2", "2,040", "1,840"},
+        {"2", "枠連", "5－3", "200", "済", "0000", "35:1020", "0", "0", "-200"},
+        {"3", "馬連", "03－07", "1,000", "仮", "9999", "0307:1230", "12.3", "12,300", "11,300"},
+        {"4", "ワイド", "07－12", "100", "済", "0000", "0307:400|0712:620|0312:510", "6.2", "620", "520"},
+        {"5", "馬単", "03→07", "100", "済", "0000", "0703:2560|0307:2410", "24.1", "2,410",
+         "2,310"},  // dead heat
+        {"5", "馬単", "07→12", "100", "済", "0000", "0703:2560|0307:2410", "0", "0", "-100"},
+        {"6", "３連複", "03－07－12", "100", "済", "0000", "030712:3350", "33.5", "3,350", "3,250"},
+        {"7", "３連単", "03→07→12", "100", "済", "0000", "070312:15020|030712:14990", "149.9", "14,990",
+         "14,890"},
+        {"7", "３連単", "12→07→03", "100", "済", "0000", "070312:15020|030712:14990", "0", "0", "-100"},
+    };
+    loadRefunds(kRaceRefunds);
+    std::string file;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Bet b;
+        b.siki = cases[i].siki;
+        b.sikiName = cases[i].name;
+        b.kumi = cases[i].kumi;
+        b.stake = cases[i].stake;
+        b.mark = cases[i].mark;
+        b.receipt = cases[i].receipt;
+        b.no = "9";
+        auto cells = b.cells();
+        cells[15] = "ν";
+        cells[18] = cases[i].stake == "1,000" ? "1000" : cases[i].stake;  // files carry no separators
+        file += storedLine(cells);
+    }
+    put(kVote, file);
+
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    ASSERT_EQ(count, static_cast<int32_t>(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name + " " + c.kumi);
+        std::string hits;
+        for (int k = 4; k <= 10; ++k)
+            if (!g.text(r, k).empty()) hits += (hits.empty() ? "" : "|") + g.text(r, k);
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(g.text(r, 2), "3");
+        EXPECT_EQ(g.text(r, 11), std::to_string(r));
+        EXPECT_EQ(g.text(r, 12), c.mark);
+        EXPECT_EQ(g.text(r, 15), "");
+        EXPECT_EQ(g.text(r, 20), c.finalOdds);
+        EXPECT_EQ(g.text(r, 21), c.payout);
+        EXPECT_EQ(g.text(r, 22), c.balance);
+        EXPECT_EQ(g.format(r, 12).backColor, c.payout != "0" ? listcolors::kGreen : listcolors::kLightCyan);
+        EXPECT_EQ(g.format(r, 21).backColor, c.payout != "0" ? listcolors::kGreen : Grid::kDefaultColor);
+    }
+    // The settled copy: state 3, amounts without separators, hits recorded.
+    const std::string settled = fileText(kSettled);
+    EXPECT_NE(
+        settled.find(
+            "\"3\",\"3\",\"0307:1230\",\"\",\"\",\"\",\"\",\"\",\"\",\"8\",\"仮\",\"馬連\",\"03－07\",\"\","
+            "\"12.5\",\"3\",\"1000\",\"12500\",\"12.3\",\"12300\",\"11300\",\"0\",\"9999\""),
+        std::string::npos)
+        << settled;
+    EXPECT_NE(settled.find("\"0\",\"0\",\"-500\""), std::string::npos);
+    EXPECT_EQ(std::count(settled.begin(), settled.end(), '\n'), static_cast<long>(cases.size()));
+}
+
+TEST_F(SettlementTest, ScratchedHorseReturnIsNotInTheRefundsSoTheRowIsAMiss) {
+    // A 返還 row of the result page is not one of the eight bet types: no refund record is
+    // written for it, and a bet on the scratched horse settles on the refund records alone.
+    Grid result(1, 17, 0, 0);
+    result.addRow({"20240601050305", "11", "単勝", "7", "460円", "2番人気"});
+    result.addRow({"20240601050305", "11", "返還", "4", "", ""});
+    ASSERT_TRUE(DividendGridToCsv(kRace, result));
+    ASSERT_TRUE(DividendCsvToArr(kRace));
+    ASSERT_EQ(DividendCnt, 1);
+    Bet b;
+    b.siki = "0";
+    b.sikiName = "単勝";
+    b.kumi = "04";
+    b.odds = "取消";
+    put(kVote, storedLine(b.cells()));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(g.text(1, 4), "07:460");
+    EXPECT_EQ(g.text(1, 21), "0");
+    EXPECT_EQ(g.text(1, 22), "-1,000");
+}
+
+TEST_F(SettlementTest, NoRefundsSettlesWithoutWritingAndLaterSettlesProperly) {
+    Bet b;
+    put(kVote, storedLine(b.cells()));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(g.text(1, 20), "0");
+    EXPECT_EQ(g.text(1, 21), "0");
+    EXPECT_EQ(g.text(1, 22), "-1,000");
+    EXPECT_FALSE(exists(kSettled));
+
+    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    Grid again = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvRst(kRace, again, count));
+    EXPECT_EQ(again.text(1, 4), "0105:350");
+    EXPECT_EQ(again.text(1, 20), "3.5");
+    EXPECT_EQ(again.text(1, 21), "3,500");
+    EXPECT_EQ(again.text(1, 22), "2,500");
+    ASSERT_TRUE(exists(kSettled));
+
+    // From now on the settled copy is shown as it stands, whatever the refunds say.
+    loadRefunds(refundLine("3", "馬連", "0105", "9990"));
+    Grid later = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvRst(kRace, later, count));
+    EXPECT_EQ(later.text(1, 21), "3,500");
+    EXPECT_EQ(later.format(1, 11).backColor, listcolors::kGreen);
+}
+
+TEST_F(SettlementTest, RefundsOfAnotherRaceAreNotUsed) {
+    put("appdata/DividendLst/202406/2024060105030512.lst",
+        "\"20240601050305\",\"12\",\"3\",\"馬連\",\"0105\",\"350\",\"1\"\r\n");
+    ASSERT_TRUE(DividendCsvToArr("2024060105030512"));
+    ASSERT_EQ(DividendCnt, 1);
+    Bet b;
+    put(kVote, storedLine(b.cells()));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(g.text(1, 4), "");
+    EXPECT_EQ(g.text(1, 21), "0");
+    EXPECT_FALSE(exists(kSettled));
+}
+
+TEST_F(SettlementTest, OnlySevenRefundsOfABetTypeAreRecorded) {
+    std::string refunds;
+    for (int i = 1; i <= 9; ++i)
+        refunds += refundLine("1", "複勝", (i < 10 ? "0" : "") + std::to_string(i), "110");
+    loadRefunds(refunds);
+    Bet seventh, eighth;
+    seventh.siki = eighth.siki = "1";
+    seventh.kumi = "07";
+    eighth.kumi = "08";
+    put(kVote, storedLine(seventh.cells()) + storedLine(eighth.cells()));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(g.text(1, 10), "07:110");
+    EXPECT_EQ(g.text(1, 21), "1,100");
+    EXPECT_EQ(g.text(2, 21), "0");
+}
+
+TEST_F(SettlementTest, NoPurchaseListLeavesTheGridAndWritesNothing) {
+    loadRefunds(kRaceRefunds);
+    put(kSettled, storedLine(Bet{}.cells()));  // a settled copy alone is not shown
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 7;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.text(1, 0), "");
+}
+
+TEST_F(SettlementTest, BadStakeOrTruncatedListSettlesNothing) {
+    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    Bet good, bad;
+    bad.stake = "abc";
+    for (const std::string& content : {storedLine(good.cells()) + storedLine(bad.cells()),
+                                       storedLine(good.cells()) + storedLine(good.cells()).substr(0, 30)}) {
+        put(kVote, content);
+        Grid g = emptyPurchaseGrid();
+        int32_t count = 0;
+        EXPECT_FALSE(VoteCsvRst(kRace, g, count));
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(g.text(1, 0), "");
+        EXPECT_FALSE(exists(kSettled));
+    }
+}
+
+}  // namespace
+}  // namespace kestrova::test
