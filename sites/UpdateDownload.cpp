@@ -1,0 +1,54 @@
+#include "sites/UpdateDownload.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+std::string DefaultUpdateBody() {
+    return "#!/bin/sh\n"
+           "# Kestrova stand-in release\n"
+           "echo \"Kestrova stand-in release\"\n";
+}
+
+namespace {
+
+void installUpdateDownload(httplib::Server& server, const SiteOptions& options) {
+    const std::string path = std::string(kUpdateFolderPath) + kUpdateFileName;
+    server.Get(path, [options](const httplib::Request&, httplib::Response& res) {
+        const std::string body =
+            options.switches.count("update_body") ? options.value("update_body") : DefaultUpdateBody();
+        res.status = std::stoi(options.value("update_status", "200"));
+        const std::string mode = options.value("update_mode");
+        if (mode == "empty") {
+            res.set_content("", "application/octet-stream");
+        } else if (mode == "partial") {
+            // Content-Length says the whole body; half of it is sent, then the connection drops.
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const size_t half = body.size() / 2;
+                                         if (offset < half) sink.write(body.data() + offset, half - offset);
+                                         return offset < half;
+                                     });
+        } else if (mode == "chunked") {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+                    if (offset < body.size()) {
+                        sink.write(body.data() + offset, std::min<size_t>(1000, body.size() - offset));
+                    } else {
+                        sink.done();
+                    }
+                    return true;
+                });
+        } else {
+            res.set_content(body, "application/octet-stream");
+        }
+    });
+}
+
+const RouteRegistration kUpdateDownload(Site::VendorData, &installUpdateDownload);
+
+}  // namespace
+}  // namespace kestrova::sites

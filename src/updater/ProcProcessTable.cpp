@@ -1,0 +1,75 @@
+#include "updater/ProcProcessTable.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+}  // namespace
+
+std::vector<int> ProcProcessTable::processIds() {
+    std::vector<int> ids;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (allDigits(name) && name.size() < 10) ids.push_back(std::stoi(name));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::optional<std::string> ProcProcessTable::executableFileName(int pid) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec || target.empty()) return std::nullopt;
+    std::string name = target.filename().string();
+    // An executable replaced or removed while the process runs reads "<name> (deleted)".
+    static const std::string kDeleted = " (deleted)";
+    if (name.size() > kDeleted.size() &&
+        name.compare(name.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        name.resize(name.size() - kDeleted.size());
+    return name;
+}
+
+bool ProcProcessTable::requestEnd(int pid) {
+    return pid > 0 && ::kill(pid, SIGTERM) == 0;
+}
+
+bool ProcProcessTable::forceEnd(int pid) {
+    return pid > 0 && ::kill(pid, SIGKILL) == 0;
+}
+
+bool ProcProcessTable::isRunning(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    // "pid (comm) S ...": the state follows the last ")" (the command may hold parentheses).
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return false;
+    const char state = line[close + 2];
+    return state != 'Z' && state != 'X' && state != 'x';
+}
+
+int ProcProcessTable::selfId() {
+    return static_cast<int>(::getpid());
+}
+
+void ProcProcessTable::pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "updater/ProcessTable.h"
+
+namespace kestrova {
+
+// The process table of this machine: /proc/<pid>/exe names the executable, signals end processes.
+class ProcProcessTable : public ProcessTable {
+public:
+    std::vector<int> processIds() override;
+    std::optional<std::string> executableFileName(int pid) override;
+    bool requestEnd(int pid) override;
+    bool forceEnd(int pid) override;
+    bool isRunning(int pid) override;
+    int selfId() override;
+    void pause(std::chrono::milliseconds duration) override;
+};
+
+}  // namespace kestrova

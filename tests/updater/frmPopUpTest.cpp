@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <vector>
+
+#include "core/SsLogging.h"
+#include "updater/frmPopUp.h"
+
+namespace kestrova {
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "updater_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+TEST(frmPopUpTest, TheBarCyclesWhileTheWindowIsUp) {
+    app();
+    frmPopUp form;
+    AppLog.setEnabled(false);  // the window logs its load; no log folder here
+    form.showBusy();
+    AppLog.setEnabled(true);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.windowTitle().isEmpty());
+    EXPECT_EQ(form.progressBar()->maximum(), 16);
+    EXPECT_EQ(form.progressBar()->value(), 0);
+    EXPECT_EQ(form.timer()->interval(), 500);
+    std::vector<int> values;
+    for (int i = 0; i < 5; ++i) {
+        form.Timer1_Timer();
+        values.push_back(form.progressBar()->value());
+    }
+    EXPECT_EQ(values, (std::vector<int>{5, 10, 15, 5, 10}));
+    form.kill();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.timer()->isActive());
+}
+
+}  // namespace
+}  // namespace kestrova
