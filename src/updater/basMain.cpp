@@ -32,6 +32,8 @@ constexpr const char* kRestoredMessage =
     "アップデートに失敗しました。元のバージョンのアプリケーションを起動します。";
 constexpr const char* kRestoreFailedMessage =
     "アップデートに失敗し、元のプログラムを戻せませんでした。次のバックアップから戻してください。\n";
+constexpr const char* kNotUpdatedMessage =
+    "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。";
 constexpr const char* kStartFailedMessage = "アプリケーションを起動できませんでした。\n";
 
 void info(const std::string& marker) {
@@ -78,6 +80,15 @@ UpdateOutcome restoreAndRestart(const UpdaterServices& s, const std::string& exe
     MsgWarning(kRestoredMessage, kAppName);
     startProgram(s, exePath);
     return UpdateOutcome::Restored;
+}
+
+// The running program ended itself to let the update run: a failure before the replacement leaves
+// the installed program as it was and starts it again, so the user is never left without it.
+UpdateOutcome keepOldAndRestart(const UpdaterServices& s, const std::string& exePath) {
+    closePopUp();
+    MsgWarning(kNotUpdatedMessage, kAppName);
+    if (s.files->exists(exePath)) startProgram(s, exePath);
+    return UpdateOutcome::NotUpdated;
 }
 
 // The stamp for this run's download and backup: the time, with "-2", "-3"… added when a file of
@@ -218,20 +229,17 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             connection.setURL(arg.downloadUrl());
             if (!connection.OpenConnection("GET")) {
                 mainError("接続に失敗しました：" + connection.ErrorDescription());
-                closePopUp();
-                return UpdateOutcome::NotUpdated;
+                return keepOldAndRestart(s, exePath);
             }
             if (!connection.SendRequest("")) {
                 mainError("リクエスト送信に失敗：" + connection.ErrorDescription());
-                closePopUp();
-                return UpdateOutcome::NotUpdated;
+                return keepOldAndRestart(s, exePath);
             }
             const int status = connection.StatusCode();
             if (status < 200 || status > 299) {
                 mainError("接続エラー：ステータスコード" + std::to_string(status));
                 mainError("接続エラー：" + connection.ErrorDescription());
-                closePopUp();
-                return UpdateOutcome::NotUpdated;
+                return keepOldAndRestart(s, exePath);
             }
             info("実行中５...");
             stamp = freeStamp(s, tempFolder, backupFolder, arg.UpdateExeName);
@@ -239,11 +247,14 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             std::string description;
             const int32_t rc = UrlFileDownloader::saveBody(
                 connection, downloadPath, [&] { doEvents(s); }, description);
-            if (rc == UrlFileDownloader::kFileFailed) throw std::runtime_error(description);
+            if (rc == UrlFileDownloader::kFileFailed) {
+                mainError("異常終了");
+                mainError(description);
+                return keepOldAndRestart(s, exePath);
+            }
             if (rc != 0) {
                 mainError("ダウンロードが不完全です：" + description);
-                closePopUp();
-                return UpdateOutcome::NotUpdated;
+                return keepOldAndRestart(s, exePath);
             }
         } else {
             info("実行中５...");
@@ -254,8 +265,7 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             if (rc != 0) {
                 mainError("ファイルDLに失敗：" + std::to_string(rc));
                 mainError(description);
-                closePopUp();
-                return UpdateOutcome::NotUpdated;
+                return keepOldAndRestart(s, exePath);
             }
             doEvents(s);
         }
@@ -263,7 +273,11 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
         info("実行中６...");
         const std::string backupPath = JoinPath(backupFolder, arg.UpdateExeName + "." + stamp);
         std::string error;
-        if (!s.files->copyToNewFile(exePath, backupPath, error)) throw std::runtime_error(error);
+        if (!s.files->copyToNewFile(exePath, backupPath, error)) {
+            mainError("異常終了");
+            mainError(error);
+            return keepOldAndRestart(s, exePath);
+        }
 
         // From here on the running program is ended: every failure puts it back and starts it.
         info("実行中７...");

@@ -88,6 +88,20 @@ protected:
     bool processEnded(int pid) { return !table.byPid(pid).running; }
 
     // Nothing was changed: the old program in place, no backup, no download, nobody ended or started.
+    // A failure before the replacement: the old program stays and is started again, with a message.
+    void expectKeptAndRestarted() {
+        EXPECT_EQ(readFile(exePath()), kOldExe);
+        EXPECT_TRUE(test::isExecutable(exePath()));
+        EXPECT_FALSE(processEnded(100));
+        ASSERT_EQ(launcher.started.size(), 1u);
+        EXPECT_EQ(launcher.started[0], exePath());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。");
+        EXPECT_EQ(log().find("実行中７"), std::string::npos);
+        launcher.started.clear();
+        boxes.clear();
+    }
+
     void expectUntouched() {
         EXPECT_EQ(readFile(exePath()), kOldExe);
         EXPECT_TRUE(test::isExecutable(exePath()));
@@ -169,7 +183,7 @@ TEST_F(UpdaterTest, RefusesBadArgumentsBeforeDoingAnything) {
     }
 }
 
-TEST_F(UpdaterTest, AFailedDownloadChangesNothing) {
+TEST_F(UpdaterTest, AFailedDownloadKeepsTheOldProgramAndStartsIt) {
     const struct {
         std::map<std::string, std::string> site;
         const char* revniw;
@@ -189,7 +203,8 @@ TEST_F(UpdaterTest, AFailedDownloadChangesNothing) {
         setRevniw(c.revniw);
         EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
         EXPECT_NE(log().find(c.error), std::string::npos) << log();
-        expectUntouched();
+        EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
+        expectKeptAndRestarted();
     }
 
     // Nobody listening.
@@ -197,7 +212,8 @@ TEST_F(UpdaterTest, AFailedDownloadChangesNothing) {
     const std::string closed = argument();
     m_sites.reset();
     EXPECT_EQ(Main(closed, services), UpdateOutcome::NotUpdated);
-    expectUntouched();
+    EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
+        expectKeptAndRestarted();
 }
 
 TEST_F(UpdaterTest, AcceptsAnyTwoHundredStatusAndAnUnannouncedLength) {
@@ -230,18 +246,14 @@ TEST_F(UpdaterTest, AFailedBackupEndsBeforeTheProgramIsTouched) {
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
     EXPECT_NE(log().find("Main<<異常終了>>"), std::string::npos);
     EXPECT_NE(log().find("Main<<disk full>>"), std::string::npos);
-    EXPECT_EQ(readFile(exePath()), kOldExe);
-    EXPECT_FALSE(processEnded(100));
-    EXPECT_TRUE(launcher.started.empty());
+    expectKeptAndRestarted();
 
     // The same for a missing backup folder.
     files.failBackup = false;
     fs::remove_all(dir() / "backup");
     services.stamp = [] { return std::string("20240315093001"); };
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
-    EXPECT_EQ(readFile(exePath()), kOldExe);
-    EXPECT_FALSE(processEnded(100));
-    EXPECT_TRUE(launcher.started.empty());
+    expectKeptAndRestarted();
 }
 
 TEST_F(UpdaterTest, AFailedReplacementPutsTheOldProgramBackAndStartsIt) {
