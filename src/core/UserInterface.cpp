@@ -49,6 +49,10 @@ void MsgWarning(const std::string& message, const std::string& title) {
     showBox(message, title, mb::kIconExclamation | mb::kOk);
 }
 
+void DoEvents() {
+    if (g_pointer) g_pointer->processEvents();
+}
+
 void SetMousePointer(int16_t mode) {
     if (!g_pointer) return;
     g_pointer->setBusy(mode == 0);

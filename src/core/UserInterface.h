@@ -69,6 +69,9 @@ void MsgWarning(const std::string& message, const std::string& title = "");
 // The text MsgError shows.
 std::string MsgErrorText(const std::string& message, const ErrorInfo* error);
 
+// Lets waiting window events run once (clicks, timer ticks); nothing without a window system.
+void DoEvents();
+
 // 0: hourglass; any other value: the normal pointer. Then waiting window events run once.
 void SetMousePointer(int16_t mode);
 

@@ -1,0 +1,56 @@
+// The stand-in JRA site: the three access pages answer the posted "cname" codes of the result,
+// odds and race-card chains of the sample race day (2026-03-22) with the pages of data/jra, as
+// Shift_JIS bytes like the real site. The answers are listed in data/jra/routes.txt.
+//
+// Switches: "jra_fail_code" names a code that is answered with the status "jra_fail_status"
+// (default 500); a code that is not listed is answered with 404.
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+namespace {
+
+using RouteTable = std::map<std::string, std::string>;  // "accessO.html cname" -> file
+
+RouteTable loadRoutes(const SiteOptions& options) {
+    RouteTable table;
+    std::istringstream in(ReadDataFile(options, "jra/routes.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string page, code, file;
+        if (fields >> page >> code >> file) table[page + " " + code] = file;
+    }
+    return table;
+}
+
+void installJraPages(httplib::Server& server, const SiteOptions& options) {
+    auto routes = std::make_shared<RouteTable>(loadRoutes(options));
+    server.Post(R"(/JRADB/(access[SOD]\.html))", [routes, options](const httplib::Request& req, httplib::Response& res) {
+        const std::string page = req.matches[1];
+        const std::string code = req.has_param("cname") ? req.get_param_value("cname") : std::string();
+        if (!code.empty() && code == options.value("jra_fail_code")) {
+            res.status = std::stoi(options.value("jra_fail_status", "500"));
+            return;
+        }
+        const auto it = routes->find(page + " " + code);
+        const std::string body = it == routes->end() ? std::string() : ReadDataFile(options, "jra/" + it->second);
+        if (body.empty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(body, "text/html;charset=Shift_JIS");
+    });
+}
+
+const RouteRegistration kRegistration(Site::Jra, &installJraPages);
+
+}  // namespace
+
+}  // namespace kestrova::sites

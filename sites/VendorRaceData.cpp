@@ -1,0 +1,231 @@
+// The vendor data server's race pages for the sample week: day pages (meetings and timetable,
+// race lists, runners), strongest-axis pages and pre-race analysis pages.
+//
+//   GET  /kestrova/bgmdata/SCA|SCB|SYB<yyyymmdd>.html   data/vendor/bgmdata/, served as Shift_JIS
+//   GET  /kestrova/data/trq/TRQ<yyyymmdd>.html            data/vendor/trq/, served as Shift_JIS
+//   POST /kestrova/data3/KKJC<yymmdd>.html                made from the day's runners page and
+//                                                         data/vendor/data3/items.txt, UTF-8
+//
+// Switches (SiteOptions):
+//   vendor_missing              comma-separated page names that answer 404
+//   vendor_status:<page>        the status a page answers with (e.g. "500"), with an empty body
+//   vendor_gone_after:<page>    n: the page answers its first n requests, then 404
+//   vendor_empty:<page>         "1": the page answers 200 with an empty body
+//   vendor_delay_ms             each answer waits this long first
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Encoding.h"
+#include "core/HtmlDocument.h"
+#include "core/HtmlElement.h"
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+namespace {
+
+struct PageCounters {
+    std::mutex mutex;
+    std::map<std::string, int> served;
+};
+
+// Applies the switches to one request of `page`. False when the switches answered it.
+bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std::string& page,
+                  httplib::Response& res) {
+    const int delay = std::atoi(options.value("vendor_delay_ms", "0").c_str());
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const std::string missing = "," + options.value("vendor_missing") + ",";
+    if (missing.find("," + page + ",") != std::string::npos) {
+        res.status = 404;
+        return false;
+    }
+    const std::string status = options.value("vendor_status:" + page);
+    if (!status.empty()) {
+        res.status = std::atoi(status.c_str());
+        return false;
+    }
+    const std::string goneAfter = options.value("vendor_gone_after:" + page);
+    if (!goneAfter.empty()) {
+        std::lock_guard<std::mutex> lock(counters.mutex);
+        if (counters.served[page]++ >= std::atoi(goneAfter.c_str())) {
+            res.status = 404;
+            return false;
+        }
+    }
+    if (options.on("vendor_empty:" + page)) {
+        res.status = 200;
+        res.set_content("", "text/html");
+        return false;
+    }
+    return true;
+}
+
+void ServeShiftJis(const SiteOptions& options, const std::string& file, httplib::Response& res) {
+    const std::string utf8 = ReadDataFile(options, file);
+    if (utf8.empty()) {
+        res.status = 404;
+        return;
+    }
+    res.status = 200;
+    res.set_content(Utf8ToCp932(utf8), "text/html; charset=Shift_JIS");
+}
+
+uint64_t Fnv(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// A number from 0 to 1 that depends only on the text.
+double Unit(const std::string& text) {
+    return static_cast<double>(Fnv(text) % 100000) / 100000.0;
+}
+
+std::string Fixed1(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    return buf;
+}
+
+struct Runner {
+    std::string raceKey, number, name, jockey, bracket;
+};
+
+// 1-based ranks of the values, smallest first (or largest first), ties sharing a rank.
+std::vector<int> Ranks(const std::vector<double>& values, bool largestFirst) {
+    std::vector<int> ranks(values.size(), 1);
+    for (size_t i = 0; i < values.size(); ++i)
+        for (size_t j = 0; j < values.size(); ++j)
+            if (largestFirst ? values[j] > values[i] : values[j] < values[i]) ++ranks[i];
+    return ranks;
+}
+
+std::string Cell(const std::string& text) {
+    return "<td>" + text + "</td>";
+}
+
+// The analysis page of a day: per meeting of the day's runners page, one table headed by the
+// item titles, one row per runner.
+std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd) {
+    const std::string runnersPage = ReadDataFile(options, "vendor/bgmdata/SYB" + yyyymmdd + ".html");
+    const std::string itemsText = ReadDataFile(options, "vendor/data3/items.txt");
+    if (runnersPage.empty() || itemsText.empty()) return {};
+    struct Item {
+        std::string code, flag, title;
+    };
+    std::vector<Item> items;
+    std::istringstream lines(itemsText);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        items.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    }
+    std::string titles = "<tr>";
+    for (const char* t :
+         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "馬名", "騎手", "激走", "枠", "印", "備考"})
+        titles += "<th>" + std::string(t) + "</th>";
+    for (const Item& item : items)
+        titles += "<th>" + item.title + "_" + item.flag + "_" + item.code + "</th><th>表示</th><th>順位</th>";
+    titles += "</tr>\n";
+
+    HtmlDocument doc;
+    doc.load(runnersPage, "UTF-8");
+    std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"UTF-8\"><title>分析データ " + yyyymmdd +
+                      "</title></head><body>\n";
+    int sequence = 0;
+    for (const HtmlElement* table : doc.getElementsByTagName("table")) {
+        std::vector<Runner> runners;
+        const std::vector<HtmlElement*> rows = table->rows();
+        for (size_t r = 1; r < rows.size(); ++r) {
+            const std::vector<HtmlElement*> cells = rows[r]->cells();
+            if (cells.size() < 11) continue;
+            runners.push_back({cells[2]->innerText(), cells[4]->innerText(), cells[5]->innerText(),
+                               cells[9]->innerText(), cells[3]->innerText()});
+        }
+        out += "<table border=\"1\">\n" + titles;
+        for (size_t first = 0; first < runners.size();) {
+            size_t last = first;
+            while (last < runners.size() && runners[last].raceKey == runners[first].raceKey) ++last;
+            std::vector<double> odds;
+            for (size_t i = first; i < last; ++i)
+                odds.push_back(1.5 +
+                               150.0 * std::pow(Unit(runners[i].raceKey + runners[i].number + "odds"), 3));
+            const std::vector<int> popularity = Ranks(odds, false);
+            std::vector<std::vector<double>> values(items.size());
+            std::vector<std::vector<int>> ranks(items.size());
+            for (size_t n = 0; n < items.size(); ++n) {
+                for (size_t i = first; i < last; ++i)
+                    values[n].push_back(30.0 +
+                                        70.0 * Unit(runners[i].raceKey + runners[i].number + items[n].code));
+                ranks[n] = Ranks(values[n], true);
+            }
+            for (size_t i = first; i < last; ++i) {
+                const size_t k = i - first;
+                const Runner& h = runners[i];
+                static const char* const kMarks[] = {"", "◎", "○", "▲", "△", "△"};
+                const int pop = popularity[k];
+                std::string row = "<tr>" + Cell(std::to_string(++sequence)) + Cell(h.raceKey) +
+                                  Cell(h.number) + Cell(Fixed1(odds[k])) + Cell(std::to_string(pop)) +
+                                  Cell(h.name) + Cell(h.jockey) +
+                                  Cell(pop >= 6 && ranks[items.size() - 1][k] <= 2 ? "激" : "") +
+                                  Cell(h.bracket) + Cell(pop <= 5 ? kMarks[pop] : "") + Cell("");
+                for (size_t n = 0; n < items.size(); ++n) {
+                    const int rank = ranks[n][k];
+                    row += Cell(Fixed1(values[n][k])) +
+                           Cell(rank <= 3   ? "A"
+                                : rank <= 8 ? "B"
+                                            : "C") +
+                           Cell(std::to_string(rank));
+                }
+                out += row + "</tr>\n";
+            }
+            first = last;
+        }
+        out += "</table>\n";
+    }
+    return out + "</body></html>\n";
+}
+
+void installVendorRaceData(httplib::Server& server, const SiteOptions& options) {
+    auto counters = std::make_shared<PageCounters>();
+    server.Get(R"(/kestrova/bgmdata/((SCA|SCB|SYB)\d{8}\.html))",
+               [options, counters](const httplib::Request& req, httplib::Response& res) {
+                   const std::string page = req.matches[1];
+                   if (PassSwitches(options, *counters, page, res))
+                       ServeShiftJis(options, "vendor/bgmdata/" + page, res);
+               });
+    server.Get(R"(/kestrova/data/trq/(TRQ\d{8}\.html))",
+               [options, counters](const httplib::Request& req, httplib::Response& res) {
+                   const std::string page = req.matches[1];
+                   if (PassSwitches(options, *counters, page, res))
+                       ServeShiftJis(options, "vendor/trq/" + page, res);
+               });
+    server.Post(R"(/kestrova/data3/(KKJC(\d{6})\.html))",
+                [options, counters](const httplib::Request& req, httplib::Response& res) {
+                    const std::string page = req.matches[1];
+                    if (!PassSwitches(options, *counters, page, res)) return;
+                    const std::string body = AnalysisPage(options, "20" + std::string(req.matches[2]));
+                    if (body.empty()) {
+                        res.status = 404;
+                        return;
+                    }
+                    res.status = 200;
+                    res.set_content(body, "text/html; charset=UTF-8");
+                });
+}
+
+const RouteRegistration kVendorRaceData(Site::VendorData, &installVendorRaceData);
+
+}  // namespace
+
+}  // namespace kestrova::sites

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/Grid.h"
+
+namespace kestrova {
+
+// What the data store asks of the IPAT automation for its grid 50. The application wires the
+// IPAT browser window behind it.
+class IpatInfoSource {
+public:
+    virtual ~IpatInfoSource() = default;
+    // Logs in to the IPAT site and appends the meeting and sales information to `InGrid` (one
+    // empty row of 15 columns when called) from its first row on; fills the balance in IpatInfo.
+    // Closes its own window at the end, also after a failure. The result is not used.
+    virtual int GetIPATInfo(Grid& InGrid) = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "racedata/ProgressState.h"
+
+namespace kestrova {
+
+class frmDG;
+
+// The logic of the odds download dialog (frmODDSGET): refreshes the six combination odds grids
+// (6 to 11) of the store one after the other behind a progress bar of 0 to 60. The window shows
+// state() and calls these procedures; it is closed by kill().
+class OddsDownload {
+public:
+    explicit OddsDownload(frmDG& store) : m_store(store) {}
+
+    // The dialog's load: logs its entry. The window places itself at top 0, left 0.
+    void Form_Load();
+    // Refreshes grids 6, 7, 8, 9, 10 and 11 in this order, the message naming each, the bar
+    // advancing by 10 after each; the bar is 0 again at the end. The hourglass is shown meanwhile.
+    void ODDS_Load();
+    // Logs its entry and runs the window's close handler.
+    void kill();
+
+    const ProgressState& state() const { return m_state; }
+    // Called after each change of the state.
+    void setChangeHandler(std::function<void(const ProgressState&)> handler) {
+        m_changed = std::move(handler);
+    }
+    void setCloseHandler(std::function<void()> handler) { m_close = std::move(handler); }
+
+private:
+    void changed();
+
+    frmDG& m_store;
+    ProgressState m_state;
+    std::function<void(const ProgressState&)> m_changed;
+    std::function<void()> m_close;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,104 @@
+// The race cards (grid 3) from the vendor's race-list pages "SCB" + DayKey + ".html" and runners
+// pages "SYB" + DayKey + ".html": a race row before the runners of each race, one row per runner.
+#include "core/Globals.h"
+#include "core/GridHelpers.h"
+#include "core/RaceCodes.h"
+#include "core/SsLogging.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racedata/StepTrap.h"
+#include "racedata/frmDG.h"
+
+namespace kestrova {
+
+namespace {
+
+const std::string& CellOrEmpty(const std::vector<std::string>& cells, size_t index) {
+    static const std::string kEmpty;
+    return index < cells.size() ? cells[index] : kEmpty;
+}
+
+}  // namespace
+
+bool frmDG::Get_SCBData(const std::string& fileName, int32_t& status) {
+    return ReadDayPage("Get_SCBData", fileName, status, [](const std::vector<std::string>& cells) {
+        const std::string& raceKey = CellOrEmpty(cells, 2);
+        if (!IsDigitKey(raceKey, 16)) {
+            AppLog.WarnLog("Get_SCBData: row skipped, race key \"" + raceKey + "\" is not 16 digits");
+            return;
+        }
+        RaceListRec rec;
+        rec.RaceKey = raceKey;
+        rec.KaisaiName = CellOrEmpty(cells, 3);
+        rec.SpareText = CellOrEmpty(cells, 4);
+        rec.RaceName = CellOrEmpty(cells, 5);
+        rec.RaceClass = CellOrEmpty(cells, 6);
+        rec.PostTime = CellOrEmpty(cells, 7);
+        rec.CourseText1 = CellOrEmpty(cells, 8);
+        rec.CourseText2 = CellOrEmpty(cells, 9);
+        rec.RaceDate = CellOrEmpty(cells, 10);
+        RaceListLst.push_back(std::move(rec));
+        RaceListCnt = static_cast<int32_t>(RaceListLst.size()) - 1;
+        ++LoadRowCount;
+    });
+}
+
+bool frmDG::Get_SYBData(const std::string& fileName, int32_t& status) {
+    GridRaceList.setRedraw(false);
+    std::string lastKey;
+    const bool ok = ReadDayPage("Get_SYBData", fileName, status, [&](const std::vector<std::string>& cells) {
+        const std::string& raceKey = CellOrEmpty(cells, 2);
+        if (!IsDigitKey(raceKey, 16)) {
+            AppLog.WarnLog("Get_SYBData: row skipped, race key \"" + raceKey + "\" is not 16 digits");
+            return;
+        }
+        if (raceKey != CurRaceKey && CurRaceKey != kAllRacesKey) return;
+        const std::string kaisaiKey = raceKey.substr(0, 14);
+        const std::string raceNo = raceKey.substr(14, 2);
+        if (lastKey.empty() || raceKey != lastKey) {
+            for (const RaceListRec& race : RaceListLst) {
+                if (race.RaceKey != raceKey) continue;
+                AppendRow(GridRaceList, {kaisaiKey, raceNo, raceNo, "0", "0", race.RaceDate, race.KaisaiName,
+                                         race.RaceClass, race.CourseText1 + " " + race.CourseText2,
+                                         race.RaceName, race.PostTime});
+                break;
+            }
+            lastKey = raceKey;
+        }
+        if (cells.size() <= 10) {
+            AppLog.WarnLog("Get_SYBData: runner row of " + raceKey + " skipped, it ends before its trainer");
+            return;
+        }
+        AppendRow(GridRaceList, {kaisaiKey, raceNo, cells[3], cells[4], cells[5], cells[8], cells[6],
+                                 cells[7], cells[9], cells[10]});
+        ++LoadRowCount;
+    });
+    GridRaceList.setRedraw(true);
+    return ok;
+}
+
+void frmDG::SetGridRaceList() {
+    constexpr const char* kLabel = "frmDG:SetGridRaceList";
+    AppLog.TraceLog(kLabel);
+    TrapStep(kLabel, [&] { ResetGrid(GridRaceList, 11); });
+    CurRow = 0;
+    RaceListLst.clear();
+    RaceListCnt = -1;
+    LoadRowCount = 0;
+    std::vector<std::string> days;
+    TrapStep(kLabel, [&] { days = DaysInScope(kLabel); });
+    for (const std::string& day : days) {
+        int32_t status = 0;
+        Get_SCBData("SCB" + day + ".html", status);
+    }
+    LoadRowCount = 0;
+    for (const std::string& day : days) {
+        int32_t status = 0;
+        Get_SYBData("SYB" + day + ".html", status);
+    }
+    if (LoadRowCount == 0) TrapStep(kLabel, [&] { GridCls(GridRaceList); });
+    bool empty = true;
+    if (TrapStep(kLabel, [&] { empty = GridZeroChk(GridRaceList); }) && !empty)
+        TrapStep(kLabel, [&] { FitColumns(GridRaceList); });
+}
+
+}  // namespace kestrova

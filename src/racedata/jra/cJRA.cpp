@@ -1,0 +1,276 @@
+#include "racedata/jra/cJRA.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "core/Encoding.h"
+#include "core/Globals.h"
+#include "core/HttpRequest.h"
+#include "core/SsLogging.h"
+#include "racedata/jra/JraHost.h"
+#include "racedata/jra/JraMessagePump.h"
+#include "racedata/jra/JraPageCodes.h"
+
+namespace kestrova {
+
+namespace {
+
+int16_t clampCount(size_t n) {
+    return static_cast<int16_t>(std::min<size_t>(n, std::numeric_limits<int16_t>::max()));
+}
+
+// One chain's request object: opened once for the chain's access page, then one POST per page.
+// fetch() logs its failures under the method's name and returns nothing after any of them.
+class ChainSession {
+public:
+    ChainSession(std::string method, const std::string& path) : m_method(std::move(method)) {
+        try {
+            m_request = CreateHttpRequest();
+            m_request->setConnectTimeoutMs(cJRA::kConnectTimeoutMs);
+            m_request->setTotalTimeoutMs(cJRA::kTotalTimeoutMs);
+            if (!m_request->open("POST", JraBaseUrl() + path)) fail(m_request->error());
+            if (!m_request->setRequestHeader("Content-Type", "application/x-www-form-urlencoded"))
+                fail("the request header was refused");
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    }
+
+    // The response of one posted body; nothing after a failed send or a status other than 200.
+    const HttpRequest* fetch(std::string_view body) {
+        int status = 0;
+        try {
+            if (!m_request) throw std::runtime_error("no request object");
+            if (!m_request->send(body)) throw std::runtime_error(m_request->error());
+            status = m_request->status();
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        if (status != 200) {
+            fail(cJRA::kHtmlFailed);
+            return nullptr;
+        }
+        return m_request.get();
+    }
+
+    // The page text (CP932 decoded) of one posted body.
+    std::optional<std::string> fetchText(std::string_view body) {
+        const HttpRequest* r = fetch(body);
+        if (!r) return std::nullopt;
+        return Cp932ToUtf8(r->responseBody());
+    }
+
+private:
+    void fail(std::string_view description) { LogProcError(m_method, description); }
+
+    std::string m_method;
+    std::unique_ptr<HttpRequest> m_request;
+};
+
+enum class Walk { FirstMatch, All };
+
+}  // namespace
+
+// The constants of one result or odds chain.
+struct cJRA::ChainSpec {
+    const char* name;
+    bool infoEntry;
+    const char* path;
+    const char* firstBody;
+    const char* meetingMarker;
+    const char* raceMarker;
+    const std::string* raceKey;
+    Walk walk;
+    bool skipRepeatedCodes;
+    // Raises the page event with the race page (the response for odds, its text for results).
+    std::function<void(const HttpRequest& page, bool& cancel)> raise;
+    std::function<void()> raiseOff;
+};
+
+cJRA::cJRA(JraEvents& events) : m_events(events) {}
+
+JraClientFactory cJRA::Factory() {
+    return [](JraEvents& events) -> std::unique_ptr<JraClientApi> { return std::make_unique<cJRA>(events); };
+}
+
+int16_t cJRA::walkRaceChain(const ChainSpec& spec) {
+    if (spec.infoEntry)
+        AppLog.InfoLog(spec.name);
+    else
+        AppLog.TraceLog(spec.name);
+
+    ChainSession session(spec.name, spec.path);
+    const auto first = session.fetchText(spec.firstBody);
+    if (!first) return 0;
+    const std::vector<std::string> meetings = CollectPageCodes(*first, spec.meetingMarker);
+    if (meetings.empty()) return 0;
+
+    std::vector<std::string> races;
+    for (const std::string& meeting : meetings) {
+        if (!MeetingCodeMatches(meeting, *spec.raceKey)) continue;
+        const auto page = session.fetchText(CnameBody(meeting));
+        if (!page) return 0;
+        for (std::string& code : CollectPageCodes(*page, spec.raceMarker)) {
+            if (spec.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
+            if (RaceNumberMatches(code, *spec.raceKey)) races.push_back(std::move(code));
+        }
+        if (spec.walk == Walk::FirstMatch) break;
+    }
+
+    for (const std::string& code : races) {
+        if (!RaceCodeChosen(code, *spec.raceKey)) continue;
+        const HttpRequest* page = session.fetch(CnameBody(code));
+        if (!page) return 0;
+        bool cancel = false;
+        try {
+            spec.raise(*page, cancel);
+        } catch (const std::exception& e) {
+            LogProcError(spec.name, e.what());
+        }
+        if (!cancel) JraDoEvents();
+        break;
+    }
+    spec.raiseOff();
+    return clampCount(races.size());
+}
+
+namespace {
+
+// The page event of an odds chain: the race page's bytes and charset.
+template <typename Event>
+auto oddsEvent(JraEvents& events, Event event) {
+    return [&events, event](const HttpRequest& page, bool& cancel) {
+        ResponseStream stream{page.responseBody(), page.charset()};
+        (events.*event)(stream, cancel);
+    };
+}
+
+template <typename Event>
+auto textEvent(JraEvents& events, Event event) {
+    return [&events, event](const HttpRequest& page, bool& cancel) {
+        std::string text = Cp932ToUtf8(page.responseBody());
+        (events.*event)(text, cancel);
+    };
+}
+
+template <typename Event>
+std::function<void()> offEvent(JraEvents& events, Event event) {
+    return [&events, event] { (events.*event)(); };
+}
+
+constexpr const char* kOddsPath = "/JRADB/accessO.html";
+constexpr const char* kOddsFirst = "cname=pw15oli00%2F6D";
+constexpr const char* kResultPath = "/JRADB/accessS.html";
+constexpr const char* kResultFirst = "cname=pw01sli00%2FAF";
+
+}  // namespace
+
+int16_t cJRA::GetRaceRestAuto() {
+    return walkRaceChain({"GetRaceRestAuto", false, kResultPath, kResultFirst, "pw01srl", "pw01sde", &AutoRaceKey,
+                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRestAuto),
+                          offEvent(m_events, &JraEvents::SetRaceRestAutoOff)});
+}
+
+int16_t cJRA::GetRaceRest() {
+    return walkRaceChain({"GetRaceRest", true, kResultPath, kResultFirst, "pw01srl", "pw01sde", &CurRaceKey,
+                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRest),
+                          offEvent(m_events, &JraEvents::SetRaceRestOff)});
+}
+
+int16_t cJRA::GetGridOz3Tan() {
+    return walkRaceChain({"GetGridOz3Tan", false, kOddsPath, kOddsFirst, "pw15orl", "pw158ou", &CurRaceKey, Walk::All,
+                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Tan),
+                          offEvent(m_events, &JraEvents::SetGridOz3TanOff)});
+}
+
+int16_t cJRA::GetGridOz3Ren() {
+    return walkRaceChain({"GetGridOz3Ren", false, kOddsPath, kOddsFirst, "pw15orl", "pw157ou", &CurRaceKey, Walk::All,
+                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Ren),
+                          offEvent(m_events, &JraEvents::SetGridOz3RenOff)});
+}
+
+int16_t cJRA::GetGridOzUmaTan() {
+    return walkRaceChain({"GetGridOzUmaTan", false, kOddsPath, kOddsFirst, "pw15orl", "pw156ou", &CurRaceKey,
+                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaTan),
+                          offEvent(m_events, &JraEvents::SetGridOzUmaTanOff)});
+}
+
+int16_t cJRA::GetGridOzWide() {
+    return walkRaceChain({"GetGridOzWide", false, kOddsPath, kOddsFirst, "pw15orl", "pw155ou", &CurRaceKey, Walk::All,
+                          false, oddsEvent(m_events, &JraEvents::SetGridOzWide),
+                          offEvent(m_events, &JraEvents::SetGridOzWideOff)});
+}
+
+int16_t cJRA::GetGridOzUmaRen() {
+    return walkRaceChain({"GetGridOzUmaRen", false, kOddsPath, kOddsFirst, "pw15orl", "pw154ou", &CurRaceKey,
+                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaRen),
+                          offEvent(m_events, &JraEvents::SetGridOzUmaRenOff)});
+}
+
+int16_t cJRA::GetGridOzWaku() {
+    return walkRaceChain({"GetGridOzWaku", false, kOddsPath, kOddsFirst, "pw15orl", "pw153ou", &CurRaceKey, Walk::All,
+                          false, oddsEvent(m_events, &JraEvents::SetGridOzWaku),
+                          offEvent(m_events, &JraEvents::SetGridOzWakuOff)});
+}
+
+int16_t cJRA::GetGridOzTanPuku() {
+    return walkRaceChain({"GetGridOzTanPuku", false, kOddsPath, kOddsFirst, "pw15orl", "pw151ou", &CurRaceKey,
+                          Walk::FirstMatch, true, oddsEvent(m_events, &JraEvents::SetGridOzTanPuku),
+                          offEvent(m_events, &JraEvents::SetGridOzTanPukuOff)});
+}
+
+int16_t cJRA::GetRaceList() { return walkCardChain(true); }
+
+int16_t cJRA::GetKaisaiDay() { return walkCardChain(false); }
+
+int16_t cJRA::walkCardChain(bool raceCards) {
+    const char* name = raceCards ? "GetRaceList" : "GetKaisaiDay";
+    AppLog.TraceLog(name);
+    ChainSession session(name, "/JRADB/accessD.html");
+    const auto first = session.fetchText("cname=pw01dli00%2FF3");
+    if (!first) return 0;
+    const std::vector<std::string> meetings = CollectPageCodes(*first, "pw01drl");
+    if (meetings.empty()) return 0;
+
+    // Raises a page event; false when the handler asked to stop.
+    auto handOver = [&](std::string& text, void (JraEvents::*event)(std::string&, bool&)) {
+        bool cancel = false;
+        try {
+            (m_events.*event)(text, cancel);
+        } catch (const std::exception& e) {
+            LogProcError(name, e.what());
+        }
+        if (cancel) return false;
+        JraDoEvents();
+        return true;
+    };
+
+    if (!raceCards) {
+        for (const std::string& meeting : meetings) {
+            auto page = session.fetchText(CnameBody(meeting));
+            if (!page) return 0;
+            if (!handOver(*page, &JraEvents::SetKaisaiDay)) break;
+        }
+        m_events.SetKaisaiDayOff();
+        return clampCount(meetings.size());
+    }
+
+    std::vector<std::string> races;
+    for (const std::string& meeting : meetings) {
+        const auto page = session.fetchText(CnameBody(meeting));
+        if (!page) return 0;
+        for (std::string& code : CollectPageCodes(*page, "pw01des")) races.push_back(std::move(code));
+    }
+    for (const std::string& code : races) {
+        auto page = session.fetchText(CnameBody(code));
+        if (!page) return 0;
+        if (!handOver(*page, &JraEvents::SetRaceList)) break;
+    }
+    m_events.SetRaceListOff();
+    return clampCount(races.size());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "racedata/jra/JraClientApi.h"
+
+namespace kestrova {
+
+class HttpRequest;
+
+// The JRA site client. Each method walks one page chain of the JRA site (every page reached by
+// POSTing a "cname" code to an access page, the next codes cut out of the page just read), raises
+// its page events on the holder and returns the count of the last list of codes it built; 0 when
+// nothing was found or a request failed. A failed request (transport error, time-out or a status
+// other than 200) is logged as "Method<<description>>" and ends the call with 0 without the Off
+// event. Result pages are handed over as text decoded from CP932, odds pages as the response
+// bytes. The client keeps nothing between calls; the base address is read from SYS_HOST "JRA" at
+// every call.
+class cJRA : public JraClientApi {
+public:
+    explicit cJRA(JraEvents& events);
+
+    int16_t GetRaceRestAuto() override;
+    int16_t GetRaceRest() override;
+    int16_t GetGridOz3Tan() override;
+    int16_t GetGridOz3Ren() override;
+    int16_t GetGridOzUmaTan() override;
+    int16_t GetGridOzWide() override;
+    int16_t GetGridOzUmaRen() override;
+    int16_t GetGridOzWaku() override;
+    int16_t GetGridOzTanPuku() override;
+    int16_t GetRaceList() override;
+    int16_t GetKaisaiDay() override;
+    // A pre-race analysis page of the vendor data server (SYS_HOST "VENDOR_DATA",
+    // "/kestrova/data3/" + name): false when it was obtained, true otherwise.
+    bool PreDataGet(const std::string& InFileNm, int16_t InMode) override;
+
+    // Time-outs of every request (connect and whole request), in milliseconds.
+    static constexpr long kConnectTimeoutMs = 10'000;
+    static constexpr long kTotalTimeoutMs = 30'000;
+
+    // A factory for holders that take one.
+    static JraClientFactory Factory();
+
+    // The description of a status failure.
+    static constexpr const char* kHtmlFailed = "HTML の取得に失敗しました。";
+
+private:
+    struct ChainSpec;
+    int16_t walkRaceChain(const ChainSpec& spec);
+    int16_t walkCardChain(bool raceCards);
+
+    JraEvents& m_events;
+};
+
+}  // namespace kestrova
