@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "sites/SiteServer.h"
 
@@ -18,8 +20,15 @@ namespace {
 void installUpdateDownload(httplib::Server& server, const SiteOptions& options) {
     const std::string path = std::string(kUpdateFolderPath) + kUpdateFileName;
     server.Get(path, [options](const httplib::Request&, httplib::Response& res) {
-        const std::string body =
-            options.switches.count("update_body") ? options.value("update_body") : DefaultUpdateBody();
+        // "update_file" serves a file of this machine as the new release (the demo run serves the
+        // freshly built program); "update_body" serves the given text.
+        std::string body = DefaultUpdateBody();
+        if (options.switches.count("update_file")) {
+            std::ifstream in(options.value("update_file"), std::ios::binary);
+            body.assign(std::istreambuf_iterator<char>(in), {});
+        } else if (options.switches.count("update_body")) {
+            body = options.value("update_body");
+        }
         res.status = std::stoi(options.value("update_status", "200"));
         const std::string mode = options.value("update_mode");
         if (mode == "empty") {

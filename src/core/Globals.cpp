@@ -14,6 +14,14 @@ std::string PrevKaisaiDate;
 std::string NoticeFlag = "0";
 std::string NoticeText;
 bool TRQSilent = false;
+std::string AppVersion;
+std::string LatestVersion;
+std::string ReleaseStamp;
+std::string UpdateBaseUrl;
+std::string UpdateFileName;
+std::string UpdateExeName;
+int16_t UpdateAvailable = 0;
+std::string NewspaperPathKey;
 bool RefundBusy = false;
 bool AppClosing = false;
 

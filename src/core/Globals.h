@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ extern std::string PrevKaisaiDate;
 extern std::string NoticeFlag;  // "1" when the vendor has a notice
 extern std::string NoticeText;
 extern bool TRQSilent;
+
+// Start-up values: the program's version and what the vendor's version and master pages said.
+extern std::string AppVersion;      // "1.3.2"
+extern std::string LatestVersion;   // version page: the newest version
+extern std::string ReleaseStamp;    // version page: its release stamp, yyyymmddNN
+extern std::string UpdateBaseUrl;   // version page: the download folder's address
+extern std::string UpdateFileName;  // version page: the file in that folder
+extern std::string UpdateExeName;   // version page: the executable to replace
+extern int16_t UpdateAvailable;     // 1 when ReleaseStamp is newer than this build
+extern std::string NewspaperPathKey;  // master page: the value of key "1"
 extern bool RefundBusy;
 extern bool AppClosing;
 

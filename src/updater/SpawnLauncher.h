@@ -1,12 +1,12 @@
 #pragma once
 
-#include "updater/ProgramLauncher.h"
+#include "updater/UpdaterLauncher.h"
 
 namespace kestrova {
 
 // Starts the program with posix_spawn in a session of its own, with the argument list holding
 // only its path, so it outlives the updater.
-class SpawnLauncher : public ProgramLauncher {
+class SpawnLauncher : public UpdaterLauncher {
 public:
     bool start(const std::string& path, std::string& error) override;
 };

@@ -14,7 +14,7 @@
 #include "updater/Class_InternetConnection.h"
 #include "updater/PopUpWindow.h"
 #include "updater/ProcessTable.h"
-#include "updater/ProgramLauncher.h"
+#include "updater/UpdaterLauncher.h"
 #include "updater/UpdateArgument.h"
 #include "updater/UpdateFiles.h"
 #include "updater/UrlFileDownloader.h"

@@ -8,7 +8,7 @@ namespace kestrova {
 
 class PopUpWindow;
 class ProcessTable;
-class ProgramLauncher;
+class UpdaterLauncher;
 class UpdateFiles;
 
 // The executable the updater installs: the main program's file name in the install folder.
@@ -18,7 +18,7 @@ inline constexpr const char* kProgramExeName = "Kestrova";
 // `popUp` may be null.
 struct UpdaterServices {
     ProcessTable* processes = nullptr;
-    ProgramLauncher* launcher = nullptr;
+    UpdaterLauncher* launcher = nullptr;
     UpdateFiles* files = nullptr;
     PopUpWindow* popUp = nullptr;
     std::string programExeName = kProgramExeName;

@@ -3,7 +3,7 @@
 
 #include "core/UserInterface.h"
 #include "updater/ProcProcessTable.h"
-#include "updater/QtMessageBoxService.h"
+#include "updater/UpdaterMessageBoxService.h"
 #include "updater/SingleInstanceLock.h"
 #include "updater/SpawnLauncher.h"
 #include "updater/UpdateFiles.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    kestrova::QtMessageBoxService boxes;
+    kestrova::UpdaterMessageBoxService boxes;
     kestrova::SetMessageBoxService(&boxes);
     kestrova::frmPopUp popUp;
     kestrova::ProcProcessTable processes;

@@ -13,7 +13,7 @@
 #include "core/FileIO.h"
 #include "support/Sandbox.h"
 #include "updater/ProcessTable.h"
-#include "updater/ProgramLauncher.h"
+#include "updater/UpdaterLauncher.h"
 #include "updater/UpdateFiles.h"
 
 namespace kestrova::test {
@@ -69,7 +69,7 @@ public:
 };
 
 // Records the programs started.
-class FakeLauncher : public ProgramLauncher {
+class FakeLauncher : public UpdaterLauncher {
 public:
     std::vector<std::string> started;
     std::vector<std::string> contentWhenStarted;

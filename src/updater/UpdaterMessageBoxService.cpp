@@ -1,10 +1,10 @@
-#include "updater/QtMessageBoxService.h"
+#include "updater/UpdaterMessageBoxService.h"
 
 #include <QMessageBox>
 
 namespace kestrova {
 
-int QtMessageBoxService::show(const std::string& text, const std::string& title, int style) {
+int UpdaterMessageBoxService::show(const std::string& text, const std::string& title, int style) {
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));

@@ -5,7 +5,7 @@
 namespace kestrova {
 
 // Message boxes of the updater, shown with QMessageBox (styles and results as in mb::).
-class QtMessageBoxService : public MessageBoxService {
+class UpdaterMessageBoxService : public MessageBoxService {
 public:
     int show(const std::string& text, const std::string& title, int style) override;
 };

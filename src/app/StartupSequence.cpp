@@ -1,0 +1,186 @@
+#include "app/StartupSequence.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/StartupPages.h"
+#include "app/StartupWindows.h"
+#include "core/Encoding.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "core/ProgramLauncher.h"
+#include "core/ProgramVersion.h"
+#include "core/SsLogging.h"
+#include "core/TextHelpers.h"
+#include "core/UserInterface.h"
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+const char* const kInstallSubfolders[11] = {"logs",
+                                            "temp",
+                                            "backup",
+                                            "icons",
+                                            "appdata",
+                                            "appdata/DividendLst",
+                                            "appdata/IpatLst",
+                                            "appdata/CombiLst",
+                                            "appdata/UserLst",
+                                            "appdata/CchkLst",
+                                            "ZaREroz"};
+
+namespace {
+// Characters from..from+count-1 (1-based, UTF-16 code units), as far as the text reaches.
+std::string midChars(const std::string& text, size_t from, size_t count) {
+    const std::u16string u = Utf8ToUtf16(text);
+    if (from - 1 >= u.size()) return {};
+    return Utf16ToUtf8(u.substr(from - 1, count));
+}
+
+std::string readTrimmedOrEmpty(const char* section, const char* key) {
+    std::string value;
+    GetIniSetting(IniFilePath(), section, key, "", value);
+    return Trim(value).empty() ? std::string() : value;
+}
+}  // namespace
+
+void InitLogging() {
+    AppLog.setFileName(ExecutableName() + ".log");
+    AppLog.setLogFilePath(JoinPath(InstallFolder(), "logs"));
+    AppLog.setLoggingLevel(2);
+    AppLog.setMaxLogFileSize(3.0);
+    AppLog.setLogFileHistorys(5);
+    AppLog.setEnabled(true);
+}
+
+bool mDir() {
+    AppLog.TraceLog("mDir");
+    const std::string home = InstallFolder();
+    for (const char* folder : kInstallSubfolders) {
+        const std::string path = JoinPath(home, folder);
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) continue;
+        fs::create_directory(path, ec);
+        if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) {
+            MsgWarning("mDir<<" + path + ": " + ec.message() + ">>");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UpdateQuestion() {
+    const std::string crlf = "\r\n";
+    return std::string(kProductName) + "の最新バージョンにアップデートが可能です。" + crlf +  //
+           "現在のバージョン：" + AppVersion + crlf +                                         //
+           "最新のバージョン：" + LatestVersion + crlf +                                      //
+           "リリース日：" + midChars(ReleaseStamp, 1, 4) + "年" + midChars(ReleaseStamp, 5, 2) + "月" +
+           midChars(ReleaseStamp, 7, 2) + "日" + crlf +  //
+           crlf +                                        //
+           "いますぐアップデートを行いますか？" + crlf;
+}
+
+std::string UpdaterPath() {
+    return JoinPath(InstallFolder(), "VtUpdater");
+}
+
+bool StartUpdater(std::string& error) {
+    for (const std::string* field : {&UpdateBaseUrl, &UpdateFileName, &UpdateExeName}) {
+        if (field->empty() || field->find(',') != std::string::npos) {
+            error = "アップデート情報が正しくありません。";
+            return false;
+        }
+    }
+    if (UpdateExeName.find('/') != std::string::npos || UpdateExeName.find('\\') != std::string::npos ||
+        UpdateExeName.find("..") != std::string::npos) {
+        error = "実行ファイル名 \"" + UpdateExeName + "\" は使えません。";
+        return false;
+    }
+    return StartProgram(UpdaterPath(), {UpdateBaseUrl + "," + UpdateFileName + "," + UpdateExeName}, &error);
+}
+
+bool StartupSequence::Main() {
+    if (!m_lock.acquire(InstallFolder())) return false;
+    try {
+        return runSteps();
+    } catch (const std::exception& e) {
+        LogProcError("Main", e.what());
+        MsgError(std::string("<<") + e.what() + ">>", nullptr, kProductName);
+    } catch (...) {
+        LogProcError("Main", "unknown error");
+        MsgError("<<unknown error>>", nullptr, kProductName);
+    }
+    return false;
+}
+
+bool StartupSequence::runSteps() {
+    InitLogging();
+    AppLog.InfoLog("アプリケーションが起動しました。");
+    AppLog.TraceLog("Main");
+
+    m_windows.showSplash();
+    m_windows.wait(m_splashDelayMs);
+    m_windows.killSplash();
+
+    AppLog.InfoLog("Main:mDir");
+    if (!mDir()) {
+        MsgError("フォルダの作成に失敗しました。プログラムを終了します。", nullptr, kProductName);
+        return false;
+    }
+
+    AppVersion = kProgramVersion;
+    AppLog.InfoLog(AppVersion);
+    AppLog.InfoLog(kBuildStamp);
+
+    // A failed read leaves Revniw empty, which selects https.
+    Revniw.clear();
+    std::string revniw;
+    if (GetIniSetting(IniFilePath(), "SYS_ENV", "REVNIW", "", revniw)) {
+        revniw = Trim(revniw);
+        Revniw = revniw.empty() ? "9" : revniw;
+    }
+
+    VerChk();
+    if (UpdateAvailable == 1 && offerUpdate()) return false;
+
+    AppLog.InfoLog("Main:GetIniSetting");
+    MemberMail.clear();
+    MemberPass.clear();
+    MemberMail = readTrimmedOrEmpty("USE_ENV", "UD");
+    MemberPass = readTrimmedOrEmpty("USE_ENV", "PD");
+
+    NewspaperPathKey = GetMast("1");
+    TRQSilent = false;
+
+    if (!Get_WeekInfo(1) || !Get_WeekInfo(2)) {
+        MsgError("開催日マスタの取得に失敗しました。プログラムを終了します。", nullptr, kProductName);
+        return false;
+    }
+    if (!Get_MsgInfo()) {
+        MsgError("重要なお知らせデータの取得に失敗しました。プログラムを終了します。", nullptr, kProductName);
+        return false;
+    }
+
+    WeekMode = "0";
+    m_windows.showMainWindow();
+    return true;
+}
+
+// Asks whether to update now. True when the updater was started and the program must end.
+bool StartupSequence::offerUpdate() {
+    if (MsgQuestion(UpdateQuestion(), kProductName) != mb::kResultYes) return false;
+    std::string why;
+    if (StartUpdater(why)) {
+        AppLog.InfoLog("自動アップデートを開始しました。");
+        return true;
+    }
+    LogProcError("Main", "VtUpdater: " + why);
+    MsgWarning("自動アップデートを開始できませんでした。\r\n" + why, kProductName);
+    return false;
+}
+
+}  // namespace kestrova

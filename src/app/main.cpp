@@ -1,0 +1,5 @@
+#include "app/KestrovaApplication.h"
+
+int main(int argc, char** argv) {
+    return kestrova::RunKestrova(argc, argv);
+}

@@ -1,0 +1,25 @@
+#include "ui/common/QtUiServices.h"
+
+namespace kestrova {
+
+QtUiServices::QtUiServices() {
+    SetMessageBoxService(&m_messageBoxes);
+    SetPointerService(&m_pointer);
+    SetWindowRegistry(&m_windows);
+    SetFolderPicker(&m_folderPicker);
+    SetWebPageOpener(&m_webPages);
+    SetSoundPlayer(&m_sound);
+    SetProgramLauncher(&m_launcher);
+}
+
+QtUiServices::~QtUiServices() {
+    if (CurrentMessageBoxService() == &m_messageBoxes) SetMessageBoxService(nullptr);
+    SetPointerService(nullptr);
+    SetWindowRegistry(nullptr);
+    SetFolderPicker(nullptr);
+    SetWebPageOpener(nullptr);
+    SetSoundPlayer(nullptr);
+    if (CurrentProgramLauncher() == &m_launcher) SetProgramLauncher(nullptr);
+}
+
+}  // namespace kestrova

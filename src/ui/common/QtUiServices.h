@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/common/QtFolderPicker.h"
+#include "ui/common/QtMessageBoxService.h"
+#include "ui/common/QtPointerService.h"
+#include "ui/common/QtProgramLauncher.h"
+#include "ui/common/QtSoundPlayer.h"
+#include "ui/common/QtTextMeasurer.h"
+#include "ui/common/QtWebPageOpener.h"
+#include "ui/common/QtWindowRegistry.h"
+
+namespace kestrova {
+
+// The Qt implementations of every interface seam the UI-free layers use: message boxes, the
+// pointer, the loaded-window list, the folder picker, web pages, sound and program starts. The
+// constructor installs them (a QApplication must exist); the destructor removes them again.
+class QtUiServices {
+public:
+    QtUiServices();
+    ~QtUiServices();
+    QtUiServices(const QtUiServices&) = delete;
+    QtUiServices& operator=(const QtUiServices&) = delete;
+
+    QtWindowRegistry& windows() { return m_windows; }
+    QtTextMeasurer& textMeasurer() { return m_measurer; }
+
+private:
+    QtMessageBoxService m_messageBoxes;
+    QtPointerService m_pointer;
+    QtWindowRegistry m_windows;
+    QtTextMeasurer m_measurer;
+    QtFolderPicker m_folderPicker;
+    QtWebPageOpener m_webPages;
+    QtSoundPlayer m_sound;
+    QtProgramLauncher m_launcher;
+};
+
+}  // namespace kestrova

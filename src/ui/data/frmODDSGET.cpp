@@ -1,0 +1,58 @@
+#include "ui/data/frmODDSGET.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/UserInterface.h"
+#include "ui/common/QtWindowRegistry.h"
+
+namespace kestrova {
+
+QPointer<frmODDSGET> OddsGetForm;
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+frmODDSGET::frmODDSGET(frmDG& store, QWidget* parent) : QDialog(parent), m_logic(store) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(6795 / kTwipsPerPixel, 1005 / kTwipsPerPixel);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* inner = new QVBoxLayout(frame);
+    m_lblMSG = new QLabel(frame);
+    m_progBar1 = new QProgressBar(frame);
+    m_progBar1->setTextVisible(false);
+    inner->addWidget(m_lblMSG);
+    inner->addWidget(m_progBar1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(frame);
+
+    m_logic.setChangeHandler([this](const ProgressState& state) { showState(state); });
+    m_logic.setCloseHandler([this] { close(); });
+    m_logic.Form_Load();
+    move(0, 0);
+}
+
+void frmODDSGET::showState(const ProgressState& state) {
+    m_lblMSG->setText(QString::fromStdString(state.message));
+    m_progBar1->setRange(state.minimum, state.maximum);
+    m_progBar1->setValue(state.value);
+}
+
+void ShowOddsGet(frmDG& store, QtWindowRegistry& windows) {
+    FormLdChk("frmODDSGET", 1);
+    auto* dialog = new frmODDSGET(store);
+    windows.add(dialog, "frmODDSGET");
+    OddsGetForm = dialog;
+    dialog->show();
+    dialog->ODDS_Load();
+    dialog->kill();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "racedata/OddsDownload.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace kestrova {
+
+class frmDG;
+class QtWindowRegistry;
+
+// The odds download dialog: a message and a progress bar over the refresh of the six
+// combination odds grids (OddsDownload). Deletes itself when closed.
+class frmODDSGET : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmODDSGET(frmDG& store, QWidget* parent = nullptr);
+
+    void ODDS_Load() { m_logic.ODDS_Load(); }
+    void kill() { m_logic.kill(); }
+
+    QLabel* lblMSG() const { return m_lblMSG; }
+    QProgressBar* ProgBar1() const { return m_progBar1; }
+
+private:
+    void showState(const ProgressState& state);
+
+    OddsDownload m_logic;
+    QLabel* m_lblMSG = nullptr;
+    QProgressBar* m_progBar1 = nullptr;
+};
+
+// The current odds download dialog (null once it is gone).
+extern QPointer<frmODDSGET> OddsGetForm;
+
+// Refreshes grids 6 to 11 of the store behind a new odds download dialog, which is listed in
+// `windows` while it is open; a dialog still loaded is unloaded first. Returns when the dialog
+// has closed.
+void ShowOddsGet(frmDG& store, QtWindowRegistry& windows);
+
+}  // namespace kestrova

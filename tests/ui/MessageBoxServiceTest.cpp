@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "core/UserInterface.h"
+#include "ui/common/QtMessageBoxService.h"
+
+namespace kestrova {
+namespace {
+
+// Runs `act` on the message box as soon as it is shown (polling the modal widget).
+void whenBoxShows(std::function<void(QMessageBox&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*box);
+        }
+    });
+    timer->start();
+}
+
+QAbstractButton* buttonWithText(QMessageBox& box, const QString& prefix) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text().startsWith(prefix)) return b;
+    return nullptr;
+}
+
+TEST(QtMessageBoxServiceTest, IconsButtonsAndAnswers) {
+    const struct {
+        int style;
+        QMessageBox::Icon icon;
+        int buttonCount;
+        const char* press;  // button caption prefix; nullptr: close with Escape
+        int result;
+    } cases[] = {
+        {mb::kIconInformation | mb::kOk, QMessageBox::Information, 1, "OK", mb::kResultOk},
+        {mb::kIconInformation | mb::kOkCancel, QMessageBox::Information, 2, "キャンセル", mb::kResultCancel},
+        {mb::kIconQuestion | mb::kYesNo, QMessageBox::Question, 2, "はい", mb::kResultYes},
+        {mb::kIconQuestion | mb::kYesNo, QMessageBox::Question, 2, "いいえ", mb::kResultNo},
+        {mb::kIconQuestion | mb::kYesNo, QMessageBox::Question, 2, nullptr, mb::kResultNo},
+        {mb::kIconQuestion | mb::kYesNoCancel, QMessageBox::Question, 3, nullptr, mb::kResultCancel},
+        {mb::kIconStop | mb::kOk, QMessageBox::Critical, 1, nullptr, mb::kResultOk},
+        {mb::kIconExclamation | mb::kOk, QMessageBox::Warning, 1, "OK", mb::kResultOk},
+    };
+    QtMessageBoxService service;
+    for (const auto& c : cases) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        whenBoxShows([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            icon = box.icon();
+            buttons = static_cast<int>(box.buttons().size());
+            if (c.press) {
+                QAbstractButton* b = buttonWithText(box, QString::fromUtf8(c.press));
+                ASSERT_NE(b, nullptr) << c.press;
+                b->click();
+            } else {
+                box.reject();
+            }
+        });
+        const int got = service.show("一行目\r\n二行目", "Kestrova", c.style);
+        EXPECT_EQ(got, c.result) << c.style << " " << (c.press ? c.press : "escape");
+        EXPECT_EQ(icon, c.icon) << c.style;
+        EXPECT_EQ(buttons, c.buttonCount) << c.style;
+        EXPECT_EQ(title, QStringLiteral("Kestrova"));
+        EXPECT_EQ(text, QStringLiteral("一行目\n二行目"));
+    }
+}
+
+TEST(QtMessageBoxServiceTest, HelpersGoThroughTheInstalledService) {
+    QtMessageBoxService service;
+    SetMessageBoxService(&service);
+    QString title;
+    whenBoxShows([&](QMessageBox& box) {
+        title = box.windowTitle();
+        buttonWithText(box, QStringLiteral("はい"))->click();
+    });
+    EXPECT_EQ(MsgQuestion("終了してよろしいですか？"), mb::kResultYes);
+    EXPECT_EQ(title, QStringLiteral("Kestrova"));
+    SetMessageBoxService(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova

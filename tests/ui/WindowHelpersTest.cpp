@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/UserInterface.h"
+#include "ui/common/EditHelpers.h"
+#include "ui/common/QtPointerService.h"
+#include "ui/common/QtTextMeasurer.h"
+#include "ui/common/QtWindowRegistry.h"
+
+namespace kestrova {
+namespace {
+
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(WindowRegistryTest, FormLdChkFindsByExactNameInLoadOrderAndUnloads) {
+    QtWindowRegistry registry;
+    SetWindowRegistry(&registry);
+    QPointer<QWidget> first = new QWidget;
+    QPointer<QWidget> other = new QWidget;
+    QPointer<QWidget> second = new QWidget;
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    registry.add(first, "frmKaime");
+    registry.add(other, "frmDG");
+    registry.add(second, "frmKaime");
+    first->show();
+
+    EXPECT_TRUE(FormLdChk("frmDG", 0));
+    EXPECT_FALSE(FormLdChk("frmdg", 0));  // case counts
+    EXPECT_FALSE(FormLdChk("frmOdds", 1));
+
+    EXPECT_TRUE(FormLdChk("frmKaime", 1));  // the older one goes
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(registry.windows(), (std::vector<QWidget*>{other.data(), second.data()}));
+
+    EXPECT_TRUE(FormLdChk("frmKaime", 1));  // a hidden window without delete-on-close
+    flushDeletes();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+
+    delete other.data();  // a destroyed window is no longer loaded
+    EXPECT_FALSE(FormLdChk("frmDG", 0));
+
+    auto* stubborn = new StubbornWindow;
+    registry.add(stubborn, "frmIpatBr");
+    EXPECT_TRUE(FormLdChk("frmIpatBr", 1));
+    EXPECT_TRUE(FormLdChk("frmIpatBr", 0));  // refused to close: still loaded
+    delete stubborn;
+    SetWindowRegistry(nullptr);
+}
+
+TEST(PointerServiceTest, BusyAndNormalDoNotStack) {
+    QtPointerService pointer;
+    SetPointerService(&pointer);
+    SetMousePointer(0);
+    SetMousePointer(0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetMousePointer(1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetMousePointer(5);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetPointerService(nullptr);
+}
+
+TEST(TextSelAllTest, SelectsEveryCharacterOfTheBox) {
+    QLineEdit box;
+    box.setText(QStringLiteral("1,000円 𠮷野"));  // a character outside the BMP counts as two units
+    TextSelAll(box);
+    EXPECT_EQ(box.selectionStart(), 0);
+    EXPECT_EQ(box.selectedText(), box.text());
+    box.setText(QString());
+    TextSelAll(box);
+    EXPECT_EQ(box.selectedText(), QString());
+}
+
+TEST(QtTextMeasurerTest, WidestLineInTwips) {
+    QtTextMeasurer measurer;
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(9);
+    const QFontMetricsF metrics(font);
+    const double wide = metrics.horizontalAdvance(QStringLiteral("ＭＳ Ｐゴシック 1234")) * 15.0;
+    EXPECT_DOUBLE_EQ(measurer.textWidth("Sans Serif", 9, false, false, "ＭＳ Ｐゴシック 1234"), wide);
+    EXPECT_DOUBLE_EQ(measurer.textWidth("Sans Serif", 9, false, false, "ab\r\nＭＳ Ｐゴシック 1234\nc"),
+                     wide);
+    EXPECT_EQ(measurer.textWidth("Sans Serif", 9, true, false, ""), 0.0);
+    EXPECT_GT(measurer.textWidth("Sans Serif", 18, false, false, "12"),
+              measurer.textWidth("Sans Serif", 9, false, false, "12"));
+}
+
+}  // namespace
+}  // namespace kestrova
