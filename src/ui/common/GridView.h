@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "core/Grid.h"
+
+namespace kestrova {
+
+// Shows a kestrova::Grid: its texts, cell colours and fonts, column widths and row heights
+// (twips, 15 per pixel). Fixed rows and columns are painted as headers (grey). The grid stays the
+// table the window's logic works on; the view follows it whenever it changes with redraw on.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(Grid& grid, QObject* parent = nullptr);
+    ~GridModel() override;
+
+    Grid& grid() { return m_grid; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Re-reads the whole grid (called on every change notification).
+    void refresh();
+
+signals:
+    void gridChanged();
+
+private:
+    Grid& m_grid;
+};
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(Grid& grid, QWidget* parent = nullptr);
+
+    Grid& grid() { return m_model->grid(); }
+    GridModel* gridModel() const { return m_model; }
+    // Applies the grid's column widths and row heights to the view.
+    void applySizes();
+
+    static int twipsToPixels(int twips) { return (twips + 7) / 15; }
+
+signals:
+    // The grid's current cell follows the click before these are emitted.
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+
+private:
+    GridModel* m_model;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QFont>
+
+#include "core/Grid.h"
+#include "ui/common/GridView.h"
+
+namespace kestrova {
+namespace {
+
+TEST(GridView, FollowsTheGridsTextsColoursAndSizes) {
+    Grid grid(2, 3, 1, 0);
+    grid.setText(0, 0, "馬番");
+    grid.setColWidth(1, 0);      // a hidden key column
+    grid.setColWidth(2, 1500);   // 100 px
+    GridView view(grid);
+    EXPECT_EQ(view.model()->rowCount(), 2);
+    EXPECT_TRUE(view.isColumnHidden(1));
+    EXPECT_EQ(view.columnWidth(2), 100);
+
+    grid.addRow({"01", "key", "ディープ"});
+    auto& f = grid.mutableFormat(2, 2);
+    f.backColor = 0x0000FF;  // red, in the grid's RGB order
+    f.bold = true;
+    grid.setText(2, 2, "ディープ");  // a change with redraw on refreshes the view
+    EXPECT_EQ(view.model()->rowCount(), 3);
+    const QModelIndex cell = view.model()->index(2, 2);
+    EXPECT_EQ(cell.data().toString(), QString::fromUtf8("ディープ"));
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().bold());
+
+    // Changes with redraw off show when it is switched back on.
+    grid.setRedraw(false);
+    grid.setRows(1);
+    EXPECT_EQ(view.model()->rowCount(), 1);  // the model reads the grid itself
+    grid.setRedraw(true);
+    EXPECT_EQ(view.model()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace kestrova
