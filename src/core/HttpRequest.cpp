@@ -1,6 +1,7 @@
 #include "core/HttpRequest.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -128,6 +129,11 @@ bool HttpRequest::send(std::string_view body) {
         ok = ok && headers.append(value.empty() ? name + ";" : name + ": " + value);
     // No "Expect: 100-continue" round trip before a larger form body.
     ok = ok && headers.append("Expect:");
+    // A POST carries only the content type its caller set (libcurl would add a form type).
+    const bool hasContentType = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& h) {
+        return strcasecmp(h.first.c_str(), "Content-Type") == 0;
+    });
+    if (!hasContentType) ok = ok && headers.append("Content-Type:");
     if (!ok) {
         m_error = "Out of memory while preparing the request headers.";
         return false;

@@ -26,11 +26,12 @@ int16_t clampCount(size_t n) {
 // fetch() logs its failures under the method's name and returns nothing after any of them.
 class ChainSession {
 public:
-    ChainSession(std::string method, const std::string& path) : m_method(std::move(method)) {
+    ChainSession(std::string method, const std::string& path, long connectTimeoutMs, long totalTimeoutMs)
+        : m_method(std::move(method)) {
         try {
             m_request = CreateHttpRequest();
-            m_request->setConnectTimeoutMs(cJRA::kConnectTimeoutMs);
-            m_request->setTotalTimeoutMs(cJRA::kTotalTimeoutMs);
+            m_request->setConnectTimeoutMs(connectTimeoutMs);
+            m_request->setTotalTimeoutMs(totalTimeoutMs);
             if (!m_request->open("POST", JraBaseUrl() + path)) fail(m_request->error());
             if (!m_request->setRequestHeader("Content-Type", "application/x-www-form-urlencoded"))
                 fail("the request header was refused");
@@ -92,6 +93,11 @@ struct cJRA::ChainSpec {
 
 cJRA::cJRA(JraEvents& events) : m_events(events) {}
 
+void cJRA::setRequestTimeouts(long connectMs, long totalMs) {
+    if (connectMs > 0) m_connectTimeoutMs = connectMs;
+    if (totalMs > 0) m_totalTimeoutMs = totalMs;
+}
+
 JraClientFactory cJRA::Factory() {
     return [](JraEvents& events) -> std::unique_ptr<JraClientApi> { return std::make_unique<cJRA>(events); };
 }
@@ -102,7 +108,7 @@ int16_t cJRA::walkRaceChain(const ChainSpec& spec) {
     else
         AppLog.TraceLog(spec.name);
 
-    ChainSession session(spec.name, spec.path);
+    ChainSession session(spec.name, spec.path, m_connectTimeoutMs, m_totalTimeoutMs);
     const auto first = session.fetchText(spec.firstBody);
     if (!first) return 0;
     const std::vector<std::string> meetings = CollectPageCodes(*first, spec.meetingMarker);
@@ -229,7 +235,7 @@ int16_t cJRA::GetKaisaiDay() { return walkCardChain(false); }
 int16_t cJRA::walkCardChain(bool raceCards) {
     const char* name = raceCards ? "GetRaceList" : "GetKaisaiDay";
     AppLog.TraceLog(name);
-    ChainSession session(name, "/JRADB/accessD.html");
+    ChainSession session(name, "/JRADB/accessD.html", m_connectTimeoutMs, m_totalTimeoutMs);
     const auto first = session.fetchText("cname=pw01dli00%2FF3");
     if (!first) return 0;
     const std::vector<std::string> meetings = CollectPageCodes(*first, "pw01drl");

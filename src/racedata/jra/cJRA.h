@@ -38,9 +38,12 @@ public:
     // "/kestrova/data3/" + name): false when it was obtained, true otherwise.
     bool PreDataGet(const std::string& InFileNm, int16_t InMode) override;
 
-    // Time-outs of every request (connect and whole request), in milliseconds.
+    // Default time-outs of every request (connect and whole request), in milliseconds.
     static constexpr long kConnectTimeoutMs = 10'000;
     static constexpr long kTotalTimeoutMs = 30'000;
+    // Replaces the time-outs of this client's later requests (a value of 0 or below keeps the
+    // current one).
+    void setRequestTimeouts(long connectMs, long totalMs);
 
     // A factory for holders that take one.
     static JraClientFactory Factory();
@@ -54,6 +57,8 @@ private:
     int16_t walkCardChain(bool raceCards);
 
     JraEvents& m_events;
+    long m_connectTimeoutMs = kConnectTimeoutMs;
+    long m_totalTimeoutMs = kTotalTimeoutMs;
 };
 
 }  // namespace kestrova

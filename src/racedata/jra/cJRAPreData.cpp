@@ -21,8 +21,8 @@ bool cJRA::PreDataGet(const std::string& InFileNm, int16_t InMode) {
         const std::string base = VendorDataBaseUrl();
         if (base.empty()) throw std::runtime_error("SYS_HOST VENDOR_DATA is not set");
         request = CreateHttpRequest();
-        request->setConnectTimeoutMs(kConnectTimeoutMs);
-        request->setTotalTimeoutMs(kTotalTimeoutMs);
+        request->setConnectTimeoutMs(m_connectTimeoutMs);
+        request->setTotalTimeoutMs(m_totalTimeoutMs);
         if (!request->open("POST", base + "/kestrova/data3/" + InFileNm)) throw std::runtime_error(request->error());
         if (!request->send()) {
             if (request->timedOut()) {
