@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/MainWiring.h"
 #include "app/QtStartupWindows.h"
 #include "app/StartupSequence.h"
 #include "ui/common/QtUiServices.h"
@@ -17,6 +18,7 @@ int RunKestrova(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtUiServices services;
+    MainWiring wiring(services.textMeasurer());
     QtStartupWindows windows(services.windows());
     StartupSequence startup(windows);
     if (!startup.Main() || !MainForm) return 0;

@@ -16,4 +16,9 @@ std::string BrowseFolder(const std::string& title, const std::string& initialPat
     return chosen ? *chosen : initialPath;
 }
 
+std::optional<std::string> TryBrowseFolder(const std::string& title, const std::string& initialPath) {
+    if (!g_picker) return std::nullopt;
+    return g_picker->pickFolder(title, initialPath);
+}
+
 }  // namespace kestrova

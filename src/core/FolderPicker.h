@@ -23,4 +23,8 @@ void SetFolderPicker(FolderPicker* picker);
 // unchanged when the user cancels (or no picker is installed).
 std::string BrowseFolder(const std::string& title, const std::string& initialPath);
 
+// The same picker, telling a cancel apart from a choice: the chosen path, or nullopt when the
+// user cancels (or no picker is installed). Choosing the start folder itself is a choice.
+std::optional<std::string> TryBrowseFolder(const std::string& title, const std::string& initialPath);
+
 }  // namespace kestrova

@@ -1,0 +1,43 @@
+#include "app/MainWiring.h"
+
+#include <memory>
+
+#include "core/UserInterface.h"
+#include "racedata/frmDG.h"
+#include "racedata/jra/cJRA.h"
+#include "ui/main/CalendarLinks.h"
+#include "ui/main/DataFormLoader.h"
+#include "ui/main/MainWindows.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmPrev.h"
+#include "ui/common/QtWindowRegistry.h"
+
+namespace kestrova {
+
+MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
+    IpatInfoSource* source = ipat ? ipat : &m_ipat;
+    DataFormLoader::setFactory([source, &measurer] {
+        auto store = std::make_unique<frmDG>(cJRA::Factory(), measurer, source);
+        store->setEventPump([] { DoEvents(); });
+        return store;
+    });
+    CalendarLinks& links = MainLinks();
+    links.showPrevPicker = [] {
+        bool chosen = false;
+        QtWindowRegistry* windows = MainWindows::registry();
+        if (!windows) return false;
+        RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
+        return chosen;
+    };
+    links.openTarselList = [] {
+        MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");
+    };
+}
+
+MainWiring::~MainWiring() {
+    DataFormLoader::Unload();
+    DataFormLoader::setFactory({});
+    MainLinks() = CalendarLinks{};
+}
+
+}  // namespace kestrova

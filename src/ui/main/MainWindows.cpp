@@ -1,0 +1,74 @@
+#include "ui/main/MainWindows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <stdexcept>
+
+#include "core/UserInterface.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/frmKaime.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmPnl.h"
+
+namespace kestrova {
+namespace {
+
+QtWindowRegistry* g_windows = nullptr;
+QPointer<QMdiArea> g_area;
+
+QtWindowRegistry& Registry() {
+    if (!g_windows) throw std::runtime_error("Object variable or With block variable not set");
+    return *g_windows;
+}
+
+}  // namespace
+
+void MainWindows::setContext(QtWindowRegistry* windows, QMdiArea* mdi) {
+    g_windows = windows;
+    g_area = mdi;
+}
+
+QtWindowRegistry* MainWindows::registry() {
+    return g_windows;
+}
+
+QMdiArea* MainWindows::area() {
+    return g_area.data();
+}
+
+void MainWindows::ShowInArea(QWidget* window) {
+    if (!window) return;
+    if (g_area && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QMdiSubWindow* sub = g_area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The child window goes with the window it holds, however that one is closed.
+        QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+    }
+    window->show();
+}
+
+void MainWindows::OpenKaisaiForm() {
+    FormLdChk("frmKaisai", 1);
+    auto* calendar = new frmKaisai(Registry());
+    KaisaiForm = calendar;
+    ShowInArea(calendar);
+}
+
+void MainWindows::OpenPnlForm() {
+    FormLdChk("frmPnl", 1);
+    auto* panel = new frmPnl(Registry());
+    PnlForm = panel;
+    ShowInArea(panel);
+    if (MosFlag == 1) panel->kill();
+}
+
+void MainWindows::OpenKaimeForm() {
+    auto* form = new frmKaime(Registry());
+    KaimeForm = form;
+    ShowInArea(form);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,32 @@
+#pragma once
+
+class QMdiArea;
+class QWidget;
+
+namespace kestrova {
+
+class QtWindowRegistry;
+
+// Opens the windows that live inside the main window: the side panel, the meeting calendar and
+// the bet window. The main window sets the registry the windows register with and the area they
+// open in; without an area they open as windows of their own.
+class MainWindows {
+public:
+    static void setContext(QtWindowRegistry* windows, QMdiArea* mdi);
+    static QtWindowRegistry* registry();
+    static QMdiArea* area();
+
+    // Unloads a loaded meeting calendar and opens a new one into KaisaiForm.
+    static void OpenKaisaiForm();
+    // Unloads a loaded side panel and opens a new one into PnlForm; with MosFlag 1 unloads it again
+    // at once.
+    static void OpenPnlForm();
+    // Opens a new bet window for CurRaceKey into KaimeForm.
+    static void OpenKaimeForm();
+
+    // Shows a window inside the area (wrapped in a child window that closes with it) unless it is
+    // in one already; without an area shows it as it is.
+    static void ShowInArea(QWidget* window);
+};
+
+}  // namespace kestrova

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace kestrova {
+
+// A local date and time to the second, as the windows show and compare it.
+struct LocalTime {
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+
+    // "yyyy/mm/dd"
+    std::string dateSlash() const;
+    // "yyyymmdd"
+    std::string dateKey() const;
+    // "hh:nn:ss", 24-hour form
+    std::string timeText() const;
+    // "yyyy年mm月dd日(aaa)", aaa the one-character Japanese weekday ("2026年03月22日(日)")
+    std::string dateJapanese() const;
+    // 0 = Sunday … 6 = Saturday
+    int weekday() const;
+    // The same moment `minutes` later (or earlier), across days, months and years.
+    LocalTime plusMinutes(int minutes) const;
+};
+
+// The wall clock that time-dependent decisions read; tests install a fake one.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual LocalTime now() const = 0;
+};
+
+// The machine's local time.
+class SystemWallClock : public WallClock {
+public:
+    LocalTime now() const override;
+};
+
+}  // namespace kestrova

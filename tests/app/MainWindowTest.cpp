@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/MainWiring.h"
+#include "app/StartupSequence.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/Options.h"
+#include "core/ScriptedMessageBox.h"
+#include "core/SoundPlayer.h"
+#include "racedata/IpatInfoSource.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racefiles/RaceFilePaths.h"
+#include "sites/SiteServer.h"
+#include "ui/common/QtPointerService.h"
+#include "ui/common/QtTextMeasurer.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/main/CalendarLinks.h"
+#include "ui/main/DataFormLoader.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/WallClock.h"
+#include "ui/main/frmKaime.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/frmPnl.h"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kAnalysisQuestion =
+    "2026年03月21日\r\n2026年03月22日\r\nの分析データが受信可能です。\r\n受信開始しますか？";
+
+class FakeClock : public WallClock {
+public:
+    LocalTime now() const override { return t; }
+    LocalTime t{2026, 3, 22, 15, 20, 0};
+};
+
+class CountingSound : public SoundPlayer {
+public:
+    std::vector<std::string> played;
+    void play(const std::string& path) override { played.push_back(path); }
+};
+
+// Grid 50 as the IPAT automation leaves it on Sunday of the sample week: the three meetings on
+// sale, 中山 11R closing at 15:25, 阪神 11R at 15:30, 中京 11R at 15:35.
+class SampleIpat : public IpatInfoSource {
+public:
+    int GetIPATInfo(Grid& g) override {
+        IpatErrCode = 0;
+        IpatInfo = {"購入限度額", "100,000円", "購入可能件数", "30件", "払戻金額", "0円",
+                    "購入金額", "0円",       "日付",         "3月22日", "残高",     "100,000円"};
+        const std::vector<std::vector<std::string>> rows = {
+            {"0", "0", "15:19現在", "100000", "30"},
+            {"060208", "0", "第02回  中山競馬  第08日  （日）", "天候：晴  芝：良  ダ：良"},
+            {"091010", "0", "第01回  阪神競馬  第10日  （日）", "天候：曇  芝：良  ダ：良"},
+            {"070104", "0", "第01回  中京競馬  第04日  （日）", "天候：雨  芝：稍重  ダ：重"},
+            {"060208", "1", "レース", "10R", "11R", "12R"},
+            {"060208", "2", "締切", "14:45", "15:25", "16:05"},
+            {"060208", "3", "発走", "14:50", "15:30", "16:10"},
+            {"060208", "4", "発売状況", "締切", "発売", "発売"},
+            {"091010", "1", "レース", "10R", "11R", "12R"},
+            {"091010", "2", "締切", "14:50", "15:30", "16:10"},
+            {"091010", "3", "発走", "14:55", "15:35", "16:15"},
+            {"091010", "4", "発売状況", "締切", "発売", "発売"},
+            {"070104", "1", "レース", "10R", "11R", "12R"},
+            {"070104", "2", "締切", "14:55", "15:35", "16:15"},
+            {"070104", "3", "発走", "15:00", "15:40", "16:20"},
+            {"070104", "4", "発売状況", "締切", "発売", "発売"},
+        };
+        g.setRows(0);
+        for (const auto& row : rows) {
+            std::vector<std::string> cells(15);
+            for (size_t c = 0; c < row.size(); ++c) cells[c] = row[c];
+            g.addRow(cells);
+        }
+        return 0;
+    }
+};
+
+class MainWindowTest : public test::AppSandbox {
+protected:
+    void SetUp() override {
+        AppSandbox::SetUp();
+        AppLog.setLogFilePath(path("logs"));
+        AppLog.setLoggingLevel(0);
+        AppLog.setEnabled(true);
+        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
+        ASSERT_TRUE(mDir());
+        ThisWeekDays = {"20260321", "20260322"};
+        WeekMode = "0";
+        resetMainGlobals();
+        SetWindowRegistry(&registry);
+        SetPointerService(&pointer);
+        SetSoundPlayer(&sound);
+    }
+    void TearDown() override {
+        if (MainForm) MainForm->close();
+        for (QWidget* w : registry.windows()) w->close();
+        flush();
+        wiring.reset();
+        MainLinks().clock = nullptr;
+        SetSoundPlayer(nullptr);
+        SetPointerService(nullptr);
+        SetWindowRegistry(nullptr);
+        resetMainGlobals();
+        AppSandbox::TearDown();
+    }
+    static void resetMainGlobals() {
+        MosFlag = 0;
+        SNDTIM = 0;
+        OZCHK = Currency();
+        KJN_MODE = 0;
+        TFJV_Path.clear();
+        TFJV_SGN.fill("000");
+        NextRaceA.clear();
+        NextRaceB.clear();
+        NextRaceC.clear();
+        PnlRaceDate.clear();
+        AlarmDone.clear();
+        KaisaiLst.clear();
+        IpatAcctNo.clear();
+        IpatAcctName.clear();
+        AppClosing = false;
+        RefundBusy = false;
+        AnalysisDaysText.clear();
+        CORVANE = 0;
+        AutoRefundGetMode = 0;
+    }
+    static void flush() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void setKey(const char* section, const char* key, const std::string& value) {
+        ASSERT_TRUE(WriteIniSetting(iniPath(), section, key, value));
+    }
+    void chooseAccount() {
+        setKey("IPAT_ENV", "UseIpat", "0");
+        setKey("IPAT_ENV", "IpatInetName1", "メイン口座");
+    }
+    // Opens the main window as start-up does.
+    frmMain* open(IpatInfoSource* ipat = nullptr) {
+        wiring = std::make_unique<MainWiring>(measurer, ipat);
+        MainLinks().clock = &clock;
+        auto* main = new frmMain(registry, &clock);
+        main->show();
+        flush();
+        return main;
+    }
+    QAction* button(frmMain* main, const char* key) {
+        return main->ToBar1()->findChild<QAction*>(QString::fromLatin1(key));
+    }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> r;
+        for (const auto& b : boxes.shown()) r.push_back(b.text);
+        return r;
+    }
+    std::string logText() const { return Cp932ToUtf8(readFile(JoinPath(path("logs"), AppLog.fileName()))); }
+    std::string ini() const { return Cp932ToUtf8(readFile(iniPath())); }
+
+    sites::StandInSites m_sites;
+    QtWindowRegistry registry;
+    QtPointerService pointer;
+    QtTextMeasurer measurer;
+    ScriptedMessageBox boxes;
+    CountingSound sound;
+    FakeClock clock;
+    std::unique_ptr<MainWiring> wiring;
+};
+
+TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
+    setKey("SYS_ENV", "M_Top", "1500");
+    setKey("SYS_ENV", "M_Left", "3000");
+    setKey("SYS_ENV", "M_Width", "18000");
+    setKey("SYS_ENV", "M_Height", "12000");
+    setKey("SYS_ENV", "MOS", "");
+    setKey("USE_ENV", "OZCHK", "");
+    setKey("USE_ENV", "KJN_MODE", "");
+    setKey("USE_ENV", "SNDTIM", "5");
+    QPointer<frmMain> main = open();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Kestrova"));
+    EXPECT_EQ(main->geometry(), QRect(200, 100, 1200, 800));
+    ASSERT_NE(DataForm, nullptr);
+    EXPECT_FALSE(KaisaiLst.empty());
+    EXPECT_EQ(KaisaiLst.front().fields[0].substr(0, 8), "20260321");
+    EXPECT_TRUE(FormLdChk("frmPnl", 0));
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+    // The sample week has analysis data: the question (answered No); no IPAT account: the message,
+    // then the account window (not in this version).
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。",
+                                                    "IPAT環境の設定画面は、このバージョンではまだ使用できません。"}));
+    EXPECT_EQ(main->StBar1Panel(1)->text(), QStringLiteral("2026年03月22日(日)"));
+    EXPECT_EQ(main->StBar1Panel(2)->text(), QStringLiteral("15:20:00"));
+
+    // A minimised window still saves its normal placement.
+    main->showMinimized();
+    flush();
+    EXPECT_TRUE(main->close());
+    flush();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_EQ(MainForm, nullptr);
+    const std::string text = ini();
+    for (const char* line : {"[SYS_ENV]\r\nREVNIW=10\r\nM_Top=1500\r\nM_Left=3000\r\nM_Width=18000\r\n"
+                             "M_Height=12000\r\nMOS=0\r\n[USE_ENV]\r\nOZCHK=0\r\nKJN_MODE=0\r\nSNDTIM=5\r\n",
+                             "[USE_OPT5]\r\nTFJV_Path=\r\nTFJV_SGN2=000\r\nTFJV_SGN3=000\r\nTFJV_SGN4=000\r\n"
+                             "TFJV_SGN5=000\r\nTFJV_SGN6=000\r\nTFJV_SGN7=000\r\nTFJV_SGN8=000\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_FALSE(AppClosing);  // the close box does not ask and is not the toolbar's End
+}
+
+TEST_F(MainWindowTest, SidePanelShowsTheNextRacesAndTheStatusBarFollows) {
+    chooseAccount();
+    SampleIpat ipat;
+    frmMain* main = open(&ipat);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{kAnalysisQuestion});
+    ASSERT_NE(PnlForm, nullptr);
+    EXPECT_EQ(PnlForm->lblKaisai(0, 2)->text(), QStringLiteral("中山11R 締切 5分前"));
+    EXPECT_EQ(PnlForm->lblKaisai(1, 2)->text(), QStringLiteral("阪神11R 締切 10分前"));
+    EXPECT_EQ(PnlForm->lblKaisai(2, 2)->text(), QStringLiteral("中京11R 締切 15分前"));
+    EXPECT_EQ(PnlRaceDate, "2026/03/22");
+    main->Tim1_Timer();
+    EXPECT_EQ(main->StBar1Panel(3)->text(), QStringLiteral("中山11R 15:25"));
+    EXPECT_EQ(main->StBar1Panel(4)->text(), QStringLiteral("阪神11R 15:30"));
+    EXPECT_EQ(main->StBar1Panel(5)->text(), QStringLiteral("中京11R 15:35"));
+    EXPECT_EQ(main->StBar1Panel(6)->text(), QStringLiteral("メイン口座選択中"));
+
+    // A picture of the program for the documentation, when asked for.
+    if (const char* shot = std::getenv("KESTROVA_SCREENSHOT")) {
+        main->resize(1280, 800);
+        flush();
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(shot)));
+    }
+}
+
+TEST_F(MainWindowTest, PostTimeAlarmSoundsOncePerRace) {
+    chooseAccount();
+    setKey("USE_ENV", "SNDTIM", "5");
+    SampleIpat ipat;
+    frmMain* main = open(&ipat);
+    for (int i = 0; i < 5; ++i) main->Tim1_Timer();
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0], AlarmSoundPath());
+    EXPECT_EQ(AlarmDone, "2026/03/22中山11R");
+    clock.t.minute = 25;  // 中山 moves on in the next refresh; 阪神 11R is now the earliest
+    NextRaceA = "中山12R 16:05";
+    for (int i = 0; i < 5; ++i) main->Tim1_Timer();
+    EXPECT_EQ(sound.played.size(), 2u);
+    EXPECT_EQ(AlarmDone, "2026/03/22中山11R2026/03/22阪神11R");
+}
+
+TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
+    setKey("USE_OPT1", "AutoRefundGetMode", "1");
+    frmMain* main = open();
+    AutoRefundGetMode = 1;
+    const std::string resulted = RaceFilePaths::Dividend("2026032206020811");
+    for (int i = 0; i < 600; ++i) main->Tim1_Timer();
+    flush();
+    EXPECT_FALSE(std::filesystem::exists(resulted));
+    main->Tim1_Timer();
+    EXPECT_TRUE(RefundBusy || !std::filesystem::exists(resulted));
+    flush();  // the fetch runs right after the tick
+    EXPECT_FALSE(RefundBusy);
+    ASSERT_TRUE(std::filesystem::exists(resulted));
+    const std::string lines = Cp932ToUtf8(readFile(resulted));
+    EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "\"20260322060208\",\"11\",\"0\",\"単勝\",\"10\",\"400\",\"2\"");
+    // Only that race of the sample week has a result.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(RaceFilePaths::AppDataFolder("DividendLst")))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(main->timer().RefundTickCount, 0);
+}
+
+TEST_F(MainWindowTest, CalendarOpensARaceAndTheBetWindowReopensTheCalendar) {
+    chooseAccount();
+    open();
+    ASSERT_NE(KaisaiForm, nullptr);
+    // The first race line of column A, race 11 of the day shown.
+    const auto& rows = KaisaiForm->board().state()[0].rows;
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (rows[i].number.tag.size() == 16 && rows[i].number.tag.substr(14) == "11") index = i;
+    ASSERT_GE(index, 0);
+    const std::string key = rows[index].number.tag;
+    KaisaiForm->lblKM_DblClick(0, 3, index);
+    flush();
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    ASSERT_NE(KaimeForm, nullptr);
+    EXPECT_EQ(KaimeForm->raceKey(), key);
+    EXPECT_EQ(KaimeForm->lblRaceKey()->text(), QString::fromStdString(key));
+    KaimeForm->close();
+    flush();
+    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+}
+
+TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
+    chooseAccount();
+    QPointer<frmMain> main = open();
+    CurRaceKey = "2026032206020811";
+    KaimeForm = new frmKaime(registry);
+    KaimeForm->show();
+    flush();
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+
+    boxes.setNextAnswer(mb::kResultNo);
+    button(main, "End")->trigger();
+    flush();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(FormLdChk("frmKaime", 0));
+
+    boxes.setNextAnswer(mb::kResultYes);
+    button(main, "End")->trigger();
+    flush();
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{kAnalysisQuestion, "終了してよろしいですか？", "終了してよろしいですか？"}));
+    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(main.isNull());
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    EXPECT_NE(ini().find("M_Top="), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
+    chooseAccount();
+    frmMain* main = open();
+    QPointer<QWidget> calendar = KaisaiForm;
+    button(main, "KaisaiInfo")->trigger();
+    flush();
+    EXPECT_TRUE(calendar.isNull());
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+
+    button(main, "RefundData")->trigger();
+    button(main, "VarInfo")->trigger();
+    button(main, "Env")->trigger();
+    button(main, "Env")->trigger();
+    flush();
+    for (const char* name : {"frmRefundData", "frmAbout", "frmSysCfg"}) EXPECT_TRUE(FormLdChk(name, 0)) << name;
+    int settings = 0;
+    for (QWidget* w : registry.windows()) settings += w->objectName() == QStringLiteral("frmSysCfg");
+    EXPECT_EQ(settings, 1);
+
+    MosFlag = 1;
+    button(main, "PanelShow")->trigger();
+    flush();
+    EXPECT_FALSE(FormLdChk("frmPnl", 0));
+    EXPECT_EQ(button(main, "Corvane"), nullptr);  // the contest option is off
+}
+
+TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
+    chooseAccount();
+    setKey("SYS_ENV", "MOS", "1");
+    open();
+    EXPECT_FALSE(FormLdChk("frmPnl", 0));
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "core/Options.h"
+#include "core/UserInterface.h"
+#include "racedata/StoreFixture.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/main/CalendarLinks.h"
+#include "ui/main/DataFormLoader.h"
+#include "ui/main/LabelPainter.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
+#include "ui/main/frmKaime.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmPnl.h"
+
+namespace kestrova {
+namespace {
+
+class FakeClock : public WallClock {
+public:
+    LocalTime now() const override { return t; }
+    LocalTime t{2026, 3, 21, 10, 0, 0};
+};
+
+// The IPAT automation's stand-in: fills grid 50 with the sample Sunday's Nakayama and Hanshin
+// meetings (11R closing 15:40 and 9R closing 15:50 on sale) and the balance table.
+class FakeIpat : public IpatInfoSource {
+public:
+    int GetIPATInfo(Grid& g) override {
+        ++calls;
+        if (during) during();
+        g.setText(0, 0, "0");
+        g.setText(0, 1, "0");
+        g.setText(0, 2, "15時35分現在");
+        g.addRow({"060208", "0", "第02回  中山競馬  第08日  （日）", "天候：晴  芝：良 ダ：良"});
+        g.addRow({"090110", "0", "第01回  阪神競馬  第10日  （日）", "天候：曇  芝：稍重 ダ：重"});
+        for (const auto& [code, label, time] :
+             std::vector<std::array<std::string, 3>>{{"060208", "11R", "15:40"}, {"090110", "9R", "15:50"}}) {
+            g.addRow({code, "1", "レース", "10R", label});
+            g.addRow({code, "2", "締切時刻", "15:00", time});
+            g.addRow({code, "3", "発走時刻", "15:05", "16:00"});
+            g.addRow({code, "4", "発売状況", "締切", "発売"});
+        }
+        for (size_t k = 0; k < IpatInfo.size(); ++k) IpatInfo[k] = k % 2 ? "1,000円" : "残高";
+        return 0;
+    }
+    int calls = 0;
+    std::function<void()> during;
+};
+
+class CalendarWindowsTest : public test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        startVendor();
+        m_savedAcct = {IpatAcctNo, IpatAcctName, SelKaisaiDate, PnlRaceDate, NextRaceA, NextRaceB, NextRaceC};
+        IpatAcctNo = "0";
+        IpatAcctName = "口座A";
+        IpatErrCode = 0;
+        SelKaisaiDate.clear();
+        RefundBusy = false;
+        SetWindowRegistry(&registry);
+        MainWindows::setContext(&registry, nullptr);
+        MainLinks().clock = &clock;
+        m_ipat = &ipat;
+        DataFormLoader::setFactory([this] {
+            return std::make_unique<frmDG>(
+                [this](JraEvents& events) { return std::make_unique<test::FakeJraClient>(events, m_jra); },
+                m_measurer, m_ipat);
+        });
+        ASSERT_NE(DataFormLoader::Load(), nullptr);
+    }
+    void TearDown() override {
+        for (QWidget* w : registry.windows()) w->close();
+        flushDeletes();
+        DataFormLoader::Unload();
+        DataFormLoader::setFactory({});
+        MainLinks() = CalendarLinks{};
+        MainWindows::setContext(nullptr, nullptr);
+        SetWindowRegistry(nullptr);
+        RefundBusy = false;
+        IpatAcctNo = m_savedAcct[0];
+        IpatAcctName = m_savedAcct[1];
+        SelKaisaiDate = m_savedAcct[2];
+        PnlRaceDate = m_savedAcct[3];
+        NextRaceA = m_savedAcct[4];
+        NextRaceB = m_savedAcct[5];
+        NextRaceC = m_savedAcct[6];
+        KaisaiLst.clear();
+        StoreTest::TearDown();
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static QColor back(QLabel* l) { return l->palette().color(QPalette::Window); }
+    static QColor fore(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+    static QColor rgb(uint32_t c) { return LabelPainter::toQColor(c); }
+
+    QtWindowRegistry registry;
+    FakeClock clock;
+    FakeIpat ipat;
+
+private:
+    std::vector<std::string> m_savedAcct;
+};
+
+TEST_F(CalendarWindowsTest, CalendarShowsTheSampleWeekAndOpensARace) {
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    calendar->show();
+    EXPECT_EQ(calendar->windowTitle(), QStringLiteral("開催日情報：2026年3月21日(土)"));
+    EXPECT_EQ(SelKaisaiDate, "20260321");
+    EXPECT_EQ(calendar->lblWeekMode()->text(), QStringLiteral("最新の開催モード"));
+    const QStringList headers = {"2回中山7日", "1回阪神9日", "1回中京3日"};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(calendar->header(c)->text(), headers[c]);
+        EXPECT_FALSE(calendar->header(c)->isHidden());
+        EXPECT_EQ(back(calendar->header(c)), rgb(label_color::kBlue));
+        EXPECT_EQ(fore(calendar->header(c)), rgb(label_color::kYellow));
+    }
+    QLabel* first = calendar->lblKM(0, 3, 0);
+    EXPECT_EQ(first->text(), QStringLiteral("01R"));
+    EXPECT_EQ(first->property("Tag").toString(), QStringLiteral("2026032106020701"));
+    EXPECT_EQ(back(first), rgb(label_color::kLightYellow));
+    EXPECT_EQ(calendar->lblKM(0, 1, 0)->text(), QStringLiteral(" 3歳未勝利"));
+    EXPECT_EQ(calendar->lblKM(0, 2, 0)->text(), QStringLiteral(" 9:55 芝1800m 13頭"));
+    EXPECT_EQ(calendar->lblKM(0, 1, 0)->toolTip(), QString::fromUtf8(kOpenRaceTip));
+    EXPECT_TRUE(calendar->lblKM(0, 4, 0)->isHidden());
+
+    // The drop-down holds the two meeting days; choosing one redraws the board without a reload.
+    const QList<QAction*> days = calendar->dayMenu()->actions();
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_EQ(days[1]->objectName(), QStringLiteral("20260322R"));
+    const int created = m_jra.created;
+    days[1]->trigger();
+    EXPECT_EQ(calendar->windowTitle(), QStringLiteral("開催日情報：2026年3月22日(日)"));
+    EXPECT_EQ(SelKaisaiDate, "20260322");
+    EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山8日"));
+    EXPECT_EQ(m_jra.created, created);
+
+    // A double-click on a race opens it in the bet window and closes the calendar.
+    QTest::mouseDClick(calendar->lblKM(1, 3, 10), Qt::LeftButton);
+    EXPECT_EQ(CurRaceKey, "2026032209011011");
+    ASSERT_NE(KaimeForm, nullptr);
+    EXPECT_EQ(KaimeForm->raceKey(), "2026032209011011");
+    flushDeletes();
+    EXPECT_TRUE(calendar.isNull());
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+}
+
+TEST_F(CalendarWindowsTest, TheEveningShowsTheNextMeetingDayAndARememberedDayWins) {
+    clock.t = {2026, 3, 21, 19, 30, 0};
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    EXPECT_EQ(calendar->ShownKaisaiDate(), "20260322");
+    calendar->close();
+    SelKaisaiDate = "20260321";
+    calendar = new frmKaisai(registry);
+    EXPECT_EQ(calendar->ShownKaisaiDate(), "20260321");
+    calendar->close();
+    // A remembered day outside the drop-down is still taken: its caption and an empty board.
+    SelKaisaiDate = "20260328";
+    calendar = new frmKaisai(registry);
+    EXPECT_EQ(calendar->windowTitle(), QStringLiteral("開催日情報：2026年3月28日(土)"));
+    EXPECT_TRUE(calendar->lblKM(0, 3, 0)->isHidden());
+    // A double-click on an empty row opens nothing and the calendar stays.
+    CurRaceKey = "before";
+    calendar->lblKM_DblClick(0, 3, 0);
+    EXPECT_EQ(CurRaceKey, "");
+    flushDeletes();
+    EXPECT_FALSE(calendar.isNull());
+    EXPECT_EQ(KaimeForm, nullptr);
+}
+
+TEST_F(CalendarWindowsTest, AWeekSwitchWaitsForTheRefundFetch) {
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    frmDG* before = DataForm;
+    RefundBusy = true;
+    WeekMode = "1";
+    calendar->Cmd_ThisWeek()->click();
+    ASSERT_EQ(m_boxes.shown().size(), 1u);
+    EXPECT_EQ(m_boxes.shown()[0].text, "払戻しデータの自動実行中です。しばらくして再実行して下さい。");
+    EXPECT_EQ(DataForm, before);
+    EXPECT_EQ(WeekMode, "1");
+
+    // A past day chosen while refunds are fetched is not taken either.
+    PrevKaisaiDate = "";
+    WeekMode = "0";
+    RefundBusy = false;
+    int pickerCalls = 0;
+    MainLinks().showPrevPicker = [&] {
+        ++pickerCalls;
+        WeekMode = "1";
+        PrevKaisaiDate = "20260321";
+        RefundBusy = true;  // the timer started a fetch while the picker was open
+        return true;
+    };
+    calendar->Cmd_Prev()->click();
+    EXPECT_EQ(pickerCalls, 1);
+    EXPECT_EQ(DataForm, before);
+    EXPECT_EQ(WeekMode, "0");
+    EXPECT_EQ(PrevKaisaiDate, "");
+
+    // Once the fetch is over the switch replaces the store and the meeting list.
+    RefundBusy = false;
+    KaisaiLst.clear();
+    calendar->Cmd_ThisWeek()->click();
+    EXPECT_EQ(WeekMode, "0");
+    EXPECT_NE(DataForm, nullptr);
+    EXPECT_FALSE(KaisaiLst.empty());
+    EXPECT_EQ(SelKaisaiDate, "20260321");
+    EXPECT_EQ(calendar->lblWeekMode()->text(), QStringLiteral("最新の開催モード"));
+    EXPECT_TRUE(calendar->isEnabled());
+    EXPECT_FALSE(calendar->switching());
+
+    // A past day: the store holds that day only.
+    MainLinks().showPrevPicker = [] {
+        WeekMode = "1";
+        PrevKaisaiDate = "20260322";
+        return true;
+    };
+    calendar->Cmd_Prev()->click();
+    EXPECT_EQ(calendar->lblWeekMode()->text(), QStringLiteral("過去の開催モード"));
+    EXPECT_EQ(calendar->ShownKaisaiDate(), "20260322");
+    EXPECT_EQ(SelKaisaiDate, "20260322");
+    EXPECT_EQ(calendar->dayMenu()->actions().size(), 1);
+    EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山8日"));
+}
+
+TEST_F(CalendarWindowsTest, SidePanelShowsTheNextRacesAndTheirCountdown) {
+    clock.t = {2026, 3, 22, 15, 35, 0};
+    QPointer<frmPnl> panel = new frmPnl(registry);
+    panel->show();
+    EXPECT_EQ(ipat.calls, 1);
+    EXPECT_EQ(panel->lblPATInfo()->text(), QStringLiteral("口座A"));
+    EXPECT_EQ(panel->lblNowStat(0)->text(), QStringLiteral("15時35分現在"));
+    EXPECT_EQ(panel->lblKaisai(0, 2)->text(), QStringLiteral("中山11R 締切 5分前"));
+    EXPECT_FALSE(panel->lblKaisai(0, 2)->isHidden());
+    EXPECT_EQ(back(panel->lblKaisai(0, 2)), rgb(label_color::kYellow));
+    EXPECT_EQ(fore(panel->lblKaisai(0, 2)), rgb(label_color::kRed));
+    EXPECT_EQ(panel->lblKaisai(1, 2)->text(), QStringLiteral("阪神9R 締切 15分前"));
+    EXPECT_EQ(back(panel->lblKaisai(1, 2)), rgb(label_color::kBlue));
+    EXPECT_TRUE(panel->lblKaisai(2, 0)->isHidden());
+    EXPECT_EQ(panel->lblZandaka(1)->text(), QStringLiteral("1,000円"));
+    EXPECT_EQ(NextRaceA, "中山11R 15:40");
+    EXPECT_EQ(NextRaceB, "阪神9R 15:50");
+    EXPECT_EQ(PnlRaceDate, "2026/03/22");
+    EXPECT_EQ(PnlWidth, panel->frameGeometry().width() * 15);
+    ASSERT_NE(panel->button(QStringLiteral("InfoUpDt")), nullptr);
+    EXPECT_EQ(panel->button(QStringLiteral("InfoUpDt"))->toolTip(), QStringLiteral("情報の更新"));
+
+    // The calendar opens beside the panel.
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    EXPECT_EQ(calendar->pos().x(), LabelPainter::px(PnlLeft + PnlWidth));
+
+    // A double-click on the weather of slot A opens its race; the panel refreshes again.
+    QTest::mouseDClick(panel->lblKaisai(0, 1), Qt::LeftButton);
+    ASSERT_NE(KaimeForm, nullptr);
+    EXPECT_EQ(KaimeForm->raceKey(), "2026032206020811");
+    EXPECT_EQ(ipat.calls, 2);
+
+    panel->kill();
+    flushDeletes();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(PnlTop + PnlLeft + PnlWidth + PnlHeight, 0);
+    EXPECT_EQ(NextRaceA, "中山11R 15:40");  // kept after the panel unloads
+}
+
+TEST_F(CalendarWindowsTest, ARefreshNeverStartsInsideOneAndSurvivesTheClosingOfItsPanel) {
+    clock.t = {2026, 3, 22, 15, 35, 0};
+    QPointer<frmPnl> panel = new frmPnl(registry);
+    bool disabled = false;
+    ipat.during = [&] {
+        disabled = !panel->button(QStringLiteral("InfoUpDt"))->isEnabled();
+        panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));  // a second click while the IPAT site answers
+    };
+    panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+    EXPECT_EQ(ipat.calls, 2);  // the open and the first click; the nested click was refused
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(panel->button(QStringLiteral("InfoUpDt"))->isEnabled());
+    EXPECT_FALSE(panel->refreshing());
+
+    // The panel is closed (and deleted) while its refresh waits: the refresh stops quietly.
+    NextRaceA = "before";
+    ipat.during = [&] {
+        FormLdChk("frmPnl", 1);
+        flushDeletes();
+    };
+    panel->DispPatInfo();
+    flushDeletes();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(NextRaceA, "before");
+    EXPECT_EQ(IpatSilent, 0);
+}
+
+}  // namespace
+}  // namespace kestrova
