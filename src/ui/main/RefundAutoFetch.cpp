@@ -12,36 +12,14 @@
 #include "racedata/frmDG.h"
 #include "racedata/jra/RaceResultParser.h"
 #include "racefiles/DividendList.h"
+#include "ui/main/RefundBusyGuard.h"
 
 namespace kestrova {
-namespace {
-
-// Holds RefundBusy at 1 for one fetch and always gives it back.
-class RefundBusyHold {
-public:
-    RefundBusyHold() { RefundBusy = true; }
-    ~RefundBusyHold() { RefundBusy = false; }
-    RefundBusyHold(const RefundBusyHold&) = delete;
-    RefundBusyHold& operator=(const RefundBusyHold&) = delete;
-};
-
-class RunningHold {
-public:
-    explicit RunningHold(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningHold() { m_flag = false; }
-    RunningHold(const RunningHold&) = delete;
-    RunningHold& operator=(const RunningHold&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-}  // namespace
 
 bool RefundAutoFetch::Run(frmDG* store) {
     if (RefundBusy || m_running) return false;
-    RefundBusyHold busy;
-    RunningHold running(m_running);
+    RefundBusyGuard busy;
+    FlagGuard running(m_running);
     RaceRestAuto(store);
     return true;
 }

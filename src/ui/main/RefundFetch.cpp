@@ -13,6 +13,7 @@
 #include "racedata/frmDG.h"
 #include "racedata/jra/RaceResultParser.h"
 #include "racefiles/DividendList.h"
+#include "ui/main/RefundBusyGuard.h"
 
 namespace kestrova {
 
@@ -44,26 +45,7 @@ std::string weekdayName(const std::string& y, const std::string& m, const std::s
     return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];
 }
 
-// Puts RefundBusy back to 0 however the fetch ends.
-class BusyGuard {
-public:
-    BusyGuard() { RefundBusy = true; }
-    ~BusyGuard() { RefundBusy = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-};
 
-// Marks the loop running for its duration.
-class RunningGuard {
-public:
-    explicit RunningGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningGuard() { m_flag = false; }
-    RunningGuard(const RunningGuard&) = delete;
-    RunningGuard& operator=(const RunningGuard&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 
@@ -166,7 +148,7 @@ std::vector<std::string> RefundFetch::timetableKeys(bool& empty) {
 
 RefundFetch::LoopEnd RefundFetch::RaceRestAuto(RefundProgressSink& sink) {
     AppLog.TraceLog(kRaceRestAuto);
-    RunningGuard running(m_running);
+    FlagGuard running(m_running);
     m_sink = &sink;
     m_stop = false;
     try {
@@ -199,7 +181,7 @@ void RefundFetch::GetData(RefundProgressSink& sink) {
             MsgInfo("払戻しデータの自動実行中です。しばらくして再実行して下さい。");
             return;
         }
-        BusyGuard busy;
+        RefundBusyGuard busy;
         RaceRestAuto(sink);
     } catch (const std::exception& e) {
         RefundBusy = false;
