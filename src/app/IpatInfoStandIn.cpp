@@ -1,6 +1,6 @@
 #include "app/IpatInfoStandIn.h"
 
-#include "ui/main/MainGlobals.h"
+#include "core/Globals.h"
 
 namespace kestrova {
 

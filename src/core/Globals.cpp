@@ -22,6 +22,9 @@ std::string UpdateFileName;
 std::string UpdateExeName;
 int16_t UpdateAvailable = 0;
 std::string NewspaperPathKey;
+int32_t IpatErrCode = 0;
+std::array<std::string, 12> IpatInfo;
+int16_t IpatSilent = 0;
 bool RefundBusy = false;
 bool AppClosing = false;
 

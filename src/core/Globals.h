@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ extern std::string UpdateFileName;  // version page: the file in that folder
 extern std::string UpdateExeName;   // version page: the executable to replace
 extern int16_t UpdateAvailable;     // 1 when ReleaseStamp is newer than this build
 extern std::string NewspaperPathKey;  // master page: the value of key "1"
+// What the IPAT automation leaves for the side panel: the error code of its last information
+// fetch (0 none, 1 outside voting hours, 2 log-in refused, 3 outside A-PAT hours), the balance
+// table (item name at even index, value at the following odd index), and the switch the side
+// panel sets (-1) to keep the IPAT browser window invisible during its refresh.
+extern int32_t IpatErrCode;
+extern std::array<std::string, 12> IpatInfo;
+extern int16_t IpatSilent;
+
 extern bool RefundBusy;
 extern bool AppClosing;
 

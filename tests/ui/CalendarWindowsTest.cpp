@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "core/Globals.h"
 #include "core/Options.h"
 #include "core/UserInterface.h"
 #include "racedata/StoreFixture.h"

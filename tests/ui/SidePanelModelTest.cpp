@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
 #include "core/Grid.h"
 #include "core/Options.h"
 #include "ui/main/MainGlobals.h"

@@ -21,9 +21,6 @@ int16_t SNDTIM = 0;
 std::string TFJV_Path;
 std::array<std::string, 7> TFJV_SGN{"000", "000", "000", "000", "000", "000", "000"};
 
-int32_t IpatErrCode = 0;
-std::array<std::string, 12> IpatInfo;
-int16_t IpatSilent = 0;
 
 void RebuildKaisaiLst(const Grid& raceCards) {
     KaisaiLst.clear();

@@ -50,14 +50,6 @@ extern int16_t SNDTIM;     // USE_ENV SNDTIM: lead time of the post-time alarm i
 extern std::string TFJV_Path;               // USE_OPT5 TFJV_Path
 extern std::array<std::string, 7> TFJV_SGN;  // USE_OPT5 TFJV_SGN2 .. TFJV_SGN8 ("000" = none)
 
-// What the IPAT automation leaves for the side panel: the error code of its last information
-// fetch (0 none, 1 outside voting hours, 2 log-in refused, 3 outside A-PAT hours), the balance
-// table (item name at even index, value at the following odd index), and the switch the side
-// panel sets (-1) to keep the IPAT browser window invisible during its refresh.
-extern int32_t IpatErrCode;
-extern std::array<std::string, 12> IpatInfo;
-extern int16_t IpatSilent;
-
 // Erases KaisaiLst and, when the race-card grid's current cell is not empty (the store leaves it
 // on the last cell it wrote, so the grid holds data), refills it: every row whose cells 0, 1 and 2
 // are all numeric becomes one KaisaiRec (cells 0 to 4), in row order.

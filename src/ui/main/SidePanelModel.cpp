@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/Globals.h"
 #include "core/Encoding.h"
 #include "core/Options.h"
 #include "ui/main/MainGlobals.h"
