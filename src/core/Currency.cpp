@@ -65,7 +65,9 @@ std::optional<Currency> ParseCurrency(std::string_view text) {
             continue;
         }
         whole = whole * 10 + (text[i] - '0');
-        if (whole > (static_cast<__int128>(1) << 80)) return std::nullopt;
+        // A whole part this large can never fit; stopping here also keeps the arithmetic below
+        // inside 128 bits.
+        if (whole > std::numeric_limits<int64_t>::max() / Currency::kScale + 1) return std::nullopt;
         ++wholeDigits;
         if (groupLen >= 0) ++groupLen;
     }
@@ -74,11 +76,20 @@ std::optional<Currency> ParseCurrency(std::string_view text) {
     int fracDigits = 0;
     if (i < n && text[i] == '.') {
         ++i;
+        // Twenty decimals are kept; any non-zero digit beyond them only tells that the value lies
+        // above the kept digits (one extra digit 1), which is all the rounding needs to know.
+        bool beyond = false;
         for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-            if (fracDigits < 30) {
+            if (fracDigits < 20) {
                 frac = frac * 10 + (text[i] - '0');
                 ++fracDigits;
+            } else if (text[i] != '0') {
+                beyond = true;
             }
+        }
+        if (beyond) {
+            frac = frac * 10 + 1;
+            ++fracDigits;
         }
     }
     if (i != n || (wholeDigits == 0 && fracDigits == 0)) return std::nullopt;

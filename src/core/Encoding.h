@@ -8,8 +8,8 @@ namespace kestrova {
 // Text is UTF-8 inside the program. Shift-JIS exists only at the edges, always as code page 932
 // ("CP932": Microsoft's mapping, which the sites and the files of other programs use).
 
-// UTF-8 text to CP932 bytes. A character the code page lacks becomes "?" (as the ANSI conversion
-// of the original platform did); invalid UTF-8 bytes also become "?".
+// UTF-8 text to CP932 bytes. A character the code page lacks becomes "?" (as the Windows ANSI
+// conversion does); invalid UTF-8 bytes also become "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
 // CP932 bytes to UTF-8. A byte sequence that is not valid CP932 becomes U+FFFD.
@@ -23,8 +23,8 @@ std::string DecodeCharset(std::string_view bytes, std::string_view charset);
 std::string SanitizeUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
-// UTF-16 views for the procedures that count characters the way the original did (1-based
-// positions, InStr, Mid, Len count UTF-16 code units).
+// UTF-16 views for the procedures that count characters in UTF-16 code units (1-based
+// positions, InStr, Mid, Len).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

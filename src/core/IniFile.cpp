@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -241,7 +242,15 @@ bool WriteIniSetting(const std::string& path, std::string_view section, std::str
         const std::string entry = k + "=" + Utf8ToCp932(value);
 
         std::string data;
-        if (const auto existing = ReadFileBytes(path)) data = *existing;
+        if (const auto existing = ReadFileBytes(path)) {
+            data = *existing;
+        } else {
+            // A file that is there but cannot be read must not be replaced by one holding only
+            // this key.
+            std::error_code ec;
+            if (std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found)
+                return false;
+        }
         const auto lines = splitLines(data);
 
         std::vector<std::string> out;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "core/Encoding.h"
 #include "core/IniFile.h"
 #include "support/Sandbox.h"
@@ -86,6 +88,19 @@ TEST_F(IniFileTest, RefusesValuesAndKeysThatWouldBreakTheFile) {
     };
     for (const auto& b : bad) EXPECT_FALSE(WriteIniSetting(ini(), b.section, b.key, b.value)) << b.key << b.value;
     EXPECT_EQ(readFile(ini()), "[A]\r\nk=v\r\n");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
+    writeFile(ini(), "[A]\r\nk=v\r\n[IPAT_ENV]\r\nUseIpat=0\r\n");
+    ASSERT_EQ(chmod(ini().c_str(), 0), 0);
+    if (std::FILE* f = std::fopen(ini().c_str(), "rb")) {  // the super-user reads it anyway
+        std::fclose(f);
+        chmod(ini().c_str(), 0600);
+        GTEST_SKIP() << "file permissions do not apply to this user";
+    }
+    EXPECT_FALSE(WriteIniSetting(ini(), "A", "k", "new"));
+    ASSERT_EQ(chmod(ini().c_str(), 0600), 0);
+    EXPECT_EQ(readFile(ini()), "[A]\r\nk=v\r\n[IPAT_ENV]\r\nUseIpat=0\r\n");
 }
 
 TEST(IniConvert, ConvValueTypeByTargetType) {

@@ -19,6 +19,11 @@ TEST(Currency, ReadsNumbersWhateverTheLocale) {
         {"0.00015", true, 2},      {"", false, 0},             {"abc", false, 0},    {"1.2.3", false, 0},
         {"12,34", false, 0},       {",123", false, 0},         {"1 2", false, 0},    {"-", false, 0},
         {"１２", false, 0},
+        // Far too many digits: out of range, never a wrapped-around amount.
+        {"99999999999999999999999.123456789012345678901234567890", false, 0},
+        {"922337203685477.5807", true, INT64_MAX},  {"922337203685478", false, 0},
+        // A digit far behind the point still breaks a tie.
+        {"0.0000500000000000000000000000000000000001", true, 1},
     };
     for (const auto& c : cases) {
         const auto v = ParseCurrency(c.text);
