@@ -66,8 +66,10 @@ bool MyJCsvToGrid(const std::string& raceKey, Grid& grid) {
                                     grid.text(r, kHiddenNumberCol) + "\" is not a whole number");
             return false;
         }
+        // The last two characters of number + 100 (all of it when shorter, as for -95 + 100 = "5").
         const std::string plus100 = std::to_string(*number + 100);
-        const std::string key = grid.text(r, 0) + grid.text(r, 1) + plus100.substr(plus100.size() - 2);
+        const std::string key =
+            grid.text(r, 0) + grid.text(r, 1) + plus100.substr(plus100.size() < 2 ? 0 : plus100.size() - 2);
         for (const auto& f : used) {
             if (f[0] + f[1] != key) continue;
             if (f.size() < 4) {

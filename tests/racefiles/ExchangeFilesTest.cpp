@@ -85,6 +85,16 @@ TEST_F(ExchangeFilesTest, BadAxisFilesChangeNothing) {
     EXPECT_EQ(big.text(19, 11), "");
 }
 
+TEST_F(ExchangeFilesTest, HiddenNumberOfOneDigitAfterAddingHundredDoesNotThrow) {
+    // -95 + 100 gives a one-character text, which no two-digit horse of the file matches.
+    put(kMyJ, "2024060105030511,02,◎,a\r\n");
+    Grid g = horseTable(2);
+    g.setText(1, 26, "-95");
+    EXPECT_TRUE(MyJCsvToGrid(kRace, g));
+    EXPECT_EQ(g.text(1, 11), "");
+    EXPECT_EQ(g.text(2, 11), "◎");
+}
+
 TEST_F(ExchangeFilesTest, RaceBoardKeysAndSearch) {
     put(kMyJ, "2024060105030511,01,◎,a\r\n2024060105030503,02,○,b\r\n,03,x,y\r\n2024060105030507,04,x,y");
     ASSERT_TRUE(MyJCsvToArr("20240601"));
