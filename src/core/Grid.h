@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,8 @@ public:
 
     // Called after changes while redraw is on (the UI model refreshes its view).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
+    // Expires when this grid is destroyed, so a view that outlives its grid can tell.
+    std::weak_ptr<const char> lifetime() const { return m_lifetime.token; }
 
 private:
     struct Cell {
@@ -126,6 +129,15 @@ private:
     std::string m_fontName = "MS UI Gothic";
     float m_fontSize = 9;
     std::function<void()> m_listener;
+
+    // A fresh token per grid object, also for copies.
+    struct Lifetime {
+        std::shared_ptr<const char> token = std::make_shared<const char>('\0');
+        Lifetime() = default;
+        Lifetime(const Lifetime&) : Lifetime() {}
+        Lifetime& operator=(const Lifetime&) { return *this; }
+    };
+    Lifetime m_lifetime;
 };
 
 }  // namespace kestrova

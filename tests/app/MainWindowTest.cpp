@@ -262,6 +262,30 @@ TEST_F(MainWindowTest, PostTimeAlarmSoundsOncePerRace) {
     EXPECT_EQ(AlarmDone, "2026/03/22中山11R2026/03/22阪神11R");
 }
 
+// The IPAT information of SampleIpat, with one tick of the main window's timer coming while the
+// load still runs (right after the side panel has shown the next races), as the one-second timer
+// does during a slow log-in.
+class TickDuringLoadIpat : public SampleIpat {
+public:
+    int GetIPATInfo(Grid& g) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { if (MainForm) MainForm->Tim1_Timer(); }, Qt::QueuedConnection);
+        return SampleIpat::GetIPATInfo(g);
+    }
+};
+
+TEST_F(MainWindowTest, AnAlarmSoundedDuringTheLoadIsNotSoundedAgain) {
+    chooseAccount();
+    setKey("USE_ENV", "SNDTIM", "5");
+    TickDuringLoadIpat ipat;
+    frmMain* main = open(&ipat);
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(AlarmDone, "2026/03/22中山11R");
+    for (int i = 0; i < 3; ++i) main->Tim1_Timer();
+    EXPECT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(AlarmDone, "2026/03/22中山11R");
+}
+
 TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
     setKey("USE_OPT1", "AutoRefundGetMode", "1");
     frmMain* main = open();

@@ -299,5 +299,40 @@ TEST_F(CalendarWindowsTest, ARefreshNeverStartsInsideOneAndSurvivesTheClosingOfI
     EXPECT_EQ(IpatSilent, 0);
 }
 
+TEST_F(CalendarWindowsTest, ASecondOpenWhileThePanelLoadsLeavesTheLoadingPanelAlone) {
+    clock.t = {2026, 3, 22, 15, 35, 0};
+    auto panels = [&] {
+        std::vector<QWidget*> r;
+        for (QWidget* w : registry.windows())
+            if (w->objectName() == QStringLiteral("frmPnl")) r.push_back(w);
+        return r;
+    };
+    bool clickedAgain = false;
+    ipat.during = [&] {
+        if (clickedAgain) return;
+        clickedAgain = true;
+        // The panel button is clicked again while the IPAT site answers for the new panel.
+        MainWindows::OpenPnlForm();
+        flushDeletes();
+    };
+    MainWindows::OpenPnlForm();
+    flushDeletes();
+    ASSERT_NE(PnlForm, nullptr);
+    ASSERT_EQ(panels().size(), 1u);
+    EXPECT_EQ(panels().front(), PnlForm);
+    EXPECT_TRUE(PnlForm->isVisible());
+    EXPECT_EQ(ipat.calls, 1);
+    EXPECT_EQ(PnlForm->lblKaisai(0, 2)->text(), QStringLiteral("中山11R 締切 5分前"));
+
+    // Once the panel is open, the button replaces it as usual.
+    QPointer<frmPnl> first = PnlForm;
+    MainWindows::OpenPnlForm();
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(PnlForm, nullptr);
+    EXPECT_EQ(panels().size(), 1u);
+    EXPECT_EQ(ipat.calls, 2);
+}
+
 }  // namespace
 }  // namespace kestrova

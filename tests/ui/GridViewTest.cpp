@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <memory>
 
 #include "core/Grid.h"
 #include "ui/common/GridView.h"
@@ -36,6 +37,25 @@ TEST(GridView, FollowsTheGridsTextsColoursAndSizes) {
     EXPECT_EQ(view.model()->rowCount(), 1);  // the model reads the grid itself
     grid.setRedraw(true);
     EXPECT_EQ(view.model()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(GridView, AViewMayOutliveItsGrid) {
+    // A window's grid member dies before the window's child views do.
+    auto grid = std::make_unique<Grid>(2, 2, 1, 0);
+    auto view = std::make_unique<GridView>(*grid);
+    const auto alive = grid->lifetime();
+    Grid copy = *grid;
+    EXPECT_FALSE(alive.expired());
+    EXPECT_NE(copy.lifetime().lock(), alive.lock()) << "a copy has its own lifetime";
+    grid.reset();
+    EXPECT_TRUE(alive.expired());
+    view.reset();  // must not touch the destroyed grid
 }
 
 }  // namespace

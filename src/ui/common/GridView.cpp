@@ -11,11 +11,16 @@ namespace {
 QColor fromRgb(uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 }  // namespace
 
-GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {
+GridModel::GridModel(Grid& grid, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_gridAlive(grid.lifetime()) {
     m_grid.setChangeListener([this] { refresh(); });
 }
 
-GridModel::~GridModel() { m_grid.setChangeListener({}); }
+// A window's grid member can be destroyed before the window's child views: then there is no
+// listener left to remove.
+GridModel::~GridModel() {
+    if (!m_gridAlive.expired()) m_grid.setChangeListener({});
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rows(); }
 

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <memory>
+
 #include "core/Grid.h"
 
 namespace kestrova {
@@ -29,6 +31,7 @@ signals:
 
 private:
     Grid& m_grid;
+    std::weak_ptr<const char> m_gridAlive;
 };
 
 class GridView : public QTableView {

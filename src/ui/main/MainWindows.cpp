@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
+#include "ui/main/RefundBusyGuard.h"
 #include "ui/main/frmKaime.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmPnl.h"
@@ -58,8 +60,20 @@ void MainWindows::OpenKaisaiForm() {
 }
 
 void MainWindows::OpenPnlForm() {
+    // A new panel refreshes while it is made, and the refresh lets window events run. Another
+    // open meanwhile would unload (and delete) the panel still being made under its own load, so
+    // it is refused.
+    static bool opening = false;
+    if (opening) {
+        AppLog.WarnLog("MainWindows:OpenPnlForm: refused while a side panel is being opened");
+        return;
+    }
     FormLdChk("frmPnl", 1);
-    auto* panel = new frmPnl(Registry());
+    frmPnl* panel = nullptr;
+    {
+        FlagGuard busy(opening);
+        panel = new frmPnl(Registry());
+    }
     PnlForm = panel;
     ShowInArea(panel);
     if (MosFlag == 1) panel->kill();

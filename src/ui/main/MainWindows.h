@@ -19,7 +19,7 @@ public:
     // Unloads a loaded meeting calendar and opens a new one into KaisaiForm.
     static void OpenKaisaiForm();
     // Unloads a loaded side panel and opens a new one into PnlForm; with MosFlag 1 unloads it again
-    // at once.
+    // at once. Does nothing while a panel is still being opened (its first refresh lets events run).
     static void OpenPnlForm();
     // Opens a new bet window for CurRaceKey into KaimeForm.
     static void OpenKaimeForm();

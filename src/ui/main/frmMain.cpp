@@ -127,12 +127,14 @@ void frmMain::MDIForm_Load() {
         OptIniGet();
         SetIPATInfo();
         ToBar1_SET();
+        // Emptied before the load: the timer ticks while the load lets events run, and an alarm
+        // sounded then stays recorded.
+        AlarmDone.clear();
         frmLoads();
         m_tim1->setInterval(1000);
         RefundBusy = false;
         AppClosing = false;
         SelKaisaiDate.clear();
-        AlarmDone.clear();
     } catch (const std::exception& e) {
         LogProcError(kLabel, e.what());
     }

@@ -116,6 +116,11 @@ frmRaceRst::frmRaceRst(QtWindowRegistry& windows, TextMeasurer& measurer, std::s
 
 frmRaceRst::~frmRaceRst() {
     if (RaceRstForm == this) RaceRstForm = nullptr;
+    // The views watch the grids held here: they go first, while the grids are still alive.
+    delete GridRestLst;
+    GridRestLst = nullptr;
+    delete GridRest;
+    GridRest = nullptr;
 }
 
 QWidget* frmRaceRst::frame() {

@@ -42,6 +42,9 @@ frmRefundData::frmRefundData(QtWindowRegistry& windows, JraClientFactory jraFact
 }
 
 frmRefundData::~frmRefundData() {
+    // The view watches the fetch's grid, which may go with this window: the view goes first.
+    delete m_grid;
+    m_grid = nullptr;
     m_fetch->detachSink();
     if (RefundDataForm == this) RefundDataForm = nullptr;
 }
