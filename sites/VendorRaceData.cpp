@@ -177,7 +177,7 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
                 std::string row = "<tr>" + Cell(std::to_string(++sequence)) + Cell(h.raceKey) +
                                   Cell(h.number) + Cell(Fixed1(odds[k])) + Cell(std::to_string(pop)) +
                                   Cell(h.name) + Cell(h.jockey) +
-                                  Cell(pop >= 6 && ranks[items.size() - 1][k] <= 2 ? "激" : "") +
+                                  Cell(pop >= 6 && !ranks.empty() && ranks.back()[k] <= 2 ? "激" : "") +
                                   Cell(h.bracket) + Cell(pop <= 5 ? kMarks[pop] : "") + Cell("");
                 for (size_t n = 0; n < items.size(); ++n) {
                     const int rank = ranks[n][k];

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/HttpRequest.h"
 #include "core/IniFile.h"
 #include "sites/SiteServer.h"
@@ -39,6 +42,28 @@ TEST_F(StandInSitesTest, ServesRegisteredRoutesAndWritesSysHost) {
     GetIniSetting(ini, "SYS_ENV", "REVNIW", "", v);
     EXPECT_EQ(v, "10");
     EXPECT_EQ(sites.url(Site::Ipat), "");
+}
+
+// The analysis page is built from the day's runners page and the item list; an item list without
+// a usable line gives a page of the base columns only.
+TEST_F(StandInSitesTest, AnalysisPageWithoutUsableItemsIsServed) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir() / "data";
+    fs::create_directories(data / "vendor/bgmdata");
+    fs::create_directories(data / "vendor/data3");
+    fs::copy_file(fs::path(DefaultDataFolder()) / "vendor/bgmdata/SYB20260322.html",
+                  data / "vendor/bgmdata/SYB20260322.html");
+    std::ofstream(data / "vendor/data3/items.txt") << "no item on this line\n";
+    SiteOptions options = StandInSites::defaultOptions();
+    options.dataFolder = data.string();
+    StandInSites sites(options);
+    ASSERT_TRUE(sites.start({Site::VendorData}));
+    HttpRequest req;
+    ASSERT_TRUE(req.open("POST", sites.url(Site::VendorData) + "/kestrova/data3/KKJC260322.html"));
+    ASSERT_TRUE(req.send());
+    EXPECT_EQ(req.status(), 200);
+    EXPECT_NE(req.responseBody().find("<td>1</td>"), std::string::npos);
+    EXPECT_EQ(req.responseBody().find("_1_"), std::string::npos);
 }
 
 }  // namespace
