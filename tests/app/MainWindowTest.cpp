@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -156,6 +157,9 @@ protected:
         wiring = std::make_unique<MainWiring>(measurer, ipat);
         MainLinks().clock = &clock;
         auto* main = new frmMain(registry, &clock);
+        // The tests drive the one-second timer themselves: a real tick on a slow machine would
+        // make the counts uncertain.
+        main->Tim1()->stop();
         main->show();
         flush();
         return main;
@@ -290,6 +294,7 @@ TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
     setKey("USE_OPT1", "AutoRefundGetMode", "1");
     frmMain* main = open();
     AutoRefundGetMode = 1;
+    main->timer().RefundTickCount = 0;  // a tick that came during a slow load does not count here
     const std::string resulted = RaceFilePaths::Dividend("2026032206020811");
     for (int i = 0; i < 600; ++i) main->Tim1_Timer();
     flush();

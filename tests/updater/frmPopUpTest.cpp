@@ -28,8 +28,12 @@ TEST(frmPopUpTest, TheBarCyclesWhileTheWindowIsUp) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.windowTitle().isEmpty());
     EXPECT_EQ(form.progressBar()->maximum(), 16);
-    EXPECT_EQ(form.progressBar()->value(), 0);
     EXPECT_EQ(form.timer()->interval(), 500);
+    EXPECT_TRUE(form.timer()->isActive());
+    // The ticks below are driven by hand; on a slow machine the real timer may have ticked once
+    // while the window was shown.
+    form.timer()->stop();
+    form.progressBar()->setValue(0);
     std::vector<int> values;
     for (int i = 0; i < 5; ++i) {
         form.Timer1_Timer();
