@@ -20,8 +20,8 @@ public:
         return c;
     }
     static constexpr Currency fromInt(int64_t whole) { return fromRaw(whole * kScale); }
-    // A double rounded to four decimals, halves to the even neighbour (as the platform's currency
-    // conversion did). Returns nothing when the value does not fit.
+    // A double rounded to four decimals, halves to the even neighbour. Returns nothing when the
+    // value does not fit.
     static std::optional<Currency> fromDouble(double value);
 
     constexpr int64_t raw() const { return m_raw; }
@@ -62,7 +62,7 @@ std::optional<Currency> ParseCurrency(std::string_view text);
 bool IsNumeric(std::string_view text);
 
 // Reads a whole number of the given range: the text must read as a number; a fraction is
-// rounded half to even (as the platform's integer conversion did). Nothing when outside the range.
+// rounded half to even. Nothing when outside the range.
 std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t min, int64_t max);
 
 // "#,##0": whole units rounded half away from zero, thousands separated by commas.

@@ -59,7 +59,7 @@ std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
             while (i < end && (std::isalnum(static_cast<unsigned char>(head[i])) || head[i] == '-' ||
                                head[i] == '_' || head[i] == '.' || head[i] == ':'))
                 ++i;
-            if (i > start) return std::string(bytes.substr(start, i - start));  // original spelling
+            if (i > start) return std::string(bytes.substr(start, i - start));  // as the page spells it
         }
         pos = end;
     }

@@ -13,8 +13,7 @@ class HttpRequest;
 
 // Helpers of the data store's vendor page readers.
 
-// The error number of a request that ran out of time (the number the request object of the
-// original platform gave, which the readers test for).
+// The error number the page readers report for a request that ran out of time.
 inline constexpr int32_t kRequestTimeoutNumber = static_cast<int32_t>(0x80072EE2u);
 
 // Opens and sends one synchronous request. Throws ComError when it fails: number

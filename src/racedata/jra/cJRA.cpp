@@ -76,7 +76,7 @@ enum class Walk { FirstMatch, All };
 }  // namespace
 
 // The constants of one result or odds chain.
-struct cJRA::ChainSpec {
+struct cJRA::RaceChain {
     const char* name;
     bool infoEntry;
     const char* path;
@@ -102,44 +102,44 @@ JraClientFactory cJRA::Factory() {
     return [](JraEvents& events) -> std::unique_ptr<JraClientApi> { return std::make_unique<cJRA>(events); };
 }
 
-int16_t cJRA::walkRaceChain(const ChainSpec& spec) {
-    if (spec.infoEntry)
-        AppLog.InfoLog(spec.name);
+int16_t cJRA::walkRaceChain(const RaceChain& chain) {
+    if (chain.infoEntry)
+        AppLog.InfoLog(chain.name);
     else
-        AppLog.TraceLog(spec.name);
+        AppLog.TraceLog(chain.name);
 
-    ChainSession session(spec.name, spec.path, m_connectTimeoutMs, m_totalTimeoutMs);
-    const auto first = session.fetchText(spec.firstBody);
+    ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs);
+    const auto first = session.fetchText(chain.firstBody);
     if (!first) return 0;
-    const std::vector<std::string> meetings = CollectPageCodes(*first, spec.meetingMarker);
+    const std::vector<std::string> meetings = CollectPageCodes(*first, chain.meetingMarker);
     if (meetings.empty()) return 0;
 
     std::vector<std::string> races;
     for (const std::string& meeting : meetings) {
-        if (!MeetingCodeMatches(meeting, *spec.raceKey)) continue;
+        if (!MeetingCodeMatches(meeting, *chain.raceKey)) continue;
         const auto page = session.fetchText(CnameBody(meeting));
         if (!page) return 0;
-        for (std::string& code : CollectPageCodes(*page, spec.raceMarker)) {
-            if (spec.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
-            if (RaceNumberMatches(code, *spec.raceKey)) races.push_back(std::move(code));
+        for (std::string& code : CollectPageCodes(*page, chain.raceMarker)) {
+            if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
+            if (RaceNumberMatches(code, *chain.raceKey)) races.push_back(std::move(code));
         }
-        if (spec.walk == Walk::FirstMatch) break;
+        if (chain.walk == Walk::FirstMatch) break;
     }
 
     for (const std::string& code : races) {
-        if (!RaceCodeChosen(code, *spec.raceKey)) continue;
+        if (!RaceCodeChosen(code, *chain.raceKey)) continue;
         const HttpRequest* page = session.fetch(CnameBody(code));
         if (!page) return 0;
         bool cancel = false;
         try {
-            spec.raise(*page, cancel);
+            chain.raise(*page, cancel);
         } catch (const std::exception& e) {
-            LogProcError(spec.name, e.what());
+            LogProcError(chain.name, e.what());
         }
         if (!cancel) JraDoEvents();
         break;
     }
-    spec.raiseOff();
+    chain.raiseOff();
     return clampCount(races.size());
 }
 

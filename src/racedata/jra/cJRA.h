@@ -52,8 +52,8 @@ public:
     static constexpr const char* kHtmlFailed = "HTML の取得に失敗しました。";
 
 private:
-    struct ChainSpec;
-    int16_t walkRaceChain(const ChainSpec& spec);
+    struct RaceChain;
+    int16_t walkRaceChain(const RaceChain& chain);
     int16_t walkCardChain(bool raceCards);
 
     JraEvents& m_events;

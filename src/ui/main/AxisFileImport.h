@@ -40,7 +40,7 @@ public:
     static std::string FolderWithSeparator(std::string_view chosen);
 
     // The full path of the file `name` in `folder`: the exact name, else a file whose name differs
-    // only in ASCII letter case (as the original platform's file system found it); nothing when
+    // only in ASCII letter case (users copy these files from case-insensitive file systems); nothing when
     // the folder holds no such regular file.
     static std::optional<std::string> FindFile(const std::string& folder, const std::string& name);
 
