@@ -19,6 +19,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // unknown charset decodes as UTF-8. Invalid sequences become U+FFFD.
 std::string DecodeCharset(std::string_view bytes, std::string_view charset);
 
+// True for the first byte of a double-byte CP932 character.
+constexpr bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // UTF-8 with invalid sequences replaced by U+FFFD; valid input comes back unchanged.
 std::string SanitizeUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);

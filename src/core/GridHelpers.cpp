@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/SsLogging.h"
+#include "core/TextHelpers.h"
 
 namespace kestrova {
 
@@ -16,12 +17,6 @@ constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
     return r | (g << 8) | (b << 16);
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 int clampTwips(int64_t twips) {
     return static_cast<int>(std::clamp<int64_t>(twips, 0, std::numeric_limits<int>::max()));
@@ -127,7 +122,7 @@ uint32_t WAKU_COLOR(std::string_view bracket, bool textColor) {
             {"5", rgb(255, 255, 0), kDark},   {"6", rgb(0, 128, 0), kWhite},
             {"7", rgb(255, 165, 0), kDark},   {"8", rgb(255, 192, 203), kDark},
         };
-        const std::string_view b = trimBlanks(bracket);
+        const std::string_view b = TrimView(bracket);
         for (const auto& c : kColors)
             if (c.bracket == b) return textColor ? c.fore : c.back;
         return kWhite;

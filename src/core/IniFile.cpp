@@ -15,8 +15,6 @@ namespace {
 
 constexpr size_t kMaxValueBytes = 255;
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -31,7 +29,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i) {
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[i]);
-        if (isLeadByte(ca)) {
+        if (IsCp932LeadByte(ca)) {
             if (ca != cb || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
             ++i;
             continue;
@@ -106,7 +104,7 @@ std::string cutToBytes(std::string value, size_t maxBytes) {
     if (value.size() <= maxBytes) return value;
     size_t i = 0;
     while (i < maxBytes) {
-        const size_t step = isLeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1;
+        const size_t step = IsCp932LeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1;
         if (i + step > maxBytes) break;
         i += step;
     }

@@ -6,6 +6,7 @@
 #include "core/Currency.h"
 #include "core/Encoding.h"
 #include "core/SsLogging.h"
+#include "core/TextHelpers.h"
 
 namespace kestrova {
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::string_view kDash = "－";  // U+FF0D
 constexpr std::string_view kArrow = "→";  // U+2192
-
-std::string_view trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Removes every occurrence of `part` (the text is valid UTF-8 or `part` is a whole character, so a
 // match never splits a character).
@@ -67,7 +62,7 @@ std::string kumiText(bool ordered, std::string_view code) {
 
 std::string CutHA(std::string_view text) {
     try {
-        std::string out(trim(text));
+        std::string out(TrimView(text));
         removeAll(out, kArrow);
         removeAll(out, kDash);
         return out;
@@ -110,7 +105,7 @@ std::string CrUB(std::string_view text) {
 
 std::string CutJYN(std::string_view text) {
     try {
-        std::string out(trim(text));
+        std::string out(TrimView(text));
         removeAll(out, "(馬番順)");
         removeAll(out, "(人気順)");
         removeAll(out, "(枠番順)");

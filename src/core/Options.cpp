@@ -85,8 +85,6 @@ void loadCurrency(const std::string& ini, const char* section, const std::string
     }
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -172,7 +170,7 @@ std::string ConvHexStr(const std::string& text, int16_t flag) {
         char buf[8];
         for (size_t i = 0; i < bytes.size(); ++i) {
             unsigned code = static_cast<unsigned char>(bytes[i]);
-            if (isLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size())
+            if (IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size())
                 code = code * 256 + static_cast<unsigned char>(bytes[++i]);
             std::snprintf(buf, sizeof(buf), "%X", code);
             out += buf;

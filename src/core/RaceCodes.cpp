@@ -9,6 +9,7 @@
 #include "core/Currency.h"
 #include "core/Encoding.h"
 #include "core/SsLogging.h"
+#include "core/TextHelpers.h"
 #include "core/WidthConversion.h"
 
 namespace kestrova {
@@ -25,11 +26,7 @@ public:
     throw CodeError(description);
 }
 
-std::string_view trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string_view trim(std::string_view text) { return TrimView(text); }
 
 std::u16string_view trim(std::u16string_view text) {
     const size_t first = text.find_first_not_of(u' ');
@@ -265,18 +262,22 @@ std::string GET_JYOCD(std::string_view name) {
     return {};
 }
 
+std::string WeekdayOfDayKey(std::string_view dayKey) {
+    static constexpr const char* kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+    if (dayKey.size() < 8 || !IsDigitKey(dayKey.substr(0, 8), 8)) return {};
+    const std::u16string k = Utf8ToUtf16(dayKey.substr(0, 8));
+    const auto date = readDate(std::u16string_view(k).substr(0, 4), std::u16string_view(k).substr(4, 2),
+                               std::u16string_view(k).substr(6, 2));
+    if (!date) return {};
+    return kWeekdays[std::chrono::weekday{std::chrono::sys_days{*date}}.c_encoding()];
+}
+
 std::string MAKE_JYOSEL(std::string_view dateKey, std::string_view code) {
     try {
-        static constexpr std::u16string_view kWeekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
         const std::string name = GET_JYOMEI(code);
-        const std::u16string key = Utf8ToUtf16(dateKey);
-        const std::u16string_view k = key;
-        std::optional<std::chrono::year_month_day> date;
-        if (k.size() >= 8 && allDigits(k.substr(0, 8)))
-            date = readDate(k.substr(0, 4), k.substr(4, 2), k.substr(6, 2));
-        if (!date) fail("not a date: \"" + std::string(dateKey) + "\"");
-        const std::chrono::weekday wd{std::chrono::sys_days{*date}};
-        return name + "(" + utf8(kWeekdays[wd.c_encoding()]) + ")";
+        const std::string weekday = WeekdayOfDayKey(dateKey);
+        if (weekday.empty()) fail("not a date: \"" + std::string(dateKey) + "\"");
+        return name + "(" + weekday + ")";
     } catch (const std::exception& e) {
         LogProcError("MAKE_JYOSEL", e.what());
         return {};

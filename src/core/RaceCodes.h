@@ -87,4 +87,8 @@ std::string MAKE_SIKISEL(int sikiCd);
 // key checks it first.
 bool IsDigitKey(std::string_view text, size_t length);
 
+// The one-character Japanese weekday (日, 月 … 土) of the date that the first eight characters of
+// `dayKey` give as yyyymmdd; "" when they are not a calendar date.
+std::string WeekdayOfDayKey(std::string_view dayKey);
+
 }  // namespace kestrova

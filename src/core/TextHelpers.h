@@ -56,5 +56,7 @@ void VarRank(std::vector<RankRec>& list, size_t fromIndex);
 
 // Removes half-width blanks (U+0020 only) at both ends.
 std::string Trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view TrimView(std::string_view text);
 
 }  // namespace kestrova

@@ -1,6 +1,5 @@
 // The meeting days (grid 1) and the timetable (grid 2) from the vendor's day pages
 // "SCA" + DayKey + ".html", and the page frame shared with the race-card pages.
-#include <chrono>
 
 #include "core/GridHelpers.h"
 #include "core/HtmlDocument.h"
@@ -21,16 +20,10 @@ namespace {
 
 // "yyyy年m月d日(aaa)" for the first 8 characters of a key (yyyymmdd); "" when they are no date.
 std::string MeetingDateText(const std::string& key) {
-    using namespace std::chrono;
-    const int y = std::stoi(key.substr(0, 4));
-    const unsigned m = static_cast<unsigned>(std::stoi(key.substr(4, 2)));
-    const unsigned d = static_cast<unsigned>(std::stoi(key.substr(6, 2)));
-    const year_month_day ymd{year{y}, month{m}, day{d}};
-    if (!ymd.ok()) return {};
-    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
-    const weekday wd{sys_days{ymd}};
-    return std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日(" +
-           kWeekdays[wd.c_encoding()] + ")";
+    const std::string weekday = WeekdayOfDayKey(key);
+    if (weekday.empty()) return {};
+    return std::to_string(std::stoi(key.substr(0, 4))) + "年" + std::to_string(std::stoi(key.substr(4, 2))) + "月" +
+           std::to_string(std::stoi(key.substr(6, 2))) + "日(" + weekday + ")";
 }
 
 }  // namespace

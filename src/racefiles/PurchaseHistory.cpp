@@ -1,7 +1,6 @@
 #include "racefiles/PurchaseHistory.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -54,16 +53,9 @@ bool passes(const Row& f, const std::string& from, const std::string& to, const 
 
 // "2018/12/09（日）" from a key beginning yyyymmdd; false when it is not a calendar date.
 bool meetingDate(const std::string& key1, std::string& out) {
-    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
-    using namespace std::chrono;
-    const int y = std::stoi(key1.substr(0, 4));
-    const unsigned m = static_cast<unsigned>(std::stoi(key1.substr(4, 2)));
-    const unsigned d = static_cast<unsigned>(std::stoi(key1.substr(6, 2)));
-    const year_month_day ymd{year{y}, month{m}, day{d}};
-    if (!ymd.ok()) return false;
-    const weekday wd{sys_days{ymd}};
-    out = key1.substr(0, 4) + "/" + key1.substr(4, 2) + "/" + key1.substr(6, 2) + "（" +
-          kWeekdays[wd.c_encoding()] + "）";
+    const std::string weekday = WeekdayOfDayKey(key1);
+    if (weekday.empty()) return false;
+    out = key1.substr(0, 4) + "/" + key1.substr(4, 2) + "/" + key1.substr(6, 2) + "（" + weekday + "）";
     return true;
 }
 

@@ -237,6 +237,17 @@ TEST_F(RaceCodesTest, BetTypeNames) {
     EXPECT_EQ(MAKE_SIKISEL(-1), "");
 }
 
+TEST(RaceCodes, WeekdayOfDayKey) {
+    const struct {
+        const char* key;
+        const char* weekday;
+    } cases[] = {
+        {"20260321", "土"}, {"2026032206020811", "日"}, {"20240229", "木"},
+        {"20230229", ""},   {"2026032", ""},            {"2026-3-21", ""}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WeekdayOfDayKey(c.key), c.weekday) << c.key;
+}
+
 TEST(RaceCodes, IsDigitKey) {
     struct Case {
         const char* text;

@@ -56,9 +56,8 @@ std::string KaisaiCalendar::Caption(const std::string& dayKey) {
     const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > (t.month == 2 && leap ? 29 : kDays[t.month - 1]))
         throw std::invalid_argument("Type mismatch: \"" + dayKey + "\" is not a date");
-    static const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
     return "開催日情報：" + std::to_string(t.year) + "年" + std::to_string(t.month) + "月" +
-           std::to_string(t.day) + "日(" + kWeekdays[t.weekday()] + ")";
+           std::to_string(t.day) + "日(" + WeekdayOfDayKey(dayKey) + ")";
 }
 
 std::string KaisaiCalendar::CaptionOfItem(const DayItem& item) {

@@ -1,8 +1,8 @@
 #include "ui/main/PrevDayList.h"
 
-#include <chrono>
 
 #include "core/Encoding.h"
+#include "core/RaceCodes.h"
 #include "core/TextHelpers.h"
 
 namespace kestrova {
@@ -20,23 +20,10 @@ std::string yearOfDay(const std::string& day) {
     return part(Utf8ToUtf16(day), 0, 4);
 }
 
-std::string weekday(const std::string& y, const std::string& m, const std::string& d) {
-    static constexpr const char* kNames[] = {"日", "月", "火", "水", "木", "金", "土"};
-    try {
-        const std::chrono::year_month_day date{std::chrono::year{std::stoi(y)},
-                                               std::chrono::month{static_cast<unsigned>(std::stoi(m))},
-                                               std::chrono::day{static_cast<unsigned>(std::stoi(d))}};
-        if (!date.ok()) return {};
-        return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 std::string dayItem(const std::string& day) {
     const std::u16string k = Utf8ToUtf16(day);
     const std::string y = part(k, 0, 4), m = part(k, 4, 2), d = part(k, 6, 2);
-    return y + "年" + m + "月" + d + "日(" + weekday(y, m, d) + ")" + std::string(50, ' ') + day;
+    return y + "年" + m + "月" + d + "日(" + WeekdayOfDayKey(y + m + d) + ")" + std::string(50, ' ') + day;
 }
 
 }  // namespace

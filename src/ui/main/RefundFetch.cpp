@@ -1,6 +1,5 @@
 #include "ui/main/RefundFetch.h"
 
-#include <chrono>
 #include <exception>
 
 #include "core/Encoding.h"
@@ -27,26 +26,6 @@ std::string part(const std::u16string& text, size_t start, size_t length) {
     return Utf16ToUtf8(text.substr(start, length));
 }
 
-bool allDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (const char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// The one-character Japanese weekday of yyyy, mm, dd; "" when that is not a calendar day.
-std::string weekdayName(const std::string& y, const std::string& m, const std::string& d) {
-    static constexpr const char* kNames[] = {"日", "月", "火", "水", "木", "金", "土"};
-    if (!allDigits(y) || !allDigits(m) || !allDigits(d)) return {};
-    const std::chrono::year_month_day date{std::chrono::year{std::stoi(y)},
-                                           std::chrono::month{static_cast<unsigned>(std::stoi(m))},
-                                           std::chrono::day{static_cast<unsigned>(std::stoi(d))}};
-    if (!date.ok()) return {};
-    return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];
-}
-
-
-
 }  // namespace
 
 std::string RefundStatusText(RefundStatus status) {
@@ -66,7 +45,7 @@ std::string RefundProgressPrefix(const std::string& raceKey) {
     const std::u16string k = Utf8ToUtf16(raceKey);
     const std::string y = part(k, 0, 4), m = part(k, 4, 2), d = part(k, 6, 2);
     const std::string number = k.size() >= 2 ? Utf16ToUtf8(k.substr(k.size() - 2)) : Utf16ToUtf8(k);
-    return y + "/" + m + "/" + d + "(" + weekdayName(y, m, d) + ") " + GET_JYOMEI(part(k, 8, 2)) + " " +
+    return y + "/" + m + "/" + d + "(" + WeekdayOfDayKey(y + m + d) + ") " + GET_JYOMEI(part(k, 8, 2)) + " " +
            number + "R･･･";
 }
 
