@@ -48,12 +48,7 @@ std::string readTrimmedOrEmpty(const char* section, const char* key) {
 }  // namespace
 
 void InitLogging() {
-    AppLog.setFileName(ExecutableName() + ".log");
-    AppLog.setLogFilePath(JoinPath(InstallFolder(), "logs"));
-    AppLog.setLoggingLevel(2);
-    AppLog.setMaxLogFileSize(3.0);
-    AppLog.setLogFileHistorys(5);
-    AppLog.setEnabled(true);
+    ConfigureProgramLog(AppLog);
 }
 
 bool mDir() {

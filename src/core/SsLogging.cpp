@@ -96,6 +96,15 @@ void SsLogging::Logging(int32_t level, std::string_view message) noexcept {
     }
 }
 
+void ConfigureProgramLog(SsLogging& log) {
+    log.setFileName(ExecutableName() + ".log");
+    log.setLogFilePath(JoinPath(InstallFolder(), "logs"));
+    log.setLoggingLevel(2);
+    log.setMaxLogFileSize(3.0);
+    log.setLogFileHistorys(5);
+    log.setEnabled(true);
+}
+
 void LogProcError(std::string_view name, std::string_view description) noexcept {
     try {
         std::string line(name);

@@ -73,6 +73,11 @@ private:
 // The program's one log object.
 extern SsLogging AppLog;
 
+// Sets up the program's log as both programs use it: a file named after the executable with
+// ".log" in the install folder's "logs", information level and above, rotated at 3 MB into five
+// history files.
+void ConfigureProgramLog(SsLogging& log);
+
 // Logs "name<<description>>" at error level: the form every procedure's error trap uses.
 void LogProcError(std::string_view name, std::string_view description) noexcept;
 

@@ -8,22 +8,6 @@
 
 namespace kestrova {
 
-namespace {
-// Restores the normal pointer and logs a failure of a dialog procedure.
-void DialogFailure(const char* label) noexcept {
-    const std::string description = CurrentErrorDescription();
-    try {
-        SetMousePointer(1);
-    } catch (...) {
-    }
-    LogProcError(label, description);
-}
-}  // namespace
-
-void OddsDownload::changed() {
-    if (m_changed) m_changed(m_state);
-}
-
 void OddsDownload::Form_Load() {
     try {
         AppLog.InfoLog("frmODDSGET:Form_Load");
@@ -66,7 +50,7 @@ void OddsDownload::ODDS_Load() {
 void OddsDownload::kill() {
     try {
         AppLog.InfoLog("frmODDSGET:kill");
-        if (m_close) m_close();
+        close();
     } catch (...) {
         DialogFailure("frmODDSGET:kill");
     }

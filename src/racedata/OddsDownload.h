@@ -11,7 +11,7 @@ class frmDG;
 // The logic of the odds download dialog (frmODDSGET): refreshes the six combination odds grids
 // (6 to 11) of the store one after the other behind a progress bar of 0 to 60. The window shows
 // state() and calls these procedures; it is closed by kill().
-class OddsDownload {
+class OddsDownload : public ProgressDialogModel {
 public:
     explicit OddsDownload(frmDG& store) : m_store(store) {}
 
@@ -23,20 +23,8 @@ public:
     // Logs its entry and runs the window's close handler.
     void kill();
 
-    const ProgressState& state() const { return m_state; }
-    // Called after each change of the state.
-    void setChangeHandler(std::function<void(const ProgressState&)> handler) {
-        m_changed = std::move(handler);
-    }
-    void setCloseHandler(std::function<void()> handler) { m_close = std::move(handler); }
-
 private:
-    void changed();
-
     frmDG& m_store;
-    ProgressState m_state;
-    std::function<void(const ProgressState&)> m_changed;
-    std::function<void()> m_close;
 };
 
 }  // namespace kestrova

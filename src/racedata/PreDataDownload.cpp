@@ -10,21 +10,6 @@
 
 namespace kestrova {
 
-namespace {
-void DialogFailure(const char* label) noexcept {
-    const std::string description = CurrentErrorDescription();
-    try {
-        SetMousePointer(1);
-    } catch (...) {
-    }
-    LogProcError(label, description);
-}
-}  // namespace
-
-void PreDataDownload::changed() {
-    if (m_changed) m_changed(m_state);
-}
-
 PreDataDownload::Placement PreDataDownload::Form_Load(int mainHeight, int mainWidth) {
     Placement place;
     try {
@@ -74,7 +59,7 @@ void PreDataDownload::Tim1_Timer() {
 void PreDataDownload::kill() {
     try {
         AppLog.InfoLog("frmPreDataGet:kill");
-        if (m_close) m_close();
+        close();
     } catch (...) {
         DialogFailure("frmPreDataGet:kill");
     }

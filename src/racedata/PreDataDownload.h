@@ -11,7 +11,7 @@ class frmDG;
 // The logic of the analysis data download dialog (frmPreDataGet): loads grid 80 of the store
 // while a 1000 ms timer advances a progress bar of 0 to 200 by 10 per tick. The window shows
 // state(), runs a timer with state().timerInterval and calls Tim1_Timer on each tick.
-class PreDataDownload {
+class PreDataDownload : public ProgressDialogModel {
 public:
     // The dialog's client area, in twips.
     static constexpr int kWidth = 6795;
@@ -36,20 +36,9 @@ public:
     // Logs its entry and runs the window's close handler.
     void kill();
 
-    const ProgressState& state() const { return m_state; }
-    void setChangeHandler(std::function<void(const ProgressState&)> handler) {
-        m_changed = std::move(handler);
-    }
-    void setCloseHandler(std::function<void()> handler) { m_close = std::move(handler); }
-
 private:
-    void changed();
-
     frmDG& m_store;
     std::function<void()> m_pump;
-    ProgressState m_state;
-    std::function<void(const ProgressState&)> m_changed;
-    std::function<void()> m_close;
 };
 
 }  // namespace kestrova

@@ -116,12 +116,7 @@ std::string LocalStamp() {
 }
 
 void InitLogging() {
-    AppLog.setFileName(ExecutableName() + ".log");
-    AppLog.setLogFilePath(JoinPath(InstallFolder(), "logs"));
-    AppLog.setLoggingLevel(2);
-    AppLog.setMaxLogFileSize(3.0);
-    AppLog.setLogFileHistorys(5);
-    AppLog.setEnabled(true);
+    ConfigureProgramLog(AppLog);
     info("起動しました。");
 }
 

@@ -8,39 +8,12 @@
 #include "core/Encoding.h"
 #include "core/GridHelpers.h"
 #include "core/SsLogging.h"
-#include "support/Sandbox.h"
+#include "support/LogSandbox.h"
 
 namespace kestrova {
 namespace {
 
-// Points the log at the sandbox and hands back the lines written, without their time stamps.
-class GridHelpersTest : public test::Sandbox {
-protected:
-    void SetUp() override {
-        Sandbox::SetUp();
-        m_oldFolder = AppLog.logFilePath();
-        m_oldName = AppLog.fileName();
-        AppLog.setLogFilePath(dir().string());
-        AppLog.setFileName("grid.log");
-    }
-    void TearDown() override {
-        AppLog.setLogFilePath(m_oldFolder);
-        AppLog.setFileName(m_oldName);
-        Sandbox::TearDown();
-    }
-    std::vector<std::string> takeLog() {
-        std::istringstream in(Cp932ToUtf8(readFile(AppLog.filePath())));
-        std::filesystem::remove(AppLog.filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line.size() > 24 ? line.substr(24) : line);  // after "yyyy/mm/dd hh:nn:ss.mmm "
-        }
-        return lines;
-    }
-
-private:
-    std::string m_oldFolder, m_oldName;
+class GridHelpersTest : public test::LogSandbox {
 };
 
 // Measures 100 twips per byte of the text (plus a fraction to check rounding) and records the font.

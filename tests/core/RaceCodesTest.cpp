@@ -9,36 +9,13 @@
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/WidthConversion.h"
-#include "support/Sandbox.h"
+#include "support/LogSandbox.h"
 
 namespace kestrova {
 namespace {
 
-// Points the log at the sandbox and hands back the lines written, without their time stamps.
-class RaceCodesTest : public test::Sandbox {
+class RaceCodesTest : public test::LogSandbox {
 protected:
-    void SetUp() override {
-        Sandbox::SetUp();
-        m_oldFolder = AppLog.logFilePath();
-        m_oldName = AppLog.fileName();
-        AppLog.setLogFilePath(dir().string());
-        AppLog.setFileName("codes.log");
-    }
-    void TearDown() override {
-        AppLog.setLogFilePath(m_oldFolder);
-        AppLog.setFileName(m_oldName);
-        Sandbox::TearDown();
-    }
-    std::vector<std::string> takeLog() {
-        std::istringstream in(Cp932ToUtf8(readFile(AppLog.filePath())));
-        std::filesystem::remove(AppLog.filePath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line.size() > 24 ? line.substr(24) : line);  // after "yyyy/mm/dd hh:nn:ss.mmm "
-        }
-        return lines;
-    }
     // Exactly one error line of `name`; its description must be empty when `emptyDescription`.
     void expectOneError(const std::string& name, const std::string& input, bool emptyDescription = false) {
         const auto log = takeLog();

@@ -5,12 +5,12 @@
 
 namespace {
 
-// One QApplication for the whole test run (the window tests run offscreen).
+// One QApplication for the whole run of a test executable that opens windows (offscreen).
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "ui_tests";
+        static char name[] = "kestrova_tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
