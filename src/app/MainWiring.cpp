@@ -11,6 +11,8 @@
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/tfjv/frmCorvane.h"
+#include "ui/tfjv/frmTarselLst.h"
 
 namespace kestrova {
 
@@ -29,9 +31,8 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    links.openTarselList = [] {
-        MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");
-    };
+    links.openTarselList = [] { OpenTarselList(); };
+    links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
 }
 
 MainWiring::~MainWiring() {
