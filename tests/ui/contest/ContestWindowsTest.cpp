@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/Globals.h"
@@ -28,13 +30,16 @@
 namespace kestrova {
 namespace {
 
-// Saves a window's picture under docs/ of the source tree.
+// Paints the window; with KESTROVA_SCREENSHOT_DIR set, saves the picture there under `name`
+// (KESTROVA_SCREENSHOT_DIR=docs refreshes the pictures of the README).
 void Screenshot(QWidget& window, const char* name) {
     window.show();
     QCoreApplication::processEvents();
-    const std::string folder = std::string(KESTROVA_FIXTURES) + "/../../docs";
-    std::filesystem::create_directories(folder);
-    window.grab().save(QString::fromStdString(folder + "/" + name));
+    const QPixmap picture = window.grab();
+    EXPECT_FALSE(picture.isNull());
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromUtf8(name)));
+    }
 }
 
 class CorvaneWindowTest : public test::Sandbox {
