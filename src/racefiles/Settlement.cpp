@@ -1,6 +1,7 @@
 #include "racefiles/Settlement.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/KumiText.h"
 #include "racefiles/DividendList.h"
@@ -39,6 +40,11 @@ bool Settlement::Settle(std::string_view raceKey, std::string_view sikiCd, std::
             out.finalOdds = FinalOdds(*refund);
             const __int128 raw =
                 static_cast<__int128>(stake->raw()) * refund->raw() / (100 * Currency::kScale);
+            if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min()) {
+                error = "payout of stake " + std::string(stakeText) + " at refund " + refundText +
+                        " does not fit (Overflow)";
+                return false;
+            }
             out.payout = FormatThousands(Currency::fromRaw(static_cast<int64_t>(raw)));
             out.payoutValue = ParseCurrency(out.payout).value_or(Currency());
             break;
@@ -61,7 +67,13 @@ bool Settlement::Balance(std::string_view payoutText, std::string_view stakeText
                 "\" is not a number";
         return false;
     }
-    balance = FormatThousands(*payout - *stake);
+    const auto difference = payout->checkedSub(*stake);
+    if (!difference) {
+        error = "balance of payout " + std::string(payoutText) + " and stake " + std::string(stakeText) +
+                " does not fit (Overflow)";
+        return false;
+    }
+    balance = FormatThousands(*difference);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "RaceFilesFixture.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
+#include "racefiles/Settlement.h"
 #include "racefiles/VoteSettlement.h"
 
 namespace kestrova::test {
@@ -237,6 +238,38 @@ TEST_F(SettlementTest, BadStakeOrTruncatedListSettlesNothing) {
         EXPECT_EQ(g.text(1, 0), "");
         EXPECT_FALSE(exists(kSettled));
     }
+}
+
+TEST_F(SettlementTest, APayoutThatDoesNotFitIsAnErrorNotAWrappedAmount) {
+    loadRefunds(refundLine("3", "馬連", "0105", "99999999999") + refundLine("3", "馬連", "0106", "350"));
+    const struct {
+        const char* kumi;
+        const char* stake;
+        const char* payout;  // nullptr: the row fails with an overflow error
+    } cases[] = {
+        {"01－05", "1000000000", nullptr},  // the true payout, 999,999,999,990,000,000, does not fit
+        {"01－05", "922337", "922,336,999,990,777"},
+        {"01－05", "922338", nullptr},
+        {"01－06", "1000000000", "3,500,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kumi) + " " + c.stake);
+        Settlement::Figures figures;
+        std::string error;
+        const bool settled = Settlement::Settle(kRace, "3", c.kumi, c.stake, true, figures, error);
+        if (c.payout) {
+            ASSERT_TRUE(settled) << error;
+            EXPECT_EQ(figures.payout, c.payout);
+        } else {
+            EXPECT_FALSE(settled);
+            EXPECT_NE(error.find("Overflow"), std::string::npos) << error;
+        }
+    }
+    std::string balance, error;
+    EXPECT_FALSE(Settlement::Balance("-922,337,203,685,477", "1000", balance, error));
+    EXPECT_NE(error.find("Overflow"), std::string::npos) << error;
+    ASSERT_TRUE(Settlement::Balance("3,500", "1000", balance, error));
+    EXPECT_EQ(balance, "2,500");
 }
 
 }  // namespace
