@@ -5,6 +5,7 @@
 
 #include "core/KumiText.h"
 #include "racefiles/DividendList.h"
+#include "racefiles/RaceRunners.h"
 
 namespace kestrova {
 
@@ -49,6 +50,18 @@ bool Settlement::Settle(std::string_view raceKey, std::string_view sikiCd, std::
             out.payoutValue = ParseCurrency(out.payout).value_or(Currency());
             break;
         }
+    }
+    if (withRefunds && out.finalOdds.empty() && IsReturnedBet(raceKey, sikiCd, kumiText)) {
+        // A bet on a horse scratched before the start: the stake comes back.
+        const auto stake = ParseCurrency(stakeText);
+        if (!stake) {
+            error = "stake \"" + std::string(stakeText) + "\" is not a number";
+            return false;
+        }
+        out.returned = true;
+        out.finalOdds = "1";
+        out.payout = FormatThousands(*stake);
+        out.payoutValue = *stake;
     }
     if (out.finalOdds.empty()) out.finalOdds = "0";
     if (out.payout.empty()) {
