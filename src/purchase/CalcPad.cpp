@@ -22,6 +22,10 @@ void CalcPad::load() {
     m_display = start >= 1 && static_cast<int>(text.size()) <= m_limit ? text : "1";
 }
 
+void CalcPad::clear() {
+    m_display.assign(1, '0');
+}
+
 void CalcPad::digit(int d) {
     if (d < 0 || d > 9) return;
     if (m_display == "0") {

@@ -30,7 +30,7 @@ public:
     // cmdNum_Click: the digit replaces a lone "0" or is appended; past the limit it is dropped.
     void digit(int d);
     // cmdCLS_Click.
-    void clear() { m_display = "0"; }
+    void clear();
     // CmdOK_Click: "0" shows "０は設定できません。" and stays open; otherwise the value goes to
     // CalcValue[CalcMode], the position (top, left in twips) to the current slot, and it closes.
     Outcome confirm(int32_t top, int32_t left);

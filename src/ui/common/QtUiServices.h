@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/QtClipboardService.h"
 #include "ui/common/QtFolderPicker.h"
 #include "ui/common/QtMessageBoxService.h"
 #include "ui/common/QtPointerService.h"
@@ -12,7 +13,8 @@
 namespace kestrova {
 
 // The Qt implementations of every interface seam the UI-free layers use: message boxes, the
-// pointer, the loaded-window list, the folder picker, web pages, sound and program starts. The
+// pointer, the loaded-window list, the folder picker, web pages, sound, program starts and the
+// clipboard. The
 // constructor installs them (a QApplication must exist); the destructor removes them again.
 class QtUiServices {
 public:
@@ -33,6 +35,7 @@ private:
     QtWebPageOpener m_webPages;
     QtSoundPlayer m_sound;
     QtProgramLauncher m_launcher;
+    QtClipboardService m_clipboard;
 };
 
 }  // namespace kestrova
