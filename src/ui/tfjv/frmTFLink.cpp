@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "core/AlsDataLists.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/SsLogging.h"
