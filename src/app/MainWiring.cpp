@@ -11,6 +11,7 @@
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/tfjv/frmTFLink.h"
 
 namespace kestrova {
 
@@ -29,6 +30,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
+    SetTfLinkOpener([] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    });
     links.openTarselList = [] {
         MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");
     };
@@ -38,6 +42,7 @@ MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainLinks() = CalendarLinks{};
+    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova
