@@ -12,6 +12,7 @@
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/tfjv/frmCorvane.h"
+#include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
 
 namespace kestrova {
@@ -31,6 +32,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
+    SetTfLinkOpener([] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
 }
@@ -39,6 +43,7 @@ MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainLinks() = CalendarLinks{};
+    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova

@@ -4,11 +4,15 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace kestrova {
 
 namespace {
-QColor fromRgb(uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+QColor fromRgb(uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 }  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent)
@@ -22,9 +26,13 @@ GridModel::~GridModel() {
     if (!m_gridAlive.expired()) m_grid.setChangeListener({});
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rows(); }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.rows();
+}
 
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.cols(); }
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.cols();
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -96,7 +104,24 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
         }
         emit cellDoubleClicked(i.row(), i.column());
     });
+    setMouseTracking(true);
+    connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
+        m_toolTipText.clear();
+        emit cellHovered(i.row(), i.column());
+    });
     applySizes();
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_toolTipText.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), m_toolTipText, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::applySizes() {

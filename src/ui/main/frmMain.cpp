@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/Options.h"
@@ -56,9 +57,21 @@ void NotAvailableYet(const char* what) {
 
 }  // namespace
 
+static std::function<void()>& tfLinkOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
+void SetTfLinkOpener(std::function<void()> opener) {
+    tfLinkOpener() = std::move(opener);
+}
+
 void TFLink_Show() {
     AppLog.TraceLog("TFLink_Show");
-    NotAvailableYet("蓄積データ外部出力");
+    if (tfLinkOpener())
+        tfLinkOpener()();
+    else
+        LogProcError("TFLink_Show", "No export window is wired in");
 }
 
 void Corvane_Show() {
