@@ -11,7 +11,9 @@
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
+#include "ui/tfjv/frmTarselLst.h"
 
 namespace kestrova {
 
@@ -33,9 +35,8 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     SetTfLinkOpener([] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
     });
-    links.openTarselList = [] {
-        MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");
-    };
+    links.openTarselList = [] { OpenTarselList(); };
+    links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
 }
 
 MainWiring::~MainWiring() {

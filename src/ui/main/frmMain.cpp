@@ -28,6 +28,7 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
+#include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainImageList.h"
@@ -75,7 +76,11 @@ void TFLink_Show() {
 
 void Corvane_Show() {
     AppLog.TraceLog("Corvane_Show");
-    NotAvailableYet("Corvane参加設定");
+    const auto& show = MainLinks().showCorvane;
+    if (show)
+        show();
+    else
+        AppLog.ErrorLog("Corvane_Show<<The contest dialog frmCorvane is not wired>>");
 }
 
 frmMain::frmMain(QtWindowRegistry& windows, const WallClock* clock, JraClientFactory jraFactory, QWidget* parent)
