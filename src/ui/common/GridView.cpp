@@ -60,10 +60,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole: {
             const int a = f.alignment >= 0 ? f.alignment : m_grid.colAlignment(c);
-            // Grid alignments: 1-3 left, 4-6 centre, 7-9 right (top/middle/bottom); 0 general.
-            if (a >= 7) return int(Qt::AlignRight | Qt::AlignVCenter);
-            if (a >= 4) return int(Qt::AlignHCenter | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+            // Grid alignments as the grid control numbers them: 0-2 left, 3-5 centre, 6-8 right
+            // (top/middle/bottom), 9 general (left); 0, also the default, keeps the text vertically centred.
+            if (a > 9) return int(Qt::AlignRight | Qt::AlignVCenter);
+            const int v = a >= 1 && a <= 8 ? (a % 3 == 0 ? Qt::AlignTop : a % 3 == 2 ? Qt::AlignBottom : Qt::AlignVCenter)
+                                           : Qt::AlignVCenter;
+            if (a >= 6 && a <= 8) return int(Qt::AlignRight) | v;
+            if (a >= 3 && a <= 5) return int(Qt::AlignHCenter) | v;
+            return int(Qt::AlignLeft) | v;
         }
         default:
             return {};

@@ -4,6 +4,8 @@ namespace kestrova {
 
 QtUiServices::QtUiServices() {
     SetMessageBoxService(&m_messageBoxes);
+    SetInputBoxService(&m_inputBox);
+    SetPopupMenuService(&m_popupMenu);
     SetPointerService(&m_pointer);
     SetWindowRegistry(&m_windows);
     SetFolderPicker(&m_folderPicker);
@@ -15,6 +17,8 @@ QtUiServices::QtUiServices() {
 
 QtUiServices::~QtUiServices() {
     if (CurrentMessageBoxService() == &m_messageBoxes) SetMessageBoxService(nullptr);
+    if (CurrentInputBoxService() == &m_inputBox) SetInputBoxService(nullptr);
+    if (CurrentPopupMenuService() == &m_popupMenu) SetPopupMenuService(nullptr);
     SetPointerService(nullptr);
     SetWindowRegistry(nullptr);
     SetFolderPicker(nullptr);
