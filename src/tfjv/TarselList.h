@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,7 +64,8 @@ public:
     // A click on a cell: toggles the check of a data row's name cell (asking first when a comment
     // would be lost). Nothing for other cells and rows without a horse.
     void GridTarselLst_Click(int row, int col);
-    // The right button on a data row's name cell: asks for the comment through `inputBox`.
+    // The right button on a data row's name cell: asks for the comment in the input box (Cancel
+    // answers "" and so deletes the comment).
     void GridTarselLst_RightClick(int row, int col);
     // The comment shown as the tooltip of a cell: the comment over a checked name cell, else "".
     std::string tooltipAt(int row, int col) const;
@@ -74,9 +74,6 @@ public:
     // bet window saved meanwhile is kept for every horse the list did not change) and stores the
     // bound positions. False when a tick file could not be written (the user is told).
     bool Form_Unload();
-
-    // The input box: (prompt, title, default answer) -> the answer ("" for Cancel).
-    std::function<std::string(const std::string&, const std::string&, const std::string&)> inputBox;
 
     Grid& grid() { return m_grid; }
     const Grid& grid() const { return m_grid; }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Currency.h"
+#include "core/DialogSeams.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/RaceCodes.h"
@@ -167,9 +168,9 @@ void TarselList::GridTarselLst_RightClick(int row, int col) {
     const std::string label = std::string(kTypeName) + ":GridTarselLst_MouseDown";
     AppLog.TraceLog(label);
     try {
-        if (!inputBox || !checkable(row, col)) return;
+        if (!checkable(row, col)) return;
         const std::string answer =
-            Trim(inputBox(Trim(m_grid.text(row, kColName)) +
+            Trim(InputBox(Trim(m_grid.text(row, kColName)) +
                               " のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。",
                           "馬チェックコメント入力", Trim(m_grid.text(row, kColComment))));
         m_grid.setRedraw(false);

@@ -8,6 +8,7 @@
 #include "core/Encoding.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "core/ScriptedDialogs.h"
 #include "core/ScriptedMessageBox.h"
 #include "core/TextMeasurer.h"
 #include "racefiles/HorseTickMemory.h"
@@ -77,13 +78,7 @@ protected:
         UmaChkCnt = 0;
         Sandbox::TearDown();
     }
-    void open() {
-        list.inputBox = [this](const std::string& prompt, const std::string& title, const std::string& def) {
-            prompts.push_back(title + "|" + prompt + "|" + def);
-            return answer;
-        };
-        list.Open(kDay, raceCards, &preData, axis);
-    }
+    void open() { list.Open(kDay, raceCards, &preData, axis); }
     // Each data row: RaceKey1, RaceKey2, horse, then the visible columns 3 to 9.
     std::vector<std::string> row(int r) const {
         std::vector<std::string> out;
@@ -117,8 +112,7 @@ protected:
     ByteMeasurer measure;
     TarselList list{measure};
     ScriptedMessageBox boxes;
-    std::vector<std::string> prompts;
-    std::string answer;
+    ScriptedInputBox input;
 };
 
 TEST(TarselItemTest, CleaningKeepsTheItemUpToItsLastPercent) {
@@ -220,13 +214,15 @@ TEST_F(TarselListTest, FiltersKeepTheRangeTheItemAndTheChecks) {
 TEST_F(TarselListTest, ChecksAndCommentsReachTheBetWindowsHorseTable) {
     open();
     const int r = rowOf("11", "02");
-    answer = "先行, 逃げ";
+    input.setNextAnswer("先行, 逃げ");
     list.GridTarselLst_RightClick(r, 5);  // not the name cell: nothing
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(input.asked().empty());
     list.GridTarselLst_RightClick(r, 6);
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0],
-              "馬チェックコメント入力|タガノ のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。|");
+    ASSERT_EQ(input.asked().size(), 1u);
+    EXPECT_EQ(input.asked()[0].title, "馬チェックコメント入力");
+    EXPECT_EQ(input.asked()[0].prompt,
+              "タガノ のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。");
+    EXPECT_EQ(input.asked()[0].defaultText, "");
     EXPECT_TRUE(green(r));
     EXPECT_EQ(list.grid().text(r, 11), "先行， 逃げ");
     EXPECT_EQ(list.tooltipAt(r, 6), "先行， 逃げ");
@@ -263,6 +259,24 @@ TEST_F(TarselListTest, ChecksAndCommentsReachTheBetWindowsHorseTable) {
     EXPECT_EQ(again.grid().text(r2, 10), "0");
     EXPECT_EQ(again.grid().text(r2, 11), "");
     EXPECT_EQ(again.grid().format(r2, 6).backColor, Grid::kDefaultColor);  // the row's own shading (odd row)
+}
+
+TEST_F(TarselListTest, CancelDeletesTheCommentAndKeepsTheCheck) {
+    open();
+    const int r = rowOf("11", "02");
+    input.setNextAnswer("先行");
+    list.GridTarselLst_RightClick(r, 6);
+    input.setNextAnswer(std::nullopt);
+    list.GridTarselLst_RightClick(r, 6);
+    ASSERT_EQ(input.asked().size(), 2u);
+    EXPECT_EQ(input.asked()[1].defaultText, "先行");
+    EXPECT_TRUE(green(r));
+    EXPECT_EQ(list.grid().text(r, 10), "1");
+    EXPECT_EQ(list.grid().text(r, 11), "");
+    // A check without a comment goes off without a question.
+    list.GridTarselLst_Click(r, 6);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(green(r));
 }
 
 TEST_F(TarselListTest, ClosingKeepsWhatTheBetWindowSavedMeanwhile) {

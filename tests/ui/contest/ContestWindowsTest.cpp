@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/Globals.h"
+#include "core/ScriptedDialogs.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "racedata/RaceDataGlobals.h"
@@ -166,7 +167,8 @@ TEST_F(TarselWindowTest, TheSampleSundayWithACheckAndAComment) {
     EXPECT_EQ(window->cbo_OZFIL2->currentText(), QStringLiteral(" 999"));
     EXPECT_EQ(window->cbo_TARSEL->itemText(0), QStringLiteral(" 全て"));
     // A comment through the input box on the axis horse of race 11.
-    list.inputBox = [](const std::string&, const std::string&, const std::string&) { return std::string("先行"); };
+    ScriptedInputBox input;
+    input.setNextAnswer("先行");
     list.GridTarselLst_RightClick(2, 6);
     EXPECT_EQ(g.format(2, 6).backColor, TarselList::kChecked);
     // Bounds 10 to 20: only the horse with odds 12.0 and those without odds.
