@@ -11,6 +11,7 @@
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 
 namespace kestrova {
 
@@ -28,6 +29,12 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         if (!windows) return false;
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
+    };
+    links.showIpatCfg = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows);
+    };
+    links.reopenVoteHist = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
     };
     links.openTarselList = [] {
         MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/SsLogging.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatBrowser.h"
 
 namespace kestrova {
@@ -93,15 +94,7 @@ void frmIpatBr::kill() {
     unloadSelf();
 }
 
-void frmIpatBr::unloadSelf() {
-    const std::vector<QWidget*> loaded = m_windows.windows();
-    for (size_t i = 0; i < loaded.size(); ++i)
-        if (loaded[i] == this) {
-            m_windows.unload(static_cast<int>(i));
-            return;
-        }
-    close();
-}
+void frmIpatBr::unloadSelf() { UnloadWindow(m_windows, this); }
 
 void frmIpatBr::closeEvent(QCloseEvent* event) {
     if (m_busy) {

@@ -17,6 +17,10 @@ struct CalendarLinks {
     std::function<bool()> showPrevPicker;
     // Opens the strongest-axis list frmTarselLst for SelKaisaiDate, modeless.
     std::function<void()> openTarselList;
+    // Opens the IPAT account dialog frmIpatCfg, or brings the loaded one forward.
+    std::function<void()> showIpatCfg;
+    // Opens a new vote history window frmVoteHist (a loaded one is unloaded first).
+    std::function<void()> reopenVoteHist;
 };
 
 // The program's links (one instance for the life of the program).
