@@ -374,6 +374,35 @@ TEST_F(IpatWebTest, FetchDuringARunIsRefusedAndTheWindowCannotBeClosed) {
     EXPECT_FALSE(IpatBusy::active());
 }
 
+TEST_F(IpatWebTest, BrowserCapturesPageDialogsAndRefusesNewWindows) {
+    QtIpatBrowser browser;
+    const std::string entry = Suite().sites->url(sites::Site::Ipat) + "/";
+    ASSERT_EQ(browser.navigate(entry, kPageMs), LoadOutcome::Loaded);
+    EXPECT_EQ(browser.currentUrl(), entry);
+    const auto opened = browser.run({"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false}, 2000);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isTrue()) << "no new window";
+    EXPECT_EQ(browser.takeDialogs(), std::vector<std::string>{"お知らせ"});
+    EXPECT_TRUE(browser.takeDialogs().empty());
+    const auto thrown = browser.run({"throws", "null.x; return 1;", false}, 2000);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->at("error").str(), "TypeError");
+    ScriptValue why;
+    EXPECT_EQ(browser.runAndWait({"nothing", "return 'missing:Form9';", false}, 2000, &why), LoadOutcome::NoNavigation);
+    EXPECT_EQ(why.str(), "missing:Form9");
+}
+
+TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
+    Suite().ipat->set("hang", "/pw_080_i.cgi");
+    QTimer::singleShot(800, [] { delete IpatBrForm.data(); });
+    const Grid grid = fetch();
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(IpatBrForm.isNull());
+    EXPECT_FALSE(IpatBusy::active());
+    EXPECT_NE(readLog().find("frmIpatBr:IpatINET<<the IPAT window was closed during the wait>>"), std::string::npos);
+}
+
 // Runs last: everything the suite logged, asked for and showed holds none of the secrets.
 TEST_F(IpatWebTest, ZzNoSecretReachedTheLogTheRequestLogOrABox) {
     const std::string log = readLog();

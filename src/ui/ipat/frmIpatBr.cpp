@@ -19,18 +19,6 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-// Marks the window busy for the life of a driver run.
-class BusyMark {
-public:
-    explicit BusyMark(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyMark() { m_flag = false; }
-    BusyMark(const BusyMark&) = delete;
-    BusyMark& operator=(const BusyMark&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 }  // namespace
 
 frmIpatBr::frmIpatBr(QtWindowRegistry& windows, IpatTimeouts timeouts)
@@ -79,13 +67,15 @@ void frmIpatBr::InitF() {
 
 void frmIpatBr::GetIPATInfo(Grid& InGrid) {
     QPointer<frmIpatBr> self(this);
+    m_busy = true;
     {
-        BusyMark busy(m_busy);
         IpatDriver driver(*m_browser, m_timeouts);
         driver.setAliveCheck([self] { return !self.isNull(); });
         driver.GetIPATInfo(InGrid);
-        if (!self) return;
     }
+    // The window may have been destroyed during a wait: then nothing of it is touched.
+    if (!self) return;
+    m_busy = false;
     unloadSelf();
 }
 
