@@ -14,6 +14,7 @@
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
+#include "ui/ipat/IpatWindows.h"
 
 namespace kestrova {
 
@@ -37,6 +38,12 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
+    links.showIpatCfg = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows);
+    };
+    links.reopenVoteHist = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
+    };
 }
 
 MainWiring::~MainWiring() {

@@ -206,9 +206,9 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     EXPECT_TRUE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
     // The sample week has analysis data: the question (answered No); no IPAT account: the message,
-    // then the account window (not in this version).
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。",
-                                                    "IPAT環境の設定画面は、このバージョンではまだ使用できません。"}));
+    // then the account dialog.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。"}));
+    EXPECT_TRUE(FormLdChk("frmIpatCfg", 0));
     EXPECT_EQ(main->StBar1Panel(1)->text(), QStringLiteral("2026年03月22日(日)"));
     EXPECT_EQ(main->StBar1Panel(2)->text(), QStringLiteral("15:20:00"));
 
