@@ -29,6 +29,7 @@
 #include "core/HtmlDocument.h"
 #include "core/HtmlElement.h"
 #include "sites/SiteServer.h"
+#include "sites/VendorSwitches.h"
 
 namespace kestrova::sites {
 
@@ -44,16 +45,7 @@ bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std:
                   httplib::Response& res) {
     const int delay = std::atoi(options.value("vendor_delay_ms", "0").c_str());
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    const std::string missing = "," + options.value("vendor_missing") + ",";
-    if (missing.find("," + page + ",") != std::string::npos) {
-        res.status = 404;
-        return false;
-    }
-    const std::string status = options.value("vendor_status:" + page);
-    if (!status.empty()) {
-        res.status = std::atoi(status.c_str());
-        return false;
-    }
+    if (!PassStatusSwitches(options, page, res)) return false;
     const std::string goneAfter = options.value("vendor_gone_after:" + page);
     if (!goneAfter.empty()) {
         std::lock_guard<std::mutex> lock(counters.mutex);

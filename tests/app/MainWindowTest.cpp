@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPnl.h"
+#include "ui/main/frmRefundData.h"
 
 namespace kestrova {
 namespace {
@@ -388,6 +390,31 @@ TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
     flush();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_EQ(button(main, "Corvane"), nullptr);  // the contest option is off
+}
+
+// Opened from the toolbar, the refund window sits beside the side panel inside the main window,
+// the second time as the first.
+TEST_F(MainWindowTest, TheRefundWindowOpensBesideTheSidePanel) {
+    chooseAccount();
+    frmMain* main = open();
+    ASSERT_TRUE(FormLdChk("frmPnl", 0));
+    QWidget* panel = nullptr;
+    for (QWidget* w : registry.windows())
+        if (w->objectName() == QStringLiteral("frmPnl")) panel = w;
+    ASSERT_NE(panel, nullptr);
+    const QRect panelFrame = panel->parentWidget()->geometry();
+    EXPECT_EQ(PnlWidth, panelFrame.width() * 15);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        button(main, "RefundData")->trigger();
+        flush();
+        ASSERT_NE(RefundDataForm, nullptr);
+        QWidget* frame = RefundDataForm->parentWidget();
+        ASSERT_NE(qobject_cast<QMdiSubWindow*>(frame), nullptr);
+        EXPECT_EQ(frame->pos(), QPoint((PnlLeft + PnlWidth) / 15, PnlTop / 15));
+        EXPECT_EQ(frame->x(), panelFrame.right() + 1);  // beside the panel, not over it
+        EXPECT_TRUE(main->centralWidget()->rect().contains(frame->geometry().topLeft()));
+    }
 }
 
 TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
