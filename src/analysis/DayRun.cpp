@@ -1,5 +1,7 @@
 #include "analysis/DayRun.h"
 
+#include <algorithm>
+
 #include "analysis/Candidates.h"
 #include "analysis/MarkActions.h"
 #include "core/Globals.h"
@@ -68,6 +70,12 @@ bool processRace(AnalysisBoard& board, const Grid* card, DayRunHost& host, const
     return true;
 }
 
+void addFailedRace(DayRunResult& result, const std::string& race) {
+    const std::string label = RaceLabel(race);
+    if (std::find(result.failedRaces.begin(), result.failedRaces.end(), label) == result.failedRaces.end())
+        result.failedRaces.push_back(label);
+}
+
 std::string closingText(const DayRunResult& result) {
     if (result.failedRaces.empty() && result.failedWrites.empty()) return kDoneMessage;
     std::string text = "全レース一括セットは終了しましたが、次の処理ができませんでした。";
@@ -114,6 +122,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
 
     RunGuard guard;
     const std::string& home = guard.home();
+    const AnalysisBoard before = board;  // shown again when the home race cannot be rebuilt
     const std::string savedCaption = board.caption;
     const std::string name = board.selName;
     board.caption = kDayRunCaption;
@@ -136,7 +145,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
         if (!stillThere()) break;
         if (!raceCardFits(card, race)) {
             AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click race " + race + " skipped, its race card could not be had");
-            result.failedRaces.push_back(RaceLabel(race));
+            addFailedRace(result, race);
             host.progress(static_cast<int>(i + 1), static_cast<int>(races.size()));
             continue;
         }
@@ -160,7 +169,9 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
     if (raceCardFits(card, home)) {
         processRace(board, card, host, iniPath, userTitles, name, result, false);
     } else {
-        result.failedRaces.push_back(RaceLabel(home));
+        AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click the home race " + home + " could not be rebuilt");
+        addFailedRace(result, home);
+        board = before;
     }
     board.AllRaceMode = false;
     board.selName = name;

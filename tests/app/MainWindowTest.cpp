@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
