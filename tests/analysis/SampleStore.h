@@ -19,7 +19,8 @@ namespace kestrova::test {
 // `raceKey` (CurRaceKey afterwards). Puts the week's globals back when it goes.
 class SampleStore {
 public:
-    SampleStore(const std::string& raceKey, TextMeasurer& measurer, std::map<std::string, std::string> switches = {})
+    SampleStore(const std::string& raceKey, TextMeasurer& measurer,
+                std::map<std::string, std::string> switches = {})
         : m_week(ThisWeekDays), m_race(CurRaceKey), m_silent(TRQSilent) {
         ThisWeekDays = {"20260321", "20260322"};
         WeekMode = "0";
@@ -27,7 +28,8 @@ public:
         sites::SiteOptions options = sites::StandInSites::defaultOptions();
         options.switches = std::move(switches);
         m_sites = std::make_unique<sites::StandInSites>(options);
-        m_ok = m_sites->start({sites::Site::VendorData, sites::Site::Jra}) && m_sites->writeSysHost(IniFilePath(), false);
+        m_ok = m_sites->start({sites::Site::VendorData, sites::Site::Jra}) &&
+               m_sites->writeSysHost(IniFilePath(), false);
         store = std::make_unique<frmDG>(cJRA::Factory(), measurer);
         CurRaceKey = kAllRacesKey;
         store->Form_Load();

@@ -1,9 +1,9 @@
 #include "analysis/AnalysisTestSupport.h"
 #include "analysis/DayRun.h"
 #include "analysis/MarkActions.h"
+#include "analysis/SampleStore.h"
 #include "analysis/StoreDayRunHost.h"
 #include "core/Encoding.h"
-#include "analysis/SampleStore.h"
 
 namespace kestrova::test {
 namespace {

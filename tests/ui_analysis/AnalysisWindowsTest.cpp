@@ -4,8 +4,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <filesystem>
 
 #include "analysis/AnalysisTestSupport.h"
@@ -16,6 +18,7 @@
 #include "sites/SiteServer.h"
 #include "ui/LoggedUiSandbox.h"
 #include "ui/analysis/frmDataAls.h"
+#include "ui/analysis/frmFindDataAls.h"
 #include "ui/analysis/frmODDS.h"
 #include "ui/analysis/frmUserOpt.h"
 #include "ui/common/GridView.h"
@@ -191,6 +194,80 @@ TEST_F(AnalysisWindowsTest, SettingsCheckOpensTheUserOptions) {
     std::string v;
     GetIniSetting(IniFilePath(), "USE_OPT2", "USGNOPT", "", v);
     EXPECT_EQ(v, "010");
+    w->close();
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+TEST_F(AnalysisWindowsTest, AllRacesRunFromTheWindowAndItsCloseMidRun) {
+    QPointer<frmDataAls> w =
+        new frmDataAls(registry, *store, bet, QStringLiteral("中山11R"), QStringLiteral("x"));
+    w->GridDataAls_Click(1, 10);
+    boxes.setNextAnswer(mb::kResultYes);
+    boxes.setNextAnswer(mb::kResultYes);
+    w->cmdAllKaimeSet_Click();
+    EXPECT_EQ(texts().back(), "完了しました。");
+    EXPECT_TRUE(std::filesystem::exists(dir() / "ZaREroz/USGN20260322.CSV"));
+    EXPECT_EQ(CurRaceKey, kRace);
+    EXPECT_EQ(w->board().raceKey(), kRace);
+    EXPECT_TRUE(w->button("cmdAllKaimeSet")->isEnabled());
+
+    // The bet window closes this window while the race cards are being read: the run ends, no
+    // hand-over is made, and the window closes afterwards.
+    bet.chakuk.clear();
+    int pumped = 0;
+    store->setEventPump([&] {
+        if (++pumped == 1 && w) w->close();
+    });
+    boxes.setNextAnswer(mb::kResultYes);
+    w->cmdAllKaimeSet_Click();
+    store->setEventPump({});
+    EXPECT_TRUE(bet.chakuk.empty());
+    EXPECT_EQ(CurRaceKey, kRace);
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(AnalysisWindowsTest, ToolbarSizeToggleAndOneUserOptionsDialog) {
+    QPointer<frmDataAls> w = new frmDataAls(registry, *store, bet, QStringLiteral("a"), QStringLiteral("b"));
+    w->show();
+    w->ToBar1_DblClick();
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->GridDataAls()->width(), 22000 / 15);
+    w->ToBar1_DblClick();
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_EQ(w->GridDataAls()->width(), 17415 / 15);
+    OpenUserOptForm(registry, *store);
+    frmUserOpt* first = UserOptForm;
+    OpenUserOptForm(registry, *store);
+    EXPECT_EQ(UserOptForm, first);
+    int dialogs = 0;
+    for (QWidget* x : registry.windows()) dialogs += x->objectName() == QStringLiteral("frmUserOpt");
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(AnalysisWindowsTest, SearchWindowDaysAndClearing) {
+    QPointer<frmFindDataAls> w = new frmFindDataAls(registry, *store);
+    ASSERT_NE(w->Kaisai()->menu(), nullptr);
+    const auto entries = w->Kaisai()->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1]->data().toString(), QStringLiteral("20260322R"));
+    EXPECT_EQ(w->Kaisai()->toolTip(), QStringLiteral("▼をクリックして開催日を切替えます"));
+    entries[1]->trigger();
+    EXPECT_EQ(w->chosenDate(), "20260322");
+    EXPECT_EQ(w->lblKISAIBI()->text(), entries[1]->text());
+    w->cmbSGN(4)->setCurrentIndex(7);
+    w->cmbSGN(3)->setCurrentIndex(2);
+    w->cmdCLS_Click(4);
+    EXPECT_EQ(w->cmbSGN(4)->currentIndex(), -1);
+    EXPECT_EQ(w->cmbSGN(3)->currentIndex(), 2);
+    w->cmdAllCls_Click();
+    EXPECT_EQ(w->cmbSGN(3)->currentIndex(), -1);
+    EXPECT_EQ(w->cmbSGN(3)->count(), 10);
     w->close();
 }
 
