@@ -61,7 +61,8 @@ void installStartupPages(httplib::Server& server, const SiteOptions& options) {
             return;
         }
         std::string page = body;
-        page = replaceAll(page, "{{FOLDER}}", options.value("update_folder", "{{BASE}}/kestrova/verchk/update/"));
+        page = replaceAll(page, "{{FOLDER}}",
+                          options.value("update_folder", "{{BASE}}/kestrova/verchk/update/"));
         page = replaceAll(page, "{{NAME}}", options.value("update_name", "Kestrova.new"));
         page = replaceAll(page, "{{EXE}}", options.value("update_exe", "Kestrova"));
         // The download folder lies on this same server, whatever port it listens on.

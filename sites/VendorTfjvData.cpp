@@ -7,10 +7,11 @@
 //   GET /kestrova/tfdata2/TF<yymmdd>.html      accumulated data of a sample day (120 cells a row)
 //   GET /kestrova/tfdata2/TF<yymm>.html        accumulated data of a past month (1901, 1902)
 //   GET /kestrova/orvdata/ORV<yymmdd|yymm>.html  Orvel index of the same days (16 cells a row)
-// A page kept in data/vendor/tfdata2/ or data/vendor/orvdata/ (TF200105.html, ORV200105.html: a
-// day of 2020 with every comment column used) is served as it is. Every page is served as Shift_JIS. Row 0 of the accumulated and Orvel pages is the header, its
-// first cell "yyyymmdd:…" (the page's first day). A month or day without data answers 404 (the
-// first such month ends a past export).
+// A page kept in data/vendor/tfdata2/ or data/vendor/orvdata/ is served as it is: TF200105.html
+// and ORV200105.html, a day of 2020 with every comment column used; TF200106.html and
+// ORV200106.html, a day of four meetings. Every page is served as Shift_JIS. Row 0 of the
+// accumulated and Orvel pages is the header, its first cell "yyyymmdd:…" (the page's first day).
+// A month or day without data answers 404 (the first such month ends a past export).
 //
 // Switches (SiteOptions), per page name (tfjv_no_table and tfjv_bad_header act on generated pages):
 //   vendor_missing              comma-separated page names that answer 404

@@ -11,6 +11,9 @@
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/tfjv/frmCorvane.h"
+#include "ui/tfjv/frmTFLink.h"
+#include "ui/tfjv/frmTarselLst.h"
 
 namespace kestrova {
 
@@ -29,15 +32,18 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    links.openTarselList = [] {
-        MsgInfo("Tarsel一覧は、このバージョンではまだ使用できません。");
-    };
+    SetTfLinkOpener([] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    });
+    links.openTarselList = [] { OpenTarselList(); };
+    links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
 }
 
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainLinks() = CalendarLinks{};
+    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova

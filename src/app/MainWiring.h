@@ -9,7 +9,8 @@ class TextMeasurer;
 // Connects the windows of the main window to the layers below them for the life of the object:
 // how the data store is made (the real JRA client, the text measurer, the IPAT information
 // stand-in, the application's event pump) and what the side panel and the meeting calendar open
-// (the bet window, the data store's replacement, the past-day picker, the strongest-axis list).
+// (the bet window, the data store's replacement, the past-day picker, the strongest-axis list) and
+// the export window the main toolbar opens.
 class MainWiring {
 public:
     // `ipat` fills grid 50 (the stand-in without IPAT information when null); it must outlive

@@ -86,7 +86,8 @@ std::string UpdaterPath() {
 
 std::string UpdateHandOverProblem() {
     for (const std::string* field : {&UpdateBaseUrl, &UpdateFileName, &UpdateExeName}) {
-        if (field->empty() || field->find(',') != std::string::npos) return "アップデート情報が正しくありません。";
+        if (field->empty() || field->find(',') != std::string::npos)
+            return "アップデート情報が正しくありません。";
     }
     if (!InstalledExeName(UpdateExeName, kProductName))
         return "実行ファイル名 \"" + UpdateExeName + "\" は使えません。";

@@ -37,7 +37,6 @@ private:
     int m_splashDelayMs = 2000;
 };
 
-
 // The folders under the install folder, parents first.
 extern const char* const kInstallSubfolders[11];
 

@@ -194,7 +194,8 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
     const std::string text = DecodeCharset(bytes, cs);
 
     if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
-        m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) + " 段を超えているため、読み込みませんでした。";
+        m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
+                  " 段を超えているため、読み込みませんでした。";
         return false;
     }
 

@@ -176,7 +176,9 @@ bool HttpRequest::send(std::string_view body) {
                 "The response is larger than the limit of " + std::to_string(m_maxResponseBytes) + " bytes.";
         } else {
             if (secure && rc == CURLE_UNSUPPORTED_PROTOCOL) {
-                m_error = "The secure (https) address was redirected to a plain http address; the redirect was refused.";
+                m_error =
+                    "The secure (https) address was redirected to a plain http address; the redirect was "
+                    "refused.";
                 return false;
             }
             m_timedOut = rc == CURLE_OPERATION_TIMEDOUT;

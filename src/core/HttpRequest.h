@@ -16,7 +16,8 @@ namespace kestrova {
 // Every send is bounded by a connect time-out, a total time-out and a cap on the response size;
 // hitting any of them is a failed send. Redirects are followed (at most 10, http and https only;
 // a POST answered with 301/302/303 continues as GET); an https address is never redirected to
-// plain http (the send fails). No proxy is used, whatever the environment says. The object writes nothing to the log: request bodies may carry secrets.
+// plain http (the send fails). No proxy is used, whatever the environment says. The object writes nothing to
+// the log: request bodies may carry secrets.
 class HttpRequest {
 public:
     static constexpr long kDefaultConnectTimeoutMs = 10'000;

@@ -20,7 +20,8 @@ std::optional<std::string> InstalledExeName(std::string_view name, std::string_v
     if (programName.empty()) return std::nullopt;
     if (name == programName) return std::string(programName);
     constexpr std::string_view kExe = ".exe";
-    if (name.size() == programName.size() + kExe.size() && name.substr(0, programName.size()) == programName &&
+    if (name.size() == programName.size() + kExe.size() &&
+        name.substr(0, programName.size()) == programName &&
         equalsNoCase(name.substr(programName.size()), kExe))
         return std::string(programName);
     return std::nullopt;

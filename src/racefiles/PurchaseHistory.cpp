@@ -22,6 +22,8 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kName = "VoteCsvHist";
+// The status of a row whose stake came back (a horse of the bet was scratched).
+constexpr const char* kReturned = "返還";
 using Row = std::vector<std::string>;
 
 // The purchase lists of the folder by name; settled copies and anything but files left out.
@@ -113,7 +115,7 @@ bool settleRow(Row& row, std::string& error) {
     for (size_t k = 0; k < figures.hits.size(); ++k) row[hist::kHit1 + k] = figures.hits[k];
     row[hist::kFinalOdds] = figures.finalOdds;
     row[hist::kPayout] = figures.payout;
-    row[hist::kStatus] = figures.payoutValue > Currency() ? "的中" : "外れ";
+    row[hist::kStatus] = figures.returned ? kReturned : figures.payoutValue > Currency() ? "的中" : "外れ";
     row[hist::kBalance] = balance;
     return true;
 }
@@ -132,23 +134,19 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
     std::vector<Row> rows;
     for (const auto& name : names) {
         const std::string path = JoinPath(folder, name);
-        std::vector<std::string> lines;
+        std::vector<PurchaseRecord::Fields> records;
+        std::vector<int> lineNumbers;
+        std::vector<ListFile::DamagedLine> damaged;
         std::string error;
-        bool droppedTail = false;
-        if (ListFile::ReadLines(path, lines, error, ListFile::Tail::Drop, &droppedTail) !=
+        if (PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers) !=
             ListFile::Read::Ok) {
             LogProcError(kName, (error.empty() ? "cannot read " + path : error) + "; no history shown");
             return false;
         }
-        if (droppedTail) LogProcError(kName, "the last line of " + path + " is cut short; left out");
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const auto f = ListFile::SplitRecord(lines[i]);
-            const std::string where = name + " line " + std::to_string(i + 1);
-            if (f.size() != kaime::kColumns) {
-                LogProcError(kName,
-                             where + " has " + std::to_string(f.size()) + " fields instead of 26; left out");
-                continue;
-            }
+        ListFile::ReportDamaged(kName, path, damaged);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto& f = records[i];
+            const std::string where = name + " line " + std::to_string(lineNumbers[i]);
             if (!IsDigitKey(f[kaime::kRaceKey1], 14) || !IsDigitKey(f[kaime::kRaceKey2], 2)) {
                 LogProcError(kName, where + ": race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
                                         "\" is not valid; left out");

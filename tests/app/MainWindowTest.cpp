@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
@@ -308,10 +308,10 @@ TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
     ASSERT_TRUE(std::filesystem::exists(resulted));
     const std::string lines = Cp932ToUtf8(readFile(resulted));
     EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "\"20260322060208\",\"11\",\"0\",\"単勝\",\"10\",\"400\",\"2\"");
-    // Only that race of the sample week has a result.
+    // Only that race of the sample week has a result (refund lists; its runners lie beside it).
     size_t files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(RaceFilePaths::AppDataFolder("DividendLst")))
-        files += e.is_regular_file();
+        files += e.is_regular_file() && e.path().extension() == ".lst";
     EXPECT_EQ(files, 1u);
     EXPECT_EQ(main->timer().RefundTickCount, 0);
 }

@@ -226,7 +226,8 @@ TEST_F(StartupSequenceTest, UpdaterFieldsThatCannotBeHandedOverAreRefused) {
             EXPECT_FALSE(why.empty());
         }
     }
-    EXPECT_EQ(launcher.argumentLists.back(), std::vector<std::string>{"http://d/bin,Kestrova.new,Kestrova.EXE"});
+    EXPECT_EQ(launcher.argumentLists.back(),
+              std::vector<std::string>{"http://d/bin,Kestrova.new,Kestrova.EXE"});
 }
 
 TEST_F(StartupSequenceTest, WeekPageFailureEndsWithItsMessage) {

@@ -254,13 +254,13 @@ TEST(HtmlDocument, NestingDepthCountsWhatTheParserStacks) {
         {"", 0},
         {"<html><body><div><p>x</p></div></body></html>", 4},
         {"<div></div><div><div></div></div>", 2},
-        {"<ul><li>a<li>b<li>c</ul>", 2},                       // a sibling <li> ends the one before
-        {"<table><tr><td>1<td>2<tr><td>3</table>", 3},         // the same for rows and cells
-        {"<p>a<br><img src=x><input><hr></p>", 1},              // void elements hold nothing
-        {"<div><span></div><div><span></div>", 2},              // an end tag closes what it matches
-        {"</div></div><div>", 1},                               // unmatched end tags are ignored
-        {"<script>if (a<b) { x = '<div><div>'; }</script>", 1}, // raw text is not markup
-        {"<!-- <div><div><div> --><div title='a>b'>", 1},       // nor comments and quoted values
+        {"<ul><li>a<li>b<li>c</ul>", 2},                         // a sibling <li> ends the one before
+        {"<table><tr><td>1<td>2<tr><td>3</table>", 3},           // the same for rows and cells
+        {"<p>a<br><img src=x><input><hr></p>", 1},               // void elements hold nothing
+        {"<div><span></div><div><span></div>", 2},               // an end tag closes what it matches
+        {"</div></div><div>", 1},                                // unmatched end tags are ignored
+        {"<script>if (a<b) { x = '<div><div>'; }</script>", 1},  // raw text is not markup
+        {"<!-- <div><div><div> --><div title='a>b'>", 1},        // nor comments and quoted values
         {"<DIV><Div><div>", 3},
     };
     for (const auto& c : cases) EXPECT_EQ(HtmlDocument::NestingDepth(c.html, 100), c.depth) << c.html;
@@ -271,9 +271,10 @@ TEST(HtmlDocument, NestingDepthCountsWhatTheParserStacks) {
 }
 
 TEST(HtmlDocument, RealPagesNestFarLessThanTheBound) {
-    for (const char* name : {"jra/jradb_accessD_meeting_nakayama_20260322.html", "jra/jradb_accessD_select.html",
-                             "jra/jradb_accessO_race_202603220611.html", "jra/jradb_accessO_select.html",
-                             "jra/jradb_accessS_race_202603220611.html", "jra/jradb_accessS_select.html"}) {
+    for (const char* name :
+         {"jra/jradb_accessD_meeting_nakayama_20260322.html", "jra/jradb_accessD_select.html",
+          "jra/jradb_accessO_race_202603220611.html", "jra/jradb_accessO_select.html",
+          "jra/jradb_accessS_race_202603220611.html", "jra/jradb_accessS_select.html"}) {
         const std::string page = Cp932ToUtf8(fixture(name));
         ASSERT_FALSE(page.empty()) << name;
         const size_t depth = HtmlDocument::NestingDepth(page, HtmlDocument::kMaxNestingDepth);
@@ -296,11 +297,9 @@ TEST(HtmlDocument, APageNestedTooDeeplyIsRefusedWithAClearError) {
         bool loads;
     } cases[] = {
         {nested("<div>", bound - 2), true},  // html and body make up the rest
-        {nested("<span>", bound - 2), true},
-        {nested("<div>", bound + 1), false},
+        {nested("<span>", bound - 2), true}, {nested("<div>", bound + 1), false},
         {nested("<div>", 80000), false},  // 400 KB
-        {nested("<b><i>", 10000), false},
-        {nested("<div>x</p>", 5000), false},
+        {nested("<b><i>", 10000), false},    {nested("<div>x</p>", 5000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html.substr(0, 20) + "… " + std::to_string(c.html.size()));
@@ -319,7 +318,8 @@ TEST(HtmlDocument, APageNestedTooDeeplyIsRefusedWithAClearError) {
             stream.Load(c.html);
             ADD_FAILURE() << "a page nested too deeply must not load";
         } catch (const ComError& e) {
-            EXPECT_EQ(e.description(), "ページの要素の入れ子が 1000 段を超えているため、読み込みませんでした。");
+            EXPECT_EQ(e.description(),
+                      "ページの要素の入れ子が 1000 段を超えているため、読み込みませんでした。");
         }
     }
 }

@@ -252,7 +252,8 @@ protected:
         m_secure->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("secure hello", "text/plain");
         });
-        m_secure->Get("/to-https", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        m_secure->Get("/to-https",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         m_secure->Get("/to-http", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(url("/hello"));
         });
@@ -299,7 +300,8 @@ TEST_F(SecureRedirectTest, AnHttpsAddressIsNeverRedirectedToPlainHttp) {
         if (!c.sent) {
             EXPECT_EQ(req->status(), 0);
             EXPECT_EQ(req->error(),
-                      "The secure (https) address was redirected to a plain http address; the redirect was refused.");
+                      "The secure (https) address was redirected to a plain http address; the redirect was "
+                      "refused.");
         }
     }
 }

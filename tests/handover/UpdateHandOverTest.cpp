@@ -29,7 +29,8 @@ using sites::Site;
 
 const std::string kOldExe = "#!/bin/sh\necho old release\n";
 const std::string kNewExe = "#!/bin/sh\necho new release\n";
-constexpr const char* kNotUpdated = "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。";
+constexpr const char* kNotUpdated =
+    "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。";
 constexpr const char* kUpdated = "アップデートが完了しました。アプリケーションを起動します。";
 
 class NoWindows : public StartupWindows {
@@ -67,7 +68,8 @@ protected:
     std::string base() const { return m_sites->url(Site::VendorData); }
     bool logHas(const std::string& prefix) const {
         const auto lines = logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const auto& l) { return l.rfind(prefix, 0) == 0; });
     }
 
     std::unique_ptr<sites::StandInSites> m_sites;

@@ -115,6 +115,23 @@ TEST_F(CsvExportTest, MissingCommentFoldersAreNeverCreatedAndAreNamed) {
         EXPECT_TRUE(exists(std::string("MY_DATA/YOS_COM/2026/YC") + code + ".DAT")) << code;
 }
 
+TEST_F(CsvExportTest, ADayOfFourMeetingsWritesNoCommentFileButItsCsvFiles) {
+    startVendor();
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF200106.html"};
+    choice.dataCodes = {"010"};
+    choice.comments[0] = true;
+    const TfjvExportOutcome outcome = run(choice);
+    EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+    EXPECT_EQ(outcome.unwritten, std::vector<std::string>{"MY_DATA\\YOS_COM\\2020\\YC……DAT（20200106）"});
+    EXPECT_FALSE(exists("MY_DATA/YOS_COM/2020"));
+    EXPECT_EQ(crlfLines(readFile(tfjv() + "/KSTV_DATA/2020/KSTV010_200106.CSV")).size(), 4u);
+    EXPECT_EQ(CsvExportMessage(outcome),
+              "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n出力できなかったファイル：\r\n"
+              "MY_DATA\\YOS_COM\\2020\\YC……DAT（20200106）");
+}
+
 TEST_F(CsvExportTest, APastExportWalksTheMonthsUntilTheOrvelPageIsMissing) {
     startVendor();
     const TfjvExportOutcome outcome = run(past("19", {"910", "010"}));

@@ -216,7 +216,8 @@ TEST_F(RefundFetchTest, NoResultListedYetIsNotFinalAndAFailedListIsAFailure) {
         RefundStatus status;
         const char* text;
     } cases[] = {
-        {"jra_page:accessS.html pw01sli00/AF", "gen_accessS_select_none.html", RefundStatus::NotFinal, "未確定"},
+        {"jra_page:accessS.html pw01sli00/AF", "gen_accessS_select_none.html", RefundStatus::NotFinal,
+         "未確定"},
         {"jra_fail_code", "pw01sli00/AF", RefundStatus::RequestFailed, "取得失敗"},
     };
     for (const auto& c : cases) {

@@ -22,6 +22,8 @@
 #include "ui/analysis/frmODDS.h"
 #include "ui/analysis/frmUserOpt.h"
 #include "ui/common/GridView.h"
+#include "ui/common/QtClipboardService.h"
+#include "core/Clipboard.h"
 
 namespace kestrova::test {
 namespace {
@@ -143,7 +145,10 @@ TEST_F(AnalysisWindowsTest, AnalysisWindowScoresExpandsAndSets) {
     EXPECT_FALSE(b.selName.empty());
     w->CmdTenkai_Click();
     EXPECT_FALSE(w->lblCkouho(0)->text().isEmpty());
+    QtClipboardService clipboard;
+    SetClipboardService(&clipboard);
     w->lblCkouho_Click();
+    SetClipboardService(nullptr);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
         QStringLiteral("中山11R  千葉ステークス\r\n１着候補:")));
     bet.isLoaded = false;

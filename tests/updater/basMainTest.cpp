@@ -179,7 +179,8 @@ TEST_F(UpdaterTest, RefusesBadArgumentsAndStartsTheInstalledProgramAgain) {
     EXPECT_EQ(Main(argument("kestrova"), services), UpdateOutcome::Refused);
     EXPECT_TRUE(launcher.started.empty());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。");
+    EXPECT_EQ(boxes.shown()[0].text,
+              "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。");
 }
 
 TEST_F(UpdaterTest, AFailedDownloadKeepsTheOldProgramAndStartsIt) {

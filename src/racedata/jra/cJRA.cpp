@@ -124,7 +124,8 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs);
     const auto first = session.fetchText(chain.firstBody);
     if (!first) return 0;
-    const std::vector<std::string> meetings = sendableCodes(chain.name, CollectPageCodes(*first, chain.meetingMarker));
+    const std::vector<std::string> meetings =
+        sendableCodes(chain.name, CollectPageCodes(*first, chain.meetingMarker));
     if (meetings.empty()) {
         // The first page was read and names no meeting (no result or odds yet): unlike a failed
         // request, the walk ends with its closing event.
@@ -286,7 +287,8 @@ int16_t cJRA::walkCardChain(bool raceCards) {
     for (const std::string& meeting : meetings) {
         const auto page = session.fetchText(CnameBody(meeting));
         if (!page) return 0;
-        for (std::string& code : sendableCodes(name, CollectPageCodes(*page, "pw01des"))) races.push_back(std::move(code));
+        for (std::string& code : sendableCodes(name, CollectPageCodes(*page, "pw01des")))
+            races.push_back(std::move(code));
     }
     for (const std::string& code : races) {
         auto page = session.fetchText(CnameBody(code));

@@ -18,9 +18,9 @@ class HttpRequest;
 // other than 200) is logged as "Method<<description>>" and ends the call with 0 without the Off
 // event; a result or odds walk whose first page names no meeting ends with 0 after its Off event,
 // so that a caller can tell "nothing yet" from a failure. A code holding characters outside the
-// page-code alphabet is never sent (logged and skipped). Result pages are handed over as text decoded from CP932, odds pages as the response
-// bytes. The client keeps nothing between calls; the base address is read from SYS_HOST "JRA" at
-// every call.
+// page-code alphabet is never sent (logged and skipped). Result pages are handed over as text decoded from
+// CP932, odds pages as the response bytes. The client keeps nothing between calls; the base address is read
+// from SYS_HOST "JRA" at every call.
 class cJRA : public JraClientApi {
 public:
     explicit cJRA(JraEvents& events);

@@ -1,22 +1,19 @@
 #include "ui/analysis/frmDataAls.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolTip>
 #include <exception>
 
 #include "analysis/Candidates.h"
 #include "analysis/DayRun.h"
 #include "analysis/MarkActions.h"
 #include "analysis/StoreDayRunHost.h"
+#include "core/Clipboard.h"
 #include "core/Globals.h"
 #include "core/GridHelpers.h"
 #include "core/Paths.h"
@@ -101,8 +98,11 @@ void frmDataAls::InitF() {
         m_view->setGridWordWrap(true);
         m_view->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));  // the font the widths are measured in
         m_view->setGeometry(0, px(1080), px(kNormalGridWidth), px(7335));
-        m_view->setMouseTracking(true);
-        m_view->viewport()->installEventFilter(this);
+        connect(m_view, &GridView::cellHovered, this, [this](int r, int c) {
+            AlsMouseRow = r;
+            AlsMouseCol = c;
+            m_view->setToolTipText(cellToolTip(r, c));
+        });
         connect(m_view, &GridView::cellClicked, this, [this](int r, int c) { GridDataAls_Click(r, c); });
 
         m_lblSelLst = new QLabel(this);
@@ -233,18 +233,6 @@ QString frmDataAls::cellToolTip(int row, int col) const {
 }
 
 bool frmDataAls::eventFilter(QObject* watched, QEvent* event) {
-    if (m_view && watched == m_view->viewport() && event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = m_view->indexAt(help->pos());
-        AlsMouseRow = index.row();
-        AlsMouseCol = index.column();
-        const QString tip = cellToolTip(index.row(), index.column());
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, m_view);
-        return true;
-    }
     if (watched == m_toolbar && event->type() == QEvent::MouseButtonDblClick) {
         ToBar1_DblClick();
         return true;
@@ -291,10 +279,8 @@ void frmDataAls::CmdTenkai_Click() {
 }
 
 void frmDataAls::lblCkouho_Click() {
-    if (auto* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(QString::fromStdString(CandidateClipboardText(m_board)));
-    }
+    if (!ClipboardSetText(CandidateClipboardText(m_board)))
+        AppLog.WarnLog("frmDataAls:lblCkouho_Click the candidates could not be put on the clipboard");
 }
 
 void frmDataAls::cmdKaimeSet_Click() {

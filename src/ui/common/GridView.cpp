@@ -4,11 +4,15 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace kestrova {
 
 namespace {
-QColor fromRgb(uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+QColor fromRgb(uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 }  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent)
@@ -22,9 +26,13 @@ GridModel::~GridModel() {
     if (!m_gridAlive.expired()) m_grid.setChangeListener({});
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rows(); }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.rows();
+}
 
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.cols(); }
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.cols();
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -55,10 +63,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole: {
             const int a = f.alignment >= 0 ? f.alignment : m_grid.colAlignment(c);
-            // Grid alignments: 1-3 left, 4-6 centre, 7-9 right (top/middle/bottom); 0 general.
-            if (a >= 7) return int(Qt::AlignRight | Qt::AlignVCenter);
-            if (a >= 4) return int(Qt::AlignHCenter | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+            // Grid alignments as the grid control numbers them: 0-2 left, 3-5 centre, 6-8 right
+            // (top/middle/bottom), 9 general (left); 0, also the default, keeps the text vertically centred.
+            if (a > 9) return int(Qt::AlignRight | Qt::AlignVCenter);
+            const int v = a >= 1 && a <= 8 ? (a % 3 == 0 ? Qt::AlignTop : a % 3 == 2 ? Qt::AlignBottom : Qt::AlignVCenter)
+                                           : Qt::AlignVCenter;
+            if (a >= 6 && a <= 8) return int(Qt::AlignRight) | v;
+            if (a >= 3 && a <= 5) return int(Qt::AlignHCenter) | v;
+            return int(Qt::AlignLeft) | v;
         }
         default:
             return {};
@@ -95,6 +107,11 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
         }
         emit cellDoubleClicked(i.row(), i.column());
     });
+    setMouseTracking(true);
+    connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
+        m_toolTipText.clear();
+        emit cellHovered(i.row(), i.column());
+    });
     applySizes();
 }
 
@@ -102,6 +119,18 @@ void GridView::setGridWordWrap(bool on) {
     setWordWrap(on);
     m_model->setLineBreaks(on);
     m_model->refresh();
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_toolTipText.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), m_toolTipText, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::applySizes() {

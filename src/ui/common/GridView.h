@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
-
 #include <memory>
 
 #include "core/Grid.h"
@@ -52,13 +51,24 @@ public:
 
     static int twipsToPixels(int twips) { return (twips + 7) / 15; }
 
+    // The tooltip shown over the grid, as the grid control's ToolTipText: a handler of
+    // cellHovered sets it for the cell under the pointer; "" shows none.
+    void setToolTipText(const QString& text) { m_toolTipText = text; }
+    const QString& toolTipText() const { return m_toolTipText; }
+
 signals:
+    // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
+    void cellHovered(int row, int col);
     // The grid's current cell follows the click before these are emitted.
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     GridModel* m_model;
+    QString m_toolTipText;
 };
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/QtClipboardService.h"
+#include "ui/common/QtDialogServices.h"
 #include "ui/common/QtFolderPicker.h"
 #include "ui/common/QtMessageBoxService.h"
 #include "ui/common/QtPointerService.h"
@@ -12,8 +14,9 @@
 namespace kestrova {
 
 // The Qt implementations of every interface seam the UI-free layers use: message boxes, the
-// pointer, the loaded-window list, the folder picker, web pages, sound and program starts. The
-// constructor installs them (a QApplication must exist); the destructor removes them again.
+// input box, the pop-up menu, the pointer, the loaded-window list, the folder picker, web pages,
+// sound, program starts and the clipboard. The constructor installs them (a QApplication must
+// exist); the destructor removes them again.
 class QtUiServices {
 public:
     QtUiServices();
@@ -26,6 +29,8 @@ public:
 
 private:
     QtMessageBoxService m_messageBoxes;
+    QtInputBoxService m_inputBox;
+    QtPopupMenuService m_popupMenu;
     QtPointerService m_pointer;
     QtWindowRegistry m_windows;
     QtTextMeasurer m_measurer;
@@ -33,6 +38,7 @@ private:
     QtWebPageOpener m_webPages;
     QtSoundPlayer m_sound;
     QtProgramLauncher m_launcher;
+    QtClipboardService m_clipboard;
 };
 
 }  // namespace kestrova

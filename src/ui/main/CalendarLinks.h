@@ -17,6 +17,8 @@ struct CalendarLinks {
     std::function<bool()> showPrevPicker;
     // Opens the strongest-axis list frmTarselLst for SelKaisaiDate, modeless.
     std::function<void()> openTarselList;
+    // Shows the contest handle-name dialog frmCorvane modally (the main toolbar's contest button).
+    std::function<void()> showCorvane;
 };
 
 // The program's links (one instance for the life of the program).

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/Options.h"
@@ -27,6 +28,7 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
+#include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainImageList.h"
@@ -55,14 +57,30 @@ void NotAvailableYet(const char* what) {
 
 }  // namespace
 
+static std::function<void()>& tfLinkOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
+void SetTfLinkOpener(std::function<void()> opener) {
+    tfLinkOpener() = std::move(opener);
+}
+
 void TFLink_Show() {
     AppLog.TraceLog("TFLink_Show");
-    NotAvailableYet("蓄積データ外部出力");
+    if (tfLinkOpener())
+        tfLinkOpener()();
+    else
+        LogProcError("TFLink_Show", "No export window is wired in");
 }
 
 void Corvane_Show() {
     AppLog.TraceLog("Corvane_Show");
-    NotAvailableYet("Corvane参加設定");
+    const auto& show = MainLinks().showCorvane;
+    if (show)
+        show();
+    else
+        AppLog.ErrorLog("Corvane_Show<<The contest dialog frmCorvane is not wired>>");
 }
 
 frmMain::frmMain(QtWindowRegistry& windows, const WallClock* clock, JraClientFactory jraFactory, QWidget* parent)

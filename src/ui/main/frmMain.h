@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "racedata/jra/JraClientApi.h"
@@ -93,8 +94,11 @@ private:
 // The main window, set once by start-up; null before and after its life.
 extern frmMain* MainForm;
 
-// The export and contest windows, modal (not available in this version: they say so).
+// The export window, modal: opened through the opener the application sets (the window lives in a
+// layer above this one); without one the error is logged.
 void TFLink_Show();
+void SetTfLinkOpener(std::function<void()> opener);
+// The contest window, modal (not available in this version: it says so).
 void Corvane_Show();
 
 }  // namespace kestrova

@@ -1,0 +1,209 @@
+#include "bet/MemberPages.h"
+
+#include <functional>
+
+#include "bet/HorseTable.h"
+#include "bet/HorseTableRules.h"
+#include "core/ComError.h"
+#include "core/Currency.h"
+#include "core/HtmlDocument.h"
+#include "core/HtmlElement.h"
+#include "core/HttpRequest.h"
+#include "core/SsLogging.h"
+#include "core/TextHelpers.h"
+#include "core/UserInterface.h"
+#include "racedata/VendorHost.h"
+#include "racedata/VendorPage.h"
+#include "racefiles/RedrawPause.h"
+
+namespace kestrova {
+
+namespace {
+
+void setFore(Grid& g, int r, int c, uint32_t color) {
+    auto f = g.format(r, c);
+    f.foreColor = color;
+    g.setFormat(r, c, f);
+}
+
+// Fetches the page into `page`. The status, or 0 with `error` set when none arrived.
+int fetch(const std::string& path, HtmlDocument& page, std::string& error) {
+    try {
+        auto request = CreateHttpRequest();
+        request->setConnectTimeoutMs(kMemberConnectTimeoutMs);
+        request->setTotalTimeoutMs(kMemberTotalTimeoutMs);
+        SendVendorRequest(*request, "GET", VendorDataUrl(path, VendorUsesHttps()));
+        const int status = request->status();
+        if (status == 200) LoadVendorDocument(*request, page);
+        return status;
+    } catch (const ComError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return 0;
+}
+
+// The common run: fetch, and on 200 read the page with `read`; a failure shows the warning box.
+int run(const char* name, const std::string& path, const std::function<bool(const HtmlDocument&, std::string&)>& read) {
+    AppLog.TraceLog(name);
+    HtmlDocument page;
+    std::string error;
+    const int status = fetch(path, page, error);
+    if (status == 0) {
+        MsgWarning(std::string(name) + "<<" + error + ">>", kProductName);
+        return 0;
+    }
+    if (status != 200) return status;
+    AppLog.TraceLog(std::string(name) + "1");
+    AppLog.TraceLog(std::string(name) + "2");
+    if (!read(page, error)) {
+        MsgWarning(std::string(name) + "<<" + error + ">>", kProductName);
+        return status;
+    }
+    AppLog.TraceLog(std::string(name) + "3");
+    return status;
+}
+
+std::string cellAt(const std::vector<std::string>& cells, size_t i, const char* what, std::string& error) {
+    if (i >= cells.size()) {
+        error = std::string("the row has no cell ") + std::to_string(i) + " (" + what + ")";
+        return {};
+    }
+    return cells[i];
+}
+
+}  // namespace
+
+std::string OrvPagePath(const std::string& k) {
+    return "/kestrova/orvdata/ORV" + (k.size() >= 8 ? k.substr(2, 6) : k) + ".html";
+}
+
+std::string TyaPagePath(const std::string& k) {
+    return "/kestrova/data/live/TYA" + k + ".html";
+}
+
+std::string RvLinePagePath(const std::string& k) {
+    return "/kestrova/data/trq/RV1N_" + k.substr(0, 8) + ".html";
+}
+
+std::string TyaWeight(const std::string& w, const std::string& c, const std::string& s) {
+    if (!s.empty() && s[0] == '*' && s.size() >= 4) {
+        const std::string last3 = s.substr(s.size() - 3);
+        if (last3 >= "001" && last3 <= "700") return s;
+    }
+    if (s == "0") return w + "(±0)";
+    if (!s.empty() && s[0] == '-') return w + "(" + c + ")";
+    if (!s.empty() && s[0] == '+') return w + "(+" + c + ")";
+    return {};
+}
+
+bool ApplyOrvPage(Grid& t, const HtmlDocument& page, const std::string& raceKey, std::string& error) {
+    RedrawPause pause(t);
+    int n = 0;
+    for (const HtmlElement* table : page.getElementsByTagName("table")) {
+        for (const HtmlElement* row : DataRows(*table)) {
+            const std::vector<std::string> cells = RowTexts(*row);
+            if (cells.size() < 2 || cells[1] != raceKey) continue;
+            ++n;
+            if (n >= t.rows()) {
+                error = "page row " + std::to_string(n) + " is beyond the last horse row " + std::to_string(t.rows() - 1);
+                return false;
+            }
+            const std::string value = cellAt(cells, 6, "Orvel", error);
+            const std::string sortValue = cellAt(cells, 7, "Orvel sort value", error);
+            if (!error.empty()) return false;
+            t.setText(n, sbh::kOrvelSort, sortValue);
+            t.setText(n, sbh::kOrvel, value);
+            const auto v = ParseCurrency(value);
+            setFore(t, n, sbh::kOrvel, v && *v >= Currency::fromInt(100) ? sbhcolor::kRed : Grid::kDefaultColor);
+        }
+    }
+    return true;
+}
+
+bool ApplyTyaPage(Grid& t, const HtmlDocument& page, std::string& error) {
+    RedrawPause pause(t);
+    for (const HtmlElement* table : page.getElementsByTagName("table")) {
+        int r = 0;
+        for (const HtmlElement* row : DataRows(*table)) {
+            ++r;
+            if (r >= t.rows()) {
+                error = "page row " + std::to_string(r) + " is beyond the last horse row " + std::to_string(t.rows() - 1);
+                return false;
+            }
+            const std::vector<std::string> cells = RowTexts(*row);
+            if (cells.size() > 2) t.setText(r, sbh::kPre1, cells[2]);
+            if (cells.size() > 3) t.setText(r, sbh::kPre2, cells[3]);
+            if (cells.size() > 4) {
+                t.setText(r, sbh::kWeight, "");
+                const std::string indicator = cellAt(cells, 6, "weight change indicator", error);
+                if (!error.empty()) return false;
+                t.setText(r, sbh::kWeight, TyaWeight(cells[4], cells[5], indicator));
+                if (t.text(r, sbh::kWinOdds) == "取消") t.setText(r, sbh::kWeight, "");
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadRvLinePage(const HtmlDocument& page, const std::string& raceKey, RvLineLabel& label, std::string& error) {
+    std::string caption = " Ravnの１番人気診断";
+    std::string tooltip;
+    for (const HtmlElement* table : page.getElementsByTagName("table")) {
+        const std::vector<HtmlElement*> rows = table->rows();
+        if (rows.empty()) continue;
+        const std::string heading = cellAt(RowTexts(*rows.front()), 6, "heading", error);
+        if (!error.empty()) return false;
+        const size_t semi = heading.find(';');
+        if (semi == std::string::npos) {
+            error = "the heading cell 6 has no \";\"";
+            return false;
+        }
+        tooltip = heading.substr(semi + 1, heading.find(';', semi + 1) - semi - 1);
+        for (const HtmlElement* row : DataRows(*table)) {
+            const std::vector<std::string> cells = RowTexts(*row);
+            if (cells.size() < 2 || cells[1] != raceKey) continue;
+            if (cells.size() < 7) {
+                error = "the race's row has " + std::to_string(cells.size()) + " cells";
+                return false;
+            }
+            caption += "　" + CvMaruNumStr(cells[2]) + " " + cells[3] + "　信頼度：" + cells[4] + "　妙味度：" + cells[5];
+            if (!cells[6].empty()) caption += "　【" + cells[6] + "　】";
+            break;
+        }
+    }
+    label.caption = caption;
+    label.tooltip = tooltip;
+    return true;
+}
+
+int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
+    return run("GetORV", OrvPagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
+        SortByHorseNumber(table);
+        const bool ok = ApplyOrvPage(table, page, raceKey, error);
+        if (ok) FitHorseTable(table, measurer);
+        return ok;
+    });
+}
+
+int GetTYA(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
+    return run("GetTYA", TyaPagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
+        SortByHorseNumber(table);
+        const bool ok = ApplyTyaPage(table, page, error);
+        if (ok) FitHorseTable(table, measurer);
+        return ok;
+    });
+}
+
+int GetRvLine(const std::string& raceKey, RvLineLabel& label) {
+    label = {};
+    RvLineLabel read;
+    const int status = run("GetRvLine", RvLinePagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
+        return ReadRvLinePage(page, raceKey, read, error);
+    });
+    if (status == 200) label = read;
+    return status;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "core/Grid.h"
+#include "core/TextMeasurer.h"
+
+namespace kestrova {
+
+class HtmlDocument;
+
+// The three member pages of the vendor data server the bet window reads for its race: the Orvel
+// index of the day (horse table columns 12 and 13), the latest pre-race information of the race
+// (columns 14, 15 and the body weight 21) and the favourite diagnosis of the day (the label
+// lblRvLine). Each fetch has short time-outs; a failure while fetching or reading shows the
+// warning box "<name><<description>>" and leaves what was written so far. The horse table is
+// sorted by horse number before a page writes into it, and its drawing is always switched back on.
+
+// The paths of the pages for a race key.
+std::string OrvPagePath(const std::string& raceKey);   // /kestrova/orvdata/ORV<yymmdd>.html
+std::string TyaPagePath(const std::string& raceKey);   // /kestrova/data/live/TYA<key>.html
+std::string RvLinePagePath(const std::string& raceKey);  // /kestrova/data/trq/RV1N_<yyyymmdd>.html
+
+// Time-outs of a member page request (milliseconds).
+inline constexpr long kMemberConnectTimeoutMs = 3'000;
+inline constexpr long kMemberTotalTimeoutMs = 8'000;
+
+// The body weight column from weight W, change C and indicator S: "482(±0)", "482(-4)",
+// "482(+6)", "*482" as it is (a "*" and 001..700), else "".
+std::string TyaWeight(const std::string& weight, const std::string& change, const std::string& indicator);
+
+// Readers of a loaded page. False with `error` set on a failure (a row beyond the table, a
+// missing cell, a heading without ";"); what was written before it stays.
+bool ApplyOrvPage(Grid& table, const HtmlDocument& page, const std::string& raceKey, std::string& error);
+bool ApplyTyaPage(Grid& table, const HtmlDocument& page, std::string& error);
+struct RvLineLabel {
+    std::string caption;
+    std::string tooltip;
+};
+bool ReadRvLinePage(const HtmlDocument& page, const std::string& raceKey, RvLineLabel& label, std::string& error);
+
+// The procedures: each returns the HTTP status (0 when no status arrived). GetORV and GetTYA fit
+// the table after a successful read; GetRvLine fills `label` (empty on any failure).
+int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey);
+int GetTYA(Grid& table, TextMeasurer& measurer, const std::string& raceKey);
+int GetRvLine(const std::string& raceKey, RvLineLabel& label);
+
+}  // namespace kestrova

@@ -1,0 +1,24 @@
+#include "ui/ipat/QtIpatInfoSource.h"
+
+#include "core/SsLogging.h"
+#include "ipat/IpatBusy.h"
+#include "ui/ipat/frmIpatBr.h"
+
+namespace kestrova {
+
+QtIpatInfoSource::QtIpatInfoSource(QtWindowRegistry& windows, IpatTimeouts timeouts)
+    : m_windows(windows), m_timeouts(timeouts) {}
+
+bool QtIpatInfoSource::Busy() const { return IpatBusy::active(); }
+
+int QtIpatInfoSource::GetIPATInfo(Grid& InGrid) {
+    if (IpatBusy::active()) {
+        AppLog.WarnLog("frmIpatBr:GetIPATInfo: refused while another IPAT run is in progress");
+        return 0;
+    }
+    auto* form = new frmIpatBr(m_windows, m_timeouts);
+    form->GetIPATInfo(InGrid);
+    return 0;
+}
+
+}  // namespace kestrova
