@@ -42,8 +42,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const auto& f = m_grid.format(r, c);
     const bool fixed = r < m_grid.fixedRows() || c < m_grid.fixedCols();
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString(m_grid.text(r, c));
+        case Qt::DisplayRole: {
+            QString text = QString::fromStdString(m_grid.text(r, c));
+            if (m_lineBreaks) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return text;
+        }
         case Qt::BackgroundRole:
             if (f.backColor != Grid::kDefaultColor) return QBrush(fromRgb(f.backColor));
             if (fixed) return QBrush(QColor(0xE0, 0xE0, 0xE0));
@@ -98,6 +101,12 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
         emit cellHovered(i.row(), i.column());
     });
     applySizes();
+}
+
+void GridView::setGridWordWrap(bool on) {
+    setWordWrap(on);
+    m_model->setLineBreaks(on);
+    m_model->refresh();
 }
 
 bool GridView::viewportEvent(QEvent* event) {
@@ -194,7 +203,10 @@ void GridView::placeFrozen() {
             if (!isColumnHidden(c)) width += columnWidth(c);
         }
     }
-    for (int r = 0; r < m_model->rowCount(); ++r) m_frozen->setRowHeight(r, rowHeight(r));
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        m_frozen->setRowHidden(r, isRowHidden(r));
+        m_frozen->setRowHeight(r, rowHeight(r));
+    }
     m_frozen->setGeometry(frameWidth(), frameWidth(), width, viewport()->height());
     m_frozen->setVisible(width > 0);
 }
@@ -216,7 +228,11 @@ void GridView::applySizes() {
         setColumnHidden(c, w == 0);
         if (w > 0) setColumnWidth(c, twipsToPixels(w));
     }
-    for (int r = 0; r < g.rows(); ++r) setRowHeight(r, std::max(1, twipsToPixels(g.rowHeight(r))));
+    for (int r = 0; r < g.rows(); ++r) {
+        const int h = g.rowHeight(r);
+        setRowHidden(r, h == 0);
+        if (h > 0) setRowHeight(r, std::max(1, twipsToPixels(h)));
+    }
     placeFrozen();
 }
 

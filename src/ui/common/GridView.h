@@ -24,6 +24,9 @@ public:
 
     // Re-reads the whole grid (called on every change notification).
     void refresh();
+    // With line breaks on, a cell's CR LF pairs show as line breaks (titles written one
+    // character per line).
+    void setLineBreaks(bool on) { m_lineBreaks = on; }
 
 signals:
     void gridChanged();
@@ -31,6 +34,7 @@ signals:
 private:
     Grid& m_grid;
     std::weak_ptr<const char> m_gridAlive;
+    bool m_lineBreaks = false;
 };
 
 class GridView : public QTableView {
@@ -42,6 +46,8 @@ public:
     GridModel* gridModel() const { return m_model; }
     // Applies the grid's column widths and row heights to the view.
     void applySizes();
+    // Word wrap: cell texts wrap and their CR LF pairs break lines (off by default).
+    void setGridWordWrap(bool on);
 
     static int twipsToPixels(int twips) { return (twips + 7) / 15; }
 
