@@ -33,9 +33,6 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    SetTfLinkOpener([] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
-    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
     links.showIpatCfg = [] {
@@ -44,13 +41,15 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
     };
+    links.showTfLink = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    };
 }
 
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainLinks() = CalendarLinks{};
-    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova
