@@ -10,6 +10,7 @@
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
+#include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
@@ -25,6 +26,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) { return OpenBetWindow(windows); });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -49,6 +51,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
+    MainWindows::setBetWindowFactory({});
     MainLinks() = CalendarLinks{};
 }
 
