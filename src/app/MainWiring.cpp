@@ -35,9 +35,6 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    SetTfLinkOpener([] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
-    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
     links.showIpatCfg = [] {
@@ -46,6 +43,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
     };
+    links.showTfLink = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    };
 }
 
 MainWiring::~MainWiring() {
@@ -53,7 +53,6 @@ MainWiring::~MainWiring() {
     DataFormLoader::setFactory({});
     MainWindows::setBetWindowFactory({});
     MainLinks() = CalendarLinks{};
-    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova
