@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTimer>
 
 #include "bet/HorseTable.h"
 #include "racefiles/HorseTickMemory.h"
 #include "tfjv/TarselList.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/main/CalendarLinks.h"
+#include "ui/main/frmMain.h"
+#include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTarselLst.h"
 
 namespace kestrova::test {
@@ -58,6 +61,20 @@ TEST_F(ListToBetWindowTest, TheBetWindowShowsTheListsCheckOnTheRightHorse) {
         }
     }
     EXPECT_EQ(checked, 1);
+}
+
+TEST_F(ListToBetWindowTest, TheContestButtonOpensTheContestDialogModally) {
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (!CorvaneForm) return;
+        title = CorvaneForm->windowTitle();
+        EXPECT_TRUE(CorvaneForm->isModal());
+        CorvaneForm->close();
+    });
+    Corvane_Show();
+    flush();
+    EXPECT_EQ(title, QStringLiteral("Corvane 参加登録"));
+    EXPECT_EQ(CorvaneForm, nullptr);
 }
 
 }  // namespace
