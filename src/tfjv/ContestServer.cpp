@@ -89,7 +89,8 @@ int32_t hdname_create(const std::string& name) {
     AppLog.TraceLog(kName);
     int32_t result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleCreatePath(MemberMail, name)));
+        const auto cells =
+            FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleCreatePath(MemberMail, name)));
         AppLog.TraceLog(std::string(kName) + "C");
         result = ContestResultCode(cells);
     });
@@ -101,7 +102,8 @@ int32_t HdName_Get(int32_t& id, std::string& name) {
     AppLog.TraceLog(kName);
     int32_t result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleGetPath(MemberMail)));
+        const auto cells =
+            FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleGetPath(MemberMail)));
         AppLog.TraceLog(std::string(kName) + "C");
         result = ContestResultCode(cells);
         if (result != 1) return;
@@ -122,8 +124,8 @@ void Send_Corvane(int32_t& result) {
     AppLog.TraceLog(kName);
     result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "http",
-                                                   ContestVotePath(CORVANEHDID, CORVANEHDNM, ContestVoteList)));
+        const auto cells = FetchFirstCells(SiteUrl(
+            HostSite::VendorMember, "http", ContestVotePath(CORVANEHDID, CORVANEHDNM, ContestVoteList)));
         result = ContestResultCode(cells);
     });
 }

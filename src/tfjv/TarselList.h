@@ -27,9 +27,10 @@ public:
     static constexpr int kColName = 6, kColFlag = 10, kColComment = 11;
     static constexpr uint32_t kShade = 0xE6E6E6;    // RGB(230,230,230)
     static constexpr uint32_t kChecked = 0x00FF00;  // 65280, green
-    static constexpr int kOddsItems = 999;           // the bound lists hold 1 to 999
+    static constexpr int kOddsItems = 999;          // the bound lists hold 1 to 999
     static constexpr const char* kAllItems = " 全て";
-    static constexpr const char* kInfo = " Tarsel内容一覧　　　　　％は左から勝率 連対率 複勝率 単回収率 複回収率";
+    static constexpr const char* kInfo =
+        " Tarsel内容一覧　　　　　％は左から勝率 連対率 複勝率 単回収率 複回収率";
 
     using Row = std::array<std::string, kCols>;
 
@@ -44,7 +45,8 @@ public:
 
     // The horse name of horse `horseNo` of race `raceKey` from the race card (grid 3): the runner
     // row of that race whose horse number (column 3) has the same value; "" when there is none.
-    static std::string BameiSrh(const Grid& raceCards, const std::string& raceKey, const std::string& horseNo);
+    static std::string BameiSrh(const Grid& raceCards, const std::string& raceKey,
+                                const std::string& horseNo);
     // "odds:popularity" of the horse from the pre-race analysis table (grid 80, titles in row 0);
     // "" when the horse is not there.
     static std::string KJNOZSrh(const Grid& preData, const std::string& raceKey, const std::string& horseNo);
@@ -85,7 +87,7 @@ public:
     // The filters (what the combo boxes and the check box show).
     std::vector<std::string> contentItems;  // " 全て" first
     std::string contentFilter = kAllItems;
-    int lowerIndex = 0;    // position in the bound list, 0 to 998
+    int lowerIndex = 0;  // position in the bound list, 0 to 998
     int upperIndex = 998;
     bool checkedOnly = false;
     // Set when the bound message asked for the focus on the lower bound; the window clears it.

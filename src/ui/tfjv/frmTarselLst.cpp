@@ -79,7 +79,8 @@ void frmTarselLst::build() {
     cbo_OZFIL2 = new QComboBox(this);
     for (QComboBox* box : {cbo_OZFIL1, cbo_OZFIL2}) {
         box->setFont(QFont(QStringLiteral("Monospace")));
-        for (int i = 0; i < TarselList::kOddsItems; ++i) box->addItem(QString::fromStdString(TarselList::OddsItemText(i)));
+        for (int i = 0; i < TarselList::kOddsItems; ++i)
+            box->addItem(QString::fromStdString(TarselList::OddsItemText(i)));
     }
     filters->addWidget(cbo_OZFIL1);
     filters->addWidget(new QLabel(QStringLiteral("～"), this));

@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 #include <QTest>
-
 #include <filesystem>
 
 #include "core/Globals.h"

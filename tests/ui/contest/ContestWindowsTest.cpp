@@ -8,15 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "bet/HorseTable.h"
 #include "core/Globals.h"
-#include "core/ScriptedDialogs.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
+#include "core/ScriptedDialogs.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/StoreFixture.h"
 #include "racefiles/HorseTickMemory.h"
@@ -40,7 +39,8 @@ void Screenshot(QWidget& window, const char* name) {
     const QPixmap picture = window.grab();
     EXPECT_FALSE(picture.isNull());
     if (const char* folder = std::getenv("KESTROVA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromUtf8(name)));
+        EXPECT_TRUE(
+            picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromUtf8(name)));
     }
 }
 
@@ -193,7 +193,8 @@ TEST_F(TarselWindowTest, TheSampleSundayWithACheckAndAComment) {
     ASSERT_GT(bet.rows(), 9);
     ASSERT_TRUE(UmaChkCsvToGrid("2026032206020811", bet));
     for (int r = 1; r < bet.rows(); ++r)
-        EXPECT_EQ(bet.format(r, sbh::kName).backColor == TarselList::kChecked, bet.text(r, sbh::kHorse) == "08")
+        EXPECT_EQ(bet.format(r, sbh::kName).backColor == TarselList::kChecked,
+                  bet.text(r, sbh::kHorse) == "08")
             << r;
     EXPECT_EQ(bet.text(8, sbh::kComment), "先行");
     std::string lower;
