@@ -146,5 +146,18 @@ TEST_F(ContestOfferTest, AnUnreachableServerIsAWarningAndTheListIsKept) {
     EXPECT_EQ(ContestVoteList, kList);
 }
 
+TEST_F(ContestOfferTest, AServerThatDoesNotAnswerInTimeIsACommunicationError) {
+    startMember({{"member_delay_ms", "1500"}});
+    SetContestTimeouts(1000, 300);
+    ContestVoteList = kList;
+    m_boxes.setNextAnswer(mb::kResultYes);
+    ContestOffer();
+    SetContestTimeouts(kContestConnectTimeoutMs, kContestTotalTimeoutMs);
+    ASSERT_EQ(m_boxes.shown().size(), 3u);
+    EXPECT_EQ(m_boxes.shown()[1].text.rfind("Send_Corvane<<", 0), 0u);
+    EXPECT_EQ(m_boxes.shown()[2].text, "Corvane投票処理で通信エラー等が発生し、投票できませんでした。");
+    EXPECT_EQ(ContestVoteList, kList);
+}
+
 }  // namespace
 }  // namespace kestrova::test
