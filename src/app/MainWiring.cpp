@@ -3,14 +3,16 @@
 #include <memory>
 
 #include "core/UserInterface.h"
+#include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
+#include "ui/common/QtWindowRegistry.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
-#include "ui/common/QtWindowRegistry.h"
+#include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
@@ -37,6 +39,13 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
+    InstallKaimeListPort(&m_odds, &measurer);
+}
+
+const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
+    Grid* grid = nullptr;
+    if (DataForm) DataForm->SetGridData(gridId, grid);
+    return grid;
 }
 
 MainWiring::~MainWiring() {
@@ -44,6 +53,7 @@ MainWiring::~MainWiring() {
     DataFormLoader::setFactory({});
     MainLinks() = CalendarLinks{};
     SetTfLinkOpener({});
+    InstallKaimeListPort(nullptr, nullptr);
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IpatInfoStandIn.h"
+#include "purchase/OddsIndex.h"
 
 namespace kestrova {
 
@@ -10,7 +11,7 @@ class TextMeasurer;
 // how the data store is made (the real JRA client, the text measurer, the IPAT information
 // stand-in, the application's event pump) and what the side panel and the meeting calendar open
 // (the bet window, the data store's replacement, the past-day picker, the strongest-axis list) and
-// the export window the main toolbar opens.
+// the export window the main toolbar opens; the purchase list of every bet window.
 class MainWiring {
 public:
     // `ipat` fills grid 50 (the stand-in without IPAT information when null); it must outlive
@@ -21,7 +22,14 @@ public:
     MainWiring& operator=(const MainWiring&) = delete;
 
 private:
+    // The odds grids of the data store in use (DataForm), for the bet windows' purchase lists.
+    class DataStoreOdds : public OddsGridSource {
+    public:
+        const Grid* oddsGrid(int16_t gridId) override;
+    };
+
     IpatInfoStandIn m_ipat;
+    DataStoreOdds m_odds;
 };
 
 }  // namespace kestrova

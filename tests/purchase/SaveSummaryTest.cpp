@@ -72,23 +72,32 @@ TEST_F(PurchaseTest, SaveButtonDisplayButtonAndDamagedFiles) {
     EXPECT_EQ(column(kOdds), std::vector<std::string>{"2.0"});
     EXPECT_EQ(shown().size(), 1u);
 
-    // A damaged file is reported as such, never as "nothing saved".
-    put(kCombiFile, "\"broken");
+    // A file that cannot be read is reported as such, never as "nothing saved"; a damaged line
+    // is named by the loader.
+    std::filesystem::remove(path(kCombiFile));
+    std::filesystem::create_directories(path(kCombiFile));
     box.clear();
     box.setNextAnswer(mb::kResultYes);
     area.cmdCombiDisp_Click();
     EXPECT_EQ(shown().back(), "保存している買い目を読み込めませんでした。");
+    std::filesystem::remove(path(kCombiFile));
+    put(kCombiFile, "\"broken");
+    box.clear();
+    box.setNextAnswer(mb::kResultYes);
+    area.cmdCombiDisp_Click();
+    EXPECT_EQ(shown().size(), 3u);
+    EXPECT_NE(shown()[1].find("1行目"), std::string::npos);
     std::filesystem::remove(path(kCombiFile));
     box.clear();
     box.setNextAnswer(mb::kResultYes);
     area.cmdCombiDisp_Click();
     EXPECT_EQ(shown().back(), "保存している買い目はありません。");
 
-    put("appdata/IpatLst/2024060105030511.lst", "\"broken");
+    // The silent 投票済表示 of a race set-up asks nothing and is silent once only.
     box.clear();
     area.BuyInsSilent = 1;
     area.cmdBUYINS_Click();
-    EXPECT_EQ(shown(), std::vector<std::string>{"投票済の買い目を読み込めませんでした。"});
+    EXPECT_TRUE(shown().empty());
     EXPECT_EQ(area.BuyInsSilent, 0);
 
     // A write that fails is shown.
