@@ -6,7 +6,9 @@
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
+#include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
@@ -26,6 +28,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) { return OpenBetWindow(windows); });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -39,6 +42,12 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
+    links.showIpatCfg = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows);
+    };
+    links.reopenVoteHist = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
+    };
     InstallKaimeListPort(&m_odds, &measurer);
 }
 
@@ -51,6 +60,7 @@ const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
+    MainWindows::setBetWindowFactory({});
     MainLinks() = CalendarLinks{};
     SetTfLinkOpener({});
     InstallKaimeListPort(nullptr, nullptr);

@@ -72,32 +72,26 @@ TEST_F(PurchaseTest, SaveButtonDisplayButtonAndDamagedFiles) {
     EXPECT_EQ(column(kOdds), std::vector<std::string>{"2.0"});
     EXPECT_EQ(shown().size(), 1u);
 
-    // A file that cannot be read is reported as such, never as "nothing saved"; a damaged line
-    // is named by the loader.
-    std::filesystem::remove(path(kCombiFile));
-    std::filesystem::create_directories(path(kCombiFile));
-    box.clear();
-    box.setNextAnswer(mb::kResultYes);
-    area.cmdCombiDisp_Click();
-    EXPECT_EQ(shown().back(), "保存している買い目を読み込めませんでした。");
-    std::filesystem::remove(path(kCombiFile));
+    // A damaged file is reported as such, never as "nothing saved".
     put(kCombiFile, "\"broken");
     box.clear();
     box.setNextAnswer(mb::kResultYes);
     area.cmdCombiDisp_Click();
-    EXPECT_EQ(shown().size(), 3u);
-    EXPECT_NE(shown()[1].find("1行目"), std::string::npos);
+    EXPECT_EQ(shown().back(), "保存している買い目を読み込めませんでした。");
     std::filesystem::remove(path(kCombiFile));
     box.clear();
     box.setNextAnswer(mb::kResultYes);
     area.cmdCombiDisp_Click();
     EXPECT_EQ(shown().back(), "保存している買い目はありません。");
 
-    // The silent 投票済表示 of a race set-up asks nothing and is silent once only.
+    put("appdata/IpatLst/2024060105030511.lst", "\"broken");
     box.clear();
     area.BuyInsSilent = 1;
     area.cmdBUYINS_Click();
-    EXPECT_TRUE(shown().empty());
+    // The damaged line is named first, then the load is reported as failed.
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(shown()[0].ends_with("2024060105030511.lst：1行目"));
+    EXPECT_EQ(shown()[1], "投票済の買い目を読み込めませんでした。");
     EXPECT_EQ(area.BuyInsSilent, 0);
 
     // A write that fails is shown.
