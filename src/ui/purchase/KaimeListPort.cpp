@@ -1,7 +1,9 @@
 #include "ui/purchase/KaimeListPort.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,13 @@ KaimeListPort::KaimeListPort(BetWindowHost& host, OddsGridSource& odds, TextMeas
     : m_host(host), m_runner(runner) {
     m_area = std::make_unique<PurchaseArea>(*this, host.purchaseGrid(), odds, measurer);
     m_window = dynamic_cast<QWidget*>(&host);
+    ensureConnected();
+}
+
+void KaimeListPort::ensureConnected() {
+    // The window may make its port before its controls; they are connected once they exist.
+    if (m_connected || !m_window || !child<GridView>(m_window, {"GridKaimeLst"})) return;
+    m_connected = true;
     connectControls(m_window);
     refresh();
 }
@@ -48,6 +57,7 @@ void KaimeListPort::connectControls(QWidget* w) {
     m_cmdKIN = child<QPushButton>(w, {"cmdKIN"});
     for (QLineEdit* box : {m_txtKIN.data(), m_txtSOUKIN.data()})
         if (box) box->installEventFilter(this);
+    addFilterButtons(w);
     PurchaseArea& a = *m_area;
     onClick("cmdKIN", [&a] { a.cmdKIN_Click(); });
     onClick("cmdSOUKIN", [&a] { a.cmdSOUKIN_Click(); });
@@ -69,10 +79,34 @@ void KaimeListPort::connectControls(QWidget* w) {
             connect(b, &QPushButton::clicked, this,
                     [this, i] { run([this, i] { m_area->cmdCalc_Click(i); }); });
     }
-    if (auto* view = child<GridView>(w, {"GridKaimeLst"}))
+    if (auto* view = child<GridView>(w, {"GridKaimeLst"})) {
+        // Drawn in the font its column widths are measured in.
+        view->setFont(QFont(QString::fromStdString(m_host.purchaseGrid().fontName()),
+                            m_host.purchaseGrid().fontSize()));
         ConnectListClicks(view, this, *m_area, [this](const std::function<void()>& action) { run(action); });
+    }
     for (const char* name : {"lblGOSEIO", "lblKONYUKEI"})
         if (auto* l = child<QLabel>(w, {name})) l->installEventFilter(this);
+}
+
+void KaimeListPort::addFilterButtons(QWidget* w) {
+    // The odds filter's two commands belong to the list; a window without them gets them in its
+    // filter frame.
+    auto* frame = child<QWidget>(w, {"FraOZF"});
+    if (!frame || !frame->layout()) return;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+    } buttons[] = {{"cmdOZF", "実行", "買い目リストに対してオッズフィルターを実行します。"},
+                   {"cmdOZFSKBT", "式別毎", "環境設定画面で式別毎に設定したオッズフィルターを実行します。"}};
+    for (const auto& b : buttons) {
+        if (child<QPushButton>(w, {b.name})) continue;
+        auto* button = new QPushButton(QString::fromUtf8(b.text), frame);
+        button->setObjectName(b.name);
+        button->setToolTip(QString::fromUtf8(b.tip));
+        frame->layout()->addWidget(button);
+    }
 }
 
 void KaimeListPort::run(const std::function<void()>& action) {
@@ -138,11 +172,13 @@ bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KaimeListPort::KaimeCls() {
+    ensureConnected();
     m_area->KaimeCls();
     refresh();
 }
 
 bool KaimeListPort::CombiDisp() {
+    ensureConnected();
     int32_t found = 0;
     m_area->CombiDisp(found);
     refresh();
@@ -150,10 +186,12 @@ bool KaimeListPort::CombiDisp() {
 }
 
 bool KaimeListPort::CombiSave() {
+    ensureConnected();
     return m_area->CombiSave();
 }
 
 void KaimeListPort::cmdFIX_Click() {
+    ensureConnected();
     // The host hands out a pending single-horse type once: a second take shows the panel's type.
     const int first = m_host.takeBetType();
     const int panelType = m_host.takeBetType();
@@ -163,6 +201,7 @@ void KaimeListPort::cmdFIX_Click() {
 }
 
 void KaimeListPort::CalcTotals() {
+    ensureConnected();
     run([this] {
         m_area->CalcGOSEIO();
         m_area->CalcKONYUSU();
@@ -172,21 +211,25 @@ void KaimeListPort::CalcTotals() {
 }
 
 void KaimeListPort::cmdBUYINS_Click(bool silent) {
+    ensureConnected();
     m_area->BuyInsSilent = silent ? 1 : 0;
     run([this] { m_area->cmdBUYINS_Click(); });
 }
 
 void KaimeListPort::GridKaimeLstAdj() {
+    ensureConnected();
     m_area->GridKaimeLstAdj();
     refresh();
 }
 
 void KaimeListPort::OzetcUpdate() {
+    ensureConnected();
     m_area->OzetcUpdate();
     refresh();
 }
 
 void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
+    ensureConnected();
     m_area->SetRaceOZGrid(picked);
     refresh();
 }

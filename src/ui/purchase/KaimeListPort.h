@@ -57,7 +57,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ensureConnected();
     void connectControls(QWidget* window);
+    void addFilterButtons(QWidget* window);
     void onClick(const char* name, std::function<void()> action);
     // The window's boxes and bounds into the area, the action, the area's state back.
     void run(const std::function<void()>& action);
@@ -66,6 +68,7 @@ private:
     IpatVoteRunner* m_runner;
     std::unique_ptr<PurchaseArea> m_area;
     QPointer<QWidget> m_window;
+    bool m_connected = false;
     QPointer<QLineEdit> m_txtKIN, m_txtSOUKIN;
     QPointer<QRadioButton> m_optKIN1;
     QPointer<QPushButton> m_cmdKIN;
