@@ -3,19 +3,21 @@
 #include <memory>
 
 #include "core/UserInterface.h"
+#include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
-#include "ui/bet/frmKaime.h"
-#include "ui/common/QtWindowRegistry.h"
+#include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
-#include "ui/ipat/IpatWindows.h"
 
 namespace kestrova {
 
@@ -46,6 +48,13 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     links.showTfLink = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
     };
+    InstallKaimeListPort(&m_odds, &measurer);
+}
+
+const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
+    Grid* grid = nullptr;
+    if (DataForm) DataForm->SetGridData(gridId, grid);
+    return grid;
 }
 
 MainWiring::~MainWiring() {
@@ -53,6 +62,7 @@ MainWiring::~MainWiring() {
     DataFormLoader::setFactory({});
     MainWindows::setBetWindowFactory({});
     MainLinks() = CalendarLinks{};
+    InstallKaimeListPort(nullptr, nullptr);
 }
 
 }  // namespace kestrova
