@@ -10,7 +10,7 @@
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
 #include "racefiles/ListColors.h"
-#include "racefiles/OddsKaimeRec.h"
+#include "bet/BetGlobals.h"
 #include "racefiles/RedrawPause.h"
 
 namespace kestrova {

@@ -17,6 +17,8 @@
 #include "racedata/jra/cJRA.h"
 #include "sites/SiteServer.h"
 #include "ui/LoggedUiSandbox.h"
+#include "bet/BetGlobals.h"
+#include "ui/analysis/AnalysisOpeners.h"
 #include "ui/analysis/frmDataAls.h"
 #include "ui/analysis/frmFindDataAls.h"
 #include "ui/analysis/frmODDS.h"
@@ -274,6 +276,33 @@ TEST_F(AnalysisWindowsTest, SearchWindowDaysAndClearing) {
     EXPECT_EQ(w->cmbSGN(3)->currentIndex(), -1);
     EXPECT_EQ(w->cmbSGN(3)->count(), 10);
     w->close();
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+TEST_F(AnalysisWindowsTest, OpenersRefuseAndOpenOneWindowEach) {
+    WeekMode = "1";
+    EXPECT_EQ(OpenOddsForm(registry, *store, bet, {}), nullptr);
+    EXPECT_EQ(texts().back(), "過去の開催モードではオッズは表示できません。");
+    WeekMode = "0";
+    OddsTitle = "中山11R";
+    QPointer<frmODDS> first = OpenOddsForm(registry, *store, bet, {});
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("中山11R  オッズ"));
+    QPointer<frmODDS> second = OpenOddsForm(registry, *store, bet, {});
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+
+    RaceInfo0 = "中山11R";
+    RaceInfo1 = "千葉ステークス";
+    QPointer<frmDataAls> als = OpenDataAlsForm(registry, *store, bet);
+    EXPECT_EQ(als->windowTitle(), QStringLiteral("中山11R  千葉ステークス"));
+    EXPECT_EQ(als->board().raceKey(), kRace);
 }
 
 }  // namespace
