@@ -285,8 +285,7 @@ httplib::Server::HandlerResponse applyFaults(IpatStandIn& state, const httplib::
 }
 
 void installIpatPages(httplib::Server& server, const SiteOptions& options) {
-    State state = std::make_shared<IpatStandIn>(options);
-    registerIpatStandIn(server, state);
+    State state = IpatStandInFor(server, options);
     server.set_pre_routing_handler(
         [state](const httplib::Request& req, httplib::Response& res) { return applyFaults(*state, req, res); });
 

@@ -80,11 +80,14 @@ std::shared_ptr<IpatStandIn> IpatStandIn::of(const httplib::Server& server) {
     return it == registry().end() ? nullptr : it->second.lock();
 }
 
-void registerIpatStandIn(const httplib::Server& server, const std::shared_ptr<IpatStandIn>& state) {
+std::shared_ptr<IpatStandIn> IpatStandInFor(const httplib::Server& server, const SiteOptions& options) {
     std::lock_guard<std::mutex> lock(registryMutex());
     for (auto it = registry().begin(); it != registry().end();)
         it = it->second.expired() ? registry().erase(it) : std::next(it);
+    if (auto existing = registry()[&server].lock()) return existing;
+    auto state = std::make_shared<IpatStandIn>(options);
     registry()[&server] = state;
+    return state;
 }
 
 void IpatStandIn::set(const std::string& name, const std::string& value) {

@@ -99,7 +99,10 @@ private:
     void startForeign();
 };
 
-// Makes `state` the one IpatStandIn::of(server) finds.
-void registerIpatStandIn(const httplib::Server& server, const std::shared_ptr<IpatStandIn>& state);
+// The state of the IPAT site served by `server`, made (from `options`) by the first installer of
+// Site::Ipat that asks for it; every page file of the site shares it. The site's fault switches
+// (hang, slow, drop, http_status) are applied to every path by the pre-routing handler that
+// IpatSitePages.cpp installs: other page files of the site must not install their own.
+std::shared_ptr<IpatStandIn> IpatStandInFor(const httplib::Server& server, const SiteOptions& options);
 
 }  // namespace kestrova::sites

@@ -10,10 +10,12 @@
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
+#include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
+#include "ui/ipat/IpatWindows.h"
 
 namespace kestrova {
 
@@ -24,6 +26,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) { return OpenBetWindow(windows); });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -37,11 +40,18 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
+    links.showIpatCfg = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows);
+    };
+    links.reopenVoteHist = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
+    };
 }
 
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
+    MainWindows::setBetWindowFactory({});
     MainLinks() = CalendarLinks{};
     SetTfLinkOpener({});
 }

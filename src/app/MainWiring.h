@@ -8,13 +8,14 @@ class TextMeasurer;
 
 // Connects the windows of the main window to the layers below them for the life of the object:
 // how the data store is made (the real JRA client, the text measurer, the IPAT information
-// stand-in, the application's event pump) and what the side panel and the meeting calendar open
-// (the bet window, the data store's replacement, the past-day picker, the strongest-axis list) and
-// the export window the main toolbar opens.
+// source, the application's event pump) and what the side panel, the meeting calendar and the
+// main toolbar open (the bet window, the data store's replacement, the past-day picker, the
+// strongest-axis list, the contest dialog, the export window, the IPAT account dialog, the vote
+// history).
 class MainWiring {
 public:
-    // `ipat` fills grid 50 (the stand-in without IPAT information when null); it must outlive
-    // the object.
+    // `ipat` fills grid 50 (the program passes the IPAT browser's source; when null, a stand-in
+    // that fetches nothing, for tests of the other windows); it must outlive the object.
     explicit MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat = nullptr);
     ~MainWiring();
     MainWiring(const MainWiring&) = delete;

@@ -5,12 +5,6 @@
 
 namespace kestrova {
 
-int16_t CalcMode = 0;
-std::array<int32_t, 3> CalcValue = {1, 1, 1};
-int16_t CalcPosIndex = 0;
-std::array<int32_t, 3> CalcTop = {0, 0, 0};
-std::array<int32_t, 3> CalcLeft = {0, 0, 0};
-
 void CalcPad::load() {
     AppLog.InfoLog("frmCalc:Form_Load");
     clear();

@@ -31,7 +31,8 @@
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/WallClock.h"
-#include "ui/main/frmKaime.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/main/MainWindows.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPnl.h"
@@ -206,9 +207,9 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     EXPECT_TRUE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
     // The sample week has analysis data: the question (answered No); no IPAT account: the message,
-    // then the account window (not in this version).
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。",
-                                                    "IPAT環境の設定画面は、このバージョンではまだ使用できません。"}));
+    // then the account dialog.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。"}));
+    EXPECT_TRUE(FormLdChk("frmIpatCfg", 0));
     EXPECT_EQ(main->StBar1Panel(1)->text(), QStringLiteral("2026年03月22日(日)"));
     EXPECT_EQ(main->StBar1Panel(2)->text(), QStringLiteral("15:20:00"));
 
@@ -332,7 +333,7 @@ TEST_F(MainWindowTest, CalendarOpensARaceAndTheBetWindowReopensTheCalendar) {
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
     ASSERT_NE(KaimeForm, nullptr);
     EXPECT_EQ(KaimeForm->raceKey(), key);
-    EXPECT_EQ(KaimeForm->lblRaceKey()->text(), QString::fromStdString(key));
+    EXPECT_EQ(KaimeForm->windowTitle(), QStringLiteral("買い目作成 ＆ IPAT投票"));
     KaimeForm->close();
     flush();
     EXPECT_EQ(KaimeForm, nullptr);
@@ -343,7 +344,7 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     chooseAccount();
     QPointer<frmMain> main = open();
     CurRaceKey = "2026032206020811";
-    KaimeForm = new frmKaime(registry);
+    ASSERT_NE(OpenBetWindow(registry), nullptr);
     KaimeForm->show();
     flush();
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
@@ -358,7 +359,8 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     button(main, "End")->trigger();
     flush();
     EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{kAnalysisQuestion, "終了してよろしいですか？", "終了してよろしいですか？"}));
+              (std::vector<std::string>{kAnalysisQuestion, "払戻データが未発表か未取込みです。", "終了してよろしいですか？",
+                                        "終了してよろしいですか？"}));
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(main.isNull());
     EXPECT_FALSE(FormLdChk("frmKaime", 0));

@@ -27,6 +27,7 @@
 #include "ui/ipat/QtIpatBrowser.h"
 #include "ui/ipat/QtIpatInfoSource.h"
 #include "ui/ipat/frmIpatBr.h"
+#include "ui/main/SidePanelModel.h"
 
 namespace kestrova::test {
 namespace {
@@ -67,7 +68,7 @@ protected:
     // The side panel's fetch: a fresh grid 50 through the IPAT information source.
     Grid fetch() {
         Grid grid(1, 15, 0, 0);
-        QtIpatInfoSource source(registry, kTimeouts);
+        QtIpatInfoSource source(&registry, kTimeouts);
         source.GetIPATInfo(grid);
         flush();
         return grid;
@@ -183,6 +184,48 @@ TEST_F(IpatWebTest, GridFiftyAndBalanceFromTheIndentedPages) {
                                                  "当日購入金額", "0円",       "当日払戻金額", "0円",
                                                  "前日払戻金額", "0円",       "入金指示残回数", "3回"};
     EXPECT_EQ(IpatInfo, balance);
+}
+
+class PanelClock : public WallClock {
+public:
+    LocalTime now() const override { return {2026, 3, 22, 11, 0, 0}; }
+};
+
+// The side panel over a live fetch: three meetings, each with its next race on sale and the
+// countdown to its closing time; "IPAT投票受付時間外です" when the site is closed.
+TEST_F(IpatWebTest, SidePanelShowsTheLiveSales) {
+    Grid days(0, 3, 0, 0);
+    days.addRow({"20260322060208", "2026年3月22日(日)", "2回中山8日"});
+    days.addRow({"20260322070104", "2026年3月22日(日)", "1回中京4日"});
+    days.addRow({"20260322090110", "2026年3月22日(日)", "1回阪神10日"});
+    PanelClock clock;
+    IpatAcctNo = "0";
+    IpatAcctName = "メイン口座";
+    SidePanelModel model(clock);
+    ASSERT_TRUE(model.BeginRefresh());
+    Grid grid = fetch();
+    model.ApplyIpatInfo(&grid, &days);
+    const auto& s = model.state();
+    EXPECT_EQ(s.lblNowStat[0].caption, "11時00分現在");
+    const char* titles[] = {"第02回  中山競馬  第08日  （日）", "第01回  中京競馬  第04日  （日）",
+                            "第01回  阪神競馬  第10日  （日）"};
+    const char* countdowns[] = {"中山3R 締切 3分前", "中京3R 締切 13分前", "阪神3R 締切 23分前"};
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(s.lblKaisai[slot][0].caption, titles[slot]);
+        EXPECT_EQ(s.lblKaisai[slot][2].caption, countdowns[slot]);
+        EXPECT_TRUE(s.lblKaisai[slot][2].visible);
+    }
+    EXPECT_EQ(s.lblZandaka[1].caption, "100,000円");
+
+    Suite().ipat->set("closed", "1");
+    SidePanelModel closed(clock);
+    ASSERT_TRUE(closed.BeginRefresh());
+    grid = fetch();
+    closed.ApplyIpatInfo(&grid, &days);
+    EXPECT_EQ(closed.state().lblNowStat[0].caption, "IPAT投票受付時間外です");
+    EXPECT_FALSE(closed.state().lblKaisai[0][0].visible);
+    EXPECT_TRUE(boxes.shown().empty());
+    IpatAcctNo.clear();
 }
 
 TEST_F(IpatWebTest, LayoutSwitchesOfTheTopPage) {
@@ -317,7 +360,7 @@ TEST_F(IpatWebTest, FetchDuringARunIsRefusedAndTheWindowCannotBeClosed) {
     bool busySeen = false;
     QTimer::singleShot(600, [&] {
         busySeen = IpatBusy::active();
-        QtIpatInfoSource other(registry, kTimeouts);
+        QtIpatInfoSource other(&registry, kTimeouts);
         EXPECT_TRUE(other.Busy());
         other.GetIPATInfo(second);
         if (IpatBrForm) refusedClose = !IpatBrForm->close();
@@ -329,6 +372,35 @@ TEST_F(IpatWebTest, FetchDuringARunIsRefusedAndTheWindowCannotBeClosed) {
     EXPECT_EQ(second.text(0, 2), "kept");
     EXPECT_EQ(grid.rows(), 16) << "the first fetch completes";
     EXPECT_FALSE(IpatBusy::active());
+}
+
+TEST_F(IpatWebTest, BrowserCapturesPageDialogsAndRefusesNewWindows) {
+    QtIpatBrowser browser;
+    const std::string entry = Suite().sites->url(sites::Site::Ipat) + "/";
+    ASSERT_EQ(browser.navigate(entry, kPageMs), LoadOutcome::Loaded);
+    EXPECT_EQ(browser.currentUrl(), entry);
+    const auto opened = browser.run({"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false}, 2000);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isTrue()) << "no new window";
+    EXPECT_EQ(browser.takeDialogs(), std::vector<std::string>{"お知らせ"});
+    EXPECT_TRUE(browser.takeDialogs().empty());
+    const auto thrown = browser.run({"throws", "null.x; return 1;", false}, 2000);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->at("error").str(), "TypeError");
+    ScriptValue why;
+    EXPECT_EQ(browser.runAndWait({"nothing", "return 'missing:Form9';", false}, 2000, &why), LoadOutcome::NoNavigation);
+    EXPECT_EQ(why.str(), "missing:Form9");
+}
+
+TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
+    Suite().ipat->set("hang", "/pw_080_i.cgi");
+    QTimer::singleShot(800, [] { delete IpatBrForm.data(); });
+    const Grid grid = fetch();
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(IpatBrForm.isNull());
+    EXPECT_FALSE(IpatBusy::active());
+    EXPECT_NE(readLog().find("frmIpatBr:IpatINET<<the IPAT window was closed during the wait>>"), std::string::npos);
 }
 
 // Runs last: everything the suite logged, asked for and showed holds none of the secrets.

@@ -138,7 +138,9 @@ TEST_F(HandleDialogTest, InputProblemsAreToldAndNothingIsSent) {
         form.cmd_HDREG_Click();
         EXPECT_EQ(texts(), std::vector<std::string>{c.message}) << c.text;
         EXPECT_TRUE(form.focusBox);
-        if (!c.boxAfter.empty()) EXPECT_EQ(form.text, c.boxAfter);
+        if (!c.boxAfter.empty()) {
+            EXPECT_EQ(form.text, c.boxAfter);
+        }
     }
     EXPECT_EQ(form.text, "ａａａａａａａａａａａａａａａａａａａａａ");  // converted, then refused
     // Exactly 20 reaches the questions; No ends there.

@@ -56,19 +56,37 @@ public:
     void setToolTipText(const QString& text) { m_toolTipText = text; }
     const QString& toolTipText() const { return m_toolTipText; }
 
+    // Keeps the first `count` columns in view when the table scrolls sideways (0: none).
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+
 signals:
     // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
     void cellHovered(int row, int col);
     // The grid's current cell follows the click before these are emitted.
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
+    // A click on a cell of the fixed (header) rows; the grid's current column is the column.
+    void headerClicked(int col);
+    // The secondary button pressed on a cell: the grid's current cell is moved to it first.
+    // globalPos is where the mouse is, for a pop-up menu.
+    void cellRightPressed(int row, int col, QPoint globalPos);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void cellEvent(const QModelIndex& index, bool doubleClick);
+    void rightPress(const QModelIndex& index, QPoint globalPos);
+    void placeFrozen();
+
     GridModel* m_model;
     QString m_toolTipText;
+    QTableView* m_frozen = nullptr;
+    int m_frozenCount = 0;
 };
 
 }  // namespace kestrova

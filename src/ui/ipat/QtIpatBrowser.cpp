@@ -113,6 +113,7 @@ LoadOutcome QtIpatBrowser::waitForLoad(const std::function<void(std::function<vo
     struct State {
         bool started = true;    // false once the starter said it started nothing
         bool decided = false;   // the starter has answered
+        bool loading = false;   // a load began during this wait
         bool finished = false;  // a page finished loading
         bool ok = false;
     };
@@ -120,8 +121,10 @@ LoadOutcome QtIpatBrowser::waitForLoad(const std::function<void(std::function<vo
     QEventLoop loop;
     QPointer<QEventLoop> loopGuard(&loop);
     QPointer<IpatWebPage> page(m_page);
+    // Only a load that began during this wait ends it (not the late end of a stopped one).
+    connect(m_page, &QWebEnginePage::loadStarted, &loop, [state] { state->loading = true; });
     const auto conn = connect(m_page, &QWebEnginePage::loadFinished, &loop, [state, page, &loop](bool ok) {
-        if (!page || page->url().toString() == QStringLiteral("about:blank")) return;
+        if (!state->loading || !page || page->url().toString() == QStringLiteral("about:blank")) return;
         state->finished = true;
         state->ok = ok;
         if (state->decided) loop.quit();

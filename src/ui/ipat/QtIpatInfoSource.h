@@ -11,12 +11,13 @@ class QtWindowRegistry;
 // runs, a fetch is refused at once and the store keeps its grid.
 class QtIpatInfoSource : public IpatInfoSource {
 public:
-    explicit QtIpatInfoSource(QtWindowRegistry& windows, IpatTimeouts timeouts = IpatTimeouts());
+    // `windows`: where the browser window is registered; null: the main windows' registry.
+    explicit QtIpatInfoSource(QtWindowRegistry* windows = nullptr, IpatTimeouts timeouts = IpatTimeouts());
     bool Busy() const override;
     int GetIPATInfo(Grid& InGrid) override;
 
 private:
-    QtWindowRegistry& m_windows;
+    QtWindowRegistry* m_windows;
     IpatTimeouts m_timeouts;
 };
 

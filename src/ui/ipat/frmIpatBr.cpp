@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/SsLogging.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatBrowser.h"
 
 namespace kestrova {
@@ -17,18 +18,6 @@ QPointer<frmIpatBr> IpatBrForm;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-// Marks the window busy for the life of a driver run.
-class BusyMark {
-public:
-    explicit BusyMark(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyMark() { m_flag = false; }
-    BusyMark(const BusyMark&) = delete;
-    BusyMark& operator=(const BusyMark&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 
@@ -78,13 +67,15 @@ void frmIpatBr::InitF() {
 
 void frmIpatBr::GetIPATInfo(Grid& InGrid) {
     QPointer<frmIpatBr> self(this);
+    m_busy = true;
     {
-        BusyMark busy(m_busy);
         IpatDriver driver(*m_browser, m_timeouts);
         driver.setAliveCheck([self] { return !self.isNull(); });
         driver.GetIPATInfo(InGrid);
-        if (!self) return;
     }
+    // The window may have been destroyed during a wait: then nothing of it is touched.
+    if (!self) return;
+    m_busy = false;
     unloadSelf();
 }
 
@@ -93,15 +84,7 @@ void frmIpatBr::kill() {
     unloadSelf();
 }
 
-void frmIpatBr::unloadSelf() {
-    const std::vector<QWidget*> loaded = m_windows.windows();
-    for (size_t i = 0; i < loaded.size(); ++i)
-        if (loaded[i] == this) {
-            m_windows.unload(static_cast<int>(i));
-            return;
-        }
-    close();
-}
+void frmIpatBr::unloadSelf() { UnloadWindow(m_windows, this); }
 
 void frmIpatBr::closeEvent(QCloseEvent* event) {
     if (m_busy) {

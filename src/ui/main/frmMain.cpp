@@ -1,4 +1,5 @@
 #include "ui/main/frmMain.h"
+#include "ui/main/CalendarLinks.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -331,11 +332,19 @@ void frmMain::reopenRefundData() {
 }
 
 void frmMain::reopenVoteHist() {
+    if (MainLinks().reopenVoteHist) {
+        MainLinks().reopenVoteHist();
+        return;
+    }
     FormLdChk("frmVoteHist", 1);
     NotAvailableYet("投票履歴");
 }
 
 void frmMain::showIpatCfg() {
+    if (MainLinks().showIpatCfg) {
+        MainLinks().showIpatCfg();
+        return;
+    }
     if (FormLdChk("frmIpatCfg", 0)) return;
     NotAvailableYet("IPAT環境の設定画面");
 }
