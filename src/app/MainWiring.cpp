@@ -10,6 +10,7 @@
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/tfjv/frmCorvane.h"
@@ -26,7 +27,11 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
-    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) { return OpenBetWindow(windows); });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) {
+        // The bet window opens the odds and analysis windows through its links.
+        InstallAnalysisWindowOpeners(windows);
+        return OpenBetWindow(windows);
+    });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -52,6 +57,7 @@ MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainWindows::setBetWindowFactory({});
+    RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
     SetTfLinkOpener({});
 }
