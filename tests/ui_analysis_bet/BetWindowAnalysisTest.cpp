@@ -79,3 +79,42 @@ TEST_F(BetWindowTest, PreDataKeyOpensTheAnalysisWindowWhoseCandidatesGoToTheBetW
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Closing the bet window while the all-races run reads the race cards ends the run: no crash, no
+// hand-over, CurRaceKey back on the home race, and the analysis window goes with the bet window.
+using test::BetWindowTest;
+
+TEST_F(BetWindowTest, ClosingTheBetWindowMidRunEndsTheRun) {
+    for (const auto& [k, v] :
+         std::vector<std::pair<const char*, const char*>>{{"USGNOPT", "010"},
+                                                          {"CK1", "1,0,0,0,0,0,0,0,0,0,0"},
+                                                          {"CK2", "1,0,0,0,0,0,0,0,0,0,0"},
+                                                          {"CK3", "1,0,0,0,0,0,0,0,0,0,0"}})
+        WriteIniSetting(iniPath(), "USE_OPT2", k, v);
+    DataForm->GetGridData(81);
+    DataForm->GetGridData(80);
+    QPointer<frmKaime> w = open("2026032206020811");
+    ASSERT_FALSE(w.isNull());
+    w->ToBar1_ButtonClick(QStringLiteral("PreData"));
+    QPointer<frmDataAls> als = DataAlsForm;
+    ASSERT_FALSE(als.isNull());
+    als->GridDataAls_Click(1, alscol::kFirstItem);
+    int pumped = 0;
+    DataForm->setEventPump([&] {
+        if (++pumped == 1 && w) w->close();
+    });
+    boxes.setNextAnswer(mb::kResultYes);
+    als->cmdAllKaimeSet_Click();
+    DataForm->setEventPump({});
+    EXPECT_GT(pumped, 0);
+    EXPECT_EQ(CurRaceKey, "2026032206020811");
+    flush();
+    EXPECT_TRUE(als.isNull());
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+}
+
+}  // namespace
+}  // namespace kestrova
