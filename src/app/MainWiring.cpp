@@ -40,9 +40,6 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    SetTfLinkOpener([] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
-    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
     links.showIpatCfg = [] {
@@ -50,6 +47,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     };
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
+    };
+    links.showTfLink = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
     };
 }
 
@@ -59,7 +59,6 @@ MainWiring::~MainWiring() {
     MainWindows::setBetWindowFactory({});
     RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
-    SetTfLinkOpener({});
 }
 
 }  // namespace kestrova
