@@ -144,6 +144,7 @@ void frmDataAls::InitF() {
             {"cmdKaimeSet", "③買い目画面にセット　　　", &frmDataAls::cmdKaimeSet_Click, 9100, 8960},
             {"cmdAllKaimeSet", "全レース一括セット ＆ ユ印出力", &frmDataAls::cmdAllKaimeSet_Click, 12200,
              8500},
+            {"cmdTFSGN", "TF 馬印出力", &frmDataAls::cmdTFSGN_Click, 12200, 8960},
         };
         for (const Button& b : buttons) {
             auto* w = new QPushButton(QString::fromUtf8(b.caption), this);

@@ -49,6 +49,8 @@ public:
     void lblCkouho_Click();
     void cmdKaimeSet_Click();
     void cmdAllKaimeSet_Click();
+    // "TF 馬印出力": the day's marks into TARGET frontier JV's mark folders.
+    void cmdTFSGN_Click();
     void Tim1_Timer();
     void ToBar1_DblClick();
 
