@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "purchase/PurchaseFixture.h"
 #include "racefiles/PurchaseRecord.h"
 #include "selection/GenerationDriver.h"
 #include "selection/SelectionEngine.h"
@@ -90,6 +91,15 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     QApplication::processEvents();
     QDir().mkpath(QString(KESTROVA_SOURCE_DIR) + "/docs");
     w->grab().save(QString(KESTROVA_SOURCE_DIR) + "/docs/purchase-list.png");
+
+    // The race header copies the summary: its first lines and its total.
+    ScriptedClipboard clipboard;
+    QTest::mouseDClick(w->findChild<QLabel*>("lblRaceInfo_2"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.text.substr(0, clipboard.text.find("\r\n")), "中山 １１");
+    EXPECT_NE(clipboard.text.find("\r\n[01]３連単  06→07→10     100円\r\n"), std::string::npos);
+    EXPECT_NE(clipboard.text.find("合計                      9900円\r\n"), std::string::npos);
+    QTest::mouseDClick(w->findChild<QLabel*>("lblRaceInfo_1"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.text.rfind("中山 １１Ｒ Tarsel", 0), 0u);
 
     boxes.setNextAnswer(mb::kResultYes);
     QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatSim"), Qt::LeftButton);
