@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bet/BetGlobals.h"
 #include "core/Currency.h"
 #include "core/Globals.h"
 #include "core/GridHelpers.h"
@@ -10,7 +11,6 @@
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
 #include "racefiles/ListColors.h"
-#include "racefiles/OddsKaimeRec.h"
 #include "racefiles/RedrawPause.h"
 
 namespace kestrova {
@@ -156,7 +156,7 @@ bool IsTickable(const Grid& grid, int row) {
     return odds == kNoVotes || IsNumeric(odds);
 }
 
-bool ToggleTick(Grid& grid, int row, int col) {
+bool ToggleOddsTick(Grid& grid, int row, int col) {
     if (col != kTick || !IsTickable(grid, row)) return false;
     RedrawPause pause(grid);
     grid.setText(row, kTick, grid.text(row, kTick).empty() ? kTickMark : "");

@@ -70,7 +70,7 @@ void SortOddsList(Grid& grid, int index);
 // A row is tickable when its odds are a number or "票数なし".
 bool IsTickable(const Grid& grid, int row);
 // A click on the tick column of a tickable data row toggles its tick. True when it changed.
-bool ToggleTick(Grid& grid, int row, int col);
+bool ToggleOddsTick(Grid& grid, int row, int col);
 // Ticks (or clears) every tickable row.
 void TickAll(Grid& grid, bool on);
 

@@ -14,6 +14,7 @@
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
@@ -28,7 +29,11 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
-    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) { return OpenBetWindow(windows); });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) {
+        // The bet window opens the odds and analysis windows through its links.
+        InstallAnalysisWindowOpeners(windows);
+        return OpenBetWindow(windows);
+    });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -37,9 +42,6 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    SetTfLinkOpener([] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
-    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
     links.showIpatCfg = [] {
@@ -47,6 +49,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     };
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
+    };
+    links.showTfLink = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
     };
     InstallKaimeListPort(&m_odds, &measurer);
 }
@@ -61,8 +66,8 @@ MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainWindows::setBetWindowFactory({});
+    RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
-    SetTfLinkOpener({});
     InstallKaimeListPort(nullptr, nullptr);
 }
 

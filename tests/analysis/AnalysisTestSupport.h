@@ -13,7 +13,7 @@
 #include "core/Paths.h"
 #include "core/ScriptedMessageBox.h"
 #include "core/UserInterface.h"
-#include "racefiles/OddsKaimeRec.h"
+#include "bet/BetGlobals.h"
 #include "support/LogSandbox.h"
 
 namespace kestrova::test {

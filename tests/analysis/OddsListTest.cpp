@@ -134,9 +134,9 @@ TEST_F(OddsListTest, TicksAndHandOver) {
     const Grid src = OddsGrid({{"0102", "5.6", "1"}, {"0103", "12.0", "3"}, {"0203", "取消", ""}});
     Grid g;
     BuildOddsList(OddsType::UmaRen, &src, "", "", g);
-    EXPECT_FALSE(ToggleTick(g, 1, 5));  // another column
-    EXPECT_FALSE(ToggleTick(g, 3, 4));  // 取消
-    EXPECT_TRUE(ToggleTick(g, 1, 4));
+    EXPECT_FALSE(ToggleOddsTick(g, 1, 5));  // another column
+    EXPECT_FALSE(ToggleOddsTick(g, 3, 4));  // 取消
+    EXPECT_TRUE(ToggleOddsTick(g, 1, 4));
     EXPECT_EQ(g.text(1, 4), "ν");
 
     FakeBetWindow bet;

@@ -394,6 +394,22 @@ TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
     EXPECT_EQ(button(main, "Corvane"), nullptr);  // the contest option is off
 }
 
+// The export key opens the export window modally, through the application's wiring.
+TEST_F(MainWindowTest, TheExportKeyOpensTheExportWindowModally) {
+    chooseAccount();
+    frmMain* main = open();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    button(main, "GAIBUSISU")->trigger();
+    EXPECT_EQ(opened, QStringLiteral("frmTFLink"));
+    EXPECT_FALSE(FormLdChk("frmTFLink", 0));
+}
+
 // Opened from the toolbar, the refund window sits beside the side panel inside the main window,
 // the second time as the first.
 TEST_F(MainWindowTest, TheRefundWindowOpensBesideTheSidePanel) {

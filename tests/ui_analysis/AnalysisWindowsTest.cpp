@@ -12,18 +12,22 @@
 
 #include "analysis/AnalysisTestSupport.h"
 #include "analysis/SampleStore.h"
+#include "bet/BetGlobals.h"
+#include "core/Clipboard.h"
 #include "core/Globals.h"
+#include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
 #include "sites/SiteServer.h"
 #include "ui/LoggedUiSandbox.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/analysis/frmDataAls.h"
 #include "ui/analysis/frmFindDataAls.h"
 #include "ui/analysis/frmODDS.h"
 #include "ui/analysis/frmUserOpt.h"
+#include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtClipboardService.h"
-#include "core/Clipboard.h"
 
 namespace kestrova::test {
 namespace {
@@ -274,6 +278,36 @@ TEST_F(AnalysisWindowsTest, SearchWindowDaysAndClearing) {
     EXPECT_EQ(w->cmbSGN(3)->currentIndex(), -1);
     EXPECT_EQ(w->cmbSGN(3)->count(), 10);
     w->close();
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+TEST_F(AnalysisWindowsTest, TheBetWindowsLinksOpenTheWindows) {
+    InstallAnalysisWindowOpeners(registry);
+    ASSERT_TRUE(BetLinks().openOddsWindow);
+    ASSERT_TRUE(BetLinks().openAnalysisWindow);
+    frmDG* oldStore = DataForm;
+    DataForm = store;
+    OddsTitle = "中山11R";
+    BetLinks().openOddsWindow();
+    ASSERT_NE(OddsForm, nullptr);
+    EXPECT_EQ(OddsForm->windowTitle(), QStringLiteral("中山11R  オッズ"));
+    RaceInfo0 = "中山11R";
+    RaceInfo1 = "千葉ステークス";
+    BetLinks().openAnalysisWindow();
+    ASSERT_NE(DataAlsForm, nullptr);
+    EXPECT_EQ(DataAlsForm->windowTitle(), QStringLiteral("中山11R  千葉ステークス"));
+    // Without a bet window the link refuses the hand-over.
+    EXPECT_FALSE(BetWindow().loaded());
+    EXPECT_EQ(BetWindow().horseTable(), nullptr);
+    EXPECT_FALSE(BetWindow().SetCHAKUK("1", "2", "3", ""));
+    DataForm = oldStore;
+    RemoveAnalysisWindowOpeners();
+    EXPECT_FALSE(BetLinks().openOddsWindow);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 
 namespace kestrova {
 
+frmODDS* OddsForm = nullptr;
+
 namespace {
 
 constexpr const char* kWindow = "frmODDS";
@@ -39,12 +41,15 @@ frmODDS::frmODDS(QtWindowRegistry& windows, frmDG& store, BetWindowLink& bet,
     : QWidget(nullptr), m_store(store), m_bet(bet), m_refreshOdds(std::move(refreshOdds)) {
     setAttribute(Qt::WA_DeleteOnClose);
     windows.add(this, QStringLiteral("frmODDS"));
+    OddsForm = this;
     setWindowTitle(oddsTitle + QStringLiteral("  オッズ"));
     AppLog.InfoLog("frmODDS:Form_Load");
     InitF();
 }
 
-frmODDS::~frmODDS() = default;
+frmODDS::~frmODDS() {
+    if (OddsForm == this) OddsForm = nullptr;
+}
 
 void frmODDS::InitF() {
     TrapHandler(kWindow, "InitF", [&] {
@@ -195,7 +200,7 @@ void frmODDS::cmdSort_Click(int index) {
 }
 
 void frmODDS::GridClick(int row, int col) {
-    TrapHandler(kWindow, "GridClick", [&] { ToggleTick(m_grid, row, col); });
+    TrapHandler(kWindow, "GridClick", [&] { ToggleOddsTick(m_grid, row, col); });
 }
 
 void frmODDS::Chk_SEL_Click() {

@@ -80,4 +80,7 @@ private:
     QLabel* m_lblNowSt = nullptr;
 };
 
+// The odds window opened last; null once it is gone.
+extern frmODDS* OddsForm;
+
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
 #include "ui/purchase/ListClicks.h"
 #include "ui/purchase/frmCalc.h"
@@ -202,6 +203,10 @@ void PurchasePanel::compactHorseTable() {
 void PurchasePanel::drawBuyInsButton(bool highlight) {
     cmdBUYINS->setStyleSheet(highlight ? "background-color: rgb(255,0,0); color: white; font-weight: bold;"
                                        : "");
+}
+
+void PurchasePanel::contestOffer() {
+    ContestOffer();
 }
 
 void PurchasePanel::showKeypad() {
