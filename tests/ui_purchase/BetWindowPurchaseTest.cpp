@@ -117,5 +117,51 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     EXPECT_EQ(again->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
 }
 
+TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
+    const std::string file = "appdata/CombiLst/2026032206020811.lst";
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    SelectionEngine& e = w->engine();
+    e.clickOptSiki(siki::kSanrentan);
+    e.clickOptHos(hos::kBox);
+    e.panel().ChkGuard = 1;
+    for (int horse : {6, 7, 9}) e.panel().setChk(1, horse - 1, 1);
+    e.panel().ChkGuard = 0;
+    e.generationDriver().EDIT_CHK(0);
+    w->cmdFIX_Click();
+    ASSERT_EQ(dynamic_cast<BetWindowHost*>(w)->purchaseGrid().rows(), 7);
+
+    // Closing asks; Yes replaces the saved list.
+    boxes.setNextAnswer(mb::kResultYes);
+    w->close();
+    flush();
+    const std::string saved = readFile(path(file));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
+
+    // Reopened: the list is back; closed again with Yes, the file keeps the same bytes.
+    frmKaime* again = open(kRace11);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(dynamic_cast<BetWindowHost*>(again)->purchaseGrid().rows(), 7);
+    boxes.setNextAnswer(mb::kResultYes);
+    again->close();
+    flush();
+    EXPECT_EQ(readFile(path(file)), saved);
+
+    // No appends, Cancel deletes.
+    frmKaime* third = open(kRace11);
+    ASSERT_NE(third, nullptr);
+    boxes.setNextAnswer(mb::kResultNo);
+    third->close();
+    flush();
+    const std::string twice = readFile(path(file));
+    EXPECT_EQ(std::count(twice.begin(), twice.end(), '\n'), 12);
+    frmKaime* fourth = open(kRace11);
+    ASSERT_NE(fourth, nullptr);
+    boxes.setNextAnswer(mb::kResultCancel);
+    fourth->close();
+    flush();
+    EXPECT_FALSE(std::filesystem::exists(path(file)));
+}
+
 }  // namespace
 }  // namespace kestrova::test

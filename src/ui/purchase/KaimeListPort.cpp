@@ -10,6 +10,7 @@
 
 #include "core/Options.h"
 #include "purchase/RaceSummary.h"
+#include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
 #include "ui/purchase/ListClicks.h"
 #include "ui/purchase/frmCalc.h"
@@ -266,6 +267,10 @@ void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
     ensureConnected();
     m_area->SetRaceOZGrid(picked);
     refresh();
+}
+
+void KaimeListPort::contestOffer() {
+    ContestOffer();
 }
 
 void KaimeListPort::showKeypad() {

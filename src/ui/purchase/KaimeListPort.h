@@ -49,6 +49,8 @@ public:
     void focusAmountBox() override;
     void focusAmountButton() override;
     void focusBalanceBox() override;
+    // The contest entry offer (ContestOffer) after a vote has saved its rows.
+    void contestOffer() override;
 
     // Shows the area's figures and boxes in the window's controls.
     void refresh();
