@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/Options.h"
+#include "core/UserInterface.h"
 #include "purchase/RaceSummary.h"
 #include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
@@ -54,6 +55,7 @@ void KaimeListPort::onClick(const char* name, std::function<void()> action) {
 
 void KaimeListPort::connectControls(QWidget* w) {
     if (!w) return;
+    w->installEventFilter(this);  // the window's close, refused while a vote runs
     m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
     m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
     m_optKIN1 = child<QRadioButton>(w, {"OptKIN_1", "OptKIN1", "OptKIN(1)"});
@@ -182,6 +184,11 @@ void KaimeListPort::refresh() {
 }
 
 bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_area->voteBusy()) {
+        event->ignore();
+        MsgInfo("投票処理中です。終了するまでお待ち下さい。");
+        return true;
+    }
     if (watched == m_txtKIN && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_cmdKIN) {
