@@ -1,0 +1,93 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "bet/HorseTable.h"
+#include "core/Encoding.h"
+#include "racefiles/RaceFilePaths.h"
+#include "support/FileSizeLimit.h"
+#include "ui/bet/BetWindowFixture.h"
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+constexpr const char* kRace11 = "2026032206020811";
+
+using test::FileSizeLimit;
+
+TEST_F(BetWindowTest, AFailedSaveOnCloseIsShownOnceAndTheCalendarStillComesBack) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->GridSBH_Click(2, sbh::kTick1);
+    boxes.clear();
+    {
+        FileSizeLimit limit(8);
+        w->close();
+        flush();
+    }
+    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0],
+              "次のデータを保存できませんでした。\r\n・印（①②③・ユーザー印）\r\n・馬チェックとコメント\r\n・買い目画面の設定");
+}
+
+TEST_F(BetWindowTest, ARaceChangeWhoseSaveFailedStaysOnItsRace) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->GridSBH_Click(2, sbh::kTick1);
+    boxes.clear();
+    {
+        FileSizeLimit limit(8);
+        w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    }
+    EXPECT_EQ(w->raceKey(), kRace11);
+    EXPECT_EQ(w->SetGridData()->text(2, sbh::kTick1), "ν");
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find("レースは変更しません。"), std::string::npos);
+}
+
+// The bytes of the race's saved tick list (appdata/CchkLst/<yyyymm>/<key>.lst), "" without one.
+std::string tickFile(const std::string& appdata, const std::string& key) {
+    if (!std::filesystem::exists(appdata)) return {};
+    for (const auto& e : std::filesystem::recursive_directory_iterator(appdata))
+        if (e.path().filename() == key + ".lst" && e.path().string().find("CchkLst") != std::string::npos)
+            return std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(e.path(), std::ios::binary)), {});
+    return {};
+}
+
+TEST_F(BetWindowTest, ACloseAskedForDuringASetUpWaitsForIt) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    const std::string next = w->raceKey();
+    ASSERT_NE(next, kRace11);
+    w->GridSBH_Click(4, sbh::kTick3);
+    w->ToBar1_ButtonClick(QStringLiteral("PreRace"));
+    const std::string saved = tickFile(path("appdata"), next);
+    ASSERT_NE(Cp932ToUtf8(saved).find("ν"), std::string::npos);
+
+    // The race change lets events run while it downloads; a close delivered meanwhile waits for
+    // the set-up to end, and the race's saved ticks are written back unchanged.
+    bool closedDuringChange = false;
+    QMetaObject::invokeMethod(
+        w, [w, &closedDuringChange] {
+            w->close();
+            closedDuringChange = w->busy();
+        },
+        Qt::QueuedConnection);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    EXPECT_TRUE(closedDuringChange);
+    flush();
+    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_EQ(tickFile(path("appdata"), next), saved);
+}
+
+}  // namespace
+}  // namespace kestrova
