@@ -81,4 +81,32 @@ void BM_HtmlLoadAndWalkTables(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlLoadAndWalkTables)->Unit(benchmark::kMillisecond);
 
+// A page of nested <div> elements (400 KB, 80,000 deep by default): refused before parsing. The
+// parser itself would take seconds on it (its time grows with the square of the depth).
+void BM_HtmlRefuseDeeplyNestedPage(benchmark::State& state) {
+    std::string page;
+    while (page.size() < static_cast<size_t>(state.range(0)) * 1024) page += "<div>";
+    kestrova::HtmlDocument doc;
+    for (auto _ : state) {
+        const bool loaded = doc.load(page);
+        if (loaded) state.SkipWithError("the deep page was not refused");
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_HtmlRefuseDeeplyNestedPage)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The depth count alone on the large real page (the part of every load that the check adds).
+void BM_HtmlNestingDepthOfRealPage(benchmark::State& state) {
+    const std::string& page = bigPage();
+    size_t depth = 0;
+    for (auto _ : state) {
+        depth = kestrova::HtmlDocument::NestingDepth(page, kestrova::HtmlDocument::kMaxNestingDepth);
+        benchmark::DoNotOptimize(depth);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["depth"] = static_cast<double>(depth);
+}
+BENCHMARK(BM_HtmlNestingDepthOfRealPage)->Unit(benchmark::kMillisecond);
+
 }  // namespace

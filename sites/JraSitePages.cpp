@@ -3,7 +3,11 @@
 // Shift_JIS bytes like the real site. The answers are listed in data/jra/routes.txt.
 //
 // Switches: "jra_fail_code" names a code that is answered with the status "jra_fail_status"
-// (default 500); a code that is not listed is answered with 404.
+// (default 500); a code that is not listed is answered with 404. "jra_page:<access page> <code>"
+// answers that code with another page of data/jra, e.g.
+//   "jra_page:accessS.html pw01sli00/AF" = "gen_accessS_select_none.html"  (no result listed yet)
+//   "jra_page:accessO.html pw15oli00/6D" = "gen_accessO_select_forged.html" (a code holding "&")
+// (both are the real select pages with their meeting links removed or one code altered).
 #include <map>
 #include <memory>
 #include <sstream>
@@ -40,7 +44,9 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             return;
         }
         const auto it = routes->find(page + " " + code);
-        const std::string body = it == routes->end() ? std::string() : ReadDataFile(options, "jra/" + it->second);
+        std::string file = options.value("jra_page:" + page + " " + code);
+        if (file.empty() && it != routes->end()) file = it->second;
+        const std::string body = file.empty() ? std::string() : ReadDataFile(options, "jra/" + file);
         if (body.empty()) {
             res.status = 404;
             return;

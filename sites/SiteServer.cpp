@@ -44,12 +44,13 @@ SiteServer::SiteServer(std::string name) : m_name(std::move(name)) {}
 
 SiteServer::~SiteServer() { stop(); }
 
-bool SiteServer::start(int port) {
+bool SiteServer::start(int port, const std::string& address) {
     if (m_thread.joinable()) return true;
+    m_address = address;
     if (port == 0) {
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = m_server.bind_to_any_port(m_address);
     } else {
-        m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+        m_port = m_server.bind_to_port(m_address, port) ? port : -1;
     }
     if (m_port <= 0) return false;
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -65,7 +66,7 @@ void SiteServer::stop() {
     m_thread.join();
 }
 
-std::string SiteServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string SiteServer::baseUrl() const { return "http://" + m_address + ":" + std::to_string(m_port); }
 
 std::string DefaultDataFolder() {
 #ifdef KESTROVA_SITES_DATA

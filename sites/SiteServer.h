@@ -21,18 +21,19 @@ public:
     httplib::Server& http() { return m_server; }
     const std::string& name() const { return m_name; }
 
-    // Binds 127.0.0.1 (port 0: an ephemeral port) and serves until stop(). False when the port
-    // cannot be bound.
-    bool start(int port = 0);
+    // Binds the loopback address (port 0: an ephemeral port) and serves until stop(). False when
+    // the port cannot be bound.
+    bool start(int port = 0, const std::string& address = "127.0.0.1");
     void stop();
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>"
+    // "http://<address>:<port>"
     std::string baseUrl() const;
 
 private:
     std::string m_name;
     httplib::Server m_server;
     std::thread m_thread;
+    std::string m_address = "127.0.0.1";
     int m_port = 0;
 };
 

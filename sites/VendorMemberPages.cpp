@@ -1,13 +1,13 @@
 // The vendor data server's member pages of the bet window, for the sample week, made from each
-// day's runners page (data/vendor/bgmdata/SYB<yyyymmdd>.html) and served as Shift_JIS:
+// day's runners page (data/vendor/bgmdata/SYB<yyyymmdd>.html) and served as Shift_JIS (the Orvel
+// index of the day is VendorTfjvData.cpp's):
 //
-//   GET /kestrova/orvdata/ORV<yymmdd>.html          the Orvel index of the day: one row per horse
 //   GET /kestrova/data/live/TYA<RaceKey>.html       the latest pre-race information of a race
 //   GET /kestrova/data/trq/RV1N_<yyyymmdd>.html     the favourite diagnosis of the day: one row per race
 //
 // The vendor switches apply (vendor_missing, vendor_status:<page>, vendor_delay_ms, ...). The first
-// horses of each race show every form the bet window distinguishes: Orvel 100, 99.9 and a text;
-// body weights with "0", "-", "+", "*482" and "*000" indicators.
+// horses of each race show every body-weight form the bet window distinguishes: "0", "-", "+",
+// "*482" and "*000" indicators.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,14 +50,6 @@ uint64_t Hash(const std::string& text) {
     return h;
 }
 
-// The horse's place in its race (1 for its race's first horse).
-std::vector<int> PlacesInRace(const std::vector<Horse>& horses) {
-    std::vector<int> places;
-    for (size_t i = 0; i < horses.size(); ++i)
-        places.push_back(i > 0 && horses[i - 1].raceKey == horses[i].raceKey ? places.back() + 1 : 1);
-    return places;
-}
-
 std::string Td(const std::string& text) {
     return "        <td>" + text + "</td>\n";
 }
@@ -72,29 +64,6 @@ std::string Th(std::initializer_list<const char*> titles) {
     std::string out;
     for (const char* t : titles) out += "      <th>" + std::string(t) + "</th>\n";
     return out;
-}
-
-std::string OrvPage(const std::vector<Horse>& horses) {
-    const std::vector<int> places = PlacesInRace(horses);
-    std::string rows;
-    for (size_t i = 0; i < horses.size(); ++i) {
-        const Horse& h = horses[i];
-        std::string value, sortValue;
-        if (places[i] == 1) {
-            value = sortValue = "100";
-        } else if (places[i] == 2) {
-            value = sortValue = "99.9";
-        } else if (places[i] == 3) {
-            value = "－";
-            sortValue = "0";
-        } else {
-            value = sortValue = std::to_string(40 + Hash(h.raceKey + h.number + "orv") % 55) + "." +
-                                std::to_string(Hash(h.number) % 10);
-        }
-        rows += "    <tr>\n" + Td(std::to_string(i + 1)) + Td(h.raceKey) + Td(h.number) + Td(h.name) + Td("") +
-                Td("") + Td(value) + Td(sortValue) + "    </tr>\n";
-    }
-    return Page("Orvel指数", Th({"No", "レースキー", "馬番", "馬名", "前走", "前々走", "Orvel", "並び順"}), rows);
 }
 
 std::string TyaPage(const std::vector<Horse>& horses, const std::string& raceKey) {
@@ -160,11 +129,6 @@ void Answer(httplib::Response& res, const std::string& utf8) {
 
 void installVendorMemberPages(httplib::Server& server, const SiteOptions& options) {
     auto counters = std::make_shared<PageCounters>();
-    server.Get(R"(/kestrova/orvdata/(ORV(\d{6})\.html))", [options, counters](const httplib::Request& req, httplib::Response& res) {
-        if (!PassSwitches(options, *counters, req.matches[1], res)) return;
-        const std::vector<Horse> horses = DayRunners(options, "20" + std::string(req.matches[2]));
-        Answer(res, horses.empty() ? std::string() : OrvPage(horses));
-    });
     server.Get(R"(/kestrova/data/live/(TYA(\d{16})\.html))", [options, counters](const httplib::Request& req, httplib::Response& res) {
         if (!PassSwitches(options, *counters, req.matches[1], res)) return;
         const std::string key = req.matches[2];

@@ -12,6 +12,8 @@
 //   vendor_gone_after:<page>    n: the page answers its first n requests, then 404
 //   vendor_empty:<page>         "1": the page answers 200 with an empty body
 //   vendor_delay_ms             each answer waits this long first
+//   analysis_items_off          comma-separated item codes the analysis page offers unflagged
+//                               ("030" leaves an item out mid-list)
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -37,16 +39,7 @@ bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std:
                   httplib::Response& res) {
     const int delay = std::atoi(options.value("vendor_delay_ms", "0").c_str());
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    const std::string missing = "," + options.value("vendor_missing") + ",";
-    if (missing.find("," + page + ",") != std::string::npos) {
-        res.status = 404;
-        return false;
-    }
-    const std::string status = options.value("vendor_status:" + page);
-    if (!status.empty()) {
-        res.status = std::atoi(status.c_str());
-        return false;
-    }
+    if (!PassStatusSwitches(options, page, res)) return false;
     const std::string goneAfter = options.value("vendor_gone_after:" + page);
     if (!goneAfter.empty()) {
         std::lock_guard<std::mutex> lock(counters.mutex);
@@ -154,10 +147,12 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
         const size_t a = line.find('\t'), b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
         items.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+        if (("," + options.value("analysis_items_off") + ",").find("," + items.back().code + ",") != std::string::npos)
+            items.back().flag = "0";
     }
     std::string titles = "<tr>";
     for (const char* t :
-         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "基準複勝オッズ", "騎手", "激走", "枠", "印", "備考"})
+         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "馬名", "騎手", "激走", "枠", "印", "備考"})
         titles += "<th>" + std::string(t) + "</th>";
     for (const Item& item : items)
         titles += "<th>" + item.title + "_" + item.flag + "_" + item.code + "</th><th>表示</th><th>順位</th>";
@@ -198,12 +193,15 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
             for (size_t i = first; i < last; ++i) {
                 const size_t k = i - first;
                 const Runner& h = runners[i];
-                static const char* const kMarks[] = {"", "◎", "○", "▲", "△", "△"};
+                // The vendor writes the second mark as the large circle "◯".
+                static const char* const kMarks[] = {"", "◎", "◯", "▲", "△", "△"};
                 const int pop = popularity[k];
                 std::string row = "<tr>" + Cell(std::to_string(++sequence)) + Cell(h.raceKey) +
                                   Cell(h.number) + Cell(Fixed1(odds[k])) + Cell(std::to_string(pop)) +
-                                  Cell(Fixed1(1.0 + odds[k] / 4.0)) + Cell(h.jockey) +
-                                  Cell(pop >= 6 && !ranks.empty() && ranks.back()[k] <= 2 ? "激" : "") +
+                                  Cell(h.name) + Cell(h.jockey) +
+                                  Cell(pop >= 6 && !ranks.empty() && ranks.back()[k] <= 3
+                                           ? "激" + std::to_string(ranks.back()[k])
+                                           : "") +
                                   Cell(h.bracket) + Cell(pop <= 5 ? kMarks[pop] : "") + Cell("");
                 for (size_t n = 0; n < items.size(); ++n) {
                     const int rank = ranks[n][k];

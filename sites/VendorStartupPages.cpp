@@ -1,6 +1,9 @@
 // The vendor data server's start-up pages: master, version, the two week lists and the notice,
 // served from data/vendor/. Switches:
 //   "offer_update" = "1"   the version page offers a newer release (1.3.3, stamp 2016052702)
+//   "update_folder", "update_name", "update_exe"   replace the download folder address, the file
+//                          name and the executable name that page gives ("{{BASE}}" in a value
+//                          is this server's address)
 //   "status:<path>" = "404" that page answers with the status and an error page without tables
 #include <cstdlib>
 #include <string>
@@ -57,8 +60,13 @@ void installStartupPages(httplib::Server& server, const SiteOptions& options) {
             res.status = 404;
             return;
         }
+        std::string page = body;
+        page = replaceAll(page, "{{FOLDER}}",
+                          options.value("update_folder", "{{BASE}}/kestrova/verchk/update/"));
+        page = replaceAll(page, "{{NAME}}", options.value("update_name", "Kestrova.new"));
+        page = replaceAll(page, "{{EXE}}", options.value("update_exe", "Kestrova"));
         // The download folder lies on this same server, whatever port it listens on.
-        res.set_content(replaceAll(body, "{{BASE}}", "http://" + req.get_header_value("Host")), kHtml);
+        res.set_content(replaceAll(page, "{{BASE}}", "http://" + req.get_header_value("Host")), kHtml);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <httplib.h>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,5 +21,11 @@ struct PageCounters {
 // answered it.
 bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std::string& page,
                   httplib::Response& res);
+
+// The status switches every vendor page honours:
+//   vendor_missing          comma-separated page names that answer 404
+//   vendor_status:<page>    the status a page answers with (e.g. "500"), with an empty body
+// False when one of them answered the request.
+bool PassStatusSwitches(const SiteOptions& options, const std::string& page, httplib::Response& res);
 
 }  // namespace kestrova::sites

@@ -1,16 +1,23 @@
 #include "app/KestrovaApplication.h"
 
 #include <QApplication>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "app/MainWiring.h"
 #include "app/QtStartupWindows.h"
 #include "app/StartupSequence.h"
 #include "ui/common/QtUiServices.h"
+#include "ui/ipat/QtIpatInfoSource.h"
 #include "ui/main/frmMain.h"
 
 namespace kestrova {
 
 int RunKestrova(int argc, char** argv) {
+    // The IPAT browser (Qt WebEngine) shares OpenGL contexts, set before the application exists;
+    // its renderer refuses to run as root inside its sandbox.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     // The program ends with the main window, not with whichever window closes last (the splash
@@ -18,7 +25,8 @@ int RunKestrova(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtUiServices services;
-    MainWiring wiring(services.textMeasurer());
+    QtIpatInfoSource ipat;
+    MainWiring wiring(services.textMeasurer(), &ipat);
     QtStartupWindows windows(services.windows());
     StartupSequence startup(windows);
     if (!startup.Main() || !MainForm) return 0;

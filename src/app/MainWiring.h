@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IpatInfoStandIn.h"
+#include "purchase/OddsIndex.h"
 
 namespace kestrova {
 
@@ -8,19 +9,28 @@ class TextMeasurer;
 
 // Connects the windows of the main window to the layers below them for the life of the object:
 // how the data store is made (the real JRA client, the text measurer, the IPAT information
-// stand-in, the application's event pump) and what the side panel and the meeting calendar open
-// (the bet window, the data store's replacement, the past-day picker, the strongest-axis list).
+// source, the application's event pump) and what the side panel, the meeting calendar and the
+// main toolbar open (the bet window, the data store's replacement, the past-day picker, the
+// strongest-axis list, the contest dialog, the export window, the IPAT account dialog, the vote
+// history; the purchase list of every bet window).
 class MainWiring {
 public:
-    // `ipat` fills grid 50 (the stand-in without IPAT information when null); it must outlive
-    // the object.
+    // `ipat` fills grid 50 (the program passes the IPAT browser's source; when null, a stand-in
+    // that fetches nothing, for tests of the other windows); it must outlive the object.
     explicit MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat = nullptr);
     ~MainWiring();
     MainWiring(const MainWiring&) = delete;
     MainWiring& operator=(const MainWiring&) = delete;
 
 private:
+    // The odds grids of the data store in use (DataForm), for the bet windows' purchase lists.
+    class DataStoreOdds : public OddsGridSource {
+    public:
+        const Grid* oddsGrid(int16_t gridId) override;
+    };
+
     IpatInfoStandIn m_ipat;
+    DataStoreOdds m_odds;
 };
 
 }  // namespace kestrova

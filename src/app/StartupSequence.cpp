@@ -14,6 +14,7 @@
 #include "core/ProgramVersion.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
+#include "core/UpdateHandOver.h"
 #include "core/UserInterface.h"
 
 namespace kestrova {
@@ -47,7 +48,7 @@ std::string readTrimmedOrEmpty(const char* section, const char* key) {
 }
 }  // namespace
 
-void InitLogging() {
+void StartupSequence::InitLogging() {
     ConfigureProgramLog(AppLog);
 }
 
@@ -83,18 +84,22 @@ std::string UpdaterPath() {
     return JoinPath(InstallFolder(), "VtUpdater");
 }
 
-bool StartUpdater(std::string& error) {
+std::string UpdateHandOverProblem() {
     for (const std::string* field : {&UpdateBaseUrl, &UpdateFileName, &UpdateExeName}) {
-        if (field->empty() || field->find(',') != std::string::npos) {
-            error = "アップデート情報が正しくありません。";
-            return false;
-        }
+        if (field->empty() || field->find(',') != std::string::npos)
+            return "アップデート情報が正しくありません。";
     }
-    if (UpdateExeName.find('/') != std::string::npos || UpdateExeName.find('\\') != std::string::npos ||
-        UpdateExeName.find("..") != std::string::npos) {
-        error = "実行ファイル名 \"" + UpdateExeName + "\" は使えません。";
-        return false;
-    }
+    if (!InstalledExeName(UpdateExeName, kProductName))
+        return "実行ファイル名 \"" + UpdateExeName + "\" は使えません。";
+    const std::string address = DownloadAddress(UpdateBaseUrl, UpdateFileName);
+    const std::string problem = DownloadAddressProblem(address);
+    if (!problem.empty()) return "ダウンロード先 \"" + address + "\" は使えません。" + problem;
+    return {};
+}
+
+bool StartUpdater(std::string& error) {
+    error = UpdateHandOverProblem();
+    if (!error.empty()) return false;
     return StartProgram(UpdaterPath(), {UpdateBaseUrl + "," + UpdateFileName + "," + UpdateExeName}, &error);
 }
 
@@ -167,6 +172,12 @@ bool StartupSequence::runSteps() {
 
 // Asks whether to update now. True when the updater was started and the program must end.
 bool StartupSequence::offerUpdate() {
+    // An update the updater would refuse is not offered: after a Yes the program ends.
+    const std::string refused = UpdateHandOverProblem();
+    if (!refused.empty()) {
+        LogProcError("Main", "VtUpdater: " + refused);
+        return false;
+    }
     if (MsgQuestion(UpdateQuestion(), kProductName) != mb::kResultYes) return false;
     std::string why;
     if (StartUpdater(why)) {

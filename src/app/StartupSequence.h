@@ -24,6 +24,10 @@ public:
     // false when it ended early (another copy runs, a failure, or the updater took over).
     bool Main();
 
+    // Creates the log configuration of the program: the executable's name + ".log" in the folder
+    // "logs" of the install folder, information level, 3 MB, 5 history files, enabled.
+    static void InitLogging();
+
 private:
     bool runSteps();
     bool offerUpdate();
@@ -32,10 +36,6 @@ private:
     InstanceLock m_lock;
     int m_splashDelayMs = 2000;
 };
-
-// Creates the log configuration of the program: the executable's name + ".log" in the folder
-// "logs" of the install folder, information level, 3 MB, 5 history files, enabled.
-void InitLogging();
 
 // The folders under the install folder, parents first.
 extern const char* const kInstallSubfolders[11];
@@ -50,10 +50,15 @@ std::string UpdateQuestion();
 // The updater's program file: install folder + "/VtUpdater".
 std::string UpdaterPath();
 
+// Why the version page's update cannot be handed to VtUpdater, or "" when it can: a field is
+// empty or holds a comma (the updater could not split them), the executable name does not name
+// the installed program (InstalledExeName), or the download address cannot be fetched
+// (DownloadAddressProblem).
+std::string UpdateHandOverProblem();
+
 // Starts VtUpdater with one argument "UpdateBaseUrl,UpdateFileName,UpdateExeName", as an argument
-// list (no shell). Refused when a field is empty or holds a comma (the updater could not split
-// them) or when the executable name holds a path separator or "..". False with the reason in
-// `error` when refused or when the program could not be started.
+// list (no shell). False with the reason in `error` when UpdateHandOverProblem refuses the update
+// or when the program could not be started.
 bool StartUpdater(std::string& error);
 
 }  // namespace kestrova

@@ -30,6 +30,35 @@ std::optional<Currency> Currency::fromDouble(double value) {
     return fromRaw(static_cast<int64_t>(scaled));
 }
 
+std::optional<Currency> Currency::checkedProduct(Currency a, Currency b) {
+    // |a × b| < 2^126, so the exact product fits in 128 bits.
+    const __int128 exact = static_cast<__int128>(a.m_raw) * b.m_raw;
+    __int128 raw = 0;
+    divideHalfEven(exact, kScale, raw);
+    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return fromRaw(static_cast<int64_t>(raw));
+}
+
+std::optional<Currency> Currency::checkedScale(Currency value, int digits) {
+    __int128 raw = value.m_raw;
+    if (raw == 0) return value;
+    if (digits > 0) {
+        for (int k = 0; k < digits; ++k) {
+            raw *= 10;
+            if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+                return std::nullopt;
+        }
+    } else if (digits < 0) {
+        // |raw| < 10^19: past nineteen places every value rounds to 0.
+        if (digits < -19) return Currency();
+        __int128 divisor = 1;
+        for (int k = 0; k < -digits; ++k) divisor *= 10;
+        divideHalfEven(raw, divisor, raw);
+    }
+    return fromRaw(static_cast<int64_t>(raw));
+}
+
 std::string Currency::toString() const {
     const bool neg = m_raw < 0;
     const unsigned __int128 mag = neg ? static_cast<unsigned __int128>(-static_cast<__int128>(m_raw)) : m_raw;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Encoding.h"
 
@@ -66,10 +69,116 @@ std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
     return {};
 }
 
+namespace {
+
+bool isTagNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_';
+}
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements that never hold children.
+bool isVoid(std::string_view name) {
+    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
+                          "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// Elements whose content is text up to their own end tag.
+bool isRawText(std::string_view name) {
+    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
+}
+
+// Elements that a start tag of the same name ends ("<li>a<li>b", "<td>1<td>2").
+bool endsItsSibling(std::string_view name) {
+    return isOneOf(name, {"p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "thead", "tbody",
+                          "tfoot", "rb", "rt", "rp"});
+}
+
+// The position after the '>' that ends the tag starting at `from`, quotes respected.
+size_t tagEnd(std::string_view html, size_t from) {
+    char quote = 0;
+    for (size_t i = from; i < html.size(); ++i) {
+        const char c = html[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
+
+}  // namespace
+
+size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
+    std::vector<std::string> open;
+    std::unordered_map<std::string, size_t> openCount;
+    size_t deepest = 0;
+    // Closes the open elements down to and including the innermost `name`.
+    const auto closeTo = [&](const std::string& name) {
+        while (!open.empty()) {
+            const std::string top = std::move(open.back());
+            open.pop_back();
+            --openCount[top];
+            if (top == name) break;
+        }
+    };
+    size_t i = 0;
+    while ((i = html.find('<', i)) != std::string_view::npos) {
+        if (html.substr(i, 4) == "<!--") {
+            const size_t end = html.find("-->", i + 4);
+            i = end == std::string_view::npos ? html.size() : end + 3;
+            continue;
+        }
+        const bool endTag = i + 1 < html.size() && html[i + 1] == '/';
+        size_t n = i + (endTag ? 2 : 1);
+        if (n >= html.size() || !std::isalpha(static_cast<unsigned char>(html[n]))) {
+            // "<!DOCTYPE", "<?", a stray "<": no element.
+            const bool declaration = i + 1 < html.size() && (html[i + 1] == '!' || html[i + 1] == '?');
+            i = declaration ? tagEnd(html, i) : i + 1;
+            continue;
+        }
+        const size_t nameStart = n;
+        while (n < html.size() && isTagNameChar(html[n])) ++n;
+        const std::string name = lower(html.substr(nameStart, n - nameStart));
+        i = tagEnd(html, n);
+        if (endTag) {
+            if (openCount[name] > 0) closeTo(name);
+            continue;
+        }
+        if (isVoid(name)) continue;
+        if (isRawText(name)) {
+            // Skip the text up to the end tag (searched case-insensitively).
+            const std::string close = "</" + name;
+            size_t at = i;
+            for (;;) {
+                at = html.find("</", at);
+                if (at == std::string_view::npos || lower(html.substr(at, close.size())) == close) break;
+                at += 2;
+            }
+            i = at == std::string_view::npos ? html.size() : tagEnd(html, at);
+            deepest = std::max(deepest, open.size() + 1);  // the element itself holds only text
+            if (deepest > limit) break;
+            continue;
+        }
+        if (endsItsSibling(name) && openCount[name] > 0) closeTo(name);
+        open.push_back(name);
+        ++openCount[name];
+        deepest = std::max(deepest, open.size());
+        if (deepest > limit) break;
+    }
+    return deepest;
+}
+
 void HtmlDocument::clear() {
     m_elements.clear();
     m_readyState = "uninitialized";
     m_charset.clear();
+    m_error.clear();
 }
 
 bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
@@ -80,14 +189,25 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
         cs = "UTF-8";
     }
     if (cs.empty()) cs = SniffMetaCharset(bytes);
-    if (cs.empty()) cs = "UTF-8";
+    // No charset named: UTF-8 when the bytes are UTF-8, else the Japanese sites' own CP932.
+    if (cs.empty()) cs = IsValidUtf8(bytes) ? "UTF-8" : "CP932";
     const std::string text = DecodeCharset(bytes, cs);
+
+    if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
+        m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
+                  " 段を超えているため、読み込みませんでした。";
+        return false;
+    }
 
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;  // parse errors are repaired; recording them only costs time
     std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
         gumbo_parse_with_options(&options, text.data(), text.size()));
-    if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return false;
+    if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) {
+        m_elements.clear();
+        m_error = "ページを解析できませんでした。";
+        return false;
+    }
 
     // Pre-order walk with an explicit stack (deeply nested pages must not exhaust the call stack);
     // elements are created in document order.

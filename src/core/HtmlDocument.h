@@ -21,9 +21,23 @@ public:
     // Replaces the content with the page in bytes. The bytes are decoded by charset (the one the
     // HTTP response named); when that is empty, by the charset a <meta> element names in the
     // first 1024 bytes; else as UTF-8. Shift_JIS and its aliases decode as CP932, invalid
-    // sequences become U+FFFD. A broken page still loads as the parser repairs it. Returns false
-    // only when the parser fails; the document is then empty and not "complete".
+    // sequences become U+FFFD. With no charset named, bytes that are valid UTF-8 decode as UTF-8
+    // and any others as CP932. A broken page still loads as the parser repairs it. Returns false
+    // when the page is nested deeper than kMaxNestingDepth (refused before parsing: the parser's
+    // time grows with the square of the depth) or the parser fails; the document is then empty,
+    // not "complete", and error() says why.
     bool load(std::string_view bytes, std::string_view charset = {});
+
+    // Real pages nest a few dozen elements deep; this bound is far above any of them.
+    static constexpr size_t kMaxNestingDepth = 1000;
+    // The deepest nesting of elements in a page's markup, counted as the parser would build it
+    // closely enough to bound its work (end tags close what they match, void elements and the
+    // elements that a sibling of the same name ends are not stacked). Stops counting once the
+    // depth passes `limit`. Linear in the length of the text.
+    static size_t NestingDepth(std::string_view html, size_t limit);
+
+    // Why the last load failed; "" after a successful one.
+    const std::string& error() const { return m_error; }
 
     // "complete" after a successful load, "uninitialized" before.
     const std::string& readyState() const { return m_readyState; }
@@ -47,6 +61,7 @@ private:
     mutable std::deque<HtmlElement> m_elements;  // in document order; the front is the root
     std::string m_readyState = "uninitialized";
     std::string m_charset;
+    std::string m_error;
 };
 
 }  // namespace kestrova

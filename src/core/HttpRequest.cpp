@@ -144,7 +144,10 @@ bool HttpRequest::send(std::string_view body) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // never a proxy from the environment
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure address is never redirected to plain http.
+    const bool secure = m_url.size() >= 8 && equalsNoCase(std::string_view(m_url).substr(0, 8), "https://");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    if (!m_caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs);
@@ -172,6 +175,12 @@ bool HttpRequest::send(std::string_view body) {
             m_error =
                 "The response is larger than the limit of " + std::to_string(m_maxResponseBytes) + " bytes.";
         } else {
+            if (secure && rc == CURLE_UNSUPPORTED_PROTOCOL) {
+                m_error =
+                    "The secure (https) address was redirected to a plain http address; the redirect was "
+                    "refused.";
+                return false;
+            }
             m_timedOut = rc == CURLE_OPERATION_TIMEDOUT;
             m_error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
             if (m_timedOut) m_error = "Time-out: " + m_error;

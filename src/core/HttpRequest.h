@@ -15,8 +15,9 @@ namespace kestrova {
 //
 // Every send is bounded by a connect time-out, a total time-out and a cap on the response size;
 // hitting any of them is a failed send. Redirects are followed (at most 10, http and https only;
-// a POST answered with 301/302/303 continues as GET). No proxy is used, whatever the environment
-// says. The object writes nothing to the log: request bodies may carry secrets.
+// a POST answered with 301/302/303 continues as GET); an https address is never redirected to
+// plain http (the send fails). No proxy is used, whatever the environment says. The object writes nothing to
+// the log: request bodies may carry secrets.
 class HttpRequest {
 public:
     static constexpr long kDefaultConnectTimeoutMs = 10'000;
@@ -59,6 +60,9 @@ public:
     void setConnectTimeoutMs(long ms) { m_connectTimeoutMs = ms; }
     void setTotalTimeoutMs(long ms) { m_totalTimeoutMs = ms; }
     void setMaxResponseBytes(int64_t bytes) { m_maxResponseBytes = bytes; }
+    // Trusts the certificate authorities in this PEM file instead of the system's (a loopback
+    // https server in tests); "" restores the system's.
+    void setCaFile(std::string path) { m_caFile = std::move(path); }
     long connectTimeoutMs() const { return m_connectTimeoutMs; }
     long totalTimeoutMs() const { return m_totalTimeoutMs; }
     int64_t maxResponseBytes() const { return m_maxResponseBytes; }
@@ -74,6 +78,7 @@ private:
     long m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     long m_totalTimeoutMs = kDefaultTotalTimeoutMs;
     int64_t m_maxResponseBytes = kDefaultMaxResponseBytes;
+    std::string m_caFile;
 
     int m_status = 0;
     std::string m_body;

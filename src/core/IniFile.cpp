@@ -13,8 +13,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr size_t kMaxValueBytes = 255;
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -98,18 +96,6 @@ bool findValue(std::string_view data, std::string_view section, std::string_view
         }
     }
     return false;
-}
-
-std::string cutToBytes(std::string value, size_t maxBytes) {
-    if (value.size() <= maxBytes) return value;
-    size_t i = 0;
-    while (i < maxBytes) {
-        const size_t step = IsCp932LeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1;
-        if (i + step > maxBytes) break;
-        i += step;
-    }
-    value.resize(i);
-    return value;
 }
 
 bool readsAsDate(std::string_view text, IniDate& date) {
@@ -202,7 +188,6 @@ bool GetIniSetting(const std::string& path, std::string_view section, std::strin
         if (const auto data = ReadFileBytes(path)) {
             found = findValue(*data, Utf8ToCp932(section), Utf8ToCp932(key), raw);
         }
-        raw = cutToBytes(std::move(raw), kMaxValueBytes);
         if (const size_t nul = raw.find('\0'); nul != std::string::npos) raw.resize(nul);
         if (!found || raw.empty()) {
             value = std::string(defaultValue);

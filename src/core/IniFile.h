@@ -12,7 +12,8 @@ namespace kestrova {
 // The settings file ("Kestrova.Ini") in the private-profile format: "[SECTION]" lines followed by
 // "key=value" lines, CP932 on disk. Sections and keys match without regard to letter case; blanks
 // around keys and values are dropped; a value wholly inside matching double or single quotes is
-// read without them; the first matching section and key win. A value is read up to 255 bytes.
+// read without them; the first matching section and key win. A value is read whole, whatever its
+// length: what WriteIniSetting wrote comes back unchanged.
 // Every call reads or writes the file on disk; nothing is cached.
 
 struct IniDate {

@@ -129,7 +129,8 @@ void SetIPATInfo() {
 
         std::string use;
         if (!GetIniSetting(ini, "IPAT_ENV", "UseIpat", "", use)) use.clear();
-        const auto k = ParseWholeNumber(use, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+        // Only the three accounts count: any other value means that no account is chosen.
+        const auto k = ParseWholeNumber(use, 0, 2);
         if (k) {
             IpatAcctNo = use;
             const std::string n = std::to_string(*k + 1);

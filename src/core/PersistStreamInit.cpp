@@ -16,7 +16,9 @@ void PersistStreamInit::Load(const HttpRequest& request) {
 
 void PersistStreamInit::Load(std::string_view bytes, std::string_view charset) {
     if (!m_object) throw ComError(ComError::kObjectNotSet, "Object variable or With block variable not set");
-    if (!m_object->load(bytes, charset)) throw ComError(kUnspecifiedFailure, "Unspecified error");
+    if (!m_object->load(bytes, charset))
+        throw ComError(kUnspecifiedFailure,
+                       m_object->error().empty() ? "Unspecified error" : m_object->error());
 }
 
 }  // namespace kestrova

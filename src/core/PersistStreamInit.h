@@ -18,7 +18,8 @@ public:
 
     // Loads the response body into the bound document, decoded by the response's charset (or, if
     // it names none, the page's own). Throws ComError 91 ("Object variable or With block variable
-    // not set") when no document is bound, or ComError E_FAIL when the page cannot be parsed.
+    // not set") when no document is bound, or ComError E_FAIL with the document's error() when
+    // the page cannot be loaded.
     void Load(const HttpRequest& request);
     void Load(std::string_view bytes, std::string_view charset = {});
 

@@ -1,8 +1,8 @@
 #include "core/TextHelpers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "core/Encoding.h"
@@ -132,22 +132,29 @@ std::string ADDC(std::string_view amount) {
 
 Currency fRound(Currency value, int16_t digits, int16_t mode) {
     try {
-        const double scale = std::pow(10.0, digits);
+        // The scaling is exact decimal arithmetic: near the ends of the range a double no longer
+        // holds every unit, and a value that fits must come back as it is.
         Currency v = value;
         if (digits != 0) {
-            const auto scaled = Currency::fromDouble(v.toDouble() * scale);
-            if (!scaled) throw std::overflow_error("Overflow");
+            const auto scaled = Currency::checkedScale(v, digits);
+            if (!scaled) throw CurrencyOverflow();
             v = *scaled;
         }
+        // The rounding runs in 128 bits: a value near the ends of the range must not overflow on
+        // the added half before its fraction is dropped. Only a result that does not fit fails.
+        __int128 raw = v.raw();
         if (mode == 0) {
-            v = v.raw() >= 0 ? v + Currency::fromRaw(5000) : v - Currency::fromRaw(5000);
+            raw += raw >= 0 ? Currency::kScale / 2 : -Currency::kScale / 2;
         } else if (mode == 1 && v.hasFraction()) {
-            v = v.raw() > 0 ? v + Currency::fromInt(1) : v - Currency::fromInt(1);
+            raw += raw > 0 ? Currency::kScale : -Currency::kScale;
         }
-        v = Currency::fromInt(v.wholePart());
+        raw = raw / Currency::kScale * Currency::kScale;
+        if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+            throw CurrencyOverflow();
+        v = Currency::fromRaw(static_cast<int64_t>(raw));
         if (digits != 0) {
-            const auto back = Currency::fromDouble(v.toDouble() / scale);
-            if (!back) throw std::overflow_error("Overflow");
+            const auto back = Currency::checkedScale(v, -digits);
+            if (!back) throw CurrencyOverflow();
             v = *back;
         }
         return v;

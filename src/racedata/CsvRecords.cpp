@@ -37,8 +37,10 @@ std::vector<CsvRecord> ParseCsvRecords(std::string_view text) {
                         continue;
                     }
                     quoted = false;
-                } else {
-                    if (ch == '\n') ++line;
+                } else if (ch == '\n') {
+                    ended = true;  // the line ends the record, quote or no quote
+                    ++line;
+                } else if (ch != '\r' || pos + 1 >= text.size() || text[pos + 1] != '\n') {
                     field += ch;
                 }
                 ++pos;

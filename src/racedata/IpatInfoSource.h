@@ -9,6 +9,9 @@ namespace kestrova {
 class IpatInfoSource {
 public:
     virtual ~IpatInfoSource() = default;
+    // True while an IPAT run is in progress: the store then keeps grid 50 as it is and asks for
+    // nothing.
+    virtual bool Busy() const { return false; }
     // Logs in to the IPAT site and appends the meeting and sales information to `InGrid` (one
     // empty row of 15 columns when called) from its first row on; fills the balance in IpatInfo.
     // Closes its own window at the end, also after a failure. The result is not used.

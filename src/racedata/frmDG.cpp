@@ -265,6 +265,10 @@ void frmDG::EnsureSharedDocument() {
 void frmDG::SetGridIPATInfo() {
     constexpr const char* kLabel = "frmDG:SetGridIPATInfo";
     AppLog.TraceLog(kLabel);
+    if (m_ipat && m_ipat->Busy()) {
+        AppLog.WarnLog(std::string(kLabel) + ": refused while an IPAT run is in progress; the grid is kept");
+        return;
+    }
     TrapStep(kLabel, [&] { ResetGrid(GridIPATInfo, 15); });
     TrapStep(kLabel, [&] { FormLdChk("frmIpatBr", 1); });
     TrapStep(kLabel, [&] {

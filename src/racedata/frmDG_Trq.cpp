@@ -21,6 +21,10 @@ namespace kestrova {
 
 namespace {
 
+// Shown instead of the completion message when a line of an axis file could not be read; the
+// files and their line numbers follow.
+constexpr const char* kSkippedLinesMessage =
+    "ＴＲＱ軸ファイルに読み取れない行があったため、その行を飛ばして取り込みました。";
 constexpr const char* kTimeoutMessage = "データ受信処理でタイムアウトが発生しました。再受信して下さい。";
 
 // "TRQ" + "20" + yymmdd + ".html"
@@ -138,6 +142,7 @@ void frmDG::SetGridTRQCsvData() {
         GridTRQ.clear();
         GridTRQ.setRedraw(false);
         int32_t rowCount = 0;
+        std::string skipped;  // per file with unread lines: the path and its line numbers
         for (const std::string& path : TRQCsvFiles) {
             if (path.empty()) break;
             std::string error;
@@ -145,11 +150,13 @@ void frmDG::SetGridTRQCsvData() {
             if (!bytes)
                 throw std::runtime_error("ファイルを開けません: " + path +
                                          (error.empty() ? "" : " (" + error + ")"));
+            std::string skippedLines;
             for (const CsvRecord& record : ParseCsvRecords(Cp932ToUtf8(*bytes))) {
                 if (!record.complete || record.fields.size() < 3 || !IsDigitKey(record.fields[0], 16)) {
                     AppLog.WarnLog(
                         std::string(kName) + ": " + path + " line " + std::to_string(record.line) +
                         " skipped, it needs a 16-digit race key, a horse number and the information");
+                    skippedLines += (skippedLines.empty() ? "" : "、") + std::to_string(record.line);
                     continue;
                 }
                 if (rowCount == 0) {
@@ -163,9 +170,13 @@ void frmDG::SetGridTRQCsvData() {
                 for (int c = 0; c < 3; ++c) GridTRQ.setText(rowCount, c, record.fields[c]);
                 ++rowCount;
             }
+            if (!skippedLines.empty()) skipped += "\r\n" + path + "：" + skippedLines + "行目";
         }
         GridTRQ.setRedraw(true);
-        MsgInfo("ＴＲＱ軸ファイルの取り込みを完了しました。");
+        if (skipped.empty())
+            MsgInfo("ＴＲＱ軸ファイルの取り込みを完了しました。");
+        else
+            MsgWarning(std::string(kSkippedLinesMessage) + skipped);
     } catch (...) {
         MsgWarning(std::string(kName) + "<<" + CurrentErrorDescription() + ">>");
     }

@@ -7,11 +7,13 @@
 #include "core/SsLogging.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/RaceFilePaths.h"
+#include "racefiles/RaceRunners.h"
 
 namespace kestrova {
 
 std::vector<OddsKaimeRec> DividendArr;
 int32_t DividendCnt = 0;
+int32_t DividendDamagedCnt = 0;
 
 namespace {
 
@@ -35,6 +37,13 @@ bool twoDigits(std::string_view part, std::string& out, std::string& error) {
     if (digits.size() < 2) digits.insert(0, "0");
     out += digits.substr(digits.size() - 2);
     return true;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+    return ListFile::RemoveAll(std::move(out), "　");
 }
 
 }  // namespace
@@ -78,8 +87,17 @@ bool DividendGridToCsv(const std::string& raceKey, const Grid& grid) {
             LogProcError(kName, "row " + std::to_string(r) + ": " + error);
             return false;
         }
-        const std::string refund = ListFile::RemoveAll(ListFile::RemoveCommas(grid.text(r, 4)), "円");
-        const std::string ninki = ListFile::RemoveAll(ListFile::RemoveCommas(grid.text(r, 5)), "番人気");
+        // A line break the page renders inside a cell ("400<br>円") is only layout: blanks, CR and LF
+        // go, so that no value of the file carries one.
+        const std::string refund =
+            withoutBlanks(ListFile::RemoveAll(ListFile::RemoveCommas(grid.text(r, 4)), "円"));
+        const std::string ninki =
+            withoutBlanks(ListFile::RemoveAll(ListFile::RemoveCommas(grid.text(r, 5)), "番人気"));
+        if (!ListFile::IsYen(refund)) {
+            LogProcError(kName, "row " + std::to_string(r) + ": refund \"" + grid.text(r, 4) +
+                                    "\" is not a whole number of yen");
+            return false;
+        }
         text += ListFile::ValuesLine(
             {grid.text(r, 0), grid.text(r, 1), std::to_string(siki), name, kumi, refund, ninki});
         ++refundRows;
@@ -95,7 +113,9 @@ bool DividendGridToCsv(const std::string& raceKey, const Grid& grid) {
             return true;
         }
     }
+    // The runners go first: refunds on disk always come with the runners of the same result.
     if (!ListFile::EnsureFolder(RaceFilePaths::MonthFolder("DividendLst", raceKey), error) ||
+        !ListFile::WriteText(RaceFilePaths::Runners(raceKey), RunnersText(raceKey, grid), error) ||
         !ListFile::WriteText(path, text, error)) {
         LogProcError(kName, error);
         return false;
@@ -109,11 +129,14 @@ bool DividendCsvToArr(const std::string& raceKey) {
     std::string error;
     if (!ListFile::CheckRaceKey(raceKey, error)) {
         DividendCnt = 0;
+        DividendDamagedCnt = 0;
         LogProcError(kName, error);
         return false;
     }
     std::vector<std::string> lines;
-    const auto read = ListFile::ReadLines(RaceFilePaths::Dividend(raceKey), lines, error);
+    const auto read = ListFile::ReadLines(RaceFilePaths::Dividend(raceKey), lines, error, ListFile::Tail::Keep);
+    DividendDamagedCnt = 0;
+    DividendRunners.clear();
     if (read == ListFile::Read::Missing) {
         DividendCnt = 0;
         return true;
@@ -126,17 +149,25 @@ bool DividendCsvToArr(const std::string& raceKey) {
     }
     std::vector<OddsKaimeRec> records;
     records.reserve(lines.size());
+    std::vector<ListFile::DamagedLine> damaged;
     for (size_t i = 0; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        if (!ListFile::IsValuesLine(lines[i], kRefundFields)) {
+            damaged.push_back({lineNo, "not 7 quoted values (cut short?)"});
+            continue;
+        }
         const auto f = ListFile::SplitRecord(lines[i]);
-        if (f.size() < kRefundFields) {
-            LogProcError(kName, "line " + std::to_string(i + 1) + " of the refunds of " + raceKey + " has " +
-                                    std::to_string(f.size()) + " fields; nothing loaded");
-            return false;
+        if (!ListFile::IsYen(f[5])) {
+            damaged.push_back({lineNo, "refund \"" + f[5] + "\" is not a whole number of yen"});
+            continue;
         }
         records.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
     }
+    ListFile::ReportDamaged(kName, RaceFilePaths::Dividend(raceKey), damaged);
+    LoadRaceRunners(raceKey);
     DividendArr = std::move(records);
     DividendCnt = static_cast<int32_t>(DividendArr.size());
+    DividendDamagedCnt = static_cast<int32_t>(damaged.size());
     return true;
 }
 

@@ -1,11 +1,16 @@
 #include "racefiles/ListFile.h"
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <system_error>
 
+#include "core/Currency.h"
 #include "core/Encoding.h"
 #include "core/FileIO.h"
 #include "core/RaceCodes.h"
+#include "core/SsLogging.h"
+#include "core/UserInterface.h"
 
 namespace kestrova {
 
@@ -38,18 +43,66 @@ std::string ListFile::ValuesLine(const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) line += ',';
         line += '"';
-        line += RemoveCommas(values[i]);
+        for (char c : values[i]) {
+            if (c == ',' || c == '"') continue;
+            line += c == '\r' || c == '\n' ? ' ' : c;
+        }
         line += '"';
     }
     line += "\r\n";
     return line;
 }
 
+bool ListFile::IsValuesLine(std::string_view line, size_t fields) {
+    // "v","v",…,"v": a quote opens and closes every value, a comma stands only between values.
+    if (fields == 0) return line.empty();
+    size_t count = 0;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] != '"') return false;
+        const size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) return false;
+        if (line.substr(i + 1, close - i - 1).find(',') != std::string_view::npos) return false;
+        ++count;
+        i = close + 1;
+        if (i == line.size()) break;
+        if (line[i] != ',') return false;
+        ++i;
+        if (i == line.size()) return false;
+    }
+    return count == fields;
+}
+
+bool ListFile::IsYen(std::string_view text) {
+    if (text.empty() || text.size() > 15) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool ListFile::IsStake(std::string_view text) {
+    if (!IsYen(text)) return false;
+    const auto n = ParseWholeNumber(text, 1, std::numeric_limits<int64_t>::max());
+    return n && *n % 100 == 0;
+}
+
+void ListFile::ReportDamaged(std::string_view procName, const std::string& path,
+                             const std::vector<DamagedLine>& damaged) {
+    if (damaged.empty()) return;
+    std::string lines;
+    for (const auto& d : damaged) {
+        LogProcError(std::string(procName),
+                     path + " line " + std::to_string(d.line) + ": " + d.reason + "; left out, kept in the file");
+        lines += (lines.empty() ? "" : "、") + std::to_string(d.line);
+    }
+    MsgWarning(std::string(kDamagedMessage) + "\r\n" + path + "：" + lines + "行目");
+}
+
 std::string ListFile::JoinedLine(const std::vector<std::string>& fields) {
     std::string line = "\"";
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) line += ',';
-        line += fields[i];
+        for (char c : fields[i]) line += c == '\r' || c == '\n' ? ' ' : c;
     }
     line += "\"\r\n";
     return line;
@@ -116,7 +169,17 @@ bool ListFile::WriteText(const std::string& path, std::string_view utf8, std::st
 }
 
 bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::string& error) {
-    return AppendFileWhole(path, Utf8ToCp932(utf8), &error);
+    std::string bytes = Utf8ToCp932(utf8);
+    // A file whose last line was cut short gets its line end first: the new records start on a
+    // line of their own and the cut line stays a single damaged line.
+    std::ifstream existing(path, std::ios::binary | std::ios::ate);
+    if (existing && existing.tellg() > 0) {
+        existing.seekg(-1, std::ios::end);
+        char last = 0;
+        if (existing.get(last) && last != '\n') bytes.insert(0, "\r\n");
+    }
+    existing.close();
+    return AppendFileWhole(path, bytes, &error);
 }
 
 bool ListFile::Remove(const std::string& path, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "core/Currency.h"
@@ -22,6 +23,8 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kName = "VoteCsvHist";
+// The status of a row whose stake came back (a horse of the bet was scratched).
+constexpr const char* kReturned = "返還";
 using Row = std::vector<std::string>;
 
 // The purchase lists of the folder by name; settled copies and anything but files left out.
@@ -113,7 +116,7 @@ bool settleRow(Row& row, std::string& error) {
     for (size_t k = 0; k < figures.hits.size(); ++k) row[hist::kHit1 + k] = figures.hits[k];
     row[hist::kFinalOdds] = figures.finalOdds;
     row[hist::kPayout] = figures.payout;
-    row[hist::kStatus] = figures.payoutValue > Currency() ? "的中" : "外れ";
+    row[hist::kStatus] = figures.returned ? kReturned : figures.payoutValue > Currency() ? "的中" : "外れ";
     row[hist::kBalance] = balance;
     return true;
 }
@@ -130,40 +133,46 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         return true;
     }
     std::vector<Row> rows;
+    // Per file, the lines that do not show: damaged, not of a race, or not settled.
+    std::map<std::string, std::vector<ListFile::DamagedLine>> damagedOf;
+    const auto report = [&] {
+        for (auto& [path, lines] : damagedOf) {
+            std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+            ListFile::ReportDamaged(kName, path, lines);
+        }
+    };
     for (const auto& name : names) {
         const std::string path = JoinPath(folder, name);
-        std::vector<std::string> lines;
+        std::vector<PurchaseRecord::Fields> records;
+        std::vector<int> lineNumbers;
+        std::vector<ListFile::DamagedLine> damaged;
         std::string error;
-        bool droppedTail = false;
-        if (ListFile::ReadLines(path, lines, error, ListFile::Tail::Drop, &droppedTail) !=
+        if (PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers) !=
             ListFile::Read::Ok) {
             LogProcError(kName, (error.empty() ? "cannot read " + path : error) + "; no history shown");
             return false;
         }
-        if (droppedTail) LogProcError(kName, "the last line of " + path + " is cut short; left out");
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const auto f = ListFile::SplitRecord(lines[i]);
-            const std::string where = name + " line " + std::to_string(i + 1);
-            if (f.size() != kaime::kColumns) {
-                LogProcError(kName,
-                             where + " has " + std::to_string(f.size()) + " fields instead of 26; left out");
-                continue;
-            }
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto& f = records[i];
             if (!IsDigitKey(f[kaime::kRaceKey1], 14) || !IsDigitKey(f[kaime::kRaceKey2], 2)) {
-                LogProcError(kName, where + ": race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
-                                        "\" is not valid; left out");
+                damaged.push_back({lineNumbers[i], "race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
+                                                       "\" is not valid"});
                 continue;
             }
             if (!passes(f, dateFrom, dateTo, jyoName, voteKind)) continue;
             Row row;
             if (!historyRow(f, row, error)) {
-                LogProcError(kName, where + ": " + error + "; left out");
+                damaged.push_back({lineNumbers[i], error});
                 continue;
             }
+            row.push_back(path);  // where the row came from, past the grid's columns
+            row.push_back(std::to_string(lineNumbers[i]));
             rows.push_back(std::move(row));
         }
+        damagedOf[path] = std::move(damaged);
     }
     if (rows.empty()) {
+        report();
         count = 0;
         return true;
     }
@@ -180,12 +189,14 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         }
         std::string error;
         if (!settleRow(row, error)) {
-            LogProcError(kName, race + " " + row[hist::kKumi] + ": " + error + "; left out");
+            // Reported like a damaged line of its file: it cannot be shown with a true amount.
+            damagedOf[row[hist::kColumns]].push_back({std::stoi(row[hist::kColumns + 1]), error});
             continue;
         }
         row[hist::kNo] = std::to_string(listed.size() + 1);
         listed.push_back(std::move(row));
     }
+    report();
     if (listed.empty()) {
         count = 0;
         return true;

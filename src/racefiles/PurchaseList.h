@@ -15,13 +15,14 @@ extern std::string ContestVoteList;
 // it completed and False (logged) after a failure; a failed write leaves the file as it was.
 
 // Mode 2 deletes the race's unvoted file. Otherwise writes the rows of vote state 0, replacing
-// the file (mode 0; no such row deletes it) or appending to it (any other mode; no such row
+// the file (mode 0; no such row deletes it; damaged lines of the old file are kept after the rows) or appending to it (any other mode; no such row
 // leaves it as it is). Rows with an empty vote state are not purchase rows and are passed over.
 bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 
 // Loads the race's unvoted file into the grid from row 1 (rows added as needed): Ｎｏ renumbered,
 // the delete tick red, odds coloured, amounts "#,##0". `count` = rows loaded, 0 without a file.
-// A damaged file loads nothing (False).
+// Damaged lines are left out and reported (they stay in the file); the whole ones load. False
+// when the file cannot be read or holds damaged lines alone.
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
 
 // Appends the rows of vote state 1 to the race's purchase list with one write and rebuilds
@@ -32,8 +33,9 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid);
 // Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
 // left alone. Other modes load the settled copy when there is one, else the purchase list, into
 // the grid from row 1: Ｎｏ renumbered, the vote mark light cyan, the delete tick dropped, odds
-// coloured, amounts "#,##0"; `count` = rows loaded, 0 without a file. A damaged file loads
-// nothing (False, count 0).
+// coloured, amounts "#,##0"; `count` = rows loaded, 0 without a file. Damaged lines are left out
+// and reported (they stay in the file); the whole ones load. False (count 0) when the file cannot
+// be read or holds damaged lines alone.
 bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16_t mode);
 
 }  // namespace kestrova

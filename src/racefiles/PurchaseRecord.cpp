@@ -15,25 +15,57 @@ std::string PurchaseRecord::Line(const Fields& fields) {
     return ListFile::ValuesLine(fields);
 }
 
-ListFile::Read PurchaseRecord::Load(const std::string& path, std::vector<Fields>& records,
-                                    std::string& error) {
-    records.clear();
-    std::vector<std::string> lines;
-    const auto read = ListFile::ReadLines(path, lines, error);
-    if (read != ListFile::Read::Ok) return read;
-    std::vector<Fields> out;
-    out.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto f = ListFile::SplitRecord(lines[i]);
-        if (f.size() != kaime::kColumns) {
-            error = "line " + std::to_string(i + 1) + " of " + path + " has " + std::to_string(f.size()) +
-                    " fields instead of 26";
-            return ListFile::Read::Failed;
-        }
-        out.push_back(std::move(f));
+std::string PurchaseRecord::Check(std::string_view line, Kind kind) {
+    if (!ListFile::IsValuesLine(line, kaime::kColumns)) {
+        const auto f = ListFile::SplitRecord(line);
+        return f.size() == kaime::kColumns ? "not 26 quoted values (cut short?)"
+                                           : std::to_string(f.size()) + " fields instead of 26";
     }
-    records = std::move(out);
+    const auto f = ListFile::SplitRecord(line);
+    const int64_t state = kind == Kind::Combination ? 0 : kind == Kind::Purchase ? 2 : 3;
+    const auto readState = ParseWholeNumber(f[kaime::kVoteState], -32768, 32767);
+    if (!readState || *readState != state)
+        return "vote state \"" + f[kaime::kVoteState] + "\" is not " + std::to_string(state);
+    const std::string& stake = f[kaime::kStake];
+    const bool stakeOk = kind == Kind::Combination
+                             ? stake.empty() || stake == "0" || ListFile::IsStake(stake)
+                             : ListFile::IsStake(stake);
+    if (!stakeOk) return "stake \"" + stake + "\" is not a whole number of hundreds of yen";
+    return {};
+}
+
+ListFile::Read PurchaseRecord::Load(const std::string& path, Kind kind, std::vector<Fields>& records,
+                                    std::vector<ListFile::DamagedLine>& damaged, std::string& error,
+                                    std::vector<int>* lineNumbers) {
+    records.clear();
+    damaged.clear();
+    if (lineNumbers) lineNumbers->clear();
+    std::vector<std::string> lines;
+    const auto read = ListFile::ReadLines(path, lines, error, ListFile::Tail::Keep);
+    if (read != ListFile::Read::Ok) return read;
+    records.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string reason = Check(lines[i], kind);
+        if (!reason.empty()) {
+            damaged.push_back({static_cast<int>(i) + 1, std::move(reason)});
+            continue;
+        }
+        records.push_back(ListFile::SplitRecord(lines[i]));
+        if (lineNumbers) lineNumbers->push_back(static_cast<int>(i) + 1);
+    }
     return ListFile::Read::Ok;
+}
+
+ListFile::Read PurchaseRecord::LoadReporting(std::string_view procName, const std::string& path, Kind kind,
+                                             std::vector<Fields>& records, std::string& error) {
+    std::vector<ListFile::DamagedLine> damaged;
+    const auto read = Load(path, kind, records, damaged, error);
+    ListFile::ReportDamaged(procName, path, damaged);
+    if (read == ListFile::Read::Ok && records.empty() && !damaged.empty()) {
+        error = "no line of " + path + " reads";
+        return ListFile::Read::Failed;
+    }
+    return read;
 }
 
 std::optional<int64_t> PurchaseRecord::VoteState(std::string_view cell, std::string& error) {

@@ -32,9 +32,28 @@ public:
     // The same from 26 texts.
     static std::string Line(const Fields& fields);
 
-    // Reads a combination file, purchase list or settled copy whole: every line must be a
-    // complete record of exactly 26 fields. Failed (nothing returned) otherwise.
-    static ListFile::Read Load(const std::string& path, std::vector<Fields>& records, std::string& error);
+    // Which of the three files a record comes from: each holds the rows its writer writes.
+    enum class Kind {
+        Combination,  // unvoted rows: vote state 0, a stake of whole hundreds (0 allowed) or none
+        Purchase,     // voted rows: vote state 2, a stake of whole hundreds above 0
+        Settled,      // settled rows: vote state 3, a stake of whole hundreds above 0
+    };
+
+    // Reads a combination file, purchase list or settled copy. Every line that is exactly what
+    // the writer writes (26 quoted values, see Check) is returned in file order; every other line
+    // (cut short, run together, a field the writer never writes) is left out and listed in
+    // `damaged`, and stays in the file. `lineNumbers`, when given, receives the file line of each
+    // record. Missing without a file; Failed (with `error`) only when the file cannot be read.
+    static ListFile::Read Load(const std::string& path, Kind kind, std::vector<Fields>& records,
+                               std::vector<ListFile::DamagedLine>& damaged, std::string& error,
+                               std::vector<int>* lineNumbers = nullptr);
+    // Load, then ReportDamaged under `procName` for the lines left out. A file of damaged lines
+    // alone is Failed (with `error`): nothing of it could be read.
+    static ListFile::Read LoadReporting(std::string_view procName, const std::string& path, Kind kind,
+                                        std::vector<Fields>& records, std::string& error);
+
+    // Why the line is not a record of that kind, or the empty text when it is one.
+    static std::string Check(std::string_view line, Kind kind);
 
     // The vote state of a row: nothing for an empty cell; `error` set (and nothing returned)
     // for a text that is not a whole number.

@@ -18,6 +18,10 @@ std::string RaceFilePaths::MonthFolder(std::string_view folder, std::string_view
     return JoinPath(AppDataFolder(folder), month(key));
 }
 
+std::string RaceFilePaths::Runners(std::string_view raceKey) {
+    return JoinPath(MonthFolder("DividendLst", raceKey), std::string(raceKey) + ".runners");
+}
+
 std::string RaceFilePaths::Dividend(std::string_view raceKey) {
     return JoinPath(MonthFolder("DividendLst", raceKey), std::string(raceKey) + ".lst");
 }

@@ -10,6 +10,7 @@ namespace kestrova {
 // join texts.
 //
 //   appdata/DividendLst/<yyyymm>/<RaceKey>.lst   refunds
+//   appdata/DividendLst/<yyyymm>/<RaceKey>.runners  the runners of the result (scratched ones)
 //   appdata/CombiLst/<RaceKey>.lst               unvoted combinations
 //   appdata/IpatLst/<RaceKey>.lst                purchase list
 //   appdata/IpatLst/<RaceKey>r.lst               its settled copy
@@ -27,6 +28,7 @@ public:
     static std::string MonthFolder(std::string_view folder, std::string_view key);
 
     static std::string Dividend(std::string_view raceKey);
+    static std::string Runners(std::string_view raceKey);
     static std::string Combi(std::string_view raceKey);
     static std::string Vote(std::string_view raceKey);
     static std::string Settled(std::string_view raceKey);

@@ -1,9 +1,11 @@
 #include "racefiles/Settlement.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/KumiText.h"
 #include "racefiles/DividendList.h"
+#include "racefiles/RaceRunners.h"
 
 namespace kestrova {
 
@@ -39,10 +41,27 @@ bool Settlement::Settle(std::string_view raceKey, std::string_view sikiCd, std::
             out.finalOdds = FinalOdds(*refund);
             const __int128 raw =
                 static_cast<__int128>(stake->raw()) * refund->raw() / (100 * Currency::kScale);
+            if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min()) {
+                error = "payout of stake " + std::string(stakeText) + " at refund " + refundText +
+                        " does not fit (Overflow)";
+                return false;
+            }
             out.payout = FormatThousands(Currency::fromRaw(static_cast<int64_t>(raw)));
             out.payoutValue = ParseCurrency(out.payout).value_or(Currency());
             break;
         }
+    }
+    if (withRefunds && out.finalOdds.empty() && IsReturnedBet(raceKey, sikiCd, kumiText)) {
+        // A bet on a horse scratched before the start: the stake comes back.
+        const auto stake = ParseCurrency(stakeText);
+        if (!stake) {
+            error = "stake \"" + std::string(stakeText) + "\" is not a number";
+            return false;
+        }
+        out.returned = true;
+        out.finalOdds = "1";
+        out.payout = FormatThousands(*stake);
+        out.payoutValue = *stake;
     }
     if (out.finalOdds.empty()) out.finalOdds = "0";
     if (out.payout.empty()) {
@@ -61,7 +80,13 @@ bool Settlement::Balance(std::string_view payoutText, std::string_view stakeText
                 "\" is not a number";
         return false;
     }
-    balance = FormatThousands(*payout - *stake);
+    const auto difference = payout->checkedSub(*stake);
+    if (!difference) {
+        error = "balance of payout " + std::string(payoutText) + " and stake " + std::string(stakeText) +
+                " does not fit (Overflow)";
+        return false;
+    }
+    balance = FormatThousands(*difference);
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace kestrova {
 // (only the records of that race among the first DividendCnt count).
 //
 // Final odds = refund / 100; payout = stake × refund / 100 (refunds are per 100 yen);
-// balance = payout − stake. A row without a hit has final odds 0 and payout 0.
+// balance = payout − stake. A row without a hit has final odds 0 and payout 0, unless the race's
+// runners (DividendRunners) make it a returned bet: then final odds 1, payout = stake, balance 0.
 class Settlement {
 public:
     struct Figures {
@@ -20,6 +21,7 @@ public:
         std::string finalOdds;            // shortest decimal text, "0" without a hit
         std::string payout;               // "#,##0", "0" without a hit
         Currency payoutValue;
+        bool returned = false;  // the stake came back: a horse of the bet was scratched
     };
 
     // Settles a row of bet type `sikiCd`, combination `kumiText` (display text, "01－05") and

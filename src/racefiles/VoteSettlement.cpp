@@ -1,5 +1,7 @@
 #include "racefiles/VoteSettlement.h"
 
+#include <algorithm>
+
 #include "core/Currency.h"
 #include "core/SsLogging.h"
 #include "racefiles/DividendList.h"
@@ -76,7 +78,8 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
     std::vector<PurchaseRecord::Fields> records;
     const std::string settledPath = RaceFilePaths::Settled(raceKey);
     if (ListFile::Exists(settledPath)) {
-        if (PurchaseRecord::Load(settledPath, records, error) != ListFile::Read::Ok) {
+        if (PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, records, error) !=
+            ListFile::Read::Ok) {
             LogProcError(kName, error);
             return false;
         }
@@ -85,25 +88,48 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
         return true;
     }
 
-    if (PurchaseRecord::Load(votePath, records, error) != ListFile::Read::Ok) {
+    std::vector<ListFile::DamagedLine> damaged;
+    std::vector<int> lineNumbers;
+    if (PurchaseRecord::Load(votePath, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers) !=
+        ListFile::Read::Ok) {
         LogProcError(kName, error.empty() ? "cannot read " + votePath : error);
+        return false;
+    }
+    if (records.empty() && !damaged.empty()) {
+        ListFile::ReportDamaged(kName, votePath, damaged);
+        LogProcError(kName, "no line of " + votePath + " reads");
         return false;
     }
     const bool withRefunds = RaceDividendCount(raceKey) > 0;
     if (!withRefunds && DividendCnt > 0)
         AppLog.InfoLog(std::string(kName) + ": the refunds loaded are not those of " + raceKey +
                        "; not settled");
-    std::vector<PurchaseRecord::Fields> settled(records.size());
+    // A row that cannot be settled (a payout that does not fit) is reported like a damaged line
+    // and left out; the others settle.
+    std::vector<PurchaseRecord::Fields> settled;
+    settled.reserve(records.size());
     std::string text;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (!settleRow(raceKey, records[i], static_cast<int>(i) + 1, withRefunds, settled[i], error)) {
-            LogProcError(kName, "line " + std::to_string(i + 1) + ": " + error);
-            return false;
+        PurchaseRecord::Fields row;
+        if (!settleRow(raceKey, records[i], static_cast<int>(settled.size()) + 1, withRefunds, row, error)) {
+            damaged.push_back({lineNumbers[i], error});
+            continue;
         }
-        text += PurchaseRecord::Line(settled[i]);
+        text += PurchaseRecord::Line(row);
+        settled.push_back(std::move(row));
     }
+    std::sort(damaged.begin(), damaged.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    ListFile::ReportDamaged(kName, votePath, damaged);
     showRows(grid, settled);
     count = static_cast<int32_t>(settled.size());
+    // The settled copy is kept for good, so only a complete settlement is written: with a damaged
+    // or unsettled line, or refunds that lost a line, the race settles again at its next opening.
+    if (!damaged.empty() || DividendDamagedCnt > 0) {
+        if (withRefunds)
+            AppLog.InfoLog(std::string(kName) + ": " + raceKey +
+                           " settled without keeping a settled copy (damaged lines)");
+        return true;
+    }
     if (withRefunds && !ListFile::WriteText(settledPath, text, error)) {
         LogProcError(kName, error);
         return false;

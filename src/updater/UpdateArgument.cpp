@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/TextHelpers.h"
+#include "core/UpdateHandOver.h"
 
 namespace kestrova {
 
@@ -37,11 +38,16 @@ UpdateArgument UpdateArgument::Parse(std::string_view text, const std::string& p
     a.UpdateBaseUrl = fields[0];
     a.UpdateFileName = fields[1];
     a.UpdateExeName = fields[2];
-    if (a.UpdateBaseUrl.empty() || a.UpdateFileName.empty() || a.UpdateExeName.empty() ||
-        !IsBareFileName(a.UpdateExeName) || a.UpdateExeName != programExeName) {
+    if (a.UpdateBaseUrl.empty() || a.UpdateFileName.empty() || a.UpdateExeName.empty()) {
         a.status = Status::Invalid;
         return a;
     }
+    const auto installed = InstalledExeName(a.UpdateExeName, programExeName);
+    if (!installed) {
+        a.status = Status::Invalid;
+        return a;
+    }
+    a.UpdateExeName = *installed;
     if (a.UpdateBaseUrl.back() != '/') a.UpdateBaseUrl += '/';
     a.status = Status::Ok;
     return a;

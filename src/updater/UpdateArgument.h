@@ -19,10 +19,10 @@ struct UpdateArgument {
     Status status = Status::Empty;
     std::string UpdateBaseUrl;  // always ends with "/" when Ok
     std::string UpdateFileName;
-    std::string UpdateExeName;
+    std::string UpdateExeName;  // when Ok: the installed executable's file name
 
-    // `programExeName` is the only executable the updater may replace: the third field must be
-    // exactly this bare file name (no folder, compared case-sensitively).
+    // `programExeName` is the only executable the updater may replace: the third field must name
+    // it by the rule both programs share (InstalledExeName); UpdateExeName is then that name.
     static UpdateArgument Parse(std::string_view text, const std::string& programExeName);
     // The download address: the folder URL followed by the file name.
     std::string downloadUrl() const { return UpdateBaseUrl + UpdateFileName; }

@@ -52,8 +52,12 @@ void closePopUp() {
     PopUpForm = nullptr;
 }
 
+// Set once this run has tried to start the program again, so that it is started at most once.
+bool g_programStartTried = false;
+
 // Starts the installed program; a failure is logged and shown.
 void startProgram(const UpdaterServices& s, const std::string& exePath) {
+    g_programStartTried = true;
     std::string error;
     if (s.launcher && s.launcher->start(exePath, error)) return;
     mainError("起動に失敗しました：" + error);
@@ -89,6 +93,20 @@ UpdateOutcome keepOldAndRestart(const UpdaterServices& s, const std::string& exe
     MsgWarning(kNotUpdatedMessage, kAppName);
     if (s.files->exists(exePath)) startProgram(s, exePath);
     return UpdateOutcome::NotUpdated;
+}
+
+// A refused argument or an error before the end of the sequence: Kestrova has already ended
+// itself, so the installed program is started again (when it is there), with the message.
+void handBackToProgram(const UpdaterServices& s) {
+    closePopUp();
+    if (g_programStartTried) return;
+    try {
+        MsgWarning(kNotUpdatedMessage, kAppName);
+        const std::string exePath = JoinPath(InstallFolder(), s.programExeName);
+        if (s.files && s.files->exists(exePath)) startProgram(s, exePath);
+    } catch (const std::exception& e) {
+        mainError(e.what());
+    }
 }
 
 // The stamp for this run's download and backup: the time, with "-2", "-3"… added when a file of
@@ -172,6 +190,7 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
         // The log never throws; a failure here still lets the update run.
     }
     bool popUpShown = false;
+    g_programStartTried = false;
     try {
         AppLog.TraceLog("Main");
         info("実行中１...");
@@ -180,16 +199,19 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
         const UpdateArgument arg = UpdateArgument::Parse(commandLine, s.programExeName);
         if (arg.status == UpdateArgument::Status::Empty) {
             mainError("引数なし");
+            handBackToProgram(s);
             return UpdateOutcome::Refused;
         }
         info("実行中２...");
         if (arg.status == UpdateArgument::Status::TooFewFields) {
             mainError("異常終了");
             mainError("引数の項目が足りません。");
+            handBackToProgram(s);
             return UpdateOutcome::Refused;
         }
         if (arg.status != UpdateArgument::Status::Ok) {
             mainError("引数が不正");
+            handBackToProgram(s);
             return UpdateOutcome::Refused;
         }
         info("実行中３...");
@@ -301,6 +323,7 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
         mainError("異常終了");
     }
     if (popUpShown) closePopUp();
+    handBackToProgram(s);
     return UpdateOutcome::NotUpdated;
 }
 

@@ -47,7 +47,9 @@ extern PopUpWindow* PopUpForm;
 // folder, copies the installed executable to the backup folder, ends the running copies of the
 // program, replaces the executable and starts it again. The installed executable is touched only
 // after a verified download and a backup; a failure after the program was ended puts the old
-// executable back when needed and starts it again, with a message. Never throws.
+// executable back when needed and starts it again, with a message. Kestrova has ended itself
+// before the updater runs, so a refused argument or any other failure also shows a message and
+// starts the installed program again when it is there. Never throws.
 UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& services);
 
 // Sets up AppLog: the executable's name and ".log" in the install folder's "logs", level INFO,

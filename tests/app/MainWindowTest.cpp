@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPnl.h"
+#include "ui/main/frmRefundData.h"
 
 namespace kestrova {
 namespace {
@@ -205,9 +207,9 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     EXPECT_TRUE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
     // The sample week has analysis data: the question (answered No); no IPAT account: the message,
-    // then the account window (not in this version).
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。",
-                                                    "IPAT環境の設定画面は、このバージョンではまだ使用できません。"}));
+    // then the account dialog.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kAnalysisQuestion, "IPAT環境を設定して下さい。"}));
+    EXPECT_TRUE(FormLdChk("frmIpatCfg", 0));
     EXPECT_EQ(main->StBar1Panel(1)->text(), QStringLiteral("2026年03月22日(日)"));
     EXPECT_EQ(main->StBar1Panel(2)->text(), QStringLiteral("15:20:00"));
 
@@ -307,10 +309,10 @@ TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
     ASSERT_TRUE(std::filesystem::exists(resulted));
     const std::string lines = Cp932ToUtf8(readFile(resulted));
     EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "\"20260322060208\",\"11\",\"0\",\"単勝\",\"10\",\"400\",\"2\"");
-    // Only that race of the sample week has a result.
+    // Only that race of the sample week has a result (refund lists; its runners lie beside it).
     size_t files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(RaceFilePaths::AppDataFolder("DividendLst")))
-        files += e.is_regular_file();
+        files += e.is_regular_file() && e.path().extension() == ".lst";
     EXPECT_EQ(files, 1u);
     EXPECT_EQ(main->timer().RefundTickCount, 0);
 }
@@ -390,6 +392,47 @@ TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
     flush();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_EQ(button(main, "Corvane"), nullptr);  // the contest option is off
+}
+
+// The export key opens the export window modally, through the application's wiring.
+TEST_F(MainWindowTest, TheExportKeyOpensTheExportWindowModally) {
+    chooseAccount();
+    frmMain* main = open();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    button(main, "GAIBUSISU")->trigger();
+    EXPECT_EQ(opened, QStringLiteral("frmTFLink"));
+    EXPECT_FALSE(FormLdChk("frmTFLink", 0));
+}
+
+// Opened from the toolbar, the refund window sits beside the side panel inside the main window,
+// the second time as the first.
+TEST_F(MainWindowTest, TheRefundWindowOpensBesideTheSidePanel) {
+    chooseAccount();
+    frmMain* main = open();
+    ASSERT_TRUE(FormLdChk("frmPnl", 0));
+    QWidget* panel = nullptr;
+    for (QWidget* w : registry.windows())
+        if (w->objectName() == QStringLiteral("frmPnl")) panel = w;
+    ASSERT_NE(panel, nullptr);
+    const QRect panelFrame = panel->parentWidget()->geometry();
+    EXPECT_EQ(PnlWidth, panelFrame.width() * 15);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        button(main, "RefundData")->trigger();
+        flush();
+        ASSERT_NE(RefundDataForm, nullptr);
+        QWidget* frame = RefundDataForm->parentWidget();
+        ASSERT_NE(qobject_cast<QMdiSubWindow*>(frame), nullptr);
+        EXPECT_EQ(frame->pos(), QPoint((PnlLeft + PnlWidth) / 15, PnlTop / 15));
+        EXPECT_EQ(frame->x(), panelFrame.right() + 1);  // beside the panel, not over it
+        EXPECT_TRUE(main->centralWidget()->rect().contains(frame->geometry().topLeft()));
+    }
 }
 
 TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {

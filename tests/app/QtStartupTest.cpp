@@ -48,10 +48,11 @@ TEST_F(QtStartupTest, SplashThenMainWindowThenTheLastLogLine) {
     }
     SetPointerService(nullptr);
     SetWindowRegistry(nullptr);
-    // The main window's load: the analysis data question (No), then the missing IPAT account.
+    // The main window's load: the analysis data question (No), then the missing IPAT account
+    // (and the account dialog opens).
     std::vector<std::string> texts;
     for (const auto& b : boxes.shown()) texts.push_back(b.text);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find("の分析データが受信可能です。"), std::string::npos);
     EXPECT_EQ(texts[1], "IPAT環境を設定して下さい。");
     const std::vector<std::string> lines = logLines();

@@ -198,7 +198,14 @@ TEST_F(StartupSequenceTest, UpdaterFieldsThatCannotBeHandedOverAreRefused) {
         bool started;
     } cases[] = {
         {"http://d/bin/", "Kestrova", "Kestrova", true},
-        {"http://d/bin/", "Kestrova", "Kestrova; rm -rf ~", true},  // an argument, not a command
+        {"http://d/bin", "Kestrova.new", "Kestrova.EXE", true},  // the updater adds the "/"
+        {"http://d/bin/", "Kestrova", "Kestrova; rm -rf ~", false},
+        {"http://d/bin/", "Kestrova", "kestrova", false},
+        {"http://d/bin/", "Kestrova", "VtUpdater", false},
+        {"d/bin/", "Kestrova", "Kestrova", false},
+        {"ftp://d/bin/", "Kestrova", "Kestrova", false},
+        {"bin", "http://d", "Kestrova", false},  // "bin/http://d": no "/" after the host
+        {"http://d/bin/", "Kestrova new", "Kestrova", false},
         {"http://d/bin/", "Kestrova", "../Kestrova", false},
         {"http://d/bin/", "Kestrova", "bin/Kestrova", false},
         {"http://d/bin/", "Kestrova", "bin\\Kestrova", false},
@@ -220,7 +227,7 @@ TEST_F(StartupSequenceTest, UpdaterFieldsThatCannotBeHandedOverAreRefused) {
         }
     }
     EXPECT_EQ(launcher.argumentLists.back(),
-              std::vector<std::string>{"http://d/bin/,Kestrova,Kestrova; rm -rf ~"});
+              std::vector<std::string>{"http://d/bin,Kestrova.new,Kestrova.EXE"});
 }
 
 TEST_F(StartupSequenceTest, WeekPageFailureEndsWithItsMessage) {

@@ -246,14 +246,82 @@ TEST(PersistStreamInit, LoadNeedsABoundDocumentAndReplacesContent) {
     EXPECT_NE(second.body(), nullptr);
 }
 
-TEST(HtmlDocument, DeeplyNestedPageDoesNotExhaustTheStack) {
-    std::string html;
-    for (int i = 0; i < 200000; ++i) html += "<span>";
-    html += "deep";
-    HtmlDocument doc;
-    ASSERT_TRUE(doc.load(html));
-    EXPECT_EQ(doc.body()->innerText(), "deep");
-    EXPECT_EQ(doc.getElementsByTagName("span").size(), 200000u);
+TEST(HtmlDocument, NestingDepthCountsWhatTheParserStacks) {
+    const struct {
+        std::string html;
+        size_t depth;
+    } cases[] = {
+        {"", 0},
+        {"<html><body><div><p>x</p></div></body></html>", 4},
+        {"<div></div><div><div></div></div>", 2},
+        {"<ul><li>a<li>b<li>c</ul>", 2},                         // a sibling <li> ends the one before
+        {"<table><tr><td>1<td>2<tr><td>3</table>", 3},           // the same for rows and cells
+        {"<p>a<br><img src=x><input><hr></p>", 1},               // void elements hold nothing
+        {"<div><span></div><div><span></div>", 2},               // an end tag closes what it matches
+        {"</div></div><div>", 1},                                // unmatched end tags are ignored
+        {"<script>if (a<b) { x = '<div><div>'; }</script>", 1},  // raw text is not markup
+        {"<!-- <div><div><div> --><div title='a>b'>", 1},        // nor comments and quoted values
+        {"<DIV><Div><div>", 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HtmlDocument::NestingDepth(c.html, 100), c.depth) << c.html;
+    // Counting stops past the limit.
+    std::string deep;
+    for (int i = 0; i < 50; ++i) deep += "<div>";
+    EXPECT_EQ(HtmlDocument::NestingDepth(deep, 10), 11u);
+}
+
+TEST(HtmlDocument, RealPagesNestFarLessThanTheBound) {
+    for (const char* name :
+         {"jra/jradb_accessD_meeting_nakayama_20260322.html", "jra/jradb_accessD_select.html",
+          "jra/jradb_accessO_race_202603220611.html", "jra/jradb_accessO_select.html",
+          "jra/jradb_accessS_race_202603220611.html", "jra/jradb_accessS_select.html"}) {
+        const std::string page = Cp932ToUtf8(fixture(name));
+        ASSERT_FALSE(page.empty()) << name;
+        const size_t depth = HtmlDocument::NestingDepth(page, HtmlDocument::kMaxNestingDepth);
+        EXPECT_GT(depth, 5u) << name;
+        EXPECT_LT(depth, HtmlDocument::kMaxNestingDepth / 10) << name;
+    }
+}
+
+// A page nested deeper than the bound is refused before parsing (which would take seconds); one
+// just within it loads, and its depth does not exhaust the stack.
+TEST(HtmlDocument, APageNestedTooDeeplyIsRefusedWithAClearError) {
+    const auto nested = [](const char* open, size_t n) {
+        std::string html;
+        for (size_t i = 0; i < n; ++i) html += open;
+        return html + "deep";
+    };
+    const size_t bound = HtmlDocument::kMaxNestingDepth;
+    const struct {
+        std::string html;
+        bool loads;
+    } cases[] = {
+        {nested("<div>", bound - 2), true},  // html and body make up the rest
+        {nested("<span>", bound - 2), true}, {nested("<div>", bound + 1), false},
+        {nested("<div>", 80000), false},  // 400 KB
+        {nested("<b><i>", 10000), false},    {nested("<div>x</p>", 5000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 20) + "… " + std::to_string(c.html.size()));
+        HtmlDocument doc;
+        EXPECT_EQ(doc.load(c.html), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(doc.body()->innerText(), "deep");
+            EXPECT_TRUE(doc.error().empty());
+            continue;
+        }
+        EXPECT_NE(doc.readyState(), "complete");
+        EXPECT_EQ(doc.documentElement(), nullptr);
+        PersistStreamInit stream;
+        stream.setObject(&doc);
+        try {
+            stream.Load(c.html);
+            ADD_FAILURE() << "a page nested too deeply must not load";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.description(),
+                      "ページの要素の入れ子が 1000 段を超えているため、読み込みませんでした。");
+        }
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/ComError.h"
 #include "core/Encoding.h"
@@ -62,6 +64,16 @@ protected:
                                         "content=\"text/html; charset=Shift_JIS\"></head>"
                                         "<body><table><tr><td>馬連</td></tr></table></body></html>"),
                             "text/html");
+        });
+        // Vendor pages that name no charset, neither in the header nor in a meta element.
+        m_server.Get("/bare-cp932", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Utf8ToCp932("<table><tr><td>中山</td><td>１１Ｒ</td></tr></table>"), "text/html");
+        });
+        m_server.Get("/bare-utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<table><tr><td>中山</td><td>１１Ｒ</td></tr></table>", "text/html");
+        });
+        m_server.Get("/bare-ascii", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<table><tr><td>Nakayama</td><td>11R</td></tr></table>", "text/html");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
@@ -201,6 +213,97 @@ TEST_F(HttpRequestTest, Cp932PagesDecodeByHeaderOrMetaCharset) {
     cells = doc.getElementsByTagName("td");
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0]->innerText(), "馬連");
+}
+
+TEST_F(HttpRequestTest, APageThatNamesNoCharsetIsUtf8WhenItIsAndCp932Otherwise) {
+    const struct {
+        const char* path;
+        const char* charset;
+        std::vector<std::string> cells;
+    } cases[] = {
+        {"/bare-cp932", "CP932", {"中山", "１１Ｒ"}},
+        {"/bare-utf8", "UTF-8", {"中山", "１１Ｒ"}},
+        {"/bare-ascii", "UTF-8", {"Nakayama", "11R"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto req = CreateHttpRequest();
+        ASSERT_TRUE(req->open("GET", url(c.path)));
+        ASSERT_TRUE(req->send()) << req->error();
+        EXPECT_EQ(req->charset(), "");
+        HtmlDocument doc;
+        PersistStreamInit stream;
+        stream.setObject(&doc);
+        stream.Load(*req);
+        EXPECT_EQ(doc.charset(), c.charset);
+        std::vector<std::string> cells;
+        for (const HtmlElement* cell : doc.getElementsByTagName("td")) cells.push_back(cell->innerText());
+        EXPECT_EQ(cells, c.cells);
+    }
+}
+
+// A loopback https server (a self-signed certificate for 127.0.0.1) beside the plain one.
+class SecureRedirectTest : public HttpRequestTest {
+protected:
+    void SetUp() override {
+        HttpRequestTest::SetUp();
+        m_secure = std::make_unique<httplib::SSLServer>(kCert.c_str(), kKey.c_str());
+        ASSERT_TRUE(m_secure->is_valid());
+        m_secure->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("secure hello", "text/plain");
+        });
+        m_secure->Get("/to-https",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        m_secure->Get("/to-http", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(url("/hello"));
+        });
+        m_securePort = m_secure->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(m_securePort, 0);
+        m_secureThread = std::thread([this] { m_secure->listen_after_bind(); });
+        for (int i = 0; i < 500 && !m_secure->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(m_secure->is_running());
+    }
+    void TearDown() override {
+        if (m_secure) m_secure->stop();
+        if (m_secureThread.joinable()) m_secureThread.join();
+        HttpRequestTest::TearDown();
+    }
+    std::string secureUrl(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(m_securePort) + path;
+    }
+
+    const std::string kCert = std::string(KESTROVA_FIXTURES) + "/tls/loopback-cert.pem";
+    const std::string kKey = std::string(KESTROVA_FIXTURES) + "/tls/loopback-key.pem";
+    std::unique_ptr<httplib::SSLServer> m_secure;
+    std::thread m_secureThread;
+    int m_securePort = 0;
+};
+
+TEST_F(SecureRedirectTest, AnHttpsAddressIsNeverRedirectedToPlainHttp) {
+    const struct {
+        std::string url;
+        bool sent;
+        const char* body;
+    } cases[] = {
+        {secureUrl("/to-https"), true, "secure hello"},
+        {secureUrl("/to-http"), false, ""},
+        {url("/redirect"), true, "hello"},  // plain http may still be redirected
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto req = CreateHttpRequest();
+        req->setCaFile(kCert);
+        ASSERT_TRUE(req->open("GET", c.url));
+        EXPECT_EQ(req->send(), c.sent) << req->error();
+        EXPECT_EQ(req->responseBody(), c.body);
+        if (!c.sent) {
+            EXPECT_EQ(req->status(), 0);
+            EXPECT_EQ(req->error(),
+                      "The secure (https) address was redirected to a plain http address; the redirect was "
+                      "refused.");
+        }
+    }
 }
 
 TEST_F(HttpRequestTest, CharsetIsTheContentTypeParameterUnquoted) {

@@ -52,14 +52,17 @@ TEST_F(IniFileTest, PrivateProfileReadingRules) {
     EXPECT_EQ(v, "x");
 }
 
-TEST_F(IniFileTest, LongValuesAreCutTo255BytesWithoutSplittingACharacter) {
-    std::string kana;
-    for (int i = 0; i < 130; ++i) kana += "あ";
-    writeFile(ini(), "[A]\r\nlong=" + std::string(300, 'z') + "\r\nkana=a" + Utf8ToCp932(kana) + "\r\n");
-    EXPECT_EQ(get("A", "long"), std::string(255, 'z'));
-    const std::string cut = get("A", "kana");
-    EXPECT_EQ(Utf8ToCp932(cut).size(), 255u);  // "a" + 127 double-byte characters
-    EXPECT_EQ(cut.substr(0, 1), "a");
+TEST_F(IniFileTest, LongValuesReadBackWhole) {
+    // A folder path far longer than a fixed read buffer, with double-byte characters throughout:
+    // what is written is what is read, byte for byte.
+    std::string folder = "/home/利用者";
+    while (Utf8ToCp932(folder).size() < 590) folder += "/競馬データ保存フォルダ_ＴＡＲＧＥＴ";
+    folder += "/最終";
+    ASSERT_GT(Utf8ToCp932(folder).size(), 600u);
+    ASSERT_TRUE(WriteIniSetting(ini(), "SYS_ENV", "TFJVPATH", folder));
+    EXPECT_EQ(get("SYS_ENV", "TFJVPATH"), folder);
+    writeFile(ini(), "[A]\r\nlong=" + std::string(5000, 'z') + "\r\n");
+    EXPECT_EQ(get("A", "long"), std::string(5000, 'z'));
 }
 
 TEST_F(IniFileTest, WritesKeepOtherLinesAndRoundTripJapanese) {

@@ -52,6 +52,42 @@ TEST(TextHelpers, FRoundModesAndDigits) {
         EXPECT_EQ(fRound(cur(c.value), c.digits, c.mode), cur(c.expected)) << c.value << " " << c.digits << " " << c.mode;
 }
 
+TEST(TextHelpers, FRoundAtTheEndsOfTheRange) {
+    // Values within one unit of the ends: the result is right when it fits and a logged
+    // failure (0) when it does not; never an overflow of the intermediate half.
+    const struct {
+        const char* value;
+        int16_t digits, mode;
+        const char* expected;  // nullptr: does not fit, 0 and an error line
+    } cases[] = {
+        {"922337203685477.4", 0, 0, "922337203685477"},
+        {"922337203685477.5807", 0, 2, "922337203685477"},
+        {"922337203685477.5", 0, 0, nullptr},
+        {"922337203685477.5807", 0, 1, nullptr},
+        {"-922337203685477.4", 0, 0, "-922337203685477"},
+        {"-922337203685477.5808", 0, 2, "-922337203685477"},
+        {"-922337203685477.5", 0, 0, nullptr},
+        {"-922337203685477.0001", 0, 1, nullptr},
+        {"922337203685477", 0, 1, "922337203685477"},
+        {"922337203685400", -2, 0, "922337203685400"},
+        {"922337203685449.99", -2, 0, "922337203685400"},
+        {"922337203685450", -2, 0, nullptr},
+        {"922337203685477.5807", 1, 0, nullptr},  // the scaled value leaves the range
+        {"92233720368547.74", 1, 0, "92233720368547.7"},
+        {"92233720368547.75", 1, 0, nullptr},
+        {"123.4567", 2, 0, "123.46"},
+        {"-123.455", 2, 0, "-123.46"},
+        {"5", -1, 0, "10"},
+        {"4.9", -1, 0, "0"},
+        {"12345", -30, 1, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.digits) + " " + std::to_string(c.mode));
+        const Currency rounded = fRound(cur(c.value), c.digits, c.mode);
+        EXPECT_EQ(rounded, c.expected ? cur(c.expected) : Currency());
+    }
+}
+
 TEST(TextHelpers, VarRankCompetitionRanking) {
     RankLst.assign(6, RankRec{});
     const char* values[] = {"3.5", "1.2", "", "1.2", "10.0"};

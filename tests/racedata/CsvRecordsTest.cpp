@@ -15,7 +15,6 @@ TEST(CsvRecordsTest, SplitsRecordsAndFields) {
         {"a,b,c", {{"a", "b", "c"}}},
         {"\n\r\n  \na,,c\n\n", {{"a", "", "c"}}},
         {"\"a,1\",\"b\"\"q\"\"\",c", {{"a,1", "b\"q\"", "c"}}},
-        {"\"two\nlines\",x\ny", {{"two\nlines", "x"}, {"y"}}},
         {"\"a\"tail,b", {{"atail", "b"}}},
         {"", {}},
     };
@@ -29,12 +28,24 @@ TEST(CsvRecordsTest, SplitsRecordsAndFields) {
     }
 }
 
-TEST(CsvRecordsTest, AnOpenQuoteAtTheEndMarksTheRecordIncompleteAndLinesAreCounted) {
-    const auto records = ParseCsvRecords("a,b,c\n\nd,\"e\nf");
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].line, 1);
-    EXPECT_EQ(records[1].line, 3);
-    EXPECT_FALSE(records[1].complete);
+TEST(CsvRecordsTest, AQuoteNeverJoinsLines) {
+    // An open quote leaves its own line incomplete; the next line is a record of its own.
+    const auto records = ParseCsvRecords("a,b,c\n\nd,\"e\r\nf,g\n\"two\nlines\",x\ny,\"z");
+    ASSERT_EQ(records.size(), 6u);
+    const struct {
+        int line;
+        bool complete;
+        std::vector<std::string> fields;
+    } expected[] = {
+        {1, true, {"a", "b", "c"}}, {3, false, {"d", "e"}},   {4, true, {"f", "g"}},
+        {5, false, {"two"}},        {6, false, {"lines,x"}}, {7, false, {"y", "z"}},
+    };
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].line, expected[i].line);
+        EXPECT_EQ(records[i].complete, expected[i].complete);
+        EXPECT_EQ(records[i].fields, expected[i].fields);
+    }
 }
 
 }  // namespace

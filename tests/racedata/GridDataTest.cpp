@@ -70,7 +70,9 @@ public:
         InGrid.addItem("阪神\t発売締切");
         return 0;
     }
+    bool Busy() const override { return busy; }
     bool loginOk = true;
+    bool busy = false;
     int calls = 0, colsSeen = 0, rowsSeen = 0;
     std::string firstCellSeen;
 };
@@ -93,6 +95,17 @@ TEST_F(GridDataTest, IpatInformationFillsGrid50AndFitsWidthsOnlyWithData) {
     EXPECT_EQ(info.rows(), 1);
     EXPECT_EQ(info.cols(), 15);
     EXPECT_EQ(info.colWidth(1), 777);
+
+    // While an IPAT run is in progress the grid keeps what it holds and nothing is asked.
+    ipat.loginOk = true;
+    store().GetGridData(50);
+    ASSERT_EQ(info.rows(), 2);
+    ipat.busy = true;
+    const int calls = ipat.calls;
+    store().GetGridData(50);
+    EXPECT_EQ(ipat.calls, calls);
+    EXPECT_EQ(info.rows(), 2);
+    EXPECT_EQ(info.text(1, 0), "阪神");
 }
 
 TEST_F(GridDataTest, KillRunsTheUnloadHandler) {

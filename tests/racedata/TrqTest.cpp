@@ -98,19 +98,44 @@ TEST_F(TrqTest, UserAxisFilesAreReadAsCsv) {
               Utf8ToCp932("2026032106020701,07,勝率35%|連対率52%\r\n"
                           "\r\n"
                           "\"2026032106020702\",\"03\",\"注意, 出遅れ癖\",\"extra\"\r\n"
-                          "2026032106020703,09\r\n"
                           "   \r\n"
-                          "2026032106020704,11,\"改行\n入り\"\r\n"));
+                          "2026032106020704,11,\"a\"\"b\"\r\n"));
     writeFile(path("TRQ20260322.csv"), "2026032206020801,01,x\n");
     TRQCsvFiles = {path("TRQ20260321.csv"), path("TRQ20260322.csv"), "", path("never.csv")};
     formerRows();
     store().GetGridData(84);
     expectGrid(grid(82), {{"2026032106020701", "07", "勝率35%|連対率52%"},
                           {"2026032106020702", "03", "注意, 出遅れ癖"},
-                          {"2026032106020704", "11", "改行\n入り"},
+                          {"2026032106020704", "11", "a\"b"},
                           {"2026032206020801", "01", "x"}});
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text, "ＴＲＱ軸ファイルの取り込みを完了しました。");
+}
+
+TEST_F(TrqTest, LinesThatDoNotReadAreSkippedCountedAndNamed) {
+    // A stray quote stays on its own line: the lines after it still load.
+    writeFile(path("TRQ20260321.csv"),
+              Utf8ToCp932("2026032106020701,07,a\r\n"
+                          "2026032106020702,03,\"stray\r\n"
+                          "2026032106020703,09,c\r\n"
+                          "2026032106020704,11,d\r\n"
+                          "2026032106020705,12,e\r\n"));
+    writeFile(path("TRQ20260322.csv"), Utf8ToCp932("2026032206020801,01,x\r\n"
+                                                   "2026032206020802,02\r\n"
+                                                   "header,line,here\r\n"
+                                                   "2026032206020804,04,\"two\nlines\"\r\n"));
+    TRQCsvFiles = {path("TRQ20260321.csv"), path("TRQ20260322.csv"), ""};
+    store().GetGridData(84);
+    expectGrid(grid(82), {{"2026032106020701", "07", "a"},
+                          {"2026032106020703", "09", "c"},
+                          {"2026032106020704", "11", "d"},
+                          {"2026032106020705", "12", "e"},
+                          {"2026032206020801", "01", "x"}});
+    ASSERT_EQ(m_boxes.shown().size(), 1u);
+    EXPECT_EQ(m_boxes.shown()[0].text,
+              "ＴＲＱ軸ファイルに読み取れない行があったため、その行を飛ばして取り込みました。\r\n" +
+                  path("TRQ20260321.csv") + "：2行目\r\n" + path("TRQ20260322.csv") + "：2、3、4、5行目");
+    EXPECT_EQ(m_boxes.shown()[0].style & 0xF0, mb::kIconExclamation);
 }
 
 TEST_F(TrqTest, AMissingAxisFileEndsTheImportWithItsMessage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "JraTestPages.h"
 #include "core/Globals.h"
 #include "core/Grid.h"
@@ -11,6 +13,7 @@
 #include "racedata/jra/OddsPageHeading.h"
 #include "racedata/jra/RaceResultParser.h"
 #include "racedata/jra/cJRA.h"
+#include "support/LogSandbox.h"
 
 namespace kestrova {
 namespace {
@@ -54,17 +57,17 @@ private:
     }
 };
 
-class JraChain : public test::Sandbox {
+class JraChain : public test::LogSandbox {
 protected:
     void SetUp() override {
-        Sandbox::SetUp();
+        LogSandbox::SetUp();
         ASSERT_TRUE(m_sites.start({sites::Site::Jra}));
         ASSERT_TRUE(m_sites.writeSysHost(IniFilePath(), false));
         CurRaceKey = "2026032206020811";
     }
     void TearDown() override {
         m_sites.stop();
-        Sandbox::TearDown();
+        LogSandbox::TearDown();
     }
     void restartWith(const std::string& key, const std::string& value) {
         m_sites.stop();
@@ -161,6 +164,44 @@ TEST_F(JraChain, FailedRaceRequestRaisesNothing) {
     restartWith("jra_fail_code", "pw01sli00/AF");
     EXPECT_EQ(m_client.GetRaceRest(), 0);
     EXPECT_TRUE(m_holder.events.empty());
+}
+
+// A first page that lists no meeting (no result yet) ends with the Off event; a failed request
+// without it: the refund fetch tells "未確定" from "取得失敗" by that.
+TEST_F(JraChain, NoMeetingYetEndsWithTheOffEventAFailureWithout) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"jra_page:accessS.html pw01sli00/AF", "gen_accessS_select_none.html", {"SetRaceRestAutoOff"}},
+        {"jra_fail_code", "pw01sli00/AF", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        m_sites.options().switches.clear();
+        restartWith(c.key, c.value);
+        RecordingHolder holder;
+        cJRA client(holder);
+        AutoRaceKey = "2026032206020811";
+        EXPECT_EQ(client.GetRaceRestAuto(), 0);
+        EXPECT_EQ(holder.events, c.events);
+    }
+}
+
+// A code cut out of a page that holds characters outside the page-code alphabet is not sent: with
+// the race's meeting code forged, the walk finds nothing and says why.
+TEST_F(JraChain, ACodeOutsideThePageCodeAlphabetIsNeverSent) {
+    restartWith("jra_page:accessO.html pw15oli00/6D", "gen_accessO_select_forged.html");
+    takeLog();
+    EXPECT_EQ(m_client.GetGridOzUmaRen(), 0);
+    EXPECT_EQ(m_holder.events, (std::vector<std::string>{"SetGridOzUmaRenOff"}));
+    const auto log = takeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "[ERROR] GetGridOzUmaRen<<ページコードに使えない文字があるため送信しません："
+                        "pw15orl00062026020820260322%2F83%26cname%3Devil%2Bx%2541>>"),
+              log.end())
+        << ::testing::PrintToString(log);
 }
 
 TEST_F(JraChain, UnreachableSiteReturnsZero) {

@@ -16,9 +16,25 @@ TEST(JraPageCodes, CollectsCodesUpToTheApostropheAndStopsAtAMarkerWithoutOne) {
     EXPECT_TRUE(CollectPageCodes("no codes here", "pw15orl").empty());
 }
 
-TEST(JraPageCodes, CnameBodyEncodesOnlyTheSlash) {
-    EXPECT_EQ(CnameBody("pw15orl00062026020820260322/FD"), "cname=pw15orl00062026020820260322%2FFD");
-    EXPECT_EQ(CnameBody("pw01a%b&c+d/e/f"), "cname=pw01a%b&c+d%2Fe%2Ff");
+TEST(JraPageCodes, CnameBodyEncodesAllButUnreservedCharacters) {
+    const struct {
+        const char* code;
+        bool pageCode;
+        const char* body;
+    } cases[] = {
+        {"pw15orl00062026020820260322/FD", true, "cname=pw15orl00062026020820260322%2FFD"},
+        {"pw157ouS306202602081120260322Z99/0F", true, "cname=pw157ouS306202602081120260322Z99%2F0F"},
+        {"pw15orl00062026020820260322/83&cname=evil+x%41", false,
+         "cname=pw15orl00062026020820260322%2F83%26cname%3Devil%2Bx%2541"},
+        {"pw01a b\r\n;=?#", false, "cname=pw01a%20b%0D%0A%3B%3D%3F%23"},
+        {"pw01-._~", false, "cname=pw01-._~"},
+        {"pw01中", false, "cname=pw01%E4%B8%AD"},
+        {"", false, "cname="},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPageCode(c.code), c.pageCode) << c.code;
+        EXPECT_EQ(CnameBody(c.code), c.body) << c.code;
+    }
 }
 
 TEST(JraPageCodes, PickRules) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceFilesFixture.h"
+#include "core/ScriptedMessageBox.h"
 #include "racefiles/DividendList.h"
 
 namespace kestrova::test {
@@ -106,21 +107,62 @@ TEST_F(DividendListTest, MissingFileSetsCountWithoutClearingTheList) {
     EXPECT_FALSE(exists("appdata/DividendLst/209901"));
 }
 
-TEST_F(DividendListTest, DamagedFilesAreReportedNotHalfLoaded) {
+TEST_F(DividendListTest, DamagedLinesAreReportedAndTheWholeOnesLoad) {
+    ScriptedMessageBox boxes;
     const int before = logCount("DividendCsvToArr<<");
-    const std::string good = "\"20240601050305\",\"11\",\"0\",\"単勝\",\"07\",\"460\",\"2\"\r\n";
-    for (const std::string& content :
-         {good + "\"20240601050305\",\"11\",\"1\",\"複勝\",\"07\",\"1",  // cut short
-          good + "\r\n" + good,                                          // empty line
-          good + "\"20240601050305\",\"11\",\"1\"\r\n"}) {               // 3 fields
-        put(kFile, content);
-        DividendArr = {OddsKaimeRec{}};
-        DividendCnt = 1;
-        EXPECT_FALSE(DividendCsvToArr(kRace));
-        EXPECT_EQ(DividendCnt, 0);
-        EXPECT_TRUE(DividendArr.empty());
+    const std::string head = "\"20240601050305\",\"11\",";
+    const std::string good = head + "\"0\",\"単勝\",\"07\",\"460\",\"2\"\r\n";
+    const std::string last = head + "\"3\",\"馬連\",\"0307\",\"1230\",\"5\"\r\n";
+    const std::string damagedLines[] = {
+        head + "\"1\",\"複勝\",\"07\",\"1\r\n",  // cut short
+        "\r\n",
+        head + "\"1\"\r\n",
+        head + "\"1\",\"複勝\",\"07\",\"-150\",\"1\"\r\n",
+        head + "\"1\",\"複勝\",\"07\",\"1.5\",\"1\"\r\n",
+        head + "\"1\",\"複勝\",\"07\",\"\",\"1\"\r\n",
+    };
+    for (const std::string& damaged : damagedLines) {
+        SCOPED_TRACE(damaged);
+        boxes.clear();
+        put(kFile, good + damaged + last);
+        ASSERT_TRUE(DividendCsvToArr(kRace));
+        ASSERT_EQ(DividendCnt, 2);
+        EXPECT_EQ(DividendDamagedCnt, 1);
+        EXPECT_EQ(DividendArr[1].Odds, "1230");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.ends_with(path(kFile) + "：2行目"));
+        EXPECT_EQ(fileText(kFile), good + damaged + last);  // the line stays in the file
     }
-    EXPECT_EQ(logCount("DividendCsvToArr<<") - before, 3);
+    EXPECT_EQ(logCount("DividendCsvToArr<<") - before, 6);
+    put(kFile, good + last.substr(0, last.size() - 4));  // the last line cut short
+    ASSERT_TRUE(DividendCsvToArr(kRace));
+    EXPECT_EQ(DividendCnt, 1);
+    EXPECT_EQ(DividendDamagedCnt, 1);
+    put(kFile, good);
+    ASSERT_TRUE(DividendCsvToArr(kRace));
+    EXPECT_EQ(DividendDamagedCnt, 0);
+}
+
+// A refund cell the page broke over two lines ("400<br>円") is written as its digits: the file
+// always reads back whole. A refund that is not a whole number of yen is not written at all.
+TEST_F(DividendListTest, LineBreaksInCellsNeverReachTheFile) {
+    ASSERT_TRUE(DividendGridToCsv(kRace, resultGrid({{"単勝", "7", "400\n円", "2\n番人気"},
+                                                     {"複勝", "7", "1,150\r\n円", "5番人気"},
+                                                     {"馬連", "3-7", " 1,230 円 ", "\n5番人気\n"}})));
+    const std::string k = "\"20240601050305\",\"11\",";
+    EXPECT_EQ(fileText(kFile), k + "\"0\",\"単勝\",\"07\",\"400\",\"2\"\r\n" + k +
+                                   "\"1\",\"複勝\",\"07\",\"1150\",\"5\"\r\n" + k +
+                                   "\"3\",\"馬連\",\"0307\",\"1230\",\"5\"\r\n");
+    ASSERT_TRUE(DividendCsvToArr(kRace));
+    EXPECT_EQ(DividendCnt, 3);
+    EXPECT_EQ(DividendDamagedCnt, 0);
+
+    const std::string stored = readFile(path(kFile));
+    for (const char* refund : {"４００円", "4O0円", "-400円", ""}) {
+        SCOPED_TRACE(refund);
+        EXPECT_FALSE(DividendGridToCsv(kRace, resultGrid({{"単勝", "7", refund, "2番人気"}})));
+        EXPECT_EQ(readFile(path(kFile)), stored);
+    }
 }
 
 TEST_F(DividendListTest, InvalidKeysBuildNoFileName) {

@@ -8,9 +8,33 @@ namespace kestrova::test {
 namespace {
 
 TEST(ListFileFormat, ValuesAndJoinedLines) {
-    EXPECT_EQ(ListFile::ValuesLine({"a", "1,230", "", "x\"y"}), "\"a\",\"1230\",\"\",\"x\"y\"\r\n");
-    EXPECT_EQ(ListFile::JoinedLine({"a", "b,c", ""}), "\"a,b,c,\"\r\n");
+    // A quote inside a value would be lost on reading and would break the line: it is dropped. A
+    // line break (a page's <br>) is a blank: no field ever carries CR or LF.
+    EXPECT_EQ(ListFile::ValuesLine({"a", "1,230", "", "x\"y", "400\r\n円", "a\nb"}),
+              "\"a\",\"1230\",\"\",\"xy\",\"400  円\",\"a b\"\r\n");
+    EXPECT_EQ(ListFile::JoinedLine({"a", "b,c", "", "d\re\nf"}), "\"a,b,c,,d e f\"\r\n");
     EXPECT_EQ(ListFile::ValuesLine({}), "\r\n");
+}
+
+TEST(ListFileFormat, OnlyWhatValuesLineWritesIsAValuesLine) {
+    const struct {
+        std::string line;
+        size_t fields;
+        bool ok;
+    } cases[] = {
+        {"\"a\",\"\",\"c\"", 3, true},
+        {"\"a\",\"\",\"c\"", 4, false},
+        {"\"a\",\"\",\"c", 3, false},          // cut short
+        {"\"a\",\"\",\"", 3, false},
+        {"\"a\",\"b\"\"a\",\"b\"", 4, false},  // two records run together
+        {"\"a,b\",\"c\"", 3, false},           // the joined form
+        {"a,b,c", 3, false},
+        {"\"a\", \"b\",\"c\"", 3, false},
+        {"\"a\",\"b\",", 3, false},
+        {"", 0, true},
+        {"", 1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListFile::IsValuesLine(c.line, c.fields), c.ok) << c.line;
 }
 
 TEST(ListFileFormat, ReadersSeeBothFormsAlike) {
@@ -50,6 +74,27 @@ TEST_F(ListFileRead, CompleteLinesOnlyAndTailPolicies) {
     EXPECT_EQ(ListFile::ReadLines(path("d.lst"), lines, error), ListFile::Read::Ok);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(ListFile::ReadLines(path("none.lst"), lines, error), ListFile::Read::Missing);
+}
+
+TEST_F(ListFileRead, AnAppendStartsOnANewLine) {
+    std::string error;
+    const struct {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"", "\"c\"\r\n"},
+        {"\"a\"\r\n", "\"a\"\r\n\"c\"\r\n"},
+        {"\"a\"\r\n\"b", "\"a\"\r\n\"b\r\n\"c\"\r\n"},  // a line cut short stays apart
+        {"\"a\"\r", "\"a\"\r\r\n\"c\"\r\n"},
+        {"\"a\"\n", "\"a\"\n\"c\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        std::filesystem::remove(path("e.lst"));
+        if (!c.before.empty()) writeFile(path("e.lst"), c.before);
+        ASSERT_TRUE(ListFile::AppendText(path("e.lst"), "\"c\"\r\n", error));
+        EXPECT_EQ(readFile(path("e.lst")), c.after);
+    }
 }
 
 TEST_F(ListFileRead, FolderScheme) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RaceFilesFixture.h"
+#include "core/ScriptedMessageBox.h"
+#include "racefiles/ListFile.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/PurchaseList.h"
 
@@ -200,18 +202,114 @@ TEST_F(PurchaseListTest, VoteLoadPrefersTheSettledCopyAndModeOneOnlyTells) {
     EXPECT_EQ(count, -1);
 }
 
-TEST_F(PurchaseListTest, DamagedPurchaseListLoadsNothing) {
-    Bet b;
-    const std::string line = storedLine(b.cells());
-    for (const std::string& content : {line + line.substr(0, 40), line + "\"a\",\"b\"\r\n"}) {
-        put(kVote, content);
+// Two voted rows, the file cut short by a crash, one more vote: the three records stay apart, the
+// whole ones load and settle, the cut line is named to the user and stays in the file.
+TEST_F(PurchaseListTest, ACutShortLineNeverHidesTheWholeOnes) {
+    ScriptedMessageBox boxes;
+    Grid g = emptyPurchaseGrid();
+    Bet first, second, third;
+    first.state = second.state = third.state = "1";
+    second.kumi = "02－05";
+    third.kumi = "03－05";
+    setRow(g, 1, first.cells());
+    setRow(g, 2, second.cells());
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    const std::string whole = readFile(path(kVote));
+    writeFile(path(kVote), whole.substr(0, whole.size() - 5));
+    Grid more = emptyPurchaseGrid();
+    setRow(more, 1, third.cells());
+    ASSERT_TRUE(VoteGridToCsv(kRace, more));
+    const std::string onDisk = readFile(path(kVote));
+    EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), '\n'), 3);
+    third.state = "2";
+    EXPECT_TRUE(onDisk.ends_with("\r\n" + sjis(storedLine(third.cells()))));
+
+    const int before = logCount("VoteCsvToGrid<<");
+    Grid shown = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvToGrid(kRace, shown, count, 0));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(shown.text(1, 14), "01－05");
+    EXPECT_EQ(shown.text(2, 14), "03－05");
+    EXPECT_EQ(logCount("VoteCsvToGrid<<") - before, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              std::string(ListFile::kDamagedMessage) + "\r\n" + path(kVote) + "：2行目");
+    EXPECT_EQ(readFile(path(kVote)), onDisk);  // nothing was rewritten
+}
+
+TEST_F(PurchaseListTest, LinesThatNoWriterWritesAreDamaged) {
+    ScriptedMessageBox boxes;
+    Bet good;
+    good.state = "2";
+    const std::string line = storedLine(good.cells());
+    auto with = [&](int field, const std::string& value) {
+        auto cells = good.cells();
+        cells[static_cast<size_t>(field)] = value;
+        return storedLine(cells);
+    };
+    const struct {
+        std::string line;
+        const char* why;
+    } cases[] = {
+        {line.substr(0, 40) + "\r\n", "cut short"},
+        {line.substr(0, line.size() - 2) + line, "two records run together"},
+        {"\"a\",\"b\"\r\n", "two fields"},
+        {line.substr(0, line.size() - 3) + "\r\n", "the last quote missing"},
+        {with(2, "x"), "a vote state that is no number"},
+        {with(2, "0"), "the vote state of another file"},
+        {with(18, "-1000"), "a negative stake"},
+        {with(18, "0"), "no stake"},
+        {with(18, "150"), "not whole hundreds"},
+        {with(18, "1.5"), "a fraction"},
+        {with(18, ""), "an empty stake"},
+        {"\r\n", "an empty line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        boxes.clear();
+        put(kVote, line + c.line + line);
         Grid g = emptyPurchaseGrid();
         int32_t count = 0;
-        EXPECT_FALSE(VoteCsvToGrid(kRace, g, count, 0));
-        EXPECT_EQ(count, 0);
-        EXPECT_EQ(g.rows(), 2);
-        EXPECT_EQ(g.text(1, 0), "");
+        ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 0));
+        EXPECT_EQ(count, 2);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.ends_with("：2行目")) << boxes.shown()[0].text;
     }
+    // A file of damaged lines alone cannot be read at all.
+    put(kVote, with(2, "x"));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    EXPECT_FALSE(VoteCsvToGrid(kRace, g, count, 0));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.text(1, 0), "");
+}
+
+// A combination line whose vote state is not a number is damaged: it does not load, so the list
+// can still be saved, and the save keeps it in the file.
+TEST_F(PurchaseListTest, ADamagedCombinationLineNeitherLoadsNorBlocksTheSave) {
+    ScriptedMessageBox boxes;
+    Bet a, bad, b;
+    a.state = bad.state = b.state = "0";
+    a.stake = "0";  // not staked yet
+    bad.state = "x";
+    b.kumi = "02－05";
+    const std::string badLine = storedLine(bad.cells());
+    put(kCombi, storedLine(a.cells()) + badLine + storedLine(b.cells()));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(CombiCsvToGrid(kRace, g, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(g.text(2, 14), "02－05");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with(path(kCombi) + "：2行目"));
+
+    g.setText(1, 18, "500");
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+    a.stake = "500";
+    a.no = "1";
+    b.no = "2";
+    EXPECT_EQ(fileText(kCombi), storedLine(a.cells()) + storedLine(b.cells()) + badLine);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "RaceFilesFixture.h"
+#include "core/ScriptedMessageBox.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
+#include "racefiles/Settlement.h"
 #include "racefiles/VoteSettlement.h"
 
 namespace kestrova::test {
@@ -127,9 +129,9 @@ TEST_F(SettlementTest, HitAndMissOfEveryBetTypeDeadHeatsAndBalances) {
     EXPECT_EQ(std::count(settled.begin(), settled.end(), '\n'), static_cast<long>(cases.size()));
 }
 
-TEST_F(SettlementTest, ScratchedHorseReturnIsNotInTheRefundsSoTheRowIsAMiss) {
-    // A 返還 row of the result page is not one of the eight bet types: no refund record is
-    // written for it, and a bet on the scratched horse settles on the refund records alone.
+TEST_F(SettlementTest, AReturnRowIsNoRefundRecord) {
+    // A 返還 row is not one of the eight bet types: no refund record is written for it. (Stakes
+    // on scratched horses come back through the runner rows of the result.)
     Grid result(1, 17, 0, 0);
     result.addRow({"20240601050305", "11", "単勝", "7", "460円", "2番人気"});
     result.addRow({"20240601050305", "11", "返還", "4", "", ""});
@@ -223,20 +225,98 @@ TEST_F(SettlementTest, NoPurchaseListLeavesTheGridAndWritesNothing) {
     EXPECT_EQ(g.text(1, 0), "");
 }
 
-TEST_F(SettlementTest, BadStakeOrTruncatedListSettlesNothing) {
-    loadRefunds(refundLine("3", "馬連", "0105", "350"));
-    Bet good, bad;
-    bad.stake = "abc";
-    for (const std::string& content : {storedLine(good.cells()) + storedLine(bad.cells()),
-                                       storedLine(good.cells()) + storedLine(good.cells()).substr(0, 30)}) {
-        put(kVote, content);
+// Damaged lines of the purchase list or of the refunds are left out and named; the whole rows
+// settle; and as the settlement is then incomplete, no settled copy is kept.
+TEST_F(SettlementTest, DamagedLinesNeverSettleAndNeverHideTheWholeOnes) {
+    ScriptedMessageBox boxes;
+    Bet good, negative, word;
+    negative.stake = "-1000";
+    word.stake = "abc";
+    const struct {
+        std::string purchases;
+        std::string refunds;
+        const char* damagedFile;
+        int rows;
+        const char* damagedLine = "：2行目";
+    } cases[] = {
+        {storedLine(good.cells()) + storedLine(negative.cells()) + storedLine(good.cells()),
+         refundLine("3", "馬連", "0105", "350"), kVote, 2},
+        {storedLine(good.cells()) + storedLine(word.cells()), refundLine("3", "馬連", "0105", "350"), kVote, 1},
+        {storedLine(good.cells()) + storedLine(good.cells()).substr(0, 30), refundLine("3", "馬連", "0105", "350"),
+         kVote, 1},
+        {storedLine(good.cells()),
+         refundLine("3", "馬連", "0106", "-350") + refundLine("3", "馬連", "0105", "350"), kRefunds, 1, "：1行目"},
+        {storedLine(good.cells()),
+         refundLine("3", "馬連", "0106", "3.5") + refundLine("3", "馬連", "0105", "350"), kRefunds, 1, "：1行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.purchases + c.refunds);
+        boxes.clear();
+        std::filesystem::remove(path(kSettled));
+        put(kVote, c.purchases);
+        loadRefunds(c.refunds);
         Grid g = emptyPurchaseGrid();
         int32_t count = 0;
-        EXPECT_FALSE(VoteCsvRst(kRace, g, count));
-        EXPECT_EQ(count, 0);
-        EXPECT_EQ(g.text(1, 0), "");
+        ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+        EXPECT_EQ(count, c.rows);
+        for (int r = 1; r <= c.rows; ++r) {
+            EXPECT_EQ(g.text(r, 21), "3,500");  // never a negative payout
+            EXPECT_EQ(g.text(r, 22), "2,500");
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.ends_with(path(c.damagedFile) + c.damagedLine)) << boxes.shown()[0].text;
         EXPECT_FALSE(exists(kSettled));
     }
+}
+
+TEST_F(SettlementTest, APayoutThatDoesNotFitIsAnErrorNotAWrappedAmount) {
+    loadRefunds(refundLine("3", "馬連", "0105", "99999999999") + refundLine("3", "馬連", "0106", "350"));
+    const struct {
+        const char* kumi;
+        const char* stake;
+        const char* payout;  // nullptr: the row fails with an overflow error
+    } cases[] = {
+        {"01－05", "1000000000", nullptr},  // the true payout, 999,999,999,990,000,000, does not fit
+        {"01－05", "922337", "922,336,999,990,777"},
+        {"01－05", "922338", nullptr},
+        {"01－06", "1000000000", "3,500,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kumi) + " " + c.stake);
+        Settlement::Figures figures;
+        std::string error;
+        const bool settled = Settlement::Settle(kRace, "3", c.kumi, c.stake, true, figures, error);
+        if (c.payout) {
+            ASSERT_TRUE(settled) << error;
+            EXPECT_EQ(figures.payout, c.payout);
+        } else {
+            EXPECT_FALSE(settled);
+            EXPECT_NE(error.find("Overflow"), std::string::npos) << error;
+        }
+    }
+    // In the purchase list the row that does not fit is reported; the others settle.
+    ScriptedMessageBox boxes;
+    Bet fits, huge;
+    fits.kumi = "01－06";
+    huge.stake = "1000000000";
+    put(kVote, storedLine(fits.cells()) + storedLine(huge.cells()) + storedLine(fits.cells()));
+    const int before = logCount("Overflow");
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(g.text(1, 21), "3,500");
+    EXPECT_EQ(g.text(2, 21), "3,500");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with(path(kVote) + "：2行目"));
+    EXPECT_EQ(logCount("Overflow") - before, 1);
+    EXPECT_FALSE(exists(kSettled));
+
+    std::string balance, error;
+    EXPECT_FALSE(Settlement::Balance("-922,337,203,685,477", "1000", balance, error));
+    EXPECT_NE(error.find("Overflow"), std::string::npos) << error;
+    ASSERT_TRUE(Settlement::Balance("3,500", "1000", balance, error));
+    EXPECT_EQ(balance, "2,500");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ const RouteRegistration kEcho(Site::Blog, &installEcho);
 
 class StandInSitesTest : public test::Sandbox {};
 
+
 TEST_F(StandInSitesTest, ServesRegisteredRoutesAndWritesSysHost) {
     SiteOptions options = StandInSites::defaultOptions();
     options.switches["word"] = "hello";
@@ -64,6 +65,29 @@ TEST_F(StandInSitesTest, AnalysisPageWithoutUsableItemsIsServed) {
     EXPECT_EQ(req.status(), 200);
     EXPECT_NE(req.responseBody().find("<td>1</td>"), std::string::npos);
     EXPECT_EQ(req.responseBody().find("_1_"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrova::sites
+
+namespace kestrova::sites {
+namespace {
+
+// The analysis page marks its surprise horses 激1 to 激3, writes the second system mark as "◯"
+// and, when asked, offers an item unflagged in the middle of the list.
+TEST_F(StandInSitesTest, AnalysisPageMarksAndAnItemLeftOut) {
+    SiteOptions options = StandInSites::defaultOptions();
+    options.switches["analysis_items_off"] = "030";
+    StandInSites sites(options);
+    ASSERT_TRUE(sites.start({Site::VendorData}));
+    HttpRequest req;
+    ASSERT_TRUE(req.open("POST", sites.url(Site::VendorData) + "/kestrova/data3/KKJC260322.html"));
+    ASSERT_TRUE(req.send());
+    ASSERT_EQ(req.status(), 200);
+    const std::string page = req.responseBody();
+    for (const char* text : {"<td>激1</td>", "<td>激2</td>", "<td>激3</td>", "<td>◯</td>", "前走着順_0_030",
+                             "上がり3F_1_020", "騎手勝率_1_040"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
 }  // namespace

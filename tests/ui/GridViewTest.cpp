@@ -104,3 +104,61 @@ TEST(GridView, HeaderClicksRightPressesAndFrozenColumns) {
 
 }  // namespace
 }  // namespace kestrova
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+
+#include "core/Clipboard.h"
+#include "ui/common/QtClipboardService.h"
+
+namespace kestrova {
+namespace {
+
+TEST(GridView, HoveringACellAsksForItsTooltip) {
+    Grid grid(3, 3, 1, 0);
+    GridView view(grid);
+    view.resize(300, 200);
+    view.show();
+    view.setToolTipText("stale");
+    std::vector<std::pair<int, int>> hovered;
+    QObject::connect(&view, &GridView::cellHovered, [&](int r, int c) {
+        EXPECT_TRUE(view.toolTipText().isEmpty());  // cleared before each hover
+        hovered.emplace_back(r, c);
+        view.setToolTipText(r == 2 ? "comment" : "");
+    });
+    const QRect cell = view.visualRect(view.model()->index(2, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()), view.viewport()->mapToGlobal(QPointF(cell.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    ASSERT_EQ(hovered.size(), 1u);
+    EXPECT_EQ(hovered[0], std::make_pair(2, 1));
+    EXPECT_EQ(view.toolTipText(), "comment");
+}
+
+TEST(QtClipboard, SetsPlainText) {
+    QtClipboardService clipboard;
+    SetClipboardService(&clipboard);
+    EXPECT_TRUE(ClipboardSetText("中京11\r\n合計 1000円\r\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("中京11\r\n合計 1000円\r\n"));
+    SetClipboardService(nullptr);
+    EXPECT_FALSE(ClipboardSetText("x"));
+}
+
+TEST(GridView, WordWrapBreaksTitlesWrittenOneCharacterPerLine) {
+    Grid grid(2, 2, 1, 0);
+    grid.setText(0, 1, "激\r\n走");
+    GridView view(grid);
+    EXPECT_EQ(view.model()->index(0, 1).data().toString(), QString::fromUtf8("激\r\n走"));
+    view.setGridWordWrap(true);
+    EXPECT_TRUE(view.wordWrap());
+    EXPECT_EQ(view.model()->index(0, 1).data().toString(), QString::fromUtf8("激\n走"));
+    // A row of height 0 (a hidden code row) is not shown.
+    grid.setRowHeight(0, 0);
+    view.applySizes();
+    EXPECT_TRUE(view.isRowHidden(0));
+    EXPECT_FALSE(view.isRowHidden(1));
+}
+
+}  // namespace
+}  // namespace kestrova

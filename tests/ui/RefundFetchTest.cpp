@@ -208,6 +208,32 @@ TEST_F(RefundFetchTest, EachRaceEndsFetchedNotFinalOrFailedAgainstTheJraSite) {
     EXPECT_EQ(fetch.FetchRace(kRace11), RefundStatus::RequestFailed);
 }
 
+// The result list names no meeting yet: "未確定"; the list cannot be fetched: "取得失敗".
+TEST_F(RefundFetchTest, NoResultListedYetIsNotFinalAndAFailedListIsAFailure) {
+    const struct {
+        const char* key;
+        const char* value;
+        RefundStatus status;
+        const char* text;
+    } cases[] = {
+        {"jra_page:accessS.html pw01sli00/AF", "gen_accessS_select_none.html", RefundStatus::NotFinal,
+         "未確定"},
+        {"jra_fail_code", "pw01sli00/AF", RefundStatus::RequestFailed, "取得失敗"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        m_sites->stop();
+        m_sites->options().switches = {{c.key, c.value}};
+        ASSERT_TRUE(m_sites->start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites->writeSysHost(IniFilePath(), false));
+        RefundFetch fetch(cJRA::Factory());
+        const RefundStatus status = fetch.FetchRace(kRace11);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(RefundStatusText(status), c.text);
+        EXPECT_FALSE(std::filesystem::exists(refundFile(kRace11)));
+    }
+}
+
 TEST_F(RefundFetchTest, APageWithoutResultIsNotFinalAndAnUnwritableFileIsAFailure) {
     ScriptedClient::Script script;
     script.page = "<html><body><p>ただいま準備中です。</p></body></html>";

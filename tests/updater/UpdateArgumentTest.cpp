@@ -25,6 +25,12 @@ TEST(UpdateArgumentTest, SplitsTrimsAndChecksTheFields) {
         {" , , ", S::Invalid, ""},
         {"http://h/dl/,,Kestrova", S::Invalid, ""},
         {"http://h/dl/,K.new, ", S::Invalid, ""},
+        // The program's name with ".exe" in any letter case names the installed program.
+        {"http://h/dl/,K.new,Kestrova.exe", S::Ok, "http://h/dl/K.new"},
+        {"http://h/dl/,K.new,Kestrova.EXE", S::Ok, "http://h/dl/K.new"},
+        {"http://h/dl/,K.new,Kestrova.exe.exe", S::Invalid, ""},
+        {"http://h/dl/,K.new,Kestrova.ex", S::Invalid, ""},
+        {"http://h/dl/,K.new,kestrova.exe", S::Invalid, ""},
         // Only the program's own executable, as a bare name, may be replaced.
         {"http://h/dl/,K.new,kestrova", S::Invalid, ""},
         {"http://h/dl/,K.new,VtUpdater", S::Invalid, ""},

@@ -102,17 +102,6 @@ protected:
         boxes.clear();
     }
 
-    void expectUntouched() {
-        EXPECT_EQ(readFile(exePath()), kOldExe);
-        EXPECT_TRUE(test::isExecutable(exePath()));
-        EXPECT_TRUE(test::filesIn(dir() / "backup").empty());
-        EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
-        EXPECT_FALSE(processEnded(100));
-        EXPECT_TRUE(launcher.started.empty());
-        EXPECT_TRUE(boxes.shown().empty());
-        EXPECT_EQ(log().find("実行中７"), std::string::npos);
-    }
-
     test::FakeProcessTable table;
     test::FakeLauncher launcher;
     test::FaultyFiles files;
@@ -162,7 +151,9 @@ TEST_F(UpdaterTest, InstallsTheReleaseOnEitherRoute) {
     }
 }
 
-TEST_F(UpdaterTest, RefusesBadArgumentsBeforeDoingAnything) {
+// Kestrova has ended itself before the updater runs: whatever the updater refuses, it says so and
+// starts the installed program again.
+TEST_F(UpdaterTest, RefusesBadArgumentsAndStartsTheInstalledProgramAgain) {
     startSite();
     const struct {
         std::string text;
@@ -179,8 +170,17 @@ TEST_F(UpdaterTest, RefusesBadArgumentsBeforeDoingAnything) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Main(c.text, services), UpdateOutcome::Refused);
         EXPECT_NE(log().find(c.error), std::string::npos) << log();
-        expectUntouched();
+        EXPECT_TRUE(test::filesIn(dir() / "backup").empty());
+        EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
+        expectKeptAndRestarted();
     }
+    // With no installed program there is nothing to start: only the message.
+    fs::remove(exePath());
+    EXPECT_EQ(Main(argument("kestrova"), services), UpdateOutcome::Refused);
+    EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "アップデートに失敗しました。現在のバージョンのアプリケーションを起動します。");
 }
 
 TEST_F(UpdaterTest, AFailedDownloadKeepsTheOldProgramAndStartsIt) {

@@ -51,13 +51,28 @@ bool RaceCodeChosen(std::string_view code, std::string_view raceKey) {
     return same(c, 10, 11, k, 9, 10) && part == keyYear + keyRest;
 }
 
+bool IsPageCode(std::string_view code) {
+    if (code.empty()) return false;
+    for (const char ch : code) {
+        const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        if (!letter && !(ch >= '0' && ch <= '9') && ch != '/') return false;
+    }
+    return true;
+}
+
 std::string CnameBody(std::string_view code) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string body = "cname=";
     for (const char ch : code) {
-        if (ch == '/')
-            body += "%2F";
-        else
+        const auto u = static_cast<unsigned char>(ch);
+        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+            ch == '.' || ch == '_' || ch == '~') {
             body += ch;
+        } else {
+            body += '%';
+            body += kHex[u >> 4];
+            body += kHex[u & 0x0F];
+        }
     }
     return body;
 }

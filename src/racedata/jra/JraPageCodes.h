@@ -24,8 +24,12 @@ bool RaceNumberMatches(std::string_view code, std::string_view raceKey);
 // Choice rule: racecourse, year, kai, day and race number equal those of the key.
 bool RaceCodeChosen(std::string_view code, std::string_view raceKey);
 
-// The form body that sends a code: "cname=" and the code with every "/" as "%2F" (nothing else is
-// encoded).
+// True when a code is written in the page-code alphabet: ASCII letters, digits and "/", at least
+// one character. Codes cut out of a page that hold anything else are not sent.
+bool IsPageCode(std::string_view code);
+
+// The form body that sends a code: "cname=" and the code percent-encoded, every byte but the
+// unreserved characters (letters, digits, "-", ".", "_", "~") as "%XX" ("/" as "%2F").
 std::string CnameBody(std::string_view code);
 
 }  // namespace kestrova

@@ -73,6 +73,19 @@ private:
 
 enum class Walk { FirstMatch, All };
 
+// The codes of a page that may be sent: a code with characters outside the page-code alphabet
+// (cut out of a damaged or forged page) is dropped with a log line under the method's name.
+std::vector<std::string> sendableCodes(std::string_view method, std::vector<std::string> codes) {
+    std::erase_if(codes, [&](const std::string& code) {
+        if (IsPageCode(code)) return false;
+        std::string shown = CnameBody(code).substr(6);
+        if (shown.size() > 120) shown = shown.substr(0, 120) + "…";
+        LogProcError(method, "ページコードに使えない文字があるため送信しません：" + shown);
+        return true;
+    });
+    return codes;
+}
+
 }  // namespace
 
 // The constants of one result or odds chain.
@@ -111,15 +124,21 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs);
     const auto first = session.fetchText(chain.firstBody);
     if (!first) return 0;
-    const std::vector<std::string> meetings = CollectPageCodes(*first, chain.meetingMarker);
-    if (meetings.empty()) return 0;
+    const std::vector<std::string> meetings =
+        sendableCodes(chain.name, CollectPageCodes(*first, chain.meetingMarker));
+    if (meetings.empty()) {
+        // The first page was read and names no meeting (no result or odds yet): unlike a failed
+        // request, the walk ends with its closing event.
+        chain.raiseOff();
+        return 0;
+    }
 
     std::vector<std::string> races;
     for (const std::string& meeting : meetings) {
         if (!MeetingCodeMatches(meeting, *chain.raceKey)) continue;
         const auto page = session.fetchText(CnameBody(meeting));
         if (!page) return 0;
-        for (std::string& code : CollectPageCodes(*page, chain.raceMarker)) {
+        for (std::string& code : sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker))) {
             if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
             if (RaceNumberMatches(code, *chain.raceKey)) races.push_back(std::move(code));
         }
@@ -238,7 +257,7 @@ int16_t cJRA::walkCardChain(bool raceCards) {
     ChainSession session(name, "/JRADB/accessD.html", m_connectTimeoutMs, m_totalTimeoutMs);
     const auto first = session.fetchText("cname=pw01dli00%2FF3");
     if (!first) return 0;
-    const std::vector<std::string> meetings = CollectPageCodes(*first, "pw01drl");
+    const std::vector<std::string> meetings = sendableCodes(name, CollectPageCodes(*first, "pw01drl"));
     if (meetings.empty()) return 0;
 
     // Raises a page event; false when the handler asked to stop.
@@ -268,7 +287,8 @@ int16_t cJRA::walkCardChain(bool raceCards) {
     for (const std::string& meeting : meetings) {
         const auto page = session.fetchText(CnameBody(meeting));
         if (!page) return 0;
-        for (std::string& code : CollectPageCodes(*page, "pw01des")) races.push_back(std::move(code));
+        for (std::string& code : sendableCodes(name, CollectPageCodes(*page, "pw01des")))
+            races.push_back(std::move(code));
     }
     for (const std::string& code : races) {
         auto page = session.fetchText(CnameBody(code));

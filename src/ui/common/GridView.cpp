@@ -4,13 +4,17 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace kestrova {
 
 namespace {
-QColor fromRgb(uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+QColor fromRgb(uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 }  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent)
@@ -24,9 +28,13 @@ GridModel::~GridModel() {
     if (!m_gridAlive.expired()) m_grid.setChangeListener({});
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rows(); }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.rows();
+}
 
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.cols(); }
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.cols();
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -34,8 +42,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const auto& f = m_grid.format(r, c);
     const bool fixed = r < m_grid.fixedRows() || c < m_grid.fixedCols();
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString(m_grid.text(r, c));
+        case Qt::DisplayRole: {
+            QString text = QString::fromStdString(m_grid.text(r, c));
+            if (m_lineBreaks) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return text;
+        }
         case Qt::BackgroundRole:
             if (f.backColor != Grid::kDefaultColor) return QBrush(fromRgb(f.backColor));
             if (fixed) return QBrush(QColor(0xE0, 0xE0, 0xE0));
@@ -54,10 +65,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole: {
             const int a = f.alignment >= 0 ? f.alignment : m_grid.colAlignment(c);
-            // Grid alignments: 1-3 left, 4-6 centre, 7-9 right (top/middle/bottom); 0 general.
-            if (a >= 7) return int(Qt::AlignRight | Qt::AlignVCenter);
-            if (a >= 4) return int(Qt::AlignHCenter | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+            // Grid alignments as the grid control numbers them: 0-2 left, 3-5 centre, 6-8 right
+            // (top/middle/bottom), 9 general (left); 0, also the default, keeps the text vertically centred.
+            if (a > 9) return int(Qt::AlignRight | Qt::AlignVCenter);
+            const int v = a >= 1 && a <= 8 ? (a % 3 == 0 ? Qt::AlignTop : a % 3 == 2 ? Qt::AlignBottom : Qt::AlignVCenter)
+                                           : Qt::AlignVCenter;
+            if (a >= 6 && a <= 8) return int(Qt::AlignRight) | v;
+            if (a >= 3 && a <= 5) return int(Qt::AlignHCenter) | v;
+            return int(Qt::AlignLeft) | v;
         }
         default:
             return {};
@@ -80,7 +95,30 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
     connect(m_model, &GridModel::gridChanged, this, &GridView::applySizes);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { cellEvent(i, false); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellEvent(i, true); });
+    setMouseTracking(true);
+    connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
+        m_toolTipText.clear();
+        emit cellHovered(i.row(), i.column());
+    });
     applySizes();
+}
+
+void GridView::setGridWordWrap(bool on) {
+    setWordWrap(on);
+    m_model->setLineBreaks(on);
+    m_model->refresh();
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_toolTipText.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), m_toolTipText, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::cellEvent(const QModelIndex& i, bool doubleClick) {
@@ -165,7 +203,10 @@ void GridView::placeFrozen() {
             if (!isColumnHidden(c)) width += columnWidth(c);
         }
     }
-    for (int r = 0; r < m_model->rowCount(); ++r) m_frozen->setRowHeight(r, rowHeight(r));
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        m_frozen->setRowHidden(r, isRowHidden(r));
+        m_frozen->setRowHeight(r, rowHeight(r));
+    }
     m_frozen->setGeometry(frameWidth(), frameWidth(), width, viewport()->height());
     m_frozen->setVisible(width > 0);
 }
@@ -187,7 +228,11 @@ void GridView::applySizes() {
         setColumnHidden(c, w == 0);
         if (w > 0) setColumnWidth(c, twipsToPixels(w));
     }
-    for (int r = 0; r < g.rows(); ++r) setRowHeight(r, std::max(1, twipsToPixels(g.rowHeight(r))));
+    for (int r = 0; r < g.rows(); ++r) {
+        const int h = g.rowHeight(r);
+        setRowHidden(r, h == 0);
+        if (h > 0) setRowHeight(r, std::max(1, twipsToPixels(h)));
+    }
     placeFrozen();
 }
 

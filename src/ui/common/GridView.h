@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
-
 #include <memory>
 
 #include "core/Grid.h"
@@ -25,6 +24,9 @@ public:
 
     // Re-reads the whole grid (called on every change notification).
     void refresh();
+    // With line breaks on, a cell's CR LF pairs show as line breaks (titles written one
+    // character per line).
+    void setLineBreaks(bool on) { m_lineBreaks = on; }
 
 signals:
     void gridChanged();
@@ -32,6 +34,7 @@ signals:
 private:
     Grid& m_grid;
     std::weak_ptr<const char> m_gridAlive;
+    bool m_lineBreaks = false;
 };
 
 class GridView : public QTableView {
@@ -43,14 +46,23 @@ public:
     GridModel* gridModel() const { return m_model; }
     // Applies the grid's column widths and row heights to the view.
     void applySizes();
+    // Word wrap: cell texts wrap and their CR LF pairs break lines (off by default).
+    void setGridWordWrap(bool on);
 
     static int twipsToPixels(int twips) { return (twips + 7) / 15; }
+
+    // The tooltip shown over the grid, as the grid control's ToolTipText: a handler of
+    // cellHovered sets it for the cell under the pointer; "" shows none.
+    void setToolTipText(const QString& text) { m_toolTipText = text; }
+    const QString& toolTipText() const { return m_toolTipText; }
 
     // Keeps the first `count` columns in view when the table scrolls sideways (0: none).
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozenCount; }
 
 signals:
+    // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
+    void cellHovered(int row, int col);
     // The grid's current cell follows the click before these are emitted.
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
@@ -64,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void cellEvent(const QModelIndex& index, bool doubleClick);
@@ -71,6 +84,7 @@ private:
     void placeFrozen();
 
     GridModel* m_model;
+    QString m_toolTipText;
     QTableView* m_frozen = nullptr;
     int m_frozenCount = 0;
 };

@@ -12,6 +12,7 @@ QtUiServices::QtUiServices() {
     SetWebPageOpener(&m_webPages);
     SetSoundPlayer(&m_sound);
     SetProgramLauncher(&m_launcher);
+    SetClipboardService(&m_clipboard);
 }
 
 QtUiServices::~QtUiServices() {
@@ -24,6 +25,7 @@ QtUiServices::~QtUiServices() {
     SetWebPageOpener(nullptr);
     SetSoundPlayer(nullptr);
     if (CurrentProgramLauncher() == &m_launcher) SetProgramLauncher(nullptr);
+    SetClipboardService(nullptr);
 }
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/QtClipboardService.h"
 #include "ui/common/QtDialogServices.h"
 #include "ui/common/QtFolderPicker.h"
 #include "ui/common/QtMessageBoxService.h"
@@ -14,8 +15,8 @@ namespace kestrova {
 
 // The Qt implementations of every interface seam the UI-free layers use: message boxes, the
 // input box, the pop-up menu, the pointer, the loaded-window list, the folder picker, web pages,
-// sound and program starts. The constructor installs them (a QApplication must exist); the
-// destructor removes them again.
+// sound, program starts and the clipboard. The constructor installs them (a QApplication must
+// exist); the destructor removes them again.
 class QtUiServices {
 public:
     QtUiServices();
@@ -37,6 +38,7 @@ private:
     QtWebPageOpener m_webPages;
     QtSoundPlayer m_sound;
     QtProgramLauncher m_launcher;
+    QtClipboardService m_clipboard;
 };
 
 }  // namespace kestrova

@@ -17,6 +17,14 @@ struct CalendarLinks {
     std::function<bool()> showPrevPicker;
     // Opens the strongest-axis list frmTarselLst for SelKaisaiDate, modeless.
     std::function<void()> openTarselList;
+    // Shows the contest handle-name dialog frmCorvane modally (the main toolbar's contest button).
+    std::function<void()> showCorvane;
+    // Opens the IPAT account dialog frmIpatCfg, or brings the loaded one forward.
+    std::function<void()> showIpatCfg;
+    // Opens a new vote history window frmVoteHist (a loaded one is unloaded first).
+    std::function<void()> reopenVoteHist;
+    // Shows the export window frmTFLink modally (the main toolbar's key "GAIBUSISU").
+    std::function<void()> showTfLink;
 };
 
 // The program's links (one instance for the life of the program).

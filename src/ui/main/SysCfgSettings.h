@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/AlsDataLists.h"
+
 namespace kestrova {
-
-// The analysis items whose marks can be exported into the TARGET frontier JV mark folders: their
-// three-digit codes and names, index-aligned (54 entries). Filled by SplitAlsDataLists.
-extern std::vector<std::string> AlsDataCDLst;
-extern std::vector<std::string> AlsDataNMLst;
-
-// Splits the two built-in comma-separated item lists into AlsDataCDLst and AlsDataNMLst.
-void SplitAlsDataLists();
 
 // The items the seven mark boxes offer (every item but 005 and 006, 52 in list order): the name,
 // 50 blanks and the code, so that the code is the item's last three characters.

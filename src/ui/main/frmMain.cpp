@@ -1,4 +1,5 @@
 #include "ui/main/frmMain.h"
+#include "ui/main/CalendarLinks.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
+#include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainImageList.h"
@@ -57,12 +59,20 @@ void NotAvailableYet(const char* what) {
 
 void TFLink_Show() {
     AppLog.TraceLog("TFLink_Show");
-    NotAvailableYet("蓄積データ外部出力");
+    const auto& show = MainLinks().showTfLink;
+    if (show)
+        show();
+    else
+        AppLog.ErrorLog("TFLink_Show<<The export window frmTFLink is not wired>>");
 }
 
 void Corvane_Show() {
     AppLog.TraceLog("Corvane_Show");
-    NotAvailableYet("Corvane参加設定");
+    const auto& show = MainLinks().showCorvane;
+    if (show)
+        show();
+    else
+        AppLog.ErrorLog("Corvane_Show<<The contest dialog frmCorvane is not wired>>");
 }
 
 frmMain::frmMain(QtWindowRegistry& windows, const WallClock* clock, JraClientFactory jraFactory, QWidget* parent)
@@ -313,11 +323,19 @@ void frmMain::reopenRefundData() {
 }
 
 void frmMain::reopenVoteHist() {
+    if (MainLinks().reopenVoteHist) {
+        MainLinks().reopenVoteHist();
+        return;
+    }
     FormLdChk("frmVoteHist", 1);
     NotAvailableYet("投票履歴");
 }
 
 void frmMain::showIpatCfg() {
+    if (MainLinks().showIpatCfg) {
+        MainLinks().showIpatCfg();
+        return;
+    }
     if (FormLdChk("frmIpatCfg", 0)) return;
     NotAvailableYet("IPAT環境の設定画面");
 }

@@ -93,8 +93,9 @@ private:
 // The main window, set once by start-up; null before and after its life.
 extern frmMain* MainForm;
 
-// The export and contest windows, modal (not available in this version: they say so).
+// The export window, modal, through MainLinks().showTfLink (the window lives in a layer above).
 void TFLink_Show();
+// The contest window, modal, through MainLinks().showCorvane.
 void Corvane_Show();
 
 }  // namespace kestrova

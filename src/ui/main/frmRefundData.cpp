@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -73,10 +74,24 @@ void frmRefundData::Form_Load() {
 
 void frmRefundData::InitF() {
     AppLog.TraceLog("frmRefundData:InitF");
-    // Beside the side panel (twips, 15 per pixel).
-    frameWidget()->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
+    Place();
     m_grid->setVisible(false);
     ToBar1_SET();
+}
+
+void frmRefundData::Place() {
+    // Twips, 15 per pixel.
+    frameWidget()->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
+}
+
+void frmRefundData::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window is made before it is put into the main window's area, which would otherwise
+    // place its frame where it likes.
+    if (!m_placedInArea && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        m_placedInArea = true;
+        Place();
+    }
 }
 
 void frmRefundData::ToBar1_SET() {

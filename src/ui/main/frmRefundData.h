@@ -39,11 +39,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first show inside the main window's area places the window beside the side panel.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
     void InitF();
     void ToBar1_SET();
+    // Beside the side panel: right of PnlLeft + PnlWidth, at PnlTop (twips).
+    void Place();
     // The widget that is moved and hidden: the window's sub-window frame when it has one.
     QWidget* frameWidget();
 
@@ -56,6 +60,7 @@ private:
     QListWidget* m_list = nullptr;
     GridView* m_grid = nullptr;
     bool m_closePending = false;
+    bool m_placedInArea = false;
 };
 
 // The refund fetch window's instance, set by whoever creates it; null once it is gone.

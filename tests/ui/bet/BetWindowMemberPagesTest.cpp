@@ -16,23 +16,16 @@ TEST_F(BetWindowTest, MemberPagesFillTheTableAndTheDiagnosisLabel) {
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);
     const Grid& t = *w->SetGridData();
-    const struct {
-        int row;
-        const char* orvel;
-        uint32_t colour;
-        const char* weight;
-    } rows[] = {{1, "100", sbhcolor::kRed, "482(±0)"},
-                {2, "99.9", Grid::kDefaultColor, "482(-4)"},
-                {3, "－", Grid::kDefaultColor, "482(+6)"},
-                {4, nullptr, 0, "*482"},
-                {5, nullptr, 0, ""}};
-    for (const auto& r : rows) {
-        if (r.orvel) {
-            EXPECT_EQ(t.text(r.row, sbh::kOrvel), r.orvel) << r.row;
-            EXPECT_EQ(t.format(r.row, sbh::kOrvel).foreColor, r.colour) << r.row;
-        }
-        if (t.text(r.row, sbh::kWinOdds) != "取消") {
-            EXPECT_EQ(t.text(r.row, sbh::kWeight), r.weight) << r.row;
+    // The Orvel index of the day: every horse of the race has its value, under 100 in the sample.
+    for (int r = 1; r < t.rows(); ++r) {
+        EXPECT_TRUE(IsNumeric(t.text(r, sbh::kOrvel))) << r;
+        EXPECT_EQ(t.format(r, sbh::kOrvel).foreColor, Grid::kDefaultColor) << r;
+        EXPECT_FALSE(t.text(r, sbh::kOrvelSort).empty()) << r;
+    }
+    const char* weights[] = {"482(±0)", "482(-4)", "482(+6)", "*482", ""};
+    for (int r = 1; r <= 5; ++r) {
+        if (t.text(r, sbh::kWinOdds) != "取消") {
+            EXPECT_EQ(t.text(r, sbh::kWeight), weights[r - 1]) << r;
         }
     }
     EXPECT_FALSE(t.text(1, sbh::kPre1).empty() && t.text(2, sbh::kPre1).empty() && t.text(3, sbh::kPre1).empty());

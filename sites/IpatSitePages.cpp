@@ -1,0 +1,358 @@
+// The stand-in IPAT site: the entry page, the INET-ID and log-in pages, the notice page, the top
+// page with its sales tabs, status, meetings and race tables, and the two balance pages, for the
+// sample race day (Sunday 2026-03-22: 中山, 中京 and 阪神). Pages are UTF-8 and indented like the
+// real site's, so a page's DOM holds blank text between its elements. The switches are those of
+// IpatStandIn.h; they are read at each request, so tests can flip them while the site runs.
+//
+// Every page after the log-in needs the session cookie "sb_sid" of a logged-in session; without
+// one the entry page is answered.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "sites/IpatStandIn.h"
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+namespace {
+
+using State = std::shared_ptr<IpatStandIn>;
+
+struct Meeting {
+    const char* label;
+    const char* condition;
+    const char* course;
+    int offsetMinutes;  // post times after those of the first meeting
+};
+
+constexpr Meeting kMeetings[] = {
+    {"第02回  中山競馬  第08日  （日）", "天候： 晴 芝： 良 ダート： 良", "中山", 0},
+    {"第01回  中京競馬  第04日  （日）", "天候： 曇 芝： 稍重 ダート： 重", "中京", 10},
+    {"第01回  阪神競馬  第10日  （日）", "天候： 小雨 芝： 良 ダート： 稍重", "阪神", 20},
+    {"第01回  小倉競馬  第06日  （日）", "天候： 晴 芝： 良 ダート： 良", "小倉", 5},
+};
+// Post times of races 1 to 12 of the first meeting, minutes after midnight.
+constexpr int kPostTimes[12] = {605, 635, 665, 695, 745, 775, 805, 835, 870, 905, 945, 980};
+constexpr int kClosingBefore = 2;
+
+std::string hhmm(int minutes) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", (minutes / 60) % 24, minutes % 60);
+    return buf;
+}
+
+std::string page(const std::string& title, const std::string& body, const std::string& head = "") {
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n    <meta charset=\"UTF-8\">\n    <title>" + title +
+           "</title>\n" + head + "  </head>\n  <body>\n" + body + "  </body>\n</html>\n";
+}
+
+void html(httplib::Response& res, const std::string& text) { res.set_content(text, "text/html; charset=UTF-8"); }
+
+std::string sessionOf(const httplib::Request& req) {
+    const std::string cookies = req.get_header_value("Cookie");
+    const std::string key = "sb_sid=";
+    size_t at = 0;
+    while ((at = cookies.find(key, at)) != std::string::npos) {
+        if (at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';') {
+            const size_t start = at + key.size();
+            const size_t end = cookies.find(';', start);
+            return cookies.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        }
+        at += key.size();
+    }
+    return {};
+}
+
+bool loggedIn(IpatStandIn& state, const httplib::Request& req) {
+    bool ok = false;
+    state.withSession(sessionOf(req), [&](IpatStandIn::Session& s) { ok = s.loggedIn; });
+    return ok;
+}
+
+std::string param(const httplib::Request& req, const char* name) {
+    return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+std::string entryPage(IpatStandIn& state) {
+    if (state.on("closed"))
+        return page("IPAT", "    <div class=\"sb_message\">\n"
+                            "      <p>誠に申し訳ありませんが、ただいまの時間帯は、投票のお申込みを受け付けておりません。</p>\n"
+                            "    </div>\n");
+    return page("IPAT ログイン",
+                "    <h1>インターネット投票</h1>\n"
+                "    <form name=\"Form1\" method=\"post\" action=\"/sb_entry.cgi\">\n"
+                "      <label>INET-ID</label>\n"
+                "      <input type=\"text\" name=\"inetid\" value=\"\" maxlength=\"8\">\n"
+                "      <input type=\"submit\" value=\"ログイン\">\n"
+                "    </form>\n");
+}
+
+std::string loginPage(IpatStandIn& state) {
+    const std::string action = state.value("form3_action", "/sb_login.cgi");
+    return page("IPAT ログイン",
+                "    <form name=\"Form1\" method=\"post\">\n"
+                "      <label>加入者番号</label>\n"
+                "      <input type=\"text\" name=\"i\" value=\"\" maxlength=\"8\">\n"
+                "    </form>\n"
+                "    <form name=\"FORM2\" method=\"post\">\n"
+                "      <label>暗証番号</label>\n"
+                "      <input type=\"password\" name=\"p\" value=\"\" maxlength=\"4\">\n"
+                "    </form>\n" +
+                    std::string(state.value("missing") == "form3"
+                                    ? ""
+                                    : "    <form name=\"FORM3\" method=\"post\" action=\"" + action +
+                                          "\">\n"
+                                          "      <label>P-ARS番号</label>\n"
+                                          "      <input type=\"text\" name=\"r\" value=\"\" maxlength=\"4\">\n"
+                                          "      <input type=\"hidden\" name=\"u\" value=\"\">\n"
+                                          "      <input type=\"hidden\" name=\"i\" value=\"\">\n"
+                                          "      <input type=\"hidden\" name=\"p\" value=\"\">\n"
+                                          "      <input type=\"submit\" value=\"ログイン\">\n"
+                                          "    </form>\n"));
+}
+
+std::string noticePage() {
+    return page("重要なお知らせ",
+                "    <h2>重要なお知らせ</h2>\n"
+                "    <p>システムメンテナンスのお知らせです。</p>\n"
+                "    <form name=\"Form1\" method=\"post\" action=\"/sb_notice.cgi\">\n"
+                "      <input type=\"submit\" value=\"確認\">\n"
+                "    </form>\n");
+}
+
+std::string refusalPage(const char* text) {
+    return page("IPAT", std::string("    <div class=\"sb_message\">\n      <p>") + text + "</p>\n    </div>\n");
+}
+
+std::string raceTable(int offset, int now) {
+    std::string rows[4] = {"          <td>レース</td>\n", "          <td>締切時刻</td>\n",
+                           "          <td>発走時刻</td>\n", "          <td>発売状況</td>\n"};
+    for (int r = 0; r < 12; ++r) {
+        const int post = kPostTimes[r] + offset;
+        const int closing = post - kClosingBefore;
+        rows[0] += "          <td>" + std::to_string(r + 1) + "R</td>\n";
+        rows[1] += "          <td>" + hhmm(closing) + "</td>\n";
+        rows[2] += "          <td>" + hhmm(post) + "</td>\n";
+        rows[3] += std::string("          <td>") + (now < closing ? "発売" : "締切") + "</td>\n";
+    }
+    std::string t = "        <table class=\"sb_races\">\n";
+    for (const auto& row : rows) t += "          <tr>\n" + row + "          </tr>\n";
+    return t + "        </table>\n";
+}
+
+std::string topPage(IpatStandIn& state) {
+    const int now = state.nowMinutes();
+    int meetings = 3;
+    const std::string m = state.value("meetings");
+    if (m.size() == 1 && m[0] >= '0' && m[0] <= '4') meetings = m[0] - '0';
+    const std::string missing = state.value("missing");
+
+    std::string today = "        <div class=\"sb_meetings\">\n";
+    for (int k = 0; k < meetings; ++k)
+        today += std::string("          <h3>") + kMeetings[k].label + "</h3>\n          <p class=\"condition\">" +
+                 kMeetings[k].condition + "</p>\n";
+    today += "        </div>\n";
+    if (missing != "y_area") {
+        today += "        <div id=\"y_area\">\n";
+        for (int k = 0; k < meetings; ++k) {
+            today += std::string("        <h4>") + kMeetings[k].course + "</h4>\n";
+            today += "        <p class=\"sb_note\">発売状況は" + hhmm(now) + "現在のものです。</p>\n";
+            today += raceTable(kMeetings[k].offsetMinutes, now);
+            today += "        <br>\n";
+        }
+        today += "        </div>\n";
+    }
+
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d時%02d分現在", now / 60, now % 60);
+    std::string body;
+    if (missing != "FORM0")
+        body += "    <form name=\"FORM0\" method=\"post\">\n"
+                "      <input type=\"hidden\" name=\"sb_menu\" value=\"top\">\n"
+                "    </form>\n";
+    body += "    <div class=\"sb_status\">\n      <p class=\"time\">" + std::string(time) +
+            "</p>\n"
+            "      <p class=\"maxPrice\">購入限度額 " +
+            state.value("limit_text", "100,000") +
+            "円</p>\n"
+            "      <p class=\"maxNumber\">残り 2000件</p>\n"
+            "    </div>\n";
+    body += "    <ul class=\"sb_tabs\">\n"
+            "      <li><a class=\"kaisaitabs\" href=\"#\" onclick=\"sbTab('prev');return false\">前日発売</a></li>\n";
+    if (!state.on("no_today_tab"))
+        body += "      <li><a class=\"kaisaitabs\" href=\"#\" onclick=\"sbTab('today');return false\">当日発売</a></li>\n";
+    body += "    </ul>\n"
+            "    <div id=\"sb_area\">\n"
+            "      <p class=\"sb_none\">前日発売はありません。</p>\n"
+            "    </div>\n"
+            "    <template id=\"sb_prev\">\n"
+            "      <p class=\"sb_none\">前日発売はありません。</p>\n"
+            "    </template>\n"
+            "    <template id=\"sb_today\">\n" +
+            today + "    </template>\n";
+    const std::string head =
+        "    <script>\n"
+        "      function sbTab(which) {\n"
+        "        var source = document.getElementById(which === 'today' ? 'sb_today' : 'sb_prev');\n"
+        "        document.getElementById('sb_area').innerHTML = source.innerHTML;\n"
+        "      }\n"
+        "    </script>\n"
+        "    <style>\n"
+        "      .sb_meetings h3 { white-space: pre; }\n"
+        "    </style>\n";
+    return page("IPAT トップ", body, head);
+}
+
+std::string menuPage(IpatStandIn& state) {
+    return page("IPAT 照会メニュー", state.value("missing") == "FORM6"
+                                         ? std::string("    <p>照会メニュー</p>\n")
+                                         : std::string("    <p>照会メニュー</p>\n"
+                                                       "    <form name=\"FORM6\" method=\"post\">\n"
+                                                       "      <input type=\"hidden\" name=\"sb_menu\" value=\"balance\">\n"
+                                                       "    </form>\n"));
+}
+
+std::string balancePage(IpatStandIn& state) {
+    const bool shortRow = state.value("missing") == "balance_cell";
+    std::string t = "    <table class=\"sb_balance\">\n      <tbody>\n";
+    auto row = [&](std::initializer_list<const char*> cells) {
+        t += "        <tr>\n";
+        for (const char* c : cells) t += std::string("          <td>") + c + "</td>\n";
+        t += "        </tr>\n";
+    };
+    row({"銀行預金残高", "100,000円", "", ""});
+    row({"購入限度額", "100,000円", "購入件数", "0件"});
+    if (shortRow)
+        row({"当日購入金額", "0円", "当日払戻金額"});
+    else
+        row({"当日購入金額", "0円", "当日払戻金額", "0円"});
+    row({"前日払戻金額", "0円"});
+    row({"入金指示残回数", "3回"});
+    t += "      </tbody>\n    </table>\n";
+    return page("IPAT 残高照会", t);
+}
+
+// Applies the waiting and failing switches to a request; Handled when they answered it.
+httplib::Server::HandlerResponse applyFaults(IpatStandIn& state, const httplib::Request& req, httplib::Response& res) {
+    state.recordRequest(req);
+    const std::string path = req.path;
+    auto target = [&](const std::string& name, std::string* rest = nullptr) {
+        const std::string v = state.value(name);
+        const size_t colon = v.find(':', 1);
+        const std::string p = rest ? v.substr(0, colon) : v;
+        if (p.empty() || p != path) return false;
+        if (rest) *rest = colon == std::string::npos ? std::string() : v.substr(colon + 1);
+        return true;
+    };
+    std::string rest;
+    if (target("slow", &rest)) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(rest.c_str())));
+    if (target("http_status", &rest)) {
+        res.status = std::atoi(rest.c_str());
+        html(res, page("Error", "    <p>Error</p>\n"));
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (target("hang")) {
+        // The head of a page, then one blank every 200 ms until the reader goes away (at most two
+        // minutes): the page never finishes loading.
+        const std::string hung = state.value("hang");
+        res.set_chunked_content_provider("text/html; charset=UTF-8", [&state, hung](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                const std::string start = "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n";
+                return sink.write(start.data(), start.size());
+            }
+            // Until the reader goes away, the switch is turned off, or two minutes have passed.
+            for (int i = 0; i < 600 && state.value("hang") == hung; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!sink.write(" ", 1)) return false;
+            }
+            return false;
+        });
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (target("drop")) {
+        // Announces a body, sends part of it and closes the connection.
+        res.set_content_provider(4096, "text/html; charset=UTF-8", [](size_t, size_t, httplib::DataSink& sink) {
+            const std::string part = "<!DOCTYPE html>\n<html lang=\"ja\">\n";
+            sink.write(part.data(), part.size());
+            return false;
+        });
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+void installIpatPages(httplib::Server& server, const SiteOptions& options) {
+    State state = IpatStandInFor(server, options);
+    server.set_pre_routing_handler(
+        [state](const httplib::Request& req, httplib::Response& res) { return applyFaults(*state, req, res); });
+
+    server.Get("/", [state](const httplib::Request&, httplib::Response& res) {
+        const std::string to = state->value("redirect_entry");
+        if (!to.empty()) {
+            res.set_redirect(to);
+            return;
+        }
+        html(res, entryPage(*state));
+    });
+    server.Post("/pw_080_i.cgi", [state](const httplib::Request& req, httplib::Response& res) {
+        if (param(req, "inetid") != IpatStandIn::kInetId) {
+            html(res, page("IPAT", "    <div class=\"sb_message\">\n      <p>INET-IDに誤りがあります。</p>\n    </div>\n"));
+            return;
+        }
+        const std::string id = state->newSession();
+        state->withSession(id, [](IpatStandIn::Session& s) { s.inetOk = true; });
+        res.set_header("Set-Cookie", "sb_sid=" + id + "; HttpOnly; Path=/");
+        html(res, loginPage(*state));
+    });
+    server.Post("/sb_login.cgi", [state](const httplib::Request& req, httplib::Response& res) {
+        bool inetOk = false;
+        const std::string id = sessionOf(req);
+        state->withSession(id, [&](IpatStandIn::Session& s) { inetOk = s.inetOk; });
+        if (!inetOk) {
+            html(res, entryPage(*state));
+            return;
+        }
+        const std::string i = param(req, "i"), p = param(req, "p"), r = param(req, "r"), u = param(req, "u");
+        if (i != IpatStandIn::kKanyuNo || p != IpatStandIn::kAnNo || r != IpatStandIn::kParsNo || u != i + p + r) {
+            html(res, refusalPage("加入者番号、暗証番号、P-ARS番号に誤りがあります。"));
+            return;
+        }
+        if (state->on("apat_closed")) {
+            html(res, refusalPage("誠に申し訳ございませんが、投票受付は、通常土曜日の７時からとなっております。"));
+            return;
+        }
+        const int notices = std::atoi(state->value("notice", "0").c_str());
+        state->withSession(id, [&](IpatStandIn::Session& s) {
+            s.loggedIn = true;
+            s.noticesLeft = notices;
+        });
+        state->countLogin();
+        html(res, notices > 0 ? noticePage() : topPage(*state));
+    });
+    server.Post("/sb_notice.cgi", [state](const httplib::Request& req, httplib::Response& res) {
+        int left = -1;
+        state->withSession(sessionOf(req), [&](IpatStandIn::Session& s) {
+            if (!s.loggedIn) return;
+            if (s.noticesLeft > 0) --s.noticesLeft;
+            left = s.noticesLeft;
+        });
+        html(res, left < 0 ? entryPage(*state) : left > 0 ? noticePage() : topPage(*state));
+    });
+    auto loggedInPage = [state](std::string (*make)(IpatStandIn&)) {
+        return [state, make](const httplib::Request& req, httplib::Response& res) {
+            html(res, loggedIn(*state, req) ? make(*state) : entryPage(*state));
+        };
+    };
+    server.Post("/sb_top.cgi", loggedInPage(&topPage));
+    server.Post("/pw_090_i.cgi", loggedInPage(&menuPage));
+    server.Post("/pw_100_i.cgi", loggedInPage(&balancePage));
+}
+
+const RouteRegistration kRegistration(Site::Ipat, &installIpatPages);
+
+}  // namespace
+
+}  // namespace kestrova::sites

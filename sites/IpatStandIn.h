@@ -1,0 +1,108 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+// The state of one stand-in IPAT site: its switches (tests flip them while the site runs), its
+// sessions, the log of the requests it received, and the second, "foreign" server on another
+// loopback address (127.0.0.2) that stands for a host that is not the IPAT site. Reach it with
+// IpatStandIn::of(server) for the httplib server of Site::Ipat.
+//
+// Switches (start values come from the site options; "1" turns a flag on):
+//   closed            the entry page says voting is closed at this hour
+//   apat_closed       the log-in answers the A-PAT hours text
+//   notice=N          N notice pages ("重要なお知らせ") in a row after the log-in
+//   no_today_tab      the top page has no "当日発売" tab
+//   meetings=N        0..4 meetings on the top page (default 3)
+//   missing=NAME      leaves out an element: FORM0, FORM6, form3, y_area, balance_cell
+//   now=HH:MM         the site's time of day (default: the machine's local time)
+//   hang=PATH         that page sends its head, then never finishes
+//   slow=PATH:MS      that page answers after MS milliseconds
+//   drop=PATH         that page's connection is closed with the body cut short
+//   http_status=PATH:CODE  that page answers with the status
+//   redirect_entry=URL the entry page redirects there
+//   form3_action=URL  the log-in form FORM3 posts there
+//
+// The account the site accepts is kInetId, kKanyuNo, kAnNo, kParsNo.
+class IpatStandIn {
+public:
+    static constexpr const char* kInetId = "QZ7K4W2M";
+    static constexpr const char* kKanyuNo = "58204716";
+    static constexpr const char* kAnNo = "7391";
+    static constexpr const char* kParsNo = "8642";
+
+    struct Session {
+        bool inetOk = false;
+        bool loggedIn = false;
+        int noticesLeft = 0;
+    };
+
+    // A request one of the two servers received: method, target (path and query) and body.
+    struct Request {
+        std::string method, target, body;
+    };
+
+    explicit IpatStandIn(const SiteOptions& options);
+    ~IpatStandIn();
+
+    // The state of the IPAT site served by `server`; null when it serves none.
+    static std::shared_ptr<IpatStandIn> of(const httplib::Server& server);
+
+    void set(const std::string& name, const std::string& value);
+    void clear(const std::string& name);
+    void resetSwitches();
+    std::string value(const std::string& name, const std::string& def = "") const;
+    bool on(const std::string& name) const { return value(name) == "1"; }
+
+    // The request log of the IPAT site and of the foreign server.
+    std::vector<Request> requests() const;
+    std::vector<Request> foreignRequests() const;
+    void recordRequest(const httplib::Request& req);
+    void recordForeign(const httplib::Request& req);
+
+    // The foreign server's base address ("http://127.0.0.2:<port>"); "" when it could not start.
+    std::string foreignUrl() const;
+
+    // Sessions by cookie value.
+    std::string newSession();
+    bool withSession(const std::string& id, const std::function<void(Session&)>& use);
+
+    // The site's time of day as minutes after midnight.
+    int nowMinutes() const;
+
+    // Number of log-ins accepted.
+    int logins() const;
+    void countLogin();
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_start;
+    std::map<std::string, std::string> m_switches;
+    std::map<std::string, Session> m_sessions;
+    std::vector<Request> m_requests;
+    std::vector<Request> m_foreign;
+    int m_logins = 0;
+    unsigned m_nextSession = 1;
+    std::unique_ptr<SiteServer> m_foreignServer;
+
+    friend void installIpatForeignSite(IpatStandIn& state, httplib::Server& server);
+    void startForeign();
+};
+
+// The state of the IPAT site served by `server`, made (from `options`) by the first installer of
+// Site::Ipat that asks for it; every page file of the site shares it. The site's fault switches
+// (hang, slow, drop, http_status) are applied to every path by the pre-routing handler that
+// IpatSitePages.cpp installs: other page files of the site must not install their own.
+std::shared_ptr<IpatStandIn> IpatStandInFor(const httplib::Server& server, const SiteOptions& options);
+
+}  // namespace kestrova::sites

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+// One bet handed to the IPAT automation and handed back with its outcome.
+struct IpatVoteRec {
+    std::string RaceKey;   // RaceKey1 & RaceKey2 of the row
+    int16_t VoteStat = 0;  // 0 pending, -1 entered in the current pass, 9 accepted
+    int16_t SikiCD = 0;
+    std::string Kumi1;
+    std::string Kumi2;
+    std::string Kumi3;
+    int32_t Maisuu = 0;  // 100-yen units
+    std::string ListNo;  // the row's Ｎｏ
+    std::string AcctNo;
+    std::string UkeNo;
+    std::string VoteTime;
+};
+
+// The bets of the running vote; filled by the purchase list, read and updated by the automation,
+// emptied again once the outcome is written back.
+extern std::vector<IpatVoteRec> IpatVoteList;
+extern int32_t IpatVoteCount;
+
+// The numbers of a combination text for the bet type: 単勝/複勝 the text itself, 枠連 two one-digit
+// brackets, 馬連/ワイド/馬単 two two-digit horses, ３連複/３連単 three; "" for the rest and for
+// any other bet type.
+void SplitKumi(int16_t sikiCd, std::string_view kumiText, std::string& kumi1, std::string& kumi2,
+               std::string& kumi3);
+
+// The 100-yen units of a stake text ("1,200" gives 12), halves to even; nothing when the text is
+// not a number or the units do not fit 32 bits.
+std::optional<int32_t> Maisuu(std::string_view stake);
+
+// The largest number of units the vote page's unit box takes.
+inline constexpr int32_t kMaxMaisuu = 9999;
+
+// True when the stake text is a positive whole multiple of 100 yen of at most kMaxMaisuu units.
+bool IsVotableStake(std::string_view stake);
+
+// True when the combination text is a valid bet of the type given as text ("0".."7"): horses
+// "01".."18", brackets "1".."8", the right count, distinct horses for every type but 枠連.
+bool IsVotableKumi(std::string_view sikiCd, std::string_view kumiText);
+
+}  // namespace kestrova

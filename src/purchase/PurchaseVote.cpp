@@ -1,0 +1,220 @@
+#include <ctime>
+#include <exception>
+
+#include "core/KumiText.h"
+#include "core/Options.h"
+#include "core/RaceCodes.h"
+#include "core/SsLogging.h"
+#include "core/TextHelpers.h"
+#include "core/UserInterface.h"
+#include "purchase/AmountRules.h"
+#include "purchase/CommandTrap.h"
+#include "purchase/PurchaseArea.h"
+#include "racefiles/ListColors.h"
+#include "racefiles/PurchaseList.h"
+#include "racefiles/PurchaseRecord.h"
+#include "racefiles/RedrawPause.h"
+
+namespace kestrova {
+
+using namespace kaime;
+
+namespace {
+const char* const kZeroStake = "購入額０円の買い目があります。投票を中止します。";
+const char* const kBadStake = "購入額が正しくない買い目があります。投票を中止します。";
+const char* const kBadKumi = "組合せが正しくない買い目があります。投票を中止します。";
+const char* const kMixedRaces = "他のレースの買い目が含まれている為、投票を中止します。";
+const char* const kNotSaved =
+    "投票は受け付けられましたが、投票済の買い目を保存できませんでした。\r\n"
+    "保存できるまで、このレースの買い目はそのまま残ります。";
+
+// Sets the vote flag for a scope, also when the scope ends early.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+std::string nowText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// Marks a row as voted: state "1", the vote mark on light cyan, no delete tick, who/what/when.
+void markVoted(Grid& g, int r, const char* mark, const std::string& acct, const std::string& receipt,
+               const std::string& time) {
+    g.setText(r, kVoteState, "1");
+    g.setText(r, kVoteMark, mark);
+    listcolors::SetBackColor(g, r, kVoteMark, listcolors::kLightCyan);
+    g.setText(r, kDelete, "");
+    auto f = g.format(r, kDelete);
+    f.fontName = "ＭＳ Ｐゴシック";
+    f.fontSize = 9;
+    g.setFormat(r, kDelete, f);
+    g.setText(r, kAccount, acct);
+    g.setText(r, kReceipt, receipt);
+    g.setText(r, kVoteTime, time);
+}
+}  // namespace
+
+bool PurchaseArea::checkVotable(const std::vector<int>& rows) const {
+    std::string key;
+    for (int r : rows) {
+        const auto stake = ParseCurrency(m_grid.text(r, kStake));
+        if (!stake || *stake <= Currency()) {
+            SetMousePointer(1);
+            MsgInfo(kZeroStake);
+            return false;
+        }
+        if (!IsVotableStake(m_grid.text(r, kStake))) {
+            SetMousePointer(1);
+            MsgInfo(kBadStake);
+            return false;
+        }
+        if (!IsVotableKumi(m_grid.text(r, kSikiCd), m_grid.text(r, kKumi))) {
+            SetMousePointer(1);
+            MsgInfo(kBadKumi);
+            return false;
+        }
+    }
+    for (int r : rows) {
+        const std::string k = m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2);
+        if (key.empty()) key = k;
+        if (k != key || !IsDigitKey(k, 16)) {
+            SetMousePointer(1);
+            MsgInfo(kMixedRaces);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
+    AppLog.TraceLog("frmKaime:cmdIpatGo_Click");
+    AppLog.InfoLog(m_host.raceKey());
+    if (refuseWhileVoting()) return;
+    TrapCommand("cmdIpatGo_Click", [&] {
+        m_host.compactHorseTable();
+        if (isEmpty()) {
+            MsgInfo("有効な買い目がありません。");
+            return;
+        }
+        const std::string modeLine =
+            IpatVoteMode == 1 ? "合計金額入力画面を表示します。" : "最後までシステムがIPAT連携します。";
+        if (MsgQuestion(modeLine + "\r\n\r\nIPAT投票してよろしいですか？") != mb::kResultYes) return;
+        SetMousePointer(0);
+        IpatVoteList.clear();
+        IpatVoteCount = 0;
+        std::vector<int> rows;
+        int skipped = 0;
+        for (int r = 1; r < m_grid.rows(); ++r) {
+            if (!Trim(m_grid.text(r, kVoteMark)).empty())
+                ++skipped;
+            else
+                rows.push_back(r);
+        }
+        if (!checkVotable(rows)) return;
+        if (skipped == m_grid.rows() - 1) {
+            SetMousePointer(1);
+            MsgInfo("すべて投票済です。");
+            return;
+        }
+        if (IpatVoteMode == 1 && rows.size() > 50) {
+            SetMousePointer(1);
+            MsgInfo(
+                "合計金額入力画面で一度、止まるモードを選択している場合\r\n一度に投票件数が５０件を超える投票"
+                "はできません。");
+            return;
+        }
+        for (int r : rows) {
+            IpatVoteRec rec;
+            rec.RaceKey = m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2);
+            rec.SikiCD = static_cast<int16_t>(m_grid.text(r, kSikiCd)[0] - '0');
+            SplitKumi(rec.SikiCD, m_grid.text(r, kKumi), rec.Kumi1, rec.Kumi2, rec.Kumi3);
+            rec.Maisuu = *Maisuu(m_grid.text(r, kStake));
+            rec.ListNo = m_grid.text(r, kNo);
+            IpatVoteList.push_back(std::move(rec));
+        }
+        IpatVoteCount = static_cast<int32_t>(IpatVoteList.size());
+
+        bool saved = true;
+        {
+            BusyFlag busy(m_voteBusy);
+            if (!runner.run(IpatVoteList)) {
+                SetMousePointer(1);
+                return;
+            }
+            int marked = 0;
+            {
+                RedrawPause pause(m_grid);
+                for (const IpatVoteRec& rec : IpatVoteList) {
+                    if (rec.VoteStat != 9) continue;
+                    for (int r = 1; r < m_grid.rows(); ++r) {
+                        if (m_grid.text(r, kNo) != rec.ListNo) continue;
+                        markVoted(m_grid, r, "済", rec.AcctNo, rec.UkeNo, rec.VoteTime);
+                        ++marked;
+                        break;
+                    }
+                }
+                GridKaimeLstAdj();
+            }
+            const std::string key = IpatVoteList.front().RaceKey;
+            if (marked > 0 && !VoteGridToCsv(key, m_grid)) {
+                saved = false;
+                SetMousePointer(1);
+                MsgError(kNotSaved);
+            }
+            int32_t found = 0;
+            VoteCsvToGrid(key, m_grid, found, 1);
+            m_host.drawBuyInsButton(found != 0);
+            IpatVoteList.clear();
+            IpatVoteCount = 0;
+            GridKaimeLstAdj();
+            SetMousePointer(1);
+        }
+        runner.finish(saved);
+    });
+}
+
+void PurchaseArea::cmdIpatSim_Click() {
+    AppLog.TraceLog("frmKaime:cmdIpatSim_Click");
+    if (refuseWhileVoting()) return;
+    TrapCommand("cmdIpatSim_Click", [&] {
+        m_host.compactHorseTable();
+        if (MsgQuestion("シミュレーションモードで投票します。よろしいですか？") != mb::kResultYes) return;
+        std::vector<int> rows;
+        for (int r = 1; r < m_grid.rows(); ++r)
+            if (m_grid.text(r, kVoteState) == "0") rows.push_back(r);
+        if (!checkVotable(rows)) return;
+        std::string key;
+        {
+            RedrawPause pause(m_grid);
+            const std::string time = nowText();
+            for (int r : rows) {
+                markVoted(m_grid, r, "仮", IpatAcctNo, "9999", time);
+                key = m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2);
+            }
+            GridKaimeLstAdj();
+        }
+        if (rows.empty()) {
+            MsgInfo("未投票の買い目はありません。");
+            return;
+        }
+        if (!VoteGridToCsv(key, m_grid)) MsgError(kNotSaved);
+        int32_t found = 0;
+        VoteCsvToGrid(key, m_grid, found, 1);
+        m_host.drawBuyInsButton(found != 0);
+        m_host.contestOffer();
+    });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,98 @@
+#include "ui/ipat/frmIpatBr.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "core/Globals.h"
+#include "core/SsLogging.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
+#include "ui/ipat/QtIpatBrowser.h"
+
+namespace kestrova {
+
+QPointer<frmIpatBr> IpatBrForm;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+}  // namespace
+
+frmIpatBr::frmIpatBr(QtWindowRegistry& windows, IpatTimeouts timeouts)
+    : QWidget(nullptr), m_windows(windows), m_timeouts(timeouts) {
+    AppLog.InfoLog("frmIpatBr:Form_Load");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("IPAT"));
+    m_browser = new QtIpatBrowser(this);
+    WebBr = new QWebEngineView(this);
+    WebBr->setPage(m_browser->page());
+    lblMSG = new QLabel(QStringLiteral("IPAT通信中..."), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblMSG);
+    layout->addWidget(WebBr, 1);
+    m_browser->setShowHandler([this] {
+        lblMSG->hide();
+        resize(800, 600);
+        show();
+        raise();
+        activateWindow();
+    });
+    move(0, 0);
+    InitF();
+    m_windows.add(this, QStringLiteral("frmIpatBr"));
+    IpatBrForm = this;
+}
+
+frmIpatBr::~frmIpatBr() {
+    // The view lets go of the page before the browser deletes it.
+    if (WebBr) WebBr->setPage(nullptr);
+}
+
+void frmIpatBr::InitF() {
+    AppLog.InfoLog("frmIpatBr:InitF");
+    setWindowTitle(QString());
+    if (IpatSilent == -1) {
+        move(0, 0);
+        resize(0, 0);
+    } else {
+        setWindowTitle(QStringLiteral("IPAT投票"));
+        lblMSG->setText(QStringLiteral("IPAT通信中..."));
+        resize(4000 / kTwipsPerPixel, 1000 / kTwipsPerPixel);
+    }
+}
+
+void frmIpatBr::GetIPATInfo(Grid& InGrid) {
+    QPointer<frmIpatBr> self(this);
+    m_busy = true;
+    {
+        IpatDriver driver(*m_browser, m_timeouts);
+        driver.setAliveCheck([self] { return !self.isNull(); });
+        driver.GetIPATInfo(InGrid);
+    }
+    // The window may have been destroyed during a wait: then nothing of it is touched.
+    if (!self) return;
+    m_busy = false;
+    unloadSelf();
+}
+
+void frmIpatBr::kill() {
+    AppLog.InfoLog("frmIpatBr:kill");
+    unloadSelf();
+}
+
+void frmIpatBr::unloadSelf() { UnloadWindow(m_windows, this); }
+
+void frmIpatBr::closeEvent(QCloseEvent* event) {
+    if (m_busy) {
+        AppLog.WarnLog("frmIpatBr: close refused while the IPAT run is in progress");
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace kestrova

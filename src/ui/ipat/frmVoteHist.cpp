@@ -1,0 +1,144 @@
+#include "ui/ipat/frmVoteHist.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/SsLogging.h"
+#include "core/UserInterface.h"
+#include "ui/common/GridView.h"
+#include "ui/common/QtTextMeasurer.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainImageList.h"
+
+namespace kestrova {
+
+QPointer<frmVoteHist> VoteHistForm;
+
+namespace vh = vote_hist;
+
+frmVoteHist::frmVoteHist(QtWindowRegistry& windows, QWidget* parent)
+    : QWidget(parent), m_windows(windows), m_measurer(std::make_unique<QtTextMeasurer>()) {
+    AppLog.InfoLog("frmVoteHist:Form_Load");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("IPAT投票履歴"));
+    auto* top = new QVBoxLayout(this);
+    ToBar1 = new QToolBar(this);
+    top->addWidget(ToBar1);
+
+    auto* filters = new QHBoxLayout;
+    cmbDF = new QComboBox(this);
+    cmbDT = new QComboBox(this);
+    cmbJYO = new QComboBox(this);
+    cmbUKEBAN = new QComboBox(this);
+    cmdFil = new QPushButton(QStringLiteral("フィルター実行"), this);
+    filters->addWidget(new QLabel(QStringLiteral("投票日"), this));
+    filters->addWidget(cmbDF);
+    filters->addWidget(new QLabel(QStringLiteral("～"), this));
+    filters->addWidget(cmbDT);
+    filters->addWidget(new QLabel(QStringLiteral("場"), this));
+    filters->addWidget(cmbJYO);
+    filters->addWidget(new QLabel(QStringLiteral("受付番号"), this));
+    filters->addWidget(cmbUKEBAN);
+    filters->addWidget(cmdFil);
+    filters->addStretch();
+    top->addLayout(filters);
+
+    auto* totals = new QGridLayout;
+    const char* captions[] = {"投票レース数", "購入額", "払戻額", "収　支", "回収率（％）"};
+    for (int i = 0; i < 5; ++i) {
+        totals->addWidget(new QLabel(QString::fromUtf8(captions[i]), this), 0, i);
+        LblHist[i] = new QLabel(QStringLiteral("0"), this);
+        LblHist[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        LblHist[i]->setFrameShape(QFrame::Panel);
+        LblHist[i]->setFrameShadow(QFrame::Sunken);
+        totals->addWidget(LblHist[i], 1, i);
+    }
+    top->addLayout(totals);
+
+    m_view = new GridView(GridVoteHistLst, this);
+    top->addWidget(m_view, 1);
+    connect(cmdFil, &QPushButton::clicked, this, [this] { cmdFil_Click(); });
+
+    m_windows.add(this, QStringLiteral("frmVoteHist"));
+    resize(1100, 600);
+    InitF();
+}
+
+frmVoteHist::~frmVoteHist() = default;
+
+void frmVoteHist::InitF() {
+    AppLog.InfoLog("frmVoteHist:InitF");
+    move(PnlLeft + PnlWidth, PnlTop);
+    for (QLabel* l : LblHist) l->setText(QStringLiteral("0"));
+    m_filter = vh::Filter{};
+    mVoteHistLst();
+    ToBar1_SET();
+    for (const auto& j : vh::JyoChoices()) cmbJYO->addItem(QString::fromStdString(j));
+    for (const auto& k : vh::KindChoices()) cmbUKEBAN->addItem(QString::fromStdString(k));
+    const std::vector<std::string> dates = vh::Dates(GridVoteHistLst);
+    if (dates.empty()) return;
+    for (const auto& d : dates) {
+        cmbDF->addItem(QString::fromStdString(d));
+        cmbDT->addItem(QString::fromStdString(d));
+    }
+    cmbDF->setCurrentIndex(cmbDF->count() - 1);
+    cmbDT->setCurrentIndex(0);
+}
+
+void frmVoteHist::ToBar1_SET() {
+    ToBar1->clear();
+    QAction* close = ToBar1->addAction(MainImageList::icon(QStringLiteral("I_CLOSE")), QStringLiteral("閉じる"));
+    close->setToolTip(QStringLiteral("閉じる"));
+    connect(close, &QAction::triggered, this, [this] { ToBar1_ButtonClick(QStringLiteral("Close")); });
+    ToBar1->addSeparator();
+    QAction* update = ToBar1->addAction(MainImageList::icon(QStringLiteral("I_UPDATE")), QStringLiteral("情報の更新"));
+    update->setToolTip(QStringLiteral("情報の更新"));
+    connect(update, &QAction::triggered, this, [this] { ToBar1_ButtonClick(QStringLiteral("InfoUpDt")); });
+}
+
+void frmVoteHist::ToBar1_ButtonClick(const QString& key) {
+    if (key == QStringLiteral("Close")) {
+        UnloadWindow(m_windows, this);
+    } else if (key == QStringLiteral("InfoUpDt")) {
+        mVoteHistLst();
+    }
+}
+
+void frmVoteHist::cmdFil_Click() {
+    std::string refusal;
+    const auto filter = vh::FilterFromChoices(cmbDF->currentText().toStdString(), cmbDT->currentText().toStdString(),
+                                              cmbJYO->currentText().toStdString(),
+                                              cmbUKEBAN->currentText().toStdString(), m_filter, refusal);
+    if (!filter) {
+        MsgInfo(refusal);
+        return;
+    }
+    SetMousePointer(0);
+    m_filter = *filter;
+    mVoteHistLst();
+    SetMousePointer(1);
+}
+
+void frmVoteHist::mVoteHistLst() {
+    try {
+        SetMousePointer(0);
+        const vh::Listing listing = vh::List(GridVoteHistLst, m_filter, *m_measurer);
+        SetMousePointer(1);
+        for (size_t i = 0; i < LblHist.size(); ++i) LblHist[i]->setText(QString::fromStdString(listing.totals[i]));
+        m_view->applySizes();
+        if (!listing.message.empty()) MsgInfo(listing.message);
+    } catch (const std::exception& e) {
+        SetMousePointer(1);
+        LogProcError("frmVoteHist:mVoteHistLst", e.what());
+    }
+}
+
+}  // namespace kestrova

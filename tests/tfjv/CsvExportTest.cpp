@@ -1,0 +1,216 @@
+// The accumulated-data export against the stand-in vendor server: the comment and CSV files of a
+// day, the walk through past months, and the aborts that write nothing for the failed month.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TfjvTestSupport.h"
+#include "core/Encoding.h"
+#include "tfjv/TfjvCsvExport.h"
+
+namespace kestrova::test {
+namespace {
+
+constexpr const char* kAbortBox =
+    "通信エラー等でデータの取得ができませんでした。再度、出力処理を行って下さい。\r\n\r\n"
+    "それでもエラーが発生する場合はしばらく時間を空けてから出力処理を行って下さい。";
+
+std::vector<std::string> templates() {
+    std::vector<std::string> t;
+    for (int yy = 10; yy <= 20; ++yy) t.push_back("TF" + std::to_string(yy) + "mm.html");
+    return t;
+}
+
+class CsvExportTest : public TfjvSandbox {
+protected:
+    TfjvExportOutcome run(TfjvExportChoice choice) {
+        choice.folder = tfjv();
+        m_log.clear();
+        TfjvCsvExport exporter(std::move(choice), [this](const std::string& line) { m_log.push_back(line); });
+        exporter.setTimeoutMs(10000);
+        return exporter.TFJV_CsvOut();
+    }
+    static TfjvExportChoice past(const std::string& yy, std::vector<std::string> codes) {
+        TfjvExportChoice choice;
+        choice.ThisWMode = 0;
+        choice.PastStartYY = yy;
+        choice.TfPageTmpl = templates();
+        choice.dataCodes = std::move(codes);
+        return choice;
+    }
+    std::string utf8File(const std::string& relative) const { return Cp932ToUtf8(readFile(tfjv() + "/" + relative)); }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(tfjv() + "/" + relative); }
+
+    std::vector<std::string> m_log;
+};
+
+TEST_F(CsvExportTest, ThisWeeksDayGivesTheCommentAndCsvFilesAndTheLogLines) {
+    startVendor();
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/kek_com");
+    TfjvExportChoice choice;
+    choice.ThisWMode = 1;
+    choice.thisWeekPages = {"TF200105.html"};
+    choice.dataCodes = {"910", "010", "470"};
+    choice.comments = {true, false, true, false, true, false, true, false, true, true};
+    const TfjvExportOutcome outcome = run(choice);
+    EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+    EXPECT_EQ(outcome.skippedRows, 1);
+    EXPECT_TRUE(outcome.unwritten.empty());
+    EXPECT_TRUE(m_boxes.shown().empty());
+
+    EXPECT_EQ(utf8File("MY_DATA/YOS_COM/2020/YC062011.DAT"),
+              "0620111105,▲ 激 軸 KQ 西牧場(A)19/12/25 \r\n"
+              "0620111106,__ ___ __ __  \r\n"
+              "0620111201,○ ___ __ __ X) \r\n");
+    EXPECT_EQ(utf8File("MY_DATA/YOS_COM/2020/YC092011.DAT"), "0920110110,△ ___ 軸 __ 山元トレセン19/12/01 \r\n");
+    EXPECT_EQ(readFile(tfjv() + "/MY_DATA/YOS_COM/2020/YC062011.DAT").substr(11, 6), "\x81\xA3 \x8C\x83 ");
+    // Only the result comment of 006 is on.
+    EXPECT_EQ(utf8File("MY_DATA/kek_com/2020/KC062011.DAT"),
+              "0620111105,西牧場(A)19/12/25 \r\n0620111106, \r\n0620111201,X) \r\n");
+    EXPECT_FALSE(exists("MY_DATA/KEK_COM"));
+    EXPECT_EQ(utf8File("KSTV_DATA/2020/KSTV010_200105.CSV"),
+              "202001050601011105,52.3,3\r\n202001050601011106,,\r\n202001050601011201,48.0,9\r\n"
+              "202001050901010110,70.1,1\r\n");
+    EXPECT_EQ(utf8File("KSTV_DATA/2020/KSTV470_200105.CSV"),
+              "202001050601011105,61.0,2\r\n202001050601011106,,\r\n202001050601011201,,\r\n"
+              "202001050901010110,,\r\n");
+    EXPECT_EQ(utf8File("ORVL_DATA/2020/ORVL010_200105.CSV"),
+              "202001050601011105,61.2,4\r\n202001050601011106,55.0,8\r\n202001050601011201,,\r\n"
+              "202001050901010110,70.5,1\r\n");
+    EXPECT_EQ(m_log, (std::vector<std::string>{"", "出力処理を開始しました。", "2020年01月05日 今週データを取得中...",
+                                               "5件取得しました...", "2020年01月05日 Orvel指数を取得中...",
+                                               "4件取得しました...", "予想コメント 4件出力しました...",
+                                               "結果コメント 4件出力しました...", "選択データ（指数） 8件出力しました...",
+                                               "Orvel指数 4件出力しました...", "出力処理を終了しました。"}));
+    EXPECT_EQ(CsvExportMessage(outcome),
+              "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\nレースキーが正しくない行 1件は出力していません。");
+
+    // A second run replaces every file with the same content.
+    const std::string before = readFile(tfjv() + "/KSTV_DATA/2020/KSTV010_200105.CSV");
+    run(choice);
+    EXPECT_EQ(readFile(tfjv() + "/KSTV_DATA/2020/KSTV010_200105.CSV"), before);
+}
+
+TEST_F(CsvExportTest, MissingCommentFoldersAreNeverCreatedAndAreNamed) {
+    startVendor();
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF260322.html"};
+    choice.comments[0] = true;
+    const TfjvExportOutcome outcome = run(choice);
+    EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+    EXPECT_FALSE(exists("MY_DATA/YOS_COM"));
+    EXPECT_EQ(outcome.unwritten, std::vector<std::string>{"MY_DATA\\YOS_COM\\2026\\YC……DAT（20260322）"});
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "予想コメント 0件出力しました..."), m_log.end());
+    EXPECT_EQ(CsvExportMessage(outcome).rfind("出力処理は終了しましたが", 0), 0u);
+
+    // With the folder, the sample day's three meetings give three files.
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    EXPECT_EQ(CsvExportMessage(run(choice)), "出力完了しました。");
+    for (const char* code : {"062628", "072614", "09261A"})
+        EXPECT_TRUE(exists(std::string("MY_DATA/YOS_COM/2026/YC") + code + ".DAT")) << code;
+}
+
+TEST_F(CsvExportTest, ADayOfFourMeetingsWritesNoCommentFileButItsCsvFiles) {
+    startVendor();
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF200106.html"};
+    choice.dataCodes = {"010"};
+    choice.comments[0] = true;
+    const TfjvExportOutcome outcome = run(choice);
+    EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+    EXPECT_EQ(outcome.unwritten, std::vector<std::string>{"MY_DATA\\YOS_COM\\2020\\YC……DAT（20200106）"});
+    EXPECT_FALSE(exists("MY_DATA/YOS_COM/2020"));
+    EXPECT_EQ(crlfLines(readFile(tfjv() + "/KSTV_DATA/2020/KSTV010_200106.CSV")).size(), 4u);
+    EXPECT_EQ(CsvExportMessage(outcome),
+              "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n出力できなかったファイル：\r\n"
+              "MY_DATA\\YOS_COM\\2020\\YC……DAT（20200106）");
+}
+
+TEST_F(CsvExportTest, APastExportWalksTheMonthsUntilTheOrvelPageIsMissing) {
+    startVendor();
+    const TfjvExportOutcome outcome = run(past("19", {"910", "010"}));
+    EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+    EXPECT_EQ(CsvExportMessage(outcome), "出力完了しました。");
+    const std::vector<std::string> month1 = {"2019年01月 蓄積データを取得中...", "16件取得しました...",
+                                             "2019年01月 Orvel指数を取得中...", "16件取得しました...",
+                                             "選択データ（指数） 8件出力しました...", "Orvel指数 8件出力しました...",
+                                             "選択データ（指数） 8件出力しました...", "Orvel指数 8件出力しました..."};
+    std::vector<std::string> expected = {"", "出力処理を開始しました。"};
+    expected.insert(expected.end(), month1.begin(), month1.end());
+    for (std::string line : month1) {
+        if (line.find("2019年01月") == 0) line.replace(0, std::string("2019年01月").size(), "2019年02月");
+        expected.push_back(line);
+    }
+    expected.push_back("出力処理を終了しました。");
+    EXPECT_EQ(m_log, expected);
+    for (const char* day : {"190105", "190106", "190202", "190203"}) {
+        EXPECT_EQ(crlfLines(readFile(tfjv() + "/KSTV_DATA/2019/KSTV010_" + day + ".CSV")).size(), 8u) << day;
+        EXPECT_EQ(crlfLines(readFile(tfjv() + "/ORVL_DATA/2019/ORVL010_" + day + ".CSV")).size(), 8u) << day;
+    }
+    // Starting in 2020 the first month already has no data.
+    run(past("20", {"010"}));
+    EXPECT_EQ(m_log.back(), "出力処理を終了しました。");
+    EXPECT_EQ(m_log.size(), 3u);
+}
+
+TEST_F(CsvExportTest, AFailedPageAbortsAndTheFailedMonthWritesNothing) {
+    struct Case {
+        std::map<std::string, std::string> switches;
+        bool warning;  // the reader's own box comes first
+    };
+    const std::vector<Case> cases = {
+        {{{"vendor_status:TF1902.html", "500"}}, false},
+        {{{"vendor_missing", "TF1902.html"}}, false},
+        {{{"vendor_status:ORV1902.html", "503"}}, false},
+        {{{"tfjv_no_table:TF1902.html", "1"}}, true},
+        {{{"tfjv_no_table:ORV1902.html", "1"}}, true},
+        {{{"tfjv_bad_header:TF1902.html", "1"}}, true},
+        {{{"tfjv_bad_header:ORV1902.html", "1"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.begin()->first);
+        std::filesystem::remove_all(tfjv() + "/KSTV_DATA");
+        std::filesystem::create_directories(tfjv() + "/KSTV_DATA/2019");
+        writeFile(tfjv() + "/KSTV_DATA/2019/KSTV010_190202.CSV", "old\r\n");
+        startVendor(c.switches);
+        m_boxes.clear();
+        const TfjvExportOutcome outcome = run(past("19", {"010"}));
+        EXPECT_EQ(outcome.end, TfjvExportEnd::Aborted);
+        EXPECT_EQ(CsvExportMessage(outcome), "");
+        const std::vector<std::string> texts = boxTexts();
+        ASSERT_EQ(texts.size(), c.warning ? 2u : 1u);
+        if (c.warning) {
+            EXPECT_EQ(texts[0].rfind("Get_", 0), 0u) << texts[0];
+        }
+        EXPECT_EQ(texts.back(), kAbortBox);
+        EXPECT_EQ(m_log.back(), "出力処理を中止しました。");
+        EXPECT_TRUE(exists("KSTV_DATA/2019/KSTV010_190105.CSV"));
+        EXPECT_EQ(readFile(tfjv() + "/KSTV_DATA/2019/KSTV010_190202.CSV"), "old\r\n");
+        EXPECT_FALSE(exists("KSTV_DATA/2019/KSTV010_190203.CSV"));
+    }
+    // This week: a missing Orvel page is no normal end.
+    startVendor({{"vendor_missing", "ORV260322.html"}});
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF260321.html", "TF260322.html"};
+    choice.dataCodes = {"010"};
+    EXPECT_EQ(run(choice).end, TfjvExportEnd::Aborted);
+    EXPECT_TRUE(exists("KSTV_DATA/2026/KSTV010_260321.CSV"));
+    EXPECT_FALSE(exists("KSTV_DATA/2026/KSTV010_260322.CSV"));
+}
+
+TEST(OnConvKey, TurnsKaiAndDayIntoOneCharacter) {
+    EXPECT_EQ(ON_CONV_KEY("20200105060101"), "062011");
+    EXPECT_EQ(ON_CONV_KEY("2020010506101211"), "0620AC");
+    EXPECT_EQ(ON_CONV_KEY("20200105061601"), "0620161");
+    EXPECT_EQ(ON_CONV_KEY("20200105061509"), "0620F9");
+    EXPECT_EQ(ON_CONV_KEY("2020"), "");
+}
+
+}  // namespace
+}  // namespace kestrova::test
