@@ -91,3 +91,47 @@ TEST_F(BetWindowTest, ACloseAskedForDuringASetUpWaitsForIt) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+TEST_F(BetWindowTest, AToolbarClickQueuedDuringARaceChangeDoesNothing) {
+    frmKaime* w = open("2026032206020811");
+    ASSERT_NE(w, nullptr);
+    const auto next = w->raceIndex().nextByTime(w->raceKey());
+    ASSERT_TRUE(next);
+    bool disabledMeanwhile = false;
+    QMetaObject::invokeMethod(
+        w, [w, &disabledMeanwhile] {
+            disabledMeanwhile = !w->isEnabled();
+            w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+        },
+        Qt::QueuedConnection);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    flush();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_EQ(w->raceKey(), *next);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(BetWindowTest, TheAxisCellShowsTheStrongestAxisInformation) {
+    frmKaime* w = open("2026032206020811");
+    ASSERT_NE(w, nullptr);
+    Grid* axis = nullptr;
+    DataForm->SetGridData(82, axis);
+    ASSERT_NE(axis, nullptr);
+    axis->addRow({"2026032206020811", "05", "1着率 30]2着率 20|複勝率 60"});
+    Grid& t = *w->SetGridData();
+    t.setText(5, sbh::kAxis, "軸");
+    boxes.clear();
+    w->GridSBH_Click(5, sbh::kAxis);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Tarsel情報");
+    EXPECT_EQ(boxes.shown()[0].text,
+              "1着率 30]\r\n2着率 20\r\n複勝率 60\r\n\r\n左から 勝率 連対率 複勝率 単回収率 複回収率(%)");
+}
+
+}  // namespace
+}  // namespace kestrova
