@@ -86,7 +86,7 @@ std::string Fixed1(double value) {
 }
 
 struct Runner {
-    std::string raceKey, number, name, jockey, bracket;
+    std::string raceKey, number, jockey, bracket;
 };
 
 // 1-based ranks of the values, smallest first (or largest first), ties sharing a rank.
@@ -152,7 +152,7 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
     }
     std::string titles = "<tr>";
     for (const char* t :
-         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "馬名", "騎手", "激走", "枠", "印", "備考"})
+         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "基準複勝オッズ", "騎手", "激走", "枠", "印", "備考"})
         titles += "<th>" + std::string(t) + "</th>";
     for (const Item& item : items)
         titles += "<th>" + item.title + "_" + item.flag + "_" + item.code + "</th><th>表示</th><th>順位</th>";
@@ -170,8 +170,8 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
         for (size_t r = 1; r < rows.size(); ++r) {
             const std::vector<HtmlElement*> cells = rows[r]->cells();
             if (cells.size() < 11) continue;
-            runners.push_back({cells[2]->innerText(), cells[4]->innerText(), cells[5]->innerText(),
-                               cells[9]->innerText(), cells[3]->innerText()});
+            runners.push_back({cells[2]->innerText(), cells[4]->innerText(), cells[9]->innerText(),
+                               cells[3]->innerText()});
         }
         out += "<table border=\"1\">\n" + titles;
         for (size_t first = 0; first < runners.size();) {
@@ -198,7 +198,7 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
                 const int pop = popularity[k];
                 std::string row = "<tr>" + Cell(std::to_string(++sequence)) + Cell(h.raceKey) +
                                   Cell(h.number) + Cell(Fixed1(odds[k])) + Cell(std::to_string(pop)) +
-                                  Cell(h.name) + Cell(h.jockey) +
+                                  Cell(Fixed1(1.0 + (odds[k] - 1.0) / 4.0)) + Cell(h.jockey) +
                                   Cell(pop >= 6 && !ranks.empty() && ranks.back()[k] <= 3
                                            ? "激" + std::to_string(ranks.back()[k])
                                            : "") +

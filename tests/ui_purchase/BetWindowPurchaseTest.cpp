@@ -54,6 +54,9 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->RstFlg(), 0);
+    // The race's balance preset stays in its box through the purchase list's set-up calls.
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtSOUKIN")->text().toStdString(), SOUZAN.toString());
+    EXPECT_FALSE(w->findChild<QLineEdit*>("txtSOUKIN")->text().isEmpty());
     SelectionEngine& e = w->engine();
     e.clickOptSiki(siki::kSanrentan);
     e.clickOptHos(hos::kBox);
@@ -86,11 +89,13 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     const QString synthetic = w->findChild<QLabel*>("lblGOSEIO")->text();
     EXPECT_EQ(w->findChild<QLabel*>("lblKONYUSU")->text(), QString::fromUtf8("購入点数：52 "));
 
-    // The screenshot of the priced list.
-    w->resize(1400, 900);
-    QApplication::processEvents();
-    QDir().mkpath(QString(KESTROVA_SOURCE_DIR) + "/docs");
-    w->grab().save(QString(KESTROVA_SOURCE_DIR) + "/docs/purchase-list.png");
+    // The screenshot of the priced list, only when asked for (KESTROVA_SCREENSHOTS=<folder>).
+    if (const QString shots = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !shots.isEmpty()) {
+        w->resize(1400, 900);
+        QApplication::processEvents();
+        QDir().mkpath(shots);
+        w->grab().save(shots + "/purchase-list.png");
+    }
 
     // The race header copies the summary: its first lines and its total.
     ScriptedClipboard clipboard;

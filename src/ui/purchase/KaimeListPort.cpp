@@ -43,7 +43,7 @@ void KaimeListPort::ensureConnected() {
     if (m_connected || !m_window || !child<GridView>(m_window, {"GridKaimeLst"})) return;
     m_connected = true;
     connectControls(m_window);
-    refresh();
+    run([] {});
 }
 
 KaimeListPort::~KaimeListPort() = default;
@@ -142,6 +142,8 @@ void KaimeListPort::addFilterButtons(QWidget* w) {
     }
 }
 
+// Every call reads the window's amount boxes into the list first and writes them back after, so a
+// value the window put in a box (the balance preset of a race) is never replaced by an older one.
 void KaimeListPort::run(const std::function<void()>& action) {
     if (m_txtKIN) m_area->txtKIN = m_txtKIN->text().toStdString();
     if (m_txtSOUKIN) m_area->txtSOUKIN = m_txtSOUKIN->text().toStdString();
@@ -215,15 +217,13 @@ bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
 
 void KaimeListPort::KaimeCls() {
     ensureConnected();
-    m_area->KaimeCls();
-    refresh();
+    run([this] { m_area->KaimeCls(); });
 }
 
 bool KaimeListPort::CombiDisp() {
     ensureConnected();
     int32_t found = 0;
-    m_area->CombiDisp(found);
-    refresh();
+    run([&] { m_area->CombiDisp(found); });
     return found != 0;
 }
 
@@ -260,20 +260,17 @@ void KaimeListPort::cmdBUYINS_Click(bool silent) {
 
 void KaimeListPort::GridKaimeLstAdj() {
     ensureConnected();
-    m_area->GridKaimeLstAdj();
-    refresh();
+    run([this] { m_area->GridKaimeLstAdj(); });
 }
 
 void KaimeListPort::OzetcUpdate() {
     ensureConnected();
-    m_area->OzetcUpdate();
-    refresh();
+    run([this] { m_area->OzetcUpdate(); });
 }
 
 void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
     ensureConnected();
-    m_area->SetRaceOZGrid(picked);
-    refresh();
+    run([&] { m_area->SetRaceOZGrid(picked); });
 }
 
 void KaimeListPort::contestOffer() {

@@ -9,6 +9,7 @@
 #include "bet/HorseTable.h"
 #include "core/Paths.h"
 #include "core/SsLogging.h"
+#include "racedata/PreDataDownload.h"
 #include "selection/SelectionEngine.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/bet/SelectionPanelView.h"
@@ -55,6 +56,28 @@ TEST_F(BetWindowTest, OpensARaceWithItsHeadingTableAndResultLayout) {
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
     const std::string log = Cp932ToUtf8(readFile(JoinPath(path("logs"), AppLog.fileName())));
     EXPECT_NE(log.find("[INFO] frmKaime:Form_Load"), std::string::npos);
+}
+
+TEST_F(BetWindowTest, BaseOddsComeFromTheAnalysisRowOfTheSameHorse) {
+    PreDataDownload(*DataForm).PreData_Load();
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    Grid& t = *w->SetGridData();
+    Grid* analysis = nullptr;
+    DataForm->SetGridData(80, analysis);
+    ASSERT_NE(analysis, nullptr);
+    int based = 0;
+    for (int a = 1; a < analysis->rows(); ++a) {
+        if (analysis->text(a, 1) != kRace11) continue;
+        const int r = std::stoi(analysis->text(a, 2));
+        ASSERT_LT(r, t.rows());
+        // The stand-in writes its base odds in the "0.0" form the table shows.
+        EXPECT_EQ(t.text(r, sbh::kWinBase), analysis->text(a, 3)) << r;
+        EXPECT_EQ(t.text(r, sbh::kPlaceBase), analysis->text(a, 5)) << r;
+        EXPECT_FALSE(t.text(r, sbh::kPlaceBase).empty()) << r;
+        ++based;
+    }
+    EXPECT_EQ(based, 16);
 }
 
 TEST_F(BetWindowTest, PastDayModeShowsNoRefundMessage) {
