@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -85,8 +86,26 @@ void GridModel::refresh() {
     emit gridChanged();
 }
 
+namespace {
+
+// Column widths are the widest text plus a small margin, as the grid control had them; the
+// platform style's wider cell margins would cut such texts short ("…"). Cells keep one pixel on
+// either side.
+class NarrowCellStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
 GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(new GridModel(grid, this)) {
     setModel(m_model);
+    auto* cellStyle = new NarrowCellStyle;
+    cellStyle->setParent(this);
+    setStyle(cellStyle);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,6 +184,7 @@ void GridView::setFrozenColumns(int count) {
         // A second view of the same model over the left edge, showing only the frozen columns;
         // it scrolls up and down with the table and never sideways.
         m_frozen = new QTableView(this);
+        m_frozen->setStyle(style());
         m_frozen->setObjectName(QStringLiteral("frozenColumns"));
         m_frozen->setModel(m_model);
         m_frozen->setSelectionModel(selectionModel());
