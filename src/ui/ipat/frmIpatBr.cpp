@@ -79,6 +79,29 @@ void frmIpatBr::GetIPATInfo(Grid& InGrid) {
     unloadSelf();
 }
 
+void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows,
+                       const IpatVoteSettings& settings, IpatJournal& journal,
+                       const std::function<void()>& confirmShown, std::vector<std::string>& unknownPasses,
+                       std::vector<std::string>& bought) {
+    QPointer<frmIpatBr> self(this);
+    m_busy = true;
+    {
+        IpatVoteDriver driver(*m_browser, journal, settings, m_timeouts);
+        driver.setAliveCheck([self] { return !self.isNull(); });
+        driver.setConfirmShown([this, self, confirmShown] {
+            if (!self) return;
+            m_confirming = true;
+            setWindowTitle(QStringLiteral("IPAT投票"));
+            if (confirmShown) confirmShown();
+        });
+        driver.BrExec(list, rows);
+        unknownPasses.insert(unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
+        bought.insert(bought.end(), driver.boughtPasses().begin(), driver.boughtPasses().end());
+    }
+    if (!self) return;
+    m_busy = false;
+}
+
 void frmIpatBr::kill() {
     AppLog.InfoLog("frmIpatBr:kill");
     unloadSelf();

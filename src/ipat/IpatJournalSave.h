@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "ipat/IpatJournal.h"
+
+namespace kestrova {
+
+// The journal's saver for the race's purchase list: appends the bought pass's rows ("済", its
+// account, receipt and time) that the list does not hold yet, so saving a pass again changes
+// nothing. The rows a pass already has in the list are told by bet type, combination, stake,
+// receipt and time.
+bool SaveJournalPass(const JournalPass& pass, std::string& error);
+
+}  // namespace kestrova
