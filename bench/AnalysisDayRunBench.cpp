@@ -54,7 +54,8 @@ public:
     MemorySunday() {
         pre = Grid(1, 152, 0, 0);
         for (int n = 0; n < 47; ++n)
-            pre.setText(0, 11 + 3 * n, "項目" + std::to_string(n) + (n < 40 ? "_1_" : "_0_") + Two(n + 1) + "0");
+            pre.setText(0, 11 + 3 * n,
+                        "項目" + std::to_string(n) + (n < 40 ? "_1_" : "_0_") + Two(n + 1) + "0");
         for (const char* jyo : {"06", "07", "09"})
             for (int r = 1; r <= 12; ++r) {
                 const std::string key = std::string("20260322") + jyo + "0208" + Two(r);
@@ -64,8 +65,8 @@ public:
                 card.setText(0, 1, Two(r));
                 card.setText(0, 3, "0");
                 for (int h = 1; h <= 14; ++h) {
-                    card.addRow({key.substr(0, 14), Two(r), std::to_string((h + 1) / 2), Two(h), "馬" + Two(h), "", "",
-                                 "", "騎手"});
+                    card.addRow({key.substr(0, 14), Two(r), std::to_string((h + 1) / 2), Two(h),
+                                 "馬" + Two(h), "", "", "", "騎手"});
                     std::vector<std::string> row(152);
                     row[1] = key;
                     row[2] = Two(h);
@@ -98,8 +99,9 @@ public:
 // The install folder of a run: on a memory file system where there is one, so that the figure is
 // the run's own work and not the disk's flush of each saved file.
 std::filesystem::path BenchHome(const char* name) {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     const auto home = base / ("kestrova-bench-" + std::string(name) + std::to_string(getpid()));
     for (const char* d : {"appdata/UserLst", "appdata/CchkLst", "ZaREroz", "temp"})
         std::filesystem::create_directories(home / d);
@@ -129,7 +131,8 @@ void RunOnce(DayRunHost& host, benchmark::State& state) {
     boxes.setNextAnswer(mb::kResultYes);
     CurRaceKey = kHome;
     const DayRunResult result = RunAllRaces(board, host, IniFilePath(), {});
-    if (result.lines.size() != 504 || !result.failedRaces.empty()) state.SkipWithError("the run did not cover the day");
+    if (result.lines.size() != 504 || !result.failedRaces.empty())
+        state.SkipWithError("the run did not cover the day");
 }
 
 // The all-races run over the sample Sunday with every grid in memory (files to a temp folder).
@@ -147,7 +150,8 @@ void BM_AllRacesRunSundayLoopback(benchmark::State& state) {
     const auto home = BenchHome("dayrun-loopback");
     SetCandidateKeys();
     sites::StandInSites sites;
-    if (!sites.start({sites::Site::VendorData, sites::Site::Jra}) || !sites.writeSysHost(IniFilePath(), false)) {
+    if (!sites.start({sites::Site::VendorData, sites::Site::Jra}) ||
+        !sites.writeSysHost(IniFilePath(), false)) {
         state.SkipWithError("the stand-in sites did not start");
         return;
     }

@@ -18,14 +18,13 @@
 //   member_twotables:<page>  "1": a first table with "9" before the answer's table
 //   member_status:<page>     the HTTP status to answer with, with an error page
 //   member_delay_ms          each answer waits this long first
-#include "sites/ContestMember.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "core/Encoding.h"
+#include "sites/ContestMember.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
@@ -56,8 +55,8 @@ ContestMemberState& ContestMember() {
 namespace {
 
 std::string Page(const std::string& title, const std::vector<std::string>& rows, bool decoy) {
-    std::string out = "<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"Shift_JIS\">\n    <title>" + title +
-                      "</title>\n  </head>\n  <body>\n";
+    std::string out = "<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"Shift_JIS\">\n    <title>" +
+                      title + "</title>\n  </head>\n  <body>\n";
     if (decoy) out += "    <table class=\"head\">\n      <tr><td>9</td></tr>\n    </table>\n";
     out += "    <table class=\"result\">\n";
     for (const auto& r : rows) out += "      <tr><td>" + r + "</td></tr>\n";
@@ -68,11 +67,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -99,8 +107,9 @@ bool Prepare(const SiteOptions& options, const std::string& page, const httplib:
         return false;
     }
     if (options.on("member_notable:" + page)) {
-        res.set_content("<!DOCTYPE html>\n<html>\n  <body>\n    <p>メンテナンス中です。</p>\n  </body>\n</html>\n",
-                        "text/html; charset=UTF-8");
+        res.set_content(
+            "<!DOCTYPE html>\n<html>\n  <body>\n    <p>メンテナンス中です。</p>\n  </body>\n</html>\n",
+            "text/html; charset=UTF-8");
         return false;
     }
     return true;
@@ -137,22 +146,21 @@ void installContestMemberPages(httplib::Server& server, const SiteOptions& optio
                    }
                    Answer(options, "create", rows, res);
                });
-    server.Get("/webdb/secure/zelvo/kestro_hdname_get.jsp",
-               [options](const httplib::Request& req, httplib::Response& res) {
-                   if (!Prepare(options, "get", req, res)) return;
-                   const std::string mail = req.get_param_value("mailaddr");
-                   std::vector<std::string> rows{"-2"};
-                   if (!mail.empty()) {
-                       ContestMemberState& state = ContestMember();
-                       std::lock_guard<std::mutex> lock(state.mutex);
-                       const auto it = state.handles.find(mail);
-                       rows = it == state.handles.end()
-                                  ? std::vector<std::string>{"-3"}
-                                  : std::vector<std::string>{"1", std::to_string(it->second.id),
-                                                             Escape(it->second.name)};
-                   }
-                   Answer(options, "get", rows, res);
-               });
+    server.Get("/webdb/secure/zelvo/kestro_hdname_get.jsp", [options](const httplib::Request& req,
+                                                                      httplib::Response& res) {
+        if (!Prepare(options, "get", req, res)) return;
+        const std::string mail = req.get_param_value("mailaddr");
+        std::vector<std::string> rows{"-2"};
+        if (!mail.empty()) {
+            ContestMemberState& state = ContestMember();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            const auto it = state.handles.find(mail);
+            rows = it == state.handles.end() ? std::vector<std::string>{"-3"}
+                                             : std::vector<std::string>{"1", std::to_string(it->second.id),
+                                                                        Escape(it->second.name)};
+        }
+        Answer(options, "get", rows, res);
+    });
     server.Get("/webdb/kestro_vtcont.jsp", [options](const httplib::Request& req, httplib::Response& res) {
         if (!Prepare(options, "vote", req, res)) return;
         Answer(options, "vote", {req.get_param_value("vtcont").empty() ? "-1" : "0"}, res);

@@ -33,7 +33,8 @@ std::string twoDigits(int n) {
 
 std::string AnalysisBoard::raceKey() const {
     if (grid.rows() <= alscol::kFirstHorseRow) return {};
-    return grid.text(alscol::kFirstHorseRow, alscol::kKey1) + grid.text(alscol::kFirstHorseRow, alscol::kKey2);
+    return grid.text(alscol::kFirstHorseRow, alscol::kKey1) +
+           grid.text(alscol::kFirstHorseRow, alscol::kKey2);
 }
 
 std::optional<int> AnalysisBoard::horseNumber(int row) const {
@@ -49,8 +50,9 @@ void LayOutBoard(AnalysisBoard& board, const Grid* preData, const RunnerSource& 
                  const std::vector<UserTitle>& userTitles) {
     using namespace alscol;
     // Titles and codes: the ten fixed columns, then the items.
-    std::vector<std::string> titles = {"RaceKey1", "RaceKey2", "枠", "馬", "シ", "ユ", "馬名", "騎手", "激\r\n走",
-                                       VerticalTitle(kTarselTitle)};
+    std::vector<std::string> titles = {
+        "RaceKey1", "RaceKey2", "枠",   "馬",       "シ",
+        "ユ",       "馬名",     "騎手", "激\r\n走", VerticalTitle(kTarselTitle)};
     std::vector<std::string> codes = titles;
     codes[kGekiso] = "000";
     codes[kTarsel] = "000";
@@ -161,7 +163,8 @@ std::vector<std::string> TarselInfoTexts(const AnalysisBoard& board, int row, co
     if (!trq || row < alscol::kFirstHorseRow || board.grid.text(row, alscol::kTarsel) != "軸") return texts;
     const auto h = board.horseNumber(row);
     if (!h) return texts;
-    const std::string key = board.grid.text(row, alscol::kKey1) + board.grid.text(row, alscol::kKey2) + twoDigits(*h);
+    const std::string key =
+        board.grid.text(row, alscol::kKey1) + board.grid.text(row, alscol::kKey2) + twoDigits(*h);
     for (int t = 0; t < trq->rows(); ++t) {
         if (trq->text(t, 0) + trq->text(t, 1) != key) continue;
         std::string text = ReplaceText(trq->text(t, 2), "]", "]\r\n");

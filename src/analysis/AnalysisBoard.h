@@ -53,10 +53,10 @@ struct RunnerSource {
 // shows it; the scoring, the candidates and the all-races run work on it without a window.
 struct AnalysisBoard {
     Grid grid{2, 11, 2, alscol::kFixedCols};  // GridDataAls
-    DataAlsTable table;                      // DataAlsArr, sized to the grid
-    std::array<int16_t, 100> SelColLst{};    // chosen columns in click order; [0] = 999: system marks
-    std::string selName;                     // lblSelLst: the mark set name
-    std::array<std::string, 3> candidates;   // lblCkouho(0..2): " 3,7,12" or ""
+    DataAlsTable table;                       // DataAlsArr, sized to the grid
+    std::array<int16_t, 100> SelColLst{};     // chosen columns in click order; [0] = 999: system marks
+    std::string selName;                      // lblSelLst: the mark set name
+    std::array<std::string, 3> candidates;    // lblCkouho(0..2): " 3,7,12" or ""
     bool AllRaceMode = false;
     WeightSlots weights;
     std::string caption;  // RaceInfo0 + "  " + RaceInfo1

@@ -18,7 +18,7 @@ inline constexpr const char* kUseOpt2 = "USE_OPT2";
 // The seven user marks, rank 1 first.
 inline constexpr std::array<const char*, 7> kUserSgnArr = {"◎", "○", "▲", "注", "△", "▽", "☆"};
 // The names of the eleven candidate positions, in position order.
-inline constexpr std::array<const char*, 11> kCandidatePositions = {"◎", "○", "▲", "注", "△", "▽",
+inline constexpr std::array<const char*, 11> kCandidatePositions = {"◎", "○",   "▲",  "注",  "△",  "▽",
                                                                     "☆", "激1", "軸", "激2", "激3"};
 
 // JD1..JD6 and JK1..JK6, trimmed; "" for a key that is missing, blank or cannot be read.

@@ -1,8 +1,8 @@
 #include "analysis/Candidates.h"
-#include "analysis/MarkActions.h"
 
 #include <set>
 
+#include "analysis/MarkActions.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
@@ -31,7 +31,8 @@ CandidateList CollectCandidates(const AnalysisBoard& board, const std::string& s
         const std::string& tarsel = board.grid.text(r, kTarsel);
         const std::string& gekiso = board.grid.text(r, kGekiso);
         bool match = false;
-        for (const std::string& c : chars) match = match || (!user.empty() && c == user) || (!tarsel.empty() && c == tarsel);
+        for (const std::string& c : chars)
+            match = match || (!user.empty() && c == user) || (!tarsel.empty() && c == tarsel);
         for (const char* g : {"激1", "激2", "激3"})
             match = match || (selection.find(g) != std::string::npos && gekiso == g);
         if (match) numbers.insert(*h);
@@ -79,7 +80,8 @@ bool ExpandCandidates(AnalysisBoard& board, const std::string& iniPath) {
 
 std::string CandidateClipboardText(const AnalysisBoard& board) {
     std::string text = Trim(board.caption) + "\r\n";
-    for (int k = 0; k < 3; ++k) text += std::string(kListTitles[k]) + ":" + Trim(board.candidates[k]) + "\r\n";
+    for (int k = 0; k < 3; ++k)
+        text += std::string(kListTitles[k]) + ":" + Trim(board.candidates[k]) + "\r\n";
     return text;
 }
 

@@ -62,7 +62,8 @@ bool processRace(AnalysisBoard& board, const Grid* card, DayRunHost& host, const
     ExpandCandidates(board, iniPath);
     const std::string key = board.raceKey();
     const std::string label = RaceLabel(key);
-    if (!UserSgnGridToCsv(key, name, board.grid, board.table)) result.failedWrites.push_back(label + " ユーザー印");
+    if (!UserSgnGridToCsv(key, name, board.grid, board.table))
+        result.failedWrites.push_back(label + " ユーザー印");
     if (!UserChkAllGridToCsv(key, board.grid, board.candidates[0], board.candidates[1], board.candidates[2]))
         result.failedWrites.push_back(label + " 着候補");
     if (dump && IsAdminUser() && !DataAlsGridToCsv(key, board.grid))
@@ -81,11 +82,13 @@ std::string closingText(const DayRunResult& result) {
     std::string text = "全レース一括セットは終了しましたが、次の処理ができませんでした。";
     if (!result.failedRaces.empty()) {
         text += "\r\n\r\n処理できなかったレース（" + std::to_string(result.failedRaces.size()) + "件）：";
-        for (size_t i = 0; i < result.failedRaces.size(); ++i) text += (i ? "、" : "") + result.failedRaces[i];
+        for (size_t i = 0; i < result.failedRaces.size(); ++i)
+            text += (i ? "、" : "") + result.failedRaces[i];
     }
     if (!result.failedWrites.empty()) {
         text += "\r\n\r\n保存できなかったファイル（" + std::to_string(result.failedWrites.size()) + "件）：";
-        for (size_t i = 0; i < result.failedWrites.size(); ++i) text += (i ? "、" : "") + result.failedWrites[i];
+        for (size_t i = 0; i < result.failedWrites.size(); ++i)
+            text += (i ? "、" : "") + result.failedWrites[i];
     }
     return text;
 }
@@ -114,7 +117,8 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
         return result;
     }
     const std::string question =
-        "選択したデータ（指数）で全レース一括で着候補データを作成します。\r\n既にある着候補データは上書きされます。"
+        "選択したデータ（指数）で全レース一括で着候補データを作成します。\r\n既にある着候補データは上書きされ"
+        "ます。"
         "\r\n作成してよろしいですか？\r\n\r\n開催日は" +
         dateText(CurRaceKey) + "です。\r\n選択データ（指数）：" + board.selName;
     if (MsgQuestion(question) != mb::kResultYes) return result;
@@ -144,7 +148,8 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
         if (!host.windowAlive()) return result;
         if (!stillThere()) break;
         if (!raceCardFits(card, race)) {
-            AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click race " + race + " skipped, its race card could not be had");
+            AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click race " + race +
+                           " skipped, its race card could not be had");
             addFailedRace(result, race);
             host.progress(static_cast<int>(i + 1), static_cast<int>(races.size()));
             continue;
@@ -178,13 +183,15 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
     board.caption = savedCaption;
     if (!stillThere()) return result;
     if (host.bet().shownRaceKey() == home && raceCardFits(card, home)) {
-        if (!host.bet().SetCHAKUK(Trim(board.candidates[0]), Trim(board.candidates[1]), Trim(board.candidates[2]),
-                                  MarkString(board)))
+        if (!host.bet().SetCHAKUK(Trim(board.candidates[0]), Trim(board.candidates[1]),
+                                  Trim(board.candidates[2]), MarkString(board)))
             result.failedWrites.push_back(RaceLabel(home) + " 買い目作成画面への着候補");
     }
     result.ended = true;
-    if (MsgQuestion("全レース一括セットは完了しました。続けてKVR用のユーザー印を出力しますか？") == mb::kResultYes) {
-        if (!UserSgnKVRCsvOut(home, result.lines)) result.failedWrites.push_back("USGN" + home.substr(0, 8) + ".CSV");
+    if (MsgQuestion("全レース一括セットは完了しました。続けてKVR用のユーザー印を出力しますか？") ==
+        mb::kResultYes) {
+        if (!UserSgnKVRCsvOut(home, result.lines))
+            result.failedWrites.push_back("USGN" + home.substr(0, 8) + ".CSV");
     }
     MsgInfo(closingText(result));
     return result;

@@ -32,9 +32,9 @@ struct DayRunResult {
     bool started = false;  // false: refused or answered No
     bool ended = false;    // false: stopped because a window went away
     int races = 0;
-    std::vector<std::string> failedRaces;  // "中山3R"
+    std::vector<std::string> failedRaces;   // "中山3R"
     std::vector<std::string> failedWrites;  // "中山3R ユーザー印" …
-    std::vector<std::string> lines;        // UsgnLineLst
+    std::vector<std::string> lines;         // UsgnLineLst
 };
 
 // "中山11R" for a race key.

@@ -27,11 +27,13 @@ std::optional<Currency> numericValue(const DataAlsValue& value) {
 // value × weight, rounded once to one decimal, half away from zero.
 Currency weightedAddend(Currency value, Currency weight) {
     const __int128 product = static_cast<__int128>(value.raw()) * weight.raw();  // 1e-8 units
-    constexpr __int128 kUnit = 10000000;  // 0.1 in 1e-8 units
+    constexpr __int128 kUnit = 10000000;                                         // 0.1 in 1e-8 units
     __int128 q = product / kUnit;
     const __int128 rem = product % kUnit;
-    if (rem * 2 >= kUnit) ++q;
-    else if (rem * 2 <= -kUnit) --q;
+    if (rem * 2 >= kUnit)
+        ++q;
+    else if (rem * 2 <= -kUnit)
+        --q;
     return Currency::fromRaw(static_cast<int64_t>(q * 1000));
 }
 
@@ -80,7 +82,8 @@ bool HeaderClick(AnalysisBoard& board, int col) {
     if (Trim(board.selName) == kSystemMarkSet) ResetMarks(board, IniFilePath());
     bool anyValue = false;
     for (int r = kFirstHorseRow; r <= board.lastRow() && !anyValue; ++r)
-        anyValue = r < static_cast<int>(board.table.size()) && !Trim(DataAlsValueText(board.table[r][col])).empty();
+        anyValue =
+            r < static_cast<int>(board.table.size()) && !Trim(DataAlsValueText(board.table[r][col])).empty();
     if (!anyValue) return false;
 
     const Currency weight = ColumnWeight(board.grid.text(0, col), board.weights);
@@ -111,8 +114,10 @@ void RankAndMark(AnalysisBoard& board) {
     std::vector<std::pair<int, Currency>> scored;
     for (int r = kFirstHorseRow; r <= board.lastRow(); ++r) {
         if (!board.hasData(r)) continue;
-        if (const auto s = numericValue(board.table[r][5])) scored.emplace_back(r, *s);
-        else board.table[r][6] = std::string();
+        if (const auto s = numericValue(board.table[r][5]))
+            scored.emplace_back(r, *s);
+        else
+            board.table[r][6] = std::string();
     }
     for (int r = kFirstHorseRow; r <= board.lastRow(); ++r) board.grid.setText(r, kUser, "");
     for (const auto& [row, score] : scored) {
@@ -142,7 +147,8 @@ void UseSystemMarks(AnalysisBoard& board, const std::string& iniPath) {
     ResetMarks(board, iniPath);
     RedrawPause pause(board.grid);
     board.selName = kSystemMarkSet;
-    for (int r = kFirstHorseRow; r <= board.lastRow(); ++r) board.grid.setText(r, kUser, board.grid.text(r, kSys));
+    for (int r = kFirstHorseRow; r <= board.lastRow(); ++r)
+        board.grid.setText(r, kUser, board.grid.text(r, kSys));
     board.SelColLst[0] = 999;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bet/BetGlobals.h"
 #include "core/Currency.h"
 #include "core/Globals.h"
 #include "core/GridHelpers.h"
@@ -10,7 +11,6 @@
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
 #include "racefiles/ListColors.h"
-#include "racefiles/OddsKaimeRec.h"
 #include "racefiles/RedrawPause.h"
 
 namespace kestrova {
@@ -46,7 +46,7 @@ void layOut(Grid& out, const OddsTypeInfo& info) {
     out.setFixedRows(1);
     out.setFixedCols(0);
     for (int r = 0; r < out.rows(); ++r) out.setRowHeight(r, Grid::kDefaultRowHeight);
-    const std::array<const char*, kCols> headers = {"RaceKey1", "RaceKey2", "式別CD", "式別",
+    const std::array<const char*, kCols> headers = {"RaceKey1", "RaceKey2",       "式別CD", "式別",
                                                     "選択",     info.comboHeader, "オッズ", "人気"};
     for (int c = 0; c < kCols; ++c) out.setText(0, c, headers[c]);
     listcolors::SetAlignment(out, 0, kKey1, kAlignCenter);
@@ -74,9 +74,9 @@ void fillRow(Grid& out, int n, const Grid& source, int r, const OddsTypeInfo& in
     out.setText(n, kOdds, odds);
     const auto value = ParseCurrency(odds);
     SetForeColor(out, n, kOdds,
-                 !value                              ? oddscolor::kBlue
+                 !value                           ? oddscolor::kBlue
                  : *value < Currency::fromInt(10) ? oddscolor::kRed
-                                                    : oddscolor::kBlack);
+                                                  : oddscolor::kBlack);
     const std::string& rank = source.text(r, 4);
     out.setText(n, kNinki, IsNumeric(rank) ? rank : std::string(info.nineRun, '9'));
     out.setText(n, kSikiCd, std::to_string(info.sikiCd));
@@ -107,8 +107,8 @@ bool PassesOddsFilter(OddsType type, const std::string& code, const std::string&
     return true;
 }
 
-OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1, const std::string& horse2,
-                        Grid& out) {
+OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1,
+                        const std::string& horse2, Grid& out) {
     const OddsTypeInfo& info = OddsInfo(type);
     OddsBuild build;
     build.sortCaption0 = info.sortCaption;
@@ -156,7 +156,7 @@ bool IsTickable(const Grid& grid, int row) {
     return odds == kNoVotes || IsNumeric(odds);
 }
 
-bool ToggleTick(Grid& grid, int row, int col) {
+bool ToggleOddsTick(Grid& grid, int row, int col) {
     if (col != kTick || !IsTickable(grid, row)) return false;
     RedrawPause pause(grid);
     grid.setText(row, kTick, grid.text(row, kTick).empty() ? kTickMark : "");

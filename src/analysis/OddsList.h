@@ -17,13 +17,13 @@ enum class OddsType { Waku = 1, UmaRen, Wide, UmaTan, Puku3, Tan3 };  // the tab
 
 struct OddsTypeInfo {
     OddsType type;
-    int16_t gridId;     // the store's odds grid
-    int16_t sikiCd;     // 2 .. 7
-    const char* name;   // "枠連" .. "３連単"
+    int16_t gridId;    // the store's odds grid
+    int16_t sikiCd;    // 2 .. 7
+    const char* name;  // "枠連" .. "３連単"
     const char* comboHeader;
     const char* sortCaption;  // sort button 0
-    int axisHorses;     // 0, 1 or 2
-    int nineRun;        // popularity text of a row without a rank
+    int axisHorses;           // 0, 1 or 2
+    int nineRun;              // popularity text of a row without a rank
 };
 const OddsTypeInfo& OddsInfo(OddsType type);
 
@@ -58,8 +58,8 @@ bool PassesOddsFilter(OddsType type, const std::string& code, const std::string&
 
 // Builds GridODDS from the store's odds grid (null or reset to a single cell: an empty list with
 // an empty status; for 枠連 "枠連発売なし" and the grid left as it was). The source is read only.
-OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1, const std::string& horse2,
-                        Grid& out);
+OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1,
+                        const std::string& horse2, Grid& out);
 
 // Fits the columns (the four key columns at width 0) and sizes the grid to 34 rows.
 void FitOddsGrid(Grid& grid, TextMeasurer& label);
@@ -70,7 +70,7 @@ void SortOddsList(Grid& grid, int index);
 // A row is tickable when its odds are a number or "票数なし".
 bool IsTickable(const Grid& grid, int row);
 // A click on the tick column of a tickable data row toggles its tick. True when it changed.
-bool ToggleTick(Grid& grid, int row, int col);
+bool ToggleOddsTick(Grid& grid, int row, int col);
 // Ticks (or clears) every tickable row.
 void TickAll(Grid& grid, bool on);
 

@@ -24,7 +24,8 @@ std::optional<std::string> readKey(const std::string& iniPath, const std::string
 void UserOptionsModel::load(const Grid* preData, const std::string& iniPath) {
     m_items.clear();
     if (preData && preData->rows() > 1) {
-        for (const OfferedItem& item : OfferedItems(*preData)) m_items.push_back({item.code, item.title, false});
+        for (const OfferedItem& item : OfferedItems(*preData))
+            m_items.push_back({item.code, item.title, false});
     } else {
         for (const UserTitle& t : ReadUserTitles(iniPath)) m_items.push_back({t.code, t.title, false});
     }
@@ -60,8 +61,8 @@ std::vector<UserOptionsModel::Entry> UserOptionsModel::dataEntries() const {
 }
 
 std::vector<UserOptionsModel::Entry> UserOptionsModel::strengthEntries() {
-    return {{"未設定", "1.0"},    {"★☆☆☆☆", "1.2"}, {"★★☆☆☆", "1.4"},
-            {"★★★☆☆", "1.6"}, {"★★★★☆", "1.8"}, {"★★★★★", "2.0"}};
+    return {{"未設定", "1.0"}, {"★☆☆☆☆", "1.2"}, {"★★☆☆☆", "1.4"},
+            {"★★★☆☆", "1.6"},  {"★★★★☆", "1.8"}, {"★★★★★", "2.0"}};
 }
 
 std::string UserOptionsModel::entryText(const Entry& entry) {
@@ -69,7 +70,8 @@ std::string UserOptionsModel::entryText(const Entry& entry) {
 }
 
 void UserOptionsModel::toggle(int index) {
-    if (index >= 0 && index < static_cast<int>(m_items.size())) m_items[index].ticked = !m_items[index].ticked;
+    if (index >= 0 && index < static_cast<int>(m_items.size()))
+        m_items[index].ticked = !m_items[index].ticked;
 }
 
 void UserOptionsModel::clearRow(int row) {
@@ -89,7 +91,8 @@ std::optional<UserOptionsModel::Refusal> UserOptionsModel::JK_Chk() const {
         if (hasData && !hasWeight)
             return Refusal{std::string(kRowDigits[n]) + "の軸強度が未選択です。選択して下さい。", n, true};
         if (!hasData && hasWeight)
-            return Refusal{std::string(kRowDigits[n]) + "の分析データが未選択です。選択して下さい。", n, false};
+            return Refusal{std::string(kRowDigits[n]) + "の分析データが未選択です。選択して下さい。", n,
+                           false};
     }
     const std::array<std::pair<int, int>, 3> pairs = {{{0, 1}, {0, 2}, {1, 2}}};
     for (const auto& [a, b] : pairs) {

@@ -20,7 +20,7 @@ public:
         bool ticked = false;
     };
     struct StrengthRow {
-        std::string code = "000";   // "000": 未設定
+        std::string code = "000";    // "000": 未設定
         std::string weight = "1.0";  // "1.0": 未設定
     };
     struct Entry {

@@ -3,18 +3,22 @@
 #include <memory>
 
 #include "core/UserInterface.h"
+#include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
-#include "ui/common/QtWindowRegistry.h"
+#include "ui/analysis/KaimeFormLink.h"
+#include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
-#include "ui/ipat/IpatWindows.h"
 
 namespace kestrova {
 
@@ -25,6 +29,11 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         store->setEventPump([] { DoEvents(); });
         return store;
     });
+    MainWindows::setBetWindowFactory([](QtWindowRegistry& windows) {
+        // The bet window opens the odds and analysis windows through its links.
+        InstallAnalysisWindowOpeners(windows);
+        return OpenBetWindow(windows);
+    });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -33,9 +42,6 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         RunPrevPicker(*windows, MainForm, [&chosen](const std::string&) { chosen = true; });
         return chosen;
     };
-    SetTfLinkOpener([] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
-    });
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
     links.showIpatCfg = [] {
@@ -44,13 +50,25 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);
     };
+    links.showTfLink = [] {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
+    };
+    InstallKaimeListPort(&m_odds, &measurer);
+}
+
+const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
+    Grid* grid = nullptr;
+    if (DataForm) DataForm->SetGridData(gridId, grid);
+    return grid;
 }
 
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
+    MainWindows::setBetWindowFactory({});
+    RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
-    SetTfLinkOpener({});
+    InstallKaimeListPort(nullptr, nullptr);
 }
 
 }  // namespace kestrova

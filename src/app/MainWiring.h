@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IpatInfoStandIn.h"
+#include "purchase/OddsIndex.h"
 
 namespace kestrova {
 
@@ -11,7 +12,7 @@ class TextMeasurer;
 // source, the application's event pump) and what the side panel, the meeting calendar and the
 // main toolbar open (the bet window, the data store's replacement, the past-day picker, the
 // strongest-axis list, the contest dialog, the export window, the IPAT account dialog, the vote
-// history).
+// history; the purchase list of every bet window).
 class MainWiring {
 public:
     // `ipat` fills grid 50 (the program passes the IPAT browser's source; when null, a stand-in
@@ -22,7 +23,14 @@ public:
     MainWiring& operator=(const MainWiring&) = delete;
 
 private:
+    // The odds grids of the data store in use (DataForm), for the bet windows' purchase lists.
+    class DataStoreOdds : public OddsGridSource {
+    public:
+        const Grid* oddsGrid(int16_t gridId) override;
+    };
+
     IpatInfoStandIn m_ipat;
+    DataStoreOdds m_odds;
 };
 
 }  // namespace kestrova

@@ -8,18 +8,6 @@
 namespace kestrova {
 
 namespace {
-template <class C>
-std::optional<C> productOf(C a, C b) {
-    if constexpr (requires { C::checkedProduct(a, b); }) {
-        return C::checkedProduct(a, b);
-    } else {
-        const __int128 exact = static_cast<__int128>(a.raw()) * b.raw();
-        const __int128 q = exact / C::kScale;
-        if (q > INT64_MAX || q < INT64_MIN) return std::nullopt;
-        return C::fromRaw(static_cast<int64_t>(q));
-    }
-}
-
 Currency fromDoubleOrThrow(double v) {
     const auto c = Currency::fromDouble(v);
     if (!c) throw std::overflow_error("Overflow");
@@ -28,9 +16,7 @@ Currency fromDoubleOrThrow(double v) {
 }  // namespace
 
 Currency StakeTimesOdds(Currency stake, Currency odds) {
-    const auto p = productOf(stake, odds);
-    if (!p) throw std::overflow_error("Overflow");
-    return *p;
+    return stake * odds;
 }
 
 Currency CellAmount(std::string_view text) {

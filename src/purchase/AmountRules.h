@@ -11,7 +11,8 @@ namespace kestrova {
 
 // The pure arithmetic of the amount area; every result is exact fixed-point money.
 
-// stake × odds (the expected payout); throws CurrencyOverflow when it does not fit.
+// stake × odds (the expected payout); throws CurrencyOverflow when it does not fit (the exact product
+// rounded to four decimals, halves to even).
 Currency StakeTimesOdds(Currency stake, Currency odds);
 
 // A cell's number (thousands commas allowed); 0 when it is not a number.

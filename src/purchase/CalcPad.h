@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "bet/BetGlobals.h"
+
 namespace kestrova {
 
-// What the keypad edits and where it stood, shared by the keypad and the bet window.
-extern int16_t CalcMode;                  // 0 the amount box, 1 one row's stake, 2 an odds bound
-extern std::array<int32_t, 3> CalcValue;  // per mode; [2] = -1 signals a cancel
-extern int16_t CalcPosIndex;              // the slot of CalcTop/CalcLeft in use
-extern std::array<int32_t, 3> CalcTop;    // twips, per slot
-extern std::array<int32_t, 3> CalcLeft;
+// What the keypad edits and where it stood are the bet window's keypad globals (bet/BetGlobals.h):
+// CalcMode 0 the amount box, 1 one row's stake, 2 an odds bound; CalcValue per mode, [2] = -1
+// signalling a cancel; CalcTop/CalcLeft the position slots (twips), CalcPosIndex the slot in use.
 
 // The keypad's display and keys, without a window. Loading reads the mode and its start value from
 // the globals; confirm and cancel write the globals back as the keypad window does when it closes.

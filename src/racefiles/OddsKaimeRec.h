@@ -17,15 +17,3 @@ struct OddsKaimeRec {
 };
 
 }  // namespace kestrova
-
-#include <cstdint>
-#include <vector>
-
-namespace kestrova {
-
-// The combinations the odds window hands to the bet window: entries 0 .. OddsKaimeCnt-1, refilled
-// by every hand-over and read by the bet window while it appends them to its purchase list.
-extern std::vector<OddsKaimeRec> OddsKaimeLst;
-extern int32_t OddsKaimeCnt;
-
-}  // namespace kestrova

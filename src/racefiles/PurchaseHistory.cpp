@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "core/Currency.h"
@@ -132,6 +133,14 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         return true;
     }
     std::vector<Row> rows;
+    // Per file, the lines that do not show: damaged, not of a race, or not settled.
+    std::map<std::string, std::vector<ListFile::DamagedLine>> damagedOf;
+    const auto report = [&] {
+        for (auto& [path, lines] : damagedOf) {
+            std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+            ListFile::ReportDamaged(kName, path, lines);
+        }
+    };
     for (const auto& name : names) {
         const std::string path = JoinPath(folder, name);
         std::vector<PurchaseRecord::Fields> records;
@@ -143,25 +152,27 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
             LogProcError(kName, (error.empty() ? "cannot read " + path : error) + "; no history shown");
             return false;
         }
-        ListFile::ReportDamaged(kName, path, damaged);
         for (size_t i = 0; i < records.size(); ++i) {
             const auto& f = records[i];
-            const std::string where = name + " line " + std::to_string(lineNumbers[i]);
             if (!IsDigitKey(f[kaime::kRaceKey1], 14) || !IsDigitKey(f[kaime::kRaceKey2], 2)) {
-                LogProcError(kName, where + ": race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
-                                        "\" is not valid; left out");
+                damaged.push_back({lineNumbers[i], "race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
+                                                       "\" is not valid"});
                 continue;
             }
             if (!passes(f, dateFrom, dateTo, jyoName, voteKind)) continue;
             Row row;
             if (!historyRow(f, row, error)) {
-                LogProcError(kName, where + ": " + error + "; left out");
+                damaged.push_back({lineNumbers[i], error});
                 continue;
             }
+            row.push_back(path);  // where the row came from, past the grid's columns
+            row.push_back(std::to_string(lineNumbers[i]));
             rows.push_back(std::move(row));
         }
+        damagedOf[path] = std::move(damaged);
     }
     if (rows.empty()) {
+        report();
         count = 0;
         return true;
     }
@@ -178,12 +189,14 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         }
         std::string error;
         if (!settleRow(row, error)) {
-            LogProcError(kName, race + " " + row[hist::kKumi] + ": " + error + "; left out");
+            // Reported like a damaged line of its file: it cannot be shown with a true amount.
+            damagedOf[row[hist::kColumns]].push_back({std::stoi(row[hist::kColumns + 1]), error});
             continue;
         }
         row[hist::kNo] = std::to_string(listed.size() + 1);
         listed.push_back(std::move(row));
     }
+    report();
     if (listed.empty()) {
         count = 0;
         return true;

@@ -22,7 +22,7 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 // Loads the race's unvoted file into the grid from row 1 (rows added as needed): Ｎｏ renumbered,
 // the delete tick red, odds coloured, amounts "#,##0". `count` = rows loaded, 0 without a file.
 // Damaged lines are left out and reported (they stay in the file); the whole ones load. False
-// when the file cannot be read.
+// when the file cannot be read or holds damaged lines alone.
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
 
 // Appends the rows of vote state 1 to the race's purchase list with one write and rebuilds
@@ -35,7 +35,7 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid);
 // the grid from row 1: Ｎｏ renumbered, the vote mark light cyan, the delete tick dropped, odds
 // coloured, amounts "#,##0"; `count` = rows loaded, 0 without a file. Damaged lines are left out
 // and reported (they stay in the file); the whole ones load. False (count 0) when the file cannot
-// be read.
+// be read or holds damaged lines alone.
 bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16_t mode);
 
 }  // namespace kestrova

@@ -61,6 +61,10 @@ ListFile::Read PurchaseRecord::LoadReporting(std::string_view procName, const st
     std::vector<ListFile::DamagedLine> damaged;
     const auto read = Load(path, kind, records, damaged, error);
     ListFile::ReportDamaged(procName, path, damaged);
+    if (read == ListFile::Read::Ok && records.empty() && !damaged.empty()) {
+        error = "no line of " + path + " reads";
+        return ListFile::Read::Failed;
+    }
     return read;
 }
 

@@ -47,7 +47,8 @@ public:
     static ListFile::Read Load(const std::string& path, Kind kind, std::vector<Fields>& records,
                                std::vector<ListFile::DamagedLine>& damaged, std::string& error,
                                std::vector<int>* lineNumbers = nullptr);
-    // Load, then ReportDamaged under `procName` for the lines left out.
+    // Load, then ReportDamaged under `procName` for the lines left out. A file of damaged lines
+    // alone is Failed (with `error`): nothing of it could be read.
     static ListFile::Read LoadReporting(std::string_view procName, const std::string& path, Kind kind,
                                         std::vector<Fields>& records, std::string& error);
 

@@ -95,6 +95,11 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
         LogProcError(kName, error.empty() ? "cannot read " + votePath : error);
         return false;
     }
+    if (records.empty() && !damaged.empty()) {
+        ListFile::ReportDamaged(kName, votePath, damaged);
+        LogProcError(kName, "no line of " + votePath + " reads");
+        return false;
+    }
     const bool withRefunds = RaceDividendCount(raceKey) > 0;
     if (!withRefunds && DividendCnt > 0)
         AppLog.InfoLog(std::string(kName) + ": the refunds loaded are not those of " + raceKey +

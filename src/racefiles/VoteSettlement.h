@@ -17,7 +17,7 @@ namespace kestrova {
 // again at its next opening. `count` = rows shown. A damaged line, or a row whose payout does not
 // fit, is left out and reported (ListFile::ReportDamaged) while the other rows settle; then, as
 // with refunds that lost a line, no settled copy is written. False (logged) when a file cannot be
-// read or the settled copy cannot be written.
+// read, holds damaged lines alone, or the settled copy cannot be written.
 bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count);
 
 }  // namespace kestrova

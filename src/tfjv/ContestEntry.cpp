@@ -31,8 +31,10 @@ void ContestOffer() {
     Send_Corvane(result);
     SetMousePointer(1);
     if (result == -3) {
-        MsgInfo("Corvaneの投票は受付けましたが\r\n\r\n一時的にアクセスが集中した為\r\n\r\nCorvaneブログへの反映はできませんでした。",
-                kProductName);
+        MsgInfo(
+            "Corvaneの投票は受付けましたが\r\n\r\n一時的にアクセスが集中した為\r\n\r\nCorvaneブログへの反映は"
+            "できませんでした。",
+            kProductName);
     } else if (result == -2) {
         MsgInfo("締切時間を過ぎている為、Corvaneに投票できませんでした。", kProductName);
     } else if (result < 0) {

@@ -9,8 +9,8 @@
 #include "core/Paths.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
-#include "core/WebPageOpener.h"
 #include "core/UserInterface.h"
+#include "core/WebPageOpener.h"
 #include "core/WidthConversion.h"
 #include "racefiles/ListFile.h"
 #include "tfjv/ContestServer.h"
@@ -24,7 +24,8 @@ constexpr const char* kTypeName = "frmCorvane";
 // The symbols the server refuses, as the program holds them, and the ones that the width
 // conversion makes of half-width ' \ ~ and " (which the list lacks).
 constexpr std::string_view kRefused =
-    "＠｀！＃＄％＆’（）＝－￣＾｜＿／＊－＋，．／：；［］｛｝＊＋＜＞？￥ⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩⅰⅱⅲⅳⅴⅵⅶⅷⅸⅹ①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳"
+    "＠｀！＃＄％＆’（）＝－￣＾｜＿／＊－＋，．／：；［］｛｝＊＋＜＞？￥ⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩⅰⅱⅲⅳⅴⅵⅶⅷⅸⅹ①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮"
+    "⑯⑰⑱⑲⑳"
     "㊤㊥㊦㊧㊨㍉㍍㌔㌘㌧㌦㍑㌫㌢㎝㎏㎡㏍℡№㍻㍼㍽㍾㈱㈲㈹＂＇＼～";
 
 constexpr int kMaxHandleChars = 20;
@@ -91,9 +92,12 @@ bool ContestHandleForm::storeHandle(int32_t id, const std::string& name) {
     const bool ok = WriteIniSetting(IniFilePath(), "USE_OPT4", "CORVANEHDID", std::to_string(id)) &&
                     WriteIniSetting(IniFilePath(), "USE_OPT4", "CORVANEHDNM", name);
     if (!ok) {
-        LogProcError(std::string(kTypeName) + ":storeHandle", "the handle could not be written to the settings file");
-        MsgInfo("ハンドルネームを設定ファイルに保存できませんでした。\r\n次回の起動後に《ハンドルネーム設定》で再設定して下さい。",
-                kProductName);
+        LogProcError(std::string(kTypeName) + ":storeHandle",
+                     "the handle could not be written to the settings file");
+        MsgInfo(
+            "ハンドルネームを設定ファイルに保存できませんでした。\r\n次回の起動後に《ハンドルネーム設定》で再"
+            "設定して下さい。",
+            kProductName);
     }
     return ok;
 }
@@ -122,16 +126,20 @@ void ContestHandleForm::cmd_HDREG_Click() {
             MsgInfo("ハンドルネームが２０文字を超えています。", kProductName);
             return;
         }
-        const std::string head = name + "　　でハンドルネームを登録します。\r\n\r\n一度、登録したハンドルネームは変更できません。\r\n\r\n";
+        const std::string head = name +
+                                 "　　でハンドルネームを登録します。\r\n\r\n一度、登録したハンドルネームは変"
+                                 "更できません。\r\n\r\n";
         if (!QuestionYes(head + "登録してよろしいですか？")) return;
         if (!QuestionYes(head + "本当に登録してよろしいですか？")) return;
         setBusy(true);
         const int32_t r = hdname_create(name);
         setBusy(false);
         if (r == -2) {
-            MsgInfo("指定したハンドルネームは既に使用されています。別のハンドルネームを指定して下さい。", kProductName);
+            MsgInfo("指定したハンドルネームは既に使用されています。別のハンドルネームを指定して下さい。",
+                    kProductName);
         } else if (r <= 0) {
-            MsgInfo("ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。", kProductName);
+            MsgInfo("ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。",
+                    kProductName);
         } else {
             lock(name);
             if (storeHandle(r, name)) MsgInfo("ハンドルネームを登録しました。", kProductName);
@@ -159,7 +167,8 @@ void ContestHandleForm::cmd_HDSET_Click() {
         } else if (r == -2) {
             MsgInfo("認証エラーが発生しました。《ハンドルネーム設定処理》", kProductName);
         } else if (r != 1 || id <= 0 || name.empty()) {
-            MsgInfo("ハンドルネーム設定処理で通信エラー等が発生しました。再度、設定処理を行って下さい。", kProductName);
+            MsgInfo("ハンドルネーム設定処理で通信エラー等が発生しました。再度、設定処理を行って下さい。",
+                    kProductName);
         } else {
             lock(name);
             if (storeHandle(id, name)) MsgInfo("ハンドルネームを設定しました。", kProductName);

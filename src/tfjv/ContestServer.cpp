@@ -20,6 +20,9 @@ namespace kestrova {
 
 namespace {
 
+long g_connectTimeoutMs = kContestConnectTimeoutMs;
+long g_totalTimeoutMs = kContestTotalTimeoutMs;
+
 std::vector<std::string> FirstCellsOf(const HtmlDocument& document) {
     std::vector<std::string> cells;
     const auto tables = document.getElementsByTagName("table");
@@ -35,8 +38,8 @@ std::vector<std::string> FirstCellsOf(const HtmlDocument& document) {
 // the request, a status other than 200 or a page that does not load.
 std::vector<std::string> FetchFirstCells(const std::string& url) {
     auto request = CreateHttpRequest();
-    request->setConnectTimeoutMs(kContestConnectTimeoutMs);
-    request->setTotalTimeoutMs(kContestTotalTimeoutMs);
+    request->setConnectTimeoutMs(g_connectTimeoutMs);
+    request->setTotalTimeoutMs(g_totalTimeoutMs);
     SendVendorRequest(*request, "GET", url);
     if (request->status() != 200)
         throw std::runtime_error("The server answered with status " + std::to_string(request->status()));
@@ -57,6 +60,11 @@ void Trapped(const char* name, Body body) {
 }
 
 }  // namespace
+
+void SetContestTimeouts(long connectMs, long totalMs) {
+    g_connectTimeoutMs = connectMs;
+    g_totalTimeoutMs = totalMs;
+}
 
 std::vector<std::string> LastTableFirstCells(std::string_view page, std::string_view charset) {
     HtmlDocument document;
@@ -89,7 +97,8 @@ int32_t hdname_create(const std::string& name) {
     AppLog.TraceLog(kName);
     int32_t result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleCreatePath(MemberMail, name)));
+        const auto cells =
+            FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleCreatePath(MemberMail, name)));
         AppLog.TraceLog(std::string(kName) + "C");
         result = ContestResultCode(cells);
     });
@@ -101,7 +110,8 @@ int32_t HdName_Get(int32_t& id, std::string& name) {
     AppLog.TraceLog(kName);
     int32_t result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleGetPath(MemberMail)));
+        const auto cells =
+            FetchFirstCells(SiteUrl(HostSite::VendorMember, "https", HandleGetPath(MemberMail)));
         AppLog.TraceLog(std::string(kName) + "C");
         result = ContestResultCode(cells);
         if (result != 1) return;
@@ -122,8 +132,8 @@ void Send_Corvane(int32_t& result) {
     AppLog.TraceLog(kName);
     result = -1;
     Trapped(kName, [&] {
-        const auto cells = FetchFirstCells(SiteUrl(HostSite::VendorMember, "http",
-                                                   ContestVotePath(CORVANEHDID, CORVANEHDNM, ContestVoteList)));
+        const auto cells = FetchFirstCells(SiteUrl(
+            HostSite::VendorMember, "http", ContestVotePath(CORVANEHDID, CORVANEHDNM, ContestVoteList)));
         result = ContestResultCode(cells);
     });
 }

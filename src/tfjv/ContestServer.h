@@ -17,9 +17,10 @@ namespace kestrova {
 // "<procedure><<description>>" titled "Kestrova" and gives -1; a page without a numeric first
 // cell in its last table gives -1 without a box.
 
-// Time-outs of the member-server requests, in milliseconds.
+// Time-outs of the member-server requests, in milliseconds: these by default; tests shorten them.
 inline constexpr long kContestConnectTimeoutMs = 10'000;
 inline constexpr long kContestTotalTimeoutMs = 30'000;
+void SetContestTimeouts(long connectMs, long totalMs);
 
 // The first cells of every row of the page's last table, trimmed; empty when the page has no
 // table. `charset` is the one the response named ("" to let the page say).

@@ -32,10 +32,18 @@ struct ColumnSpec {
     int dataAlignment;
 };
 constexpr ColumnSpec kColumns[TarselList::kCols] = {
-    {"RaceKey1", 4, false, -1},          {"RaceKey2", 4, false, -1},          {"RaceKey3", 4, false, -1},
-    {"場名", 3, false, 3},               {"Ｒ", 3, false, 3},                 {"馬番", 3, true, 3},
-    {"　馬　名", 0, true, 0},            {"単基オ", 0, true, 6},              {"単基人", 0, true, 3},
-    {"　Tarsel　内　容", 1, true, 0},    {"馬チェックフラグ", 4, true, -1},   {"馬チェックコメント", 4, true, -1},
+    {"RaceKey1", 4, false, -1},
+    {"RaceKey2", 4, false, -1},
+    {"RaceKey3", 4, false, -1},
+    {"場名", 3, false, 3},
+    {"Ｒ", 3, false, 3},
+    {"馬番", 3, true, 3},
+    {"　馬　名", 0, true, 0},
+    {"単基オ", 0, true, 6},
+    {"単基人", 0, true, 3},
+    {"　Tarsel　内　容", 1, true, 0},
+    {"馬チェックフラグ", 4, true, -1},
+    {"馬チェックコメント", 4, true, -1},
 };
 
 constexpr int kLineTwips = 270;  // one line of the 9-point list font, row spacing included
@@ -51,7 +59,8 @@ std::string OddsText(const std::string& text) {
     const Currency tenths = fRound(*value, 1, 0);
     const int64_t raw = tenths.raw() / 1000;  // tenths
     const int64_t whole = raw / 10, frac = raw % 10;
-    return (raw < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." + std::to_string(frac < 0 ? -frac : frac);
+    return (raw < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." +
+           std::to_string(frac < 0 ? -frac : frac);
 }
 
 // Puts CurRaceKey back when the fill ends, whichever way.
@@ -73,7 +82,8 @@ TarselList::TarselList(TextMeasurer& measure) : m_measure(measure) {
 }
 
 std::string TarselList::CleanItem(const std::string& part) {
-    std::string text = ListFile::RemoveAll(ListFile::RemoveAll(ListFile::RemoveAll(part, "[Brendal]"), "["), "]");
+    std::string text =
+        ListFile::RemoveAll(ListFile::RemoveAll(ListFile::RemoveAll(part, "[Brendal]"), "["), "]");
     const size_t percent = text.rfind('%');
     text = percent == std::string::npos ? std::string() : text.substr(0, percent + 1);
     return text + "　";
@@ -84,7 +94,8 @@ std::string TarselList::OddsItemText(int index) {
     return std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
 }
 
-std::string TarselList::BameiSrh(const Grid& raceCards, const std::string& raceKey, const std::string& horseNo) {
+std::string TarselList::BameiSrh(const Grid& raceCards, const std::string& raceKey,
+                                 const std::string& horseNo) {
     DoEvents();
     const auto wanted = Number(horseNo);
     if (raceKey.size() != 16 || !wanted || *wanted < 1) return {};
@@ -97,7 +108,8 @@ std::string TarselList::BameiSrh(const Grid& raceCards, const std::string& raceK
     return {};
 }
 
-std::string TarselList::KJNOZSrh(const Grid& preData, const std::string& raceKey, const std::string& horseNo) {
+std::string TarselList::KJNOZSrh(const Grid& preData, const std::string& raceKey,
+                                 const std::string& horseNo) {
     DoEvents();
     const auto wanted = Number(horseNo);
     if (!wanted || preData.cols() < 5) return {};
@@ -131,7 +143,8 @@ void TarselList::writeRow(int gridRow, const Row& row) {
     if (gridRow >= m_grid.rows()) m_grid.setRows(gridRow + 1);
     for (int c = 0; c < kCols; ++c) {
         m_grid.setText(gridRow, c, row[static_cast<size_t>(c)]);
-        if (kColumns[c].dataAlignment >= 0) m_grid.mutableFormat(gridRow, c).alignment = kColumns[c].dataAlignment;
+        if (kColumns[c].dataAlignment >= 0)
+            m_grid.mutableFormat(gridRow, c).alignment = kColumns[c].dataAlignment;
     }
 }
 
@@ -147,7 +160,8 @@ void TarselList::finish(bool paintChecks) {
         return false;
     });
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 0; c < kCols; ++c) g.mutableFormat(r, c).backColor = r % 2 == 0 ? kShade : Grid::kDefaultColor;
+        for (int c = 0; c < kCols; ++c)
+            g.mutableFormat(r, c).backColor = r % 2 == 0 ? kShade : Grid::kDefaultColor;
     if (paintChecks)
         for (int r = 1; r < g.rows(); ++r)
             if (g.text(r, kColFlag) == "1") g.mutableFormat(r, kColName).backColor = kChecked;
@@ -190,7 +204,8 @@ void TarselList::Open(const std::string& day, const Grid& raceCards, const Grid*
             std::sort(horses.begin(), horses.end());
             horses.erase(std::unique(horses.begin(), horses.end()), horses.end());
         }
-        const bool hasAnalysis = preData && preData->rows() > 1 && !preData->text(preData->row(), preData->col()).empty();
+        const bool hasAnalysis =
+            preData && preData->rows() > 1 && !preData->text(preData->row(), preData->col()).empty();
         int count = 0;
         m_grid.setRedraw(false);
         for (int r = 0; r < axis.rows(); ++r) {
@@ -286,7 +301,8 @@ bool TarselList::cmd_FIL_Click() {
             if (row[0].empty()) break;
             const auto parsed = ParseCurrency(Trim(row[7]));
             const Currency odds = parsed ? *parsed : Currency();
-            const bool content = contentFilter == kAllItems || row[9].find(contentFilter) != std::string::npos;
+            const bool content =
+                contentFilter == kAllItems || row[9].find(contentFilter) != std::string::npos;
             const bool inRange = odds == Currency() || (lower <= odds && odds <= upper);
             const bool checked = !checkedOnly || row[kColFlag] == "1";
             if (content && inRange && checked) writeRow(++count, row);
@@ -304,8 +320,8 @@ bool TarselList::cmd_FIL_Click() {
 
 std::string TarselList::caption() const {
     if (m_day.size() < 8) return "　Tarsel一覧";
-    return m_day.substr(0, 4) + "年" + m_day.substr(4, 2) + "月" + m_day.substr(6, 2) + "日(" + WeekdayOfDayKey(m_day) +
-           ")　Tarsel一覧";
+    return m_day.substr(0, 4) + "年" + m_day.substr(4, 2) + "月" + m_day.substr(6, 2) + "日(" +
+           WeekdayOfDayKey(m_day) + ")　Tarsel一覧";
 }
 
 }  // namespace kestrova

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,9 +27,10 @@ public:
     static constexpr int kColName = 6, kColFlag = 10, kColComment = 11;
     static constexpr uint32_t kShade = 0xE6E6E6;    // RGB(230,230,230)
     static constexpr uint32_t kChecked = 0x00FF00;  // 65280, green
-    static constexpr int kOddsItems = 999;           // the bound lists hold 1 to 999
+    static constexpr int kOddsItems = 999;          // the bound lists hold 1 to 999
     static constexpr const char* kAllItems = " 全て";
-    static constexpr const char* kInfo = " Tarsel内容一覧　　　　　％は左から勝率 連対率 複勝率 単回収率 複回収率";
+    static constexpr const char* kInfo =
+        " Tarsel内容一覧　　　　　％は左から勝率 連対率 複勝率 単回収率 複回収率";
 
     using Row = std::array<std::string, kCols>;
 
@@ -45,7 +45,8 @@ public:
 
     // The horse name of horse `horseNo` of race `raceKey` from the race card (grid 3): the runner
     // row of that race whose horse number (column 3) has the same value; "" when there is none.
-    static std::string BameiSrh(const Grid& raceCards, const std::string& raceKey, const std::string& horseNo);
+    static std::string BameiSrh(const Grid& raceCards, const std::string& raceKey,
+                                const std::string& horseNo);
     // "odds:popularity" of the horse from the pre-race analysis table (grid 80, titles in row 0);
     // "" when the horse is not there.
     static std::string KJNOZSrh(const Grid& preData, const std::string& raceKey, const std::string& horseNo);
@@ -65,7 +66,8 @@ public:
     // A click on a cell: toggles the check of a data row's name cell (asking first when a comment
     // would be lost). Nothing for other cells and rows without a horse.
     void GridTarselLst_Click(int row, int col);
-    // The right button on a data row's name cell: asks for the comment through `inputBox`.
+    // The right button on a data row's name cell: asks for the comment in the input box (Cancel
+    // answers "" and so deletes the comment).
     void GridTarselLst_RightClick(int row, int col);
     // The comment shown as the tooltip of a cell: the comment over a checked name cell, else "".
     std::string tooltipAt(int row, int col) const;
@@ -74,9 +76,6 @@ public:
     // bet window saved meanwhile is kept for every horse the list did not change) and stores the
     // bound positions. False when a tick file could not be written (the user is told).
     bool Form_Unload();
-
-    // The input box: (prompt, title, default answer) -> the answer ("" for Cancel).
-    std::function<std::string(const std::string&, const std::string&, const std::string&)> inputBox;
 
     Grid& grid() { return m_grid; }
     const Grid& grid() const { return m_grid; }
@@ -88,7 +87,7 @@ public:
     // The filters (what the combo boxes and the check box show).
     std::vector<std::string> contentItems;  // " 全て" first
     std::string contentFilter = kAllItems;
-    int lowerIndex = 0;    // position in the bound list, 0 to 998
+    int lowerIndex = 0;  // position in the bound list, 0 to 998
     int upperIndex = 998;
     bool checkedOnly = false;
     // Set when the bound message asked for the focus on the lower bound; the window clears it.

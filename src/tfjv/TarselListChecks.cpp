@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Currency.h"
+#include "core/DialogSeams.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/RaceCodes.h"
@@ -143,10 +144,10 @@ void TarselList::GridTarselLst_Click(int row, int col) {
         const bool on = m_grid.format(row, kColName).backColor == kChecked;
         if (on) {
             const std::string comment = Trim(m_grid.text(row, kColComment));
-            if (!comment.empty() &&
-                MsgQuestion("馬チェックコメントがありますが馬チェックをオフにしてよろしいですか？\r\n\r\nコメントは 『" + comment +
-                                "』 です",
-                            kProductName) != mb::kResultYes) {
+            if (!comment.empty() && MsgQuestion("馬チェックコメントがありますが馬チェックをオフにしてよろしい"
+                                                "ですか？\r\n\r\nコメントは 『" +
+                                                    comment + "』 です",
+                                                kProductName) != mb::kResultYes) {
                 m_grid.setRedraw(true);
                 return;
             }
@@ -167,11 +168,11 @@ void TarselList::GridTarselLst_RightClick(int row, int col) {
     const std::string label = std::string(kTypeName) + ":GridTarselLst_MouseDown";
     AppLog.TraceLog(label);
     try {
-        if (!inputBox || !checkable(row, col)) return;
-        const std::string answer =
-            Trim(inputBox(Trim(m_grid.text(row, kColName)) +
-                              " のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。",
-                          "馬チェックコメント入力", Trim(m_grid.text(row, kColComment))));
+        if (!checkable(row, col)) return;
+        const std::string answer = Trim(InputBox(
+            Trim(m_grid.text(row, kColName)) +
+                " のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。",
+            "馬チェックコメント入力", Trim(m_grid.text(row, kColComment))));
         m_grid.setRedraw(false);
         m_grid.setText(row, kColComment, CvZenSymbol(answer));
         if (!answer.empty()) setCheck(row, true, m_grid.text(row, kColComment));
@@ -202,7 +203,8 @@ bool TarselList::Form_Unload() {
             for (const auto& [race, horses] : m_changes) {
                 const size_t bar = race.find('|');
                 for (const auto& [horse, value] : horses)
-                    applyToMemory(race.substr(0, bar), race.substr(bar + 1), horse, value.first, value.second);
+                    applyToMemory(race.substr(0, bar), race.substr(bar + 1), horse, value.first,
+                                  value.second);
             }
             ok = UmaChkMenToCsv();
             if (ok) m_changes.clear();
@@ -212,8 +214,10 @@ bool TarselList::Form_Unload() {
         ok = false;
     }
     if (!ok)
-        MsgInfo("馬チェックファイルの書き込みに失敗しました。\r\nTarsel一覧で変更した馬チェック・コメントの一部が保存されていません。",
-                kProductName);
+        MsgInfo(
+            "馬チェックファイルの書き込みに失敗しました。\r\nTarsel一覧で変更した馬チェック・コメントの一部が"
+            "保存されていません。",
+            kProductName);
     if (!WriteIniSetting(IniFilePath(), "USE_ENV", "OZFIL1", std::to_string(lowerIndex)) ||
         !WriteIniSetting(IniFilePath(), "USE_ENV", "OZFIL2", std::to_string(upperIndex)))
         LogProcError(label, "the odds bounds could not be written to the settings file");

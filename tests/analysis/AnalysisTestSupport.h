@@ -13,7 +13,7 @@
 #include "core/Paths.h"
 #include "core/ScriptedMessageBox.h"
 #include "core/UserInterface.h"
-#include "racefiles/OddsKaimeRec.h"
+#include "bet/BetGlobals.h"
 #include "support/LogSandbox.h"
 
 namespace kestrova::test {
@@ -44,7 +44,8 @@ inline Grid PreDataGrid(const std::string& raceKey, const std::vector<FixtureIte
                         const std::vector<FixtureHorse>& horses) {
     const int cols = std::max(152, 11 + 3 * static_cast<int>(items.size()));
     Grid g(1, cols, 0, 0);
-    const char* fixed[] = {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "馬名", "騎手", "激走", "枠", "印", "備考"};
+    const char* fixed[] = {"No",   "レースキー", "馬番", "基準オッズ", "基準人気", "馬名",
+                           "騎手", "激走",       "枠",   "印",         "備考"};
     for (int c = 0; c < 11; ++c) g.setText(0, c, fixed[c]);
     for (size_t n = 0; n < items.size(); ++n) {
         const int c = 11 + 3 * static_cast<int>(n);
@@ -74,8 +75,8 @@ inline Grid RaceCardGrid(const std::string& raceKey, int runners) {
     g.addRow({raceKey.substr(0, 14), raceKey.substr(14, 2), raceKey.substr(14, 2), "0", "0"});
     g.removeItem(0);
     for (int h = 1; h <= runners; ++h)
-        g.addRow({raceKey.substr(0, 14), raceKey.substr(14, 2), std::to_string((h + 1) / 2), two(h), "馬" + two(h), "",
-                  "", "", "騎手" + two(h)});
+        g.addRow({raceKey.substr(0, 14), raceKey.substr(14, 2), std::to_string((h + 1) / 2), two(h),
+                  "馬" + two(h), "", "", "", "騎手" + two(h)});
     return g;
 }
 
@@ -92,7 +93,8 @@ public:
     bool loaded() override { return isLoaded; }
     std::string shownRaceKey() override { return race; }
     const Grid* horseTable() override { return table; }
-    bool SetCHAKUK(const std::string& a, const std::string& b, const std::string& c, const std::string& m) override {
+    bool SetCHAKUK(const std::string& a, const std::string& b, const std::string& c,
+                   const std::string& m) override {
         if (!accept) return false;
         chakuk.push_back({a, b, c, m});
         return true;

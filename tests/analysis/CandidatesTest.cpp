@@ -1,6 +1,6 @@
+#include "analysis/AnalysisTestSupport.h"
 #include "analysis/Candidates.h"
 #include "analysis/MarkActions.h"
-#include "analysis/AnalysisTestSupport.h"
 
 namespace kestrova::test {
 namespace {
@@ -16,7 +16,8 @@ protected:
         CurRaceKey = kRace;
         card = RaceCardGrid(kRace, 9);
         std::vector<FixtureHorse> horses;
-        for (int h = 1; h <= 9; ++h) horses.push_back({h, h == 6 ? "激1" : h == 8 ? "激2" : h == 2 ? "激3" : "", "", {"1"}});
+        for (int h = 1; h <= 9; ++h)
+            horses.push_back({h, h == 6 ? "激1" : h == 8 ? "激2" : h == 2 ? "激3" : "", "", {"1"}});
         pre = PreDataGrid(kRace, {{"010", "1", "A"}}, horses);
         Grid trq(1, 3, 0, 0);
         trq.addRow({kRace, "07", "x"});
@@ -73,7 +74,8 @@ TEST_F(CandidatesTest, ExpandHandOverAndClipboard) {
     EXPECT_TRUE(std::filesystem::exists(dir() / "appdata/UserLst/202603/2026032206020811.lst"));
 
     board.candidates = {};
-    EXPECT_EQ(CandidateClipboardText(board), "中山11R  千葉ステークス\r\n１着候補:\r\n２着候補:\r\n３着候補:\r\n");
+    EXPECT_EQ(CandidateClipboardText(board),
+              "中山11R  千葉ステークス\r\n１着候補:\r\n２着候補:\r\n３着候補:\r\n");
 }
 
 TEST_F(CandidatesTest, AxisFallbackTakesTheFirstTopMarkWithItsBox) {
@@ -119,7 +121,9 @@ TEST_F(CandidatesTest, RefusalsShowTheirTextsAndChangeNothing) {
     bet.isLoaded = true;
     CurRaceKey = "2026032206020812";
     EXPECT_FALSE(HandOverCandidates(board, bet));
-    EXPECT_EQ(texts().back(), "買い目作成画面のレース番号と相違しています。\r\n画面を開き直してレース番号を一致させて下さい。");
+    EXPECT_EQ(
+        texts().back(),
+        "買い目作成画面のレース番号と相違しています。\r\n画面を開き直してレース番号を一致させて下さい。");
     CurRaceKey = kRace;
     board.candidates[2] = "";
     EXPECT_FALSE(HandOverCandidates(board, bet));

@@ -1,11 +1,10 @@
-#include "analysis/DayRun.h"
-
 #include <functional>
 #include <map>
 
-#include "analysis/Candidates.h"
-#include "analysis/MarkActions.h"
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/Candidates.h"
+#include "analysis/DayRun.h"
+#include "analysis/MarkActions.h"
 #include "core/TextHelpers.h"
 
 namespace kestrova::test {
@@ -27,9 +26,11 @@ public:
             cards[key] = RaceCardGrid(key, 5 + race);
             std::vector<FixtureHorse> horses;
             for (int h = 1; h <= 5 + race; ++h)
-                horses.push_back({h, "", h == 1 ? "◎" : "", {std::to_string(h * race % 7), std::to_string(h)}});
+                horses.push_back(
+                    {h, "", h == 1 ? "◎" : "", {std::to_string(h * race % 7), std::to_string(h)}});
             const Grid g = PreDataGrid(key, items, horses);
-            if (first) pre = g;
+            if (first)
+                pre = g;
             else
                 for (int r = 1; r < g.rows(); ++r) pre.addRow(g.rowTexts(r));
             first = false;
@@ -88,7 +89,8 @@ TEST_F(DayRunTest, EveryRaceOfTheDayThenTheHomeRace) {
     const DayRunResult r = RunAllRaces(board, day, IniFilePath(), {});
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.races, 3);
-    EXPECT_EQ(day.asked, (std::vector<std::string>{"2026032206020801", "2026032206020802", "2026032206020803", home}));
+    EXPECT_EQ(day.asked,
+              (std::vector<std::string>{"2026032206020801", "2026032206020802", "2026032206020803", home}));
     EXPECT_EQ(r.lines.size(), 6u + 7u + 8u);
     EXPECT_EQ(r.lines[6], "20260322060208;02;01;" + board.grid.text(2, alscol::kUser));
     EXPECT_EQ(files("appdata/UserLst/202603"), 3);
@@ -104,7 +106,8 @@ TEST_F(DayRunTest, EveryRaceOfTheDayThenTheHomeRace) {
     const auto t = texts();
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0],
-              "選択したデータ（指数）で全レース一括で着候補データを作成します。\r\n既にある着候補データは上書きされます。\r\n"
+              "選択したデータ（指数）で全レース一括で着候補データを作成します。\r\n既にある着候補データは上書"
+              "きされます。\r\n"
               "作成してよろしいですか？\r\n\r\n開催日は2026年03月22日(日)です。\r\n選択データ（指数）：Ａ");
     EXPECT_EQ(t[1], "全レース一括セットは完了しました。続けてKVR用のユーザー印を出力しますか？");
     EXPECT_EQ(t[2], "完了しました。");
@@ -120,7 +123,8 @@ TEST_F(DayRunTest, AFailedRaceIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(r.failedRaces, std::vector<std::string>{"中山3R"});
     EXPECT_FALSE(std::filesystem::exists(dir() / "ZaREroz/USGN20260322.CSV"));
     EXPECT_EQ(texts().back(),
-              "全レース一括セットは終了しましたが、次の処理ができませんでした。\r\n\r\n処理できなかったレース（1件）：中山3R");
+              "全レース一括セットは終了しましたが、次の処理ができませんでした。\r\n\r\n処理できなかったレース"
+              "（1件）：中山3R");
     EXPECT_EQ(CurRaceKey, home);
     EXPECT_EQ(board.raceKey(), home);
 }

@@ -1,5 +1,5 @@
-#include "analysis/OddsList.h"
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/OddsList.h"
 #include "core/GridHelpers.h"
 
 namespace kestrova::test {
@@ -8,7 +8,8 @@ namespace {
 constexpr const char* kKey1 = "20260322060208";
 
 // A store odds grid: row 0 the heading (status in column 6), then code/odds/rank rows.
-Grid OddsGrid(const std::vector<std::vector<std::string>>& rows, const std::string& status = "最終オッズ(馬番順)") {
+Grid OddsGrid(const std::vector<std::vector<std::string>>& rows,
+              const std::string& status = "最終オッズ(馬番順)") {
     Grid g(1, 7, 0, 0);
     g.setText(0, 0, kKey1);
     g.setText(0, 1, "11");
@@ -26,7 +27,8 @@ std::vector<std::string> column(const Grid& g, int c) {
 class OddsListTest : public AnalysisTest {};
 
 TEST_F(OddsListTest, UmaRenBuildColoursPadsSortsAndFilters) {
-    const Grid src = OddsGrid({{"0102", "5.6", "1"}, {"0103", "12.0", "3"}, {"0203", "取消", ""}, {"0110", "9.9", "2"}});
+    const Grid src =
+        OddsGrid({{"0102", "5.6", "1"}, {"0103", "12.0", "3"}, {"0203", "取消", ""}, {"0110", "9.9", "2"}});
     Grid g;
     const OddsBuild b = BuildOddsList(OddsType::UmaRen, &src, "", "", g);
     EXPECT_TRUE(b.onSale);
@@ -34,7 +36,8 @@ TEST_F(OddsListTest, UmaRenBuildColoursPadsSortsAndFilters) {
     EXPECT_EQ(b.sortCaption0, "↑馬番順↑");
     EXPECT_EQ(b.sortCaption1, "↑人気順↑");
     EXPECT_EQ(g.cols(), 8);
-    EXPECT_EQ(g.rowTexts(0), (std::vector<std::string>{"RaceKey1", "RaceKey2", "式別CD", "式別", "選択", "組合せ", "オッズ", "人気"}));
+    EXPECT_EQ(g.rowTexts(0), (std::vector<std::string>{"RaceKey1", "RaceKey2", "式別CD", "式別", "選択",
+                                                       "組合せ", "オッズ", "人気"}));
     EXPECT_EQ(column(g, 5), (std::vector<std::string>{"01－02", "01－03", "02－03", "01－10"}));
     EXPECT_EQ(column(g, 7), (std::vector<std::string>{"1", "3", "9999", "2"}));
     EXPECT_EQ(g.format(1, 6).foreColor, oddscolor::kRed);
@@ -67,7 +70,11 @@ TEST_F(OddsListTest, FiltersOfTheOrderedAndTripleTypes) {
     const std::vector<Case> cases = {
         {OddsType::UmaTan, {"0301", "0103"}, "03", "", {"03→01"}},
         {OddsType::Wide, {"0301", "0103", "0102"}, "03", "", {"03－01", "01－03"}},
-        {OddsType::Tan3, {"030507", "070305", "010307", "050103"}, "03", "07", {"03→05→07", "07→03→05", "01→03→07"}},
+        {OddsType::Tan3,
+         {"030507", "070305", "010307", "050103"},
+         "03",
+         "07",
+         {"03→05→07", "07→03→05", "01→03→07"}},
         {OddsType::Puku3, {"010205", "010203", "050607"}, "", "05", {"01－02－05", "05－06－07"}},
         {OddsType::Puku3, {"010205", "010203"}, "05", "05", {"01－02－05"}},
         {OddsType::Tan3, {"010203", "030201"}, "", "", {"01→02→03", "03→02→01"}},
@@ -127,9 +134,9 @@ TEST_F(OddsListTest, TicksAndHandOver) {
     const Grid src = OddsGrid({{"0102", "5.6", "1"}, {"0103", "12.0", "3"}, {"0203", "取消", ""}});
     Grid g;
     BuildOddsList(OddsType::UmaRen, &src, "", "", g);
-    EXPECT_FALSE(ToggleTick(g, 1, 5));  // another column
-    EXPECT_FALSE(ToggleTick(g, 3, 4));  // 取消
-    EXPECT_TRUE(ToggleTick(g, 1, 4));
+    EXPECT_FALSE(ToggleOddsTick(g, 1, 5));  // another column
+    EXPECT_FALSE(ToggleOddsTick(g, 3, 4));  // 取消
+    EXPECT_TRUE(ToggleOddsTick(g, 1, 4));
     EXPECT_EQ(g.text(1, 4), "ν");
 
     FakeBetWindow bet;
@@ -139,13 +146,16 @@ TEST_F(OddsListTest, TicksAndHandOver) {
     bet.isLoaded = true;
     CurRaceKey = "2026032206020812";
     EXPECT_FALSE(HandOverOdds(g, bet));
-    EXPECT_EQ(texts().back(), "買い目作成画面のレース番号と相違しています。\r\n画面を開き直してレース番号を一致させて下さい。");
+    EXPECT_EQ(
+        texts().back(),
+        "買い目作成画面のレース番号と相違しています。\r\n画面を開き直してレース番号を一致させて下さい。");
     CurRaceKey = "2026032206020811";
     ASSERT_TRUE(HandOverOdds(g, bet));
     ASSERT_EQ(bet.picks.size(), 1u);
     ASSERT_EQ(bet.picks[0].size(), 1u);
     const OddsKaimeRec& rec = bet.picks[0][0];
-    EXPECT_EQ((std::vector<std::string>{rec.RaceKey1, rec.RaceKey2, rec.SikiCD, rec.SikiName, rec.Kumi, rec.Odds, rec.Ninki}),
+    EXPECT_EQ((std::vector<std::string>{rec.RaceKey1, rec.RaceKey2, rec.SikiCD, rec.SikiName, rec.Kumi,
+                                        rec.Odds, rec.Ninki}),
               (std::vector<std::string>{"20260322060208", "11", "3", "馬連", "01－02", "5.6", "1"}));
 
     TickAll(g, true);

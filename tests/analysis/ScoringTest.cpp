@@ -1,6 +1,6 @@
 #include "analysis/AnalysisBoard.h"
-#include "analysis/MarkActions.h"
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/MarkActions.h"
 #include "core/TextHelpers.h"
 #include "racefiles/UserMarkList.h"
 
@@ -23,7 +23,12 @@ protected:
             {"52.35", "40.0"}, {"61.04", "35.25"}, {"48.75", "50.0"}, {"70.0", "30.0"},
             {"55.55", "37.5"}, {"45.0", "45.0"},   {"40.0", "48.0"},  {"30.0", "20.0"}};
         for (int h : {5, 2, 8, 1, 7, 3, 6, 4}) {
-            horses.push_back({h, h == 6 ? "激1" : h == 8 ? "激2" : h == 2 ? "激3" : "0", h == 4 ? "◯" : "",
+            horses.push_back({h,
+                              h == 6   ? "激1"
+                              : h == 8 ? "激2"
+                              : h == 2 ? "激3"
+                                       : "0",
+                              h == 4 ? "◯" : "",
                               {ab[h - 1].first, "9", ab[h - 1].second}});
         }
         horses.push_back({9, "", "", {}, false});
@@ -73,10 +78,11 @@ TEST_F(ScoringTest, LayoutPlacesEachRowOnItsOwnHorseAndEachItemInItsColumn) {
         EXPECT_EQ(board.grid.text(r, 6), "馬" + two(h));
         EXPECT_EQ(board.grid.text(r, 7), "騎手" + two(h));
         EXPECT_EQ(DataAlsValueText(board.table[r][1]), two(h)) << h;
-        EXPECT_EQ(board.grid.text(r, 11), "D" + horses[std::find_if(horses.begin(), horses.end(),
-                                                                      [h](auto& x) { return x.number == h; }) -
-                                                         horses.begin()]
-                                                  .values[2]);
+        EXPECT_EQ(
+            board.grid.text(r, 11),
+            "D" + horses[std::find_if(horses.begin(), horses.end(), [h](auto& x) { return x.number == h; }) -
+                         horses.begin()]
+                      .values[2]);
     }
     EXPECT_EQ(DataAlsValueText(board.table[5][10]), "70.0");  // horse 4, item 010: the value, not the display
     EXPECT_EQ(board.grid.text(5, 10), "D70.0");

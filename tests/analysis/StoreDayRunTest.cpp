@@ -1,10 +1,9 @@
+#include "analysis/AnalysisTestSupport.h"
 #include "analysis/DayRun.h"
 #include "analysis/MarkActions.h"
+#include "analysis/SampleStore.h"
 #include "analysis/StoreDayRunHost.h"
-#include "analysis/AnalysisTestSupport.h"
 #include "core/Encoding.h"
-#include "racedata/jra/cJRA.h"
-#include "sites/SiteServer.h"
 
 namespace kestrova::test {
 namespace {
@@ -23,42 +22,19 @@ class StoreDayRunTest : public AnalysisTest {
 protected:
     void SetUp() override {
         AnalysisTest::SetUp();
-        m_week = ThisWeekDays;
-        ThisWeekDays = {"20260321", "20260322"};
-        WeekMode = "0";
-        Revniw = "9";
         setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0");
         setOpt("CK2", "1,1,0,0,0,0,0,0,0,0,0");
         setOpt("CK3", "1,1,1,0,0,0,0,1,1,0,0");
     }
     void TearDown() override {
-        store.reset();
-        sites.reset();
-        ThisWeekDays = m_week;
+        sample.reset();
         AnalysisTest::TearDown();
     }
     void start(std::map<std::string, std::string> switches = {}) {
-        sites::SiteOptions options = sites::StandInSites::defaultOptions();
-        options.switches = std::move(switches);
-        sites = std::make_unique<sites::StandInSites>(options);
-        ASSERT_TRUE(sites->start({sites::Site::VendorData, sites::Site::Jra}));
-        ASSERT_TRUE(sites->writeSysHost(IniFilePath(), false));
-        store = std::make_unique<frmDG>(cJRA::Factory(), measurer);
-        CurRaceKey = kAllRacesKey;
-        store->Form_Load();
-        store->GetGridData(81);
-        store->GetGridData(80);
-        store->GetGridData(82);
-        CurRaceKey = kHome;
-        store->GetGridData(3);
-        Grid* card = nullptr;
-        store->SetGridData(3, card);
-        ASSERT_NE(card, nullptr);
-        Grid* pre = nullptr;
-        store->SetGridData(80, pre);
-        Grid* trq = nullptr;
-        store->SetGridData(82, trq);
-        LayOutBoard(board, pre, RunnerSource{card, 4, 8}, trq, {});
+        sample = std::make_unique<SampleStore>(kHome, measurer, std::move(switches));
+        ASSERT_TRUE(sample->ok());
+        store = sample->store.get();
+        LayOutBoard(board, sample->grid(80), RunnerSource{sample->grid(3), 4, 8}, sample->grid(82), {});
         for (int c : {10, 11, 12}) HeaderClick(board, c);
         bet.race = kHome;
     }
@@ -70,13 +46,10 @@ protected:
     }
 
     ByteWidth measurer;
-    std::unique_ptr<sites::StandInSites> sites;
-    std::unique_ptr<frmDG> store;
+    std::unique_ptr<SampleStore> sample;
+    frmDG* store = nullptr;
     AnalysisBoard board;
     FakeBetWindow bet;
-
-private:
-    std::vector<std::string> m_week;
 };
 
 TEST_F(StoreDayRunTest, TheSampleSundayAnsweringYesTwice) {

@@ -1,6 +1,6 @@
 #include "analysis/AnalysisSettings.h"
-#include "analysis/UserOptionsModel.h"
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/UserOptionsModel.h"
 
 namespace kestrova::test {
 namespace {
@@ -10,9 +10,10 @@ protected:
     void SetUp() override {
         AnalysisTest::SetUp();
         std::vector<FixtureHorse> horses = {{1, "", "", {"1", "2", "3", "4"}}};
-        pre = PreDataGrid("2026032206020811",
-                          {{"010", "1", "SP指数"}, {"030", "1", "前走着順"}, {"990", "0", "隠れ"}, {"120", "1", "脚質"}},
-                          horses);
+        pre = PreDataGrid(
+            "2026032206020811",
+            {{"010", "1", "SP指数"}, {"030", "1", "前走着順"}, {"990", "0", "隠れ"}, {"120", "1", "脚質"}},
+            horses);
     }
     Grid pre;
 };
@@ -29,7 +30,8 @@ TEST_F(UserOptionsTest, SavesTheKeyValues) {
     m.rows()[0] = {"030", "1.6"};
     m.rows()[4] = {"010", "2.0"};
     ASSERT_TRUE(m.ok(IniFilePath()));
-    EXPECT_EQ(texts().back(), "ユーザ設定を変更した場合は分析データ画面で\r\n印をリセット後、印を再作成して下さい。");
+    EXPECT_EQ(texts().back(),
+              "ユーザ設定を変更した場合は分析データ画面で\r\n印をリセット後、印を再作成して下さい。");
     EXPECT_EQ(opt("USGNOPT"), "010,030,120");
     EXPECT_EQ(opt("CK1"), "1,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ(opt("CK3"), "0,0,0,0,0,0,0,0,1,0,0");
@@ -61,7 +63,8 @@ TEST_F(UserOptionsTest, RefusalsWriteNothing) {
     const std::vector<Case> cases = {
         {{R{"010", "1.0"}}, "１の軸強度が未選択です。選択して下さい。"},
         {{R{}, R{"000", "1.4"}}, "２の分析データが未選択です。選択して下さい。"},
-        {{R{"030", "1.2"}, R{}, R{"030", "1.4"}}, "１と３の分析データの分析データが重複しています。確認して下さい。"},
+        {{R{"030", "1.2"}, R{}, R{"030", "1.4"}},
+         "１と３の分析データの分析データが重複しています。確認して下さい。"},
         {{R{}, R{}, R{}, R{}, R{"010", "1.0"}}, "５の軸強度が未選択です。選択して下さい。"},
         {{R{}, R{}, R{}, R{}, R{}, R{"000", "2.0"}}, "６の分析データが未選択です。選択して下さい。"},
     };

@@ -31,7 +31,8 @@
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/WallClock.h"
-#include "ui/main/frmKaime.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/main/MainWindows.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPnl.h"
@@ -332,7 +333,7 @@ TEST_F(MainWindowTest, CalendarOpensARaceAndTheBetWindowReopensTheCalendar) {
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
     ASSERT_NE(KaimeForm, nullptr);
     EXPECT_EQ(KaimeForm->raceKey(), key);
-    EXPECT_EQ(KaimeForm->lblRaceKey()->text(), QString::fromStdString(key));
+    EXPECT_EQ(KaimeForm->windowTitle(), QStringLiteral("買い目作成 ＆ IPAT投票"));
     KaimeForm->close();
     flush();
     EXPECT_EQ(KaimeForm, nullptr);
@@ -343,7 +344,7 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     chooseAccount();
     QPointer<frmMain> main = open();
     CurRaceKey = "2026032206020811";
-    KaimeForm = new frmKaime(registry);
+    ASSERT_NE(OpenBetWindow(registry), nullptr);
     KaimeForm->show();
     flush();
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
@@ -358,7 +359,8 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     button(main, "End")->trigger();
     flush();
     EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{kAnalysisQuestion, "終了してよろしいですか？", "終了してよろしいですか？"}));
+              (std::vector<std::string>{kAnalysisQuestion, "払戻データが未発表か未取込みです。", "終了してよろしいですか？",
+                                        "終了してよろしいですか？"}));
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(main.isNull());
     EXPECT_FALSE(FormLdChk("frmKaime", 0));
@@ -390,6 +392,22 @@ TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
     flush();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_EQ(button(main, "Corvane"), nullptr);  // the contest option is off
+}
+
+// The export key opens the export window modally, through the application's wiring.
+TEST_F(MainWindowTest, TheExportKeyOpensTheExportWindowModally) {
+    chooseAccount();
+    frmMain* main = open();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    button(main, "GAIBUSISU")->trigger();
+    EXPECT_EQ(opened, QStringLiteral("frmTFLink"));
+    EXPECT_FALSE(FormLdChk("frmTFLink", 0));
 }
 
 // Opened from the toolbar, the refund window sits beside the side panel inside the main window,

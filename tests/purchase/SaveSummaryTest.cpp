@@ -88,7 +88,10 @@ TEST_F(PurchaseTest, SaveButtonDisplayButtonAndDamagedFiles) {
     box.clear();
     area.BuyInsSilent = 1;
     area.cmdBUYINS_Click();
-    EXPECT_EQ(shown(), std::vector<std::string>{"投票済の買い目を読み込めませんでした。"});
+    // The damaged line is named first, then the load is reported as failed.
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(shown()[0].ends_with("2024060105030511.lst：1行目"));
+    EXPECT_EQ(shown()[1], "投票済の買い目を読み込めませんでした。");
     EXPECT_EQ(area.BuyInsSilent, 0);
 
     // A write that fails is shown.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceFilesFixture.h"
+#include "core/ScriptedMessageBox.h"
 #include "core/Options.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
@@ -146,12 +147,38 @@ TEST_F(PurchaseHistoryTest, BadLinesAreLeftOutWithALogLine) {
                                                     storedLine(badAccount.cells()) +
                                                     storedLine(badDate.cells()) + good.substr(0, 50));
     const int before = logCount("VoteCsvHist<<");
+    ScriptedMessageBox boxes;
     Grid g = historyGrid();
     int32_t count = 0;
     ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
     EXPECT_EQ(count, 5);
     EXPECT_EQ(logCount("VoteCsvHist<<") - before, 4);
     EXPECT_EQ(races(g)[1], "2024060205030502/0000");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with("appdata/IpatLst/2024060205030501.lst：2、3、4、5行目"))
+        << boxes.shown()[0].text;
+}
+
+TEST_F(PurchaseHistoryTest, ARowWhosePayoutDoesNotFitIsNamedAndTheOthersSettle) {
+    put("appdata/DividendLst/202406/2024060205030503.lst",
+        "\"20240602050305\",\"03\",\"3\",\"馬連\",\"0105\",\"99999999999\",\"1\"\r\n");
+    Bet huge = bet("2024060205030503", "0000");
+    huge.stake = "1000000000";
+    Bet fits = bet("2024060205030503", "0000");
+    fits.stake = "100";
+    put("appdata/IpatLst/2024060205030503.lst", storedLine(fits.cells()) + storedLine(huge.cells()));
+    ScriptedMessageBox boxes;
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    EXPECT_EQ(count, 5);
+    const auto listed = races(g);
+    const auto row = std::find(listed.begin(), listed.end(), "2024060205030503/0000") - listed.begin() + 1;
+    ASSERT_LE(row, count);
+    EXPECT_EQ(g.text(static_cast<int>(row), 24), "99,999,999,999");  // 100 yen at 99,999,999,999 per 100
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with("appdata/IpatLst/2024060205030503.lst：2行目"))
+        << boxes.shown()[0].text;
 }
 
 TEST_F(PurchaseHistoryTest, EntriesThatAreNotFilesAreSkipped) {

@@ -276,6 +276,13 @@ TEST_F(PurchaseListTest, LinesThatNoWriterWritesAreDamaged) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_TRUE(boxes.shown()[0].text.ends_with("：2行目")) << boxes.shown()[0].text;
     }
+    // A file of damaged lines alone cannot be read at all.
+    put(kVote, with(2, "x"));
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    EXPECT_FALSE(VoteCsvToGrid(kRace, g, count, 0));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(g.text(1, 0), "");
 }
 
 // A combination line whose vote state is not a number is damaged: it does not load, so the list

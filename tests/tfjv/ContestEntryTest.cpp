@@ -59,7 +59,8 @@ TEST_F(ContestOfferTest, YesSendsTheHandleAndTheListAndClearsItOnSuccess) {
     EXPECT_EQ(m_boxes.shown()[0].title, "Kestrova");
     const auto received = sites::ContestMember().received("kestro_vtcont.jsp");
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].target, "/webdb/kestro_vtcont.jsp?&hdid=123&hdname=%E3%81%9F%E3%82%8D%E3%81%86&vtcont=" + kList);
+    EXPECT_EQ(received[0].target,
+              "/webdb/kestro_vtcont.jsp?&hdid=123&hdname=%E3%81%9F%E3%82%8D%E3%81%86&vtcont=" + kList);
     EXPECT_EQ(received[0].params.at("hdname"), "たろう");
     EXPECT_EQ(ContestVoteList, "");
 }
@@ -73,7 +74,9 @@ TEST_F(ContestOfferTest, ResultCodesAndWhetherTheListIsKept) {
     };
     const std::vector<Case> cases = {
         {{{"member_code:vote", "-3"}},
-         "Corvaneの投票は受付けましたが\r\n\r\n一時的にアクセスが集中した為\r\n\r\nCorvaneブログへの反映はできませんでした。", true},
+         "Corvaneの投票は受付けましたが\r\n\r\n一時的にアクセスが集中した為\r\n\r\nCorvaneブログへの反映はで"
+         "きませんでした。",
+         true},
         {{{"member_code:vote", "-2"}}, "締切時間を過ぎている為、Corvaneに投票できませんでした。", true},
         {{{"member_code:vote", "-1"}}, failed, true},
         {{{"member_code:vote", "-4"}}, failed, true},
@@ -112,7 +115,8 @@ TEST_F(ContestOfferTest, NotTakingPartABlankHandleOrNoSendNothing) {
     CORVANEHDNM = "   ";
     ContestVoteList = kList;
     ContestOffer();
-    EXPECT_EQ(texts(), std::vector<std::string>{"ハンドルネームが未登録の為、Corvaneに投票できませんでした。"});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"ハンドルネームが未登録の為、Corvaneに投票できませんでした。"});
     EXPECT_EQ(ContestVoteList, "");
 
     CORVANEHDNM = "たろう";
@@ -138,6 +142,19 @@ TEST_F(ContestOfferTest, AnUnreachableServerIsAWarningAndTheListIsKept) {
     ASSERT_EQ(m_boxes.shown().size(), 3u);
     EXPECT_EQ(m_boxes.shown()[1].text.rfind("Send_Corvane<<", 0), 0u);
     EXPECT_EQ(m_boxes.shown()[1].style & 0xF0, mb::kIconExclamation);
+    EXPECT_EQ(m_boxes.shown()[2].text, "Corvane投票処理で通信エラー等が発生し、投票できませんでした。");
+    EXPECT_EQ(ContestVoteList, kList);
+}
+
+TEST_F(ContestOfferTest, AServerThatDoesNotAnswerInTimeIsACommunicationError) {
+    startMember({{"member_delay_ms", "1500"}});
+    SetContestTimeouts(1000, 300);
+    ContestVoteList = kList;
+    m_boxes.setNextAnswer(mb::kResultYes);
+    ContestOffer();
+    SetContestTimeouts(kContestConnectTimeoutMs, kContestTotalTimeoutMs);
+    ASSERT_EQ(m_boxes.shown().size(), 3u);
+    EXPECT_EQ(m_boxes.shown()[1].text.rfind("Send_Corvane<<", 0), 0u);
     EXPECT_EQ(m_boxes.shown()[2].text, "Corvane投票処理で通信エラー等が発生し、投票できませんでした。");
     EXPECT_EQ(ContestVoteList, kList);
 }

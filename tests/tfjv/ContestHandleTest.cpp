@@ -85,8 +85,11 @@ TEST_F(HandleDialogTest, RegistrationStoresTheIdAndNameAndLocksTheDialog) {
     std::vector<bool> busy;
     form.onBusy = [&](bool b) { busy.push_back(b); };
     register_("taro 12");
-    const std::string head = "ｔａｒｏ１２　　でハンドルネームを登録します。\r\n\r\n一度、登録したハンドルネームは変更できません。\r\n\r\n";
-    EXPECT_EQ(texts(), (std::vector<std::string>{head + "登録してよろしいですか？", head + "本当に登録してよろしいですか？",
+    const std::string head =
+        "ｔａｒｏ１２　　でハンドルネームを登録します。\r\n\r\n一度、登録したハンドルネームは変更できません。"
+        "\r\n\r\n";
+    EXPECT_EQ(texts(), (std::vector<std::string>{head + "登録してよろしいですか？",
+                                                 head + "本当に登録してよろしいですか？",
                                                  "ハンドルネームを登録しました。"}));
     EXPECT_EQ(m_boxes.shown()[0].style, mb::kIconQuestion | mb::kYesNo);
     EXPECT_EQ(m_boxes.shown()[0].title, "Kestrova");
@@ -138,7 +141,9 @@ TEST_F(HandleDialogTest, InputProblemsAreToldAndNothingIsSent) {
         form.cmd_HDREG_Click();
         EXPECT_EQ(texts(), std::vector<std::string>{c.message}) << c.text;
         EXPECT_TRUE(form.focusBox);
-        if (!c.boxAfter.empty()) EXPECT_EQ(form.text, c.boxAfter);
+        if (!c.boxAfter.empty()) {
+            EXPECT_EQ(form.text, c.boxAfter);
+        }
     }
     EXPECT_EQ(form.text, "ａａａａａａａａａａａａａａａａａａａａａ");  // converted, then refused
     // Exactly 20 reaches the questions; No ends there.
@@ -161,15 +166,14 @@ TEST_F(HandleDialogTest, RegistrationAnswersOtherThanAnIdStoreNothing) {
         std::map<std::string, std::string> switches;
         std::string message;
     };
-    const std::string taken = "指定したハンドルネームは既に使用されています。別のハンドルネームを指定して下さい。";
-    const std::string failed = "ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。";
+    const std::string taken =
+        "指定したハンドルネームは既に使用されています。別のハンドルネームを指定して下さい。";
+    const std::string failed =
+        "ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。";
     const std::vector<Case> cases = {
-        {{{"member_code:create", "-2"}}, taken},
-        {{{"member_code:create", "-1"}}, failed},
-        {{{"member_code:create", "0"}}, failed},
-        {{{"member_code:create", "-3"}}, failed},
-        {{{"member_code:create", "abc"}}, failed},
-        {{{"member_notable:create", "1"}}, failed},
+        {{{"member_code:create", "-2"}}, taken},   {{{"member_code:create", "-1"}}, failed},
+        {{{"member_code:create", "0"}}, failed},   {{{"member_code:create", "-3"}}, failed},
+        {{{"member_code:create", "abc"}}, failed}, {{{"member_notable:create", "1"}}, failed},
     };
     for (const auto& c : cases) {
         startMember(c.switches);
@@ -207,13 +211,15 @@ TEST_F(HandleDialogTest, NoServerIsAWarningAndTheCommunicationMessage) {
     ASSERT_EQ(m_boxes.shown().size(), 4u);
     EXPECT_EQ(m_boxes.shown()[2].text, "hdname_create<<The server answered with status 500>>");
     EXPECT_EQ(m_boxes.shown()[2].style & 0xF0, mb::kIconExclamation);
-    EXPECT_EQ(m_boxes.shown()[3].text, "ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。");
+    EXPECT_EQ(m_boxes.shown()[3].text,
+              "ハンドルネーム登録処理で通信エラー等が発生しました。再度、登録処理を行って下さい。");
     EXPECT_FALSE(form.busy);
 }
 
 TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
     const std::string question = "このパソコンにCorvaneに投票できるようにハンドルネームを設定しますか？";
-    const std::string failed = "ハンドルネーム設定処理で通信エラー等が発生しました。再度、設定処理を行って下さい。";
+    const std::string failed =
+        "ハンドルネーム設定処理で通信エラー等が発生しました。再度、設定処理を行って下さい。";
     struct Case {
         std::map<std::string, std::string> switches;
         bool registered;
@@ -252,7 +258,8 @@ TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
     EXPECT_EQ(ini("CORVANEHDNM"), "たろう");
     EXPECT_TRUE(form.locked);
     EXPECT_EQ(form.text, "たろう");
-    EXPECT_EQ(sites::ContestMember().received("kestro_hdname_get.jsp").back().params.at("mailaddr"), MemberMail);
+    EXPECT_EQ(sites::ContestMember().received("kestro_hdname_get.jsp").back().params.at("mailaddr"),
+              MemberMail);
 }
 
 TEST_F(HandleDialogTest, LinkButtonsOpenTheContestPages) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
 #include "core/Encoding.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "core/ScriptedDialogs.h"
 #include "core/ScriptedMessageBox.h"
 #include "core/TextMeasurer.h"
 #include "racefiles/HorseTickMemory.h"
@@ -33,7 +33,8 @@ const std::string kItem1 = "中京芝2000前走上がり最速 28.6% 45.2% 57.1%
 Grid Table(const std::vector<std::vector<std::string>>& rows, int cols, int fixedRows) {
     Grid g(static_cast<int>(rows.size()), cols, fixedRows, 0);
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c) g.setText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            g.setText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
     return g;
 }
 
@@ -64,7 +65,8 @@ protected:
                         5, 1);
         preData.setRow(2);
         preData.setCol(4);
-        axis = Table({{"2026032207010410", "10", "[Brendal][中京芝2000]前走上がり最速 28.6% 45.2% 57.1% 112% 98%|軸信頼度A"},
+        axis = Table({{"2026032207010410", "10",
+                       "[Brendal][中京芝2000]前走上がり最速 28.6% 45.2% 57.1% 112% 98%|軸信頼度A"},
                       {kRace11, "02", "[Brendal]abc 12%x|[条件]"},
                       {"2026032206020802", "08", "a%||b%"},
                       {"2026032106020701", "03", "other day 1%"},
@@ -77,13 +79,7 @@ protected:
         UmaChkCnt = 0;
         Sandbox::TearDown();
     }
-    void open() {
-        list.inputBox = [this](const std::string& prompt, const std::string& title, const std::string& def) {
-            prompts.push_back(title + "|" + prompt + "|" + def);
-            return answer;
-        };
-        list.Open(kDay, raceCards, &preData, axis);
-    }
+    void open() { list.Open(kDay, raceCards, &preData, axis); }
     // Each data row: RaceKey1, RaceKey2, horse, then the visible columns 3 to 9.
     std::vector<std::string> row(int r) const {
         std::vector<std::string> out;
@@ -117,8 +113,7 @@ protected:
     ByteMeasurer measure;
     TarselList list{measure};
     ScriptedMessageBox boxes;
-    std::vector<std::string> prompts;
-    std::string answer;
+    ScriptedInputBox input;
 };
 
 TEST(TarselItemTest, CleaningKeepsTheItemUpToItsLastPercent) {
@@ -143,13 +138,17 @@ TEST_F(TarselListTest, FirstFillShowsTheDaysAxisHorsesSortedAndShaded) {
     EXPECT_EQ(g.text(0, 9), "　Tarsel　内　容");
     ASSERT_EQ(g.rows(), 6);
     using V = std::vector<std::string>;
-    EXPECT_EQ(row(1), (V{"20260322060208", "02", "08", "中山", "2", "8", "ハチバン", "", "", "a%　\r\n　\r\nb%　\r\n", "0"}));
+    EXPECT_EQ(row(1), (V{"20260322060208", "02", "08", "中山", "2", "8", "ハチバン", "", "",
+                         "a%　\r\n　\r\nb%　\r\n", "0"}));
     // A race without its heading row still names its own horse.
-    EXPECT_EQ(row(2), (V{"20260322060208", "05", "02", "中山", "5", "2", "ゴレースニ", "", "", "x 1%　\r\n", "0"}));
-    EXPECT_EQ(row(3), (V{"20260322060208", "11", "02", "中山", "11", "2", "タガノ", "12.0", "③", "abc 12%　\r\n　\r\n", "0"}));
+    EXPECT_EQ(row(2),
+              (V{"20260322060208", "05", "02", "中山", "5", "2", "ゴレースニ", "", "", "x 1%　\r\n", "0"}));
+    EXPECT_EQ(row(3), (V{"20260322060208", "11", "02", "中山", "11", "2", "タガノ", "12.0", "③",
+                         "abc 12%　\r\n　\r\n", "0"}));
     // Beyond the race's horses: no name; an empty axis text: no items.
     EXPECT_EQ(row(4), (V{"20260322060208", "11", "10", "中山", "11", "10", "", "", "", "", "0"}));
-    EXPECT_EQ(row(5), (V{"20260322070104", "10", "10", "中京", "10", "10", "テーオー", "5.0", "", kItem1 + "\r\n　\r\n", "0"}));
+    EXPECT_EQ(row(5), (V{"20260322070104", "10", "10", "中京", "10", "10", "テーオー", "5.0", "",
+                         kItem1 + "\r\n　\r\n", "0"}));
     EXPECT_EQ(list.contentItems, (V{" 全て", kItem1, "　", "abc 12%　", "a%　", "b%　", "x 1%　"}));
     EXPECT_EQ(list.contentFilter, " 全て");
     for (int r = 1; r < g.rows(); ++r)
@@ -220,13 +219,16 @@ TEST_F(TarselListTest, FiltersKeepTheRangeTheItemAndTheChecks) {
 TEST_F(TarselListTest, ChecksAndCommentsReachTheBetWindowsHorseTable) {
     open();
     const int r = rowOf("11", "02");
-    answer = "先行, 逃げ";
+    input.setNextAnswer("先行, 逃げ");
     list.GridTarselLst_RightClick(r, 5);  // not the name cell: nothing
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(input.asked().empty());
     list.GridTarselLst_RightClick(r, 6);
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0],
-              "馬チェックコメント入力|タガノ のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。|");
+    ASSERT_EQ(input.asked().size(), 1u);
+    EXPECT_EQ(input.asked()[0].title, "馬チェックコメント入力");
+    EXPECT_EQ(
+        input.asked()[0].prompt,
+        "タガノ のコメントを入力してください。\r\n\r\nコメントの削除は＜キャンセル＞をクリックして下さい。");
+    EXPECT_EQ(input.asked()[0].defaultText, "");
     EXPECT_TRUE(green(r));
     EXPECT_EQ(list.grid().text(r, 11), "先行， 逃げ");
     EXPECT_EQ(list.tooltipAt(r, 6), "先行， 逃げ");
@@ -239,7 +241,8 @@ TEST_F(TarselListTest, ChecksAndCommentsReachTheBetWindowsHorseTable) {
 
     ASSERT_TRUE(list.Form_Unload());
     EXPECT_EQ(Cp932ToUtf8(readFile(RaceFilePaths::HorseTicks(kRace11))),
-              "\"20260322060208,11,1,0,\"\r\n\"20260322060208,11,2,1,先行， 逃げ\"\r\n\"20260322060208,11,3,0,\"\r\n");
+              "\"20260322060208,11,1,0,\"\r\n\"20260322060208,11,2,1,先行， "
+              "逃げ\"\r\n\"20260322060208,11,3,0,\"\r\n");
     const Grid bet = betTable();
     EXPECT_NE(bet.format(1, 16).backColor, TarselList::kChecked);
     EXPECT_EQ(bet.format(2, 16).backColor, TarselList::kChecked);
@@ -256,13 +259,32 @@ TEST_F(TarselListTest, ChecksAndCommentsReachTheBetWindowsHorseTable) {
     boxes.setNextAnswer(mb::kResultNo);
     again.GridTarselLst_Click(r2, 6);
     EXPECT_EQ(boxes.shown().back().text,
-              "馬チェックコメントがありますが馬チェックをオフにしてよろしいですか？\r\n\r\nコメントは 『先行， 逃げ』 です");
+              "馬チェックコメントがありますが馬チェックをオフにしてよろしいですか？\r\n\r\nコメントは "
+              "『先行， 逃げ』 です");
     EXPECT_EQ(again.grid().text(r2, 10), "1");
     boxes.setNextAnswer(mb::kResultYes);
     again.GridTarselLst_Click(r2, 6);
     EXPECT_EQ(again.grid().text(r2, 10), "0");
     EXPECT_EQ(again.grid().text(r2, 11), "");
     EXPECT_EQ(again.grid().format(r2, 6).backColor, Grid::kDefaultColor);  // the row's own shading (odd row)
+}
+
+TEST_F(TarselListTest, CancelDeletesTheCommentAndKeepsTheCheck) {
+    open();
+    const int r = rowOf("11", "02");
+    input.setNextAnswer("先行");
+    list.GridTarselLst_RightClick(r, 6);
+    input.setNextAnswer(std::nullopt);
+    list.GridTarselLst_RightClick(r, 6);
+    ASSERT_EQ(input.asked().size(), 2u);
+    EXPECT_EQ(input.asked()[1].defaultText, "先行");
+    EXPECT_TRUE(green(r));
+    EXPECT_EQ(list.grid().text(r, 10), "1");
+    EXPECT_EQ(list.grid().text(r, 11), "");
+    // A check without a comment goes off without a question.
+    list.GridTarselLst_Click(r, 6);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(green(r));
 }
 
 TEST_F(TarselListTest, ClosingKeepsWhatTheBetWindowSavedMeanwhile) {
@@ -310,7 +332,8 @@ TEST_F(TarselListTest, AFailedWriteIsTold) {
     writeFile(folder, "x");
     EXPECT_FALSE(list.Form_Unload());
     EXPECT_EQ(boxes.shown().back().text,
-              "馬チェックファイルの書き込みに失敗しました。\r\nTarsel一覧で変更した馬チェック・コメントの一部が保存されていません。");
+              "馬チェックファイルの書き込みに失敗しました。\r\nTarsel一覧で変更した馬チェック・コメントの一部"
+              "が保存されていません。");
 }
 
 TEST_F(TarselListTest, StoredBoundsOutsideTheListFallBack) {
@@ -318,8 +341,11 @@ TEST_F(TarselListTest, StoredBoundsOutsideTheListFallBack) {
         std::string lower, upper;
         int lowerIndex, upperIndex;
     };
-    const std::vector<Case> cases = {
-        {"5", "700", 5, 700}, {"", " ", 0, 998}, {"abc", "1500", 0, 998}, {"-1", "998", 0, 998}, {"2.5", "3", 0, 3}};
+    const std::vector<Case> cases = {{"5", "700", 5, 700},
+                                     {"", " ", 0, 998},
+                                     {"abc", "1500", 0, 998},
+                                     {"-1", "998", 0, 998},
+                                     {"2.5", "3", 0, 3}};
     for (const auto& c : cases) {
         WriteIniSetting(IniFilePath(), "USE_ENV", "OZFIL1", c.lower);
         WriteIniSetting(IniFilePath(), "USE_ENV", "OZFIL2", c.upper);

@@ -19,7 +19,6 @@
 #include "ui/main/LabelPainter.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
-#include "ui/main/frmKaime.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmPnl.h"
 
@@ -79,12 +78,23 @@ protected:
                 m_measurer, m_ipat);
         });
         ASSERT_NE(DataFormLoader::Load(), nullptr);
+        // The bet window's stand-in: it records the race it was opened for and, as the bet
+        // window does, closes the calendar.
+        MainWindows::setBetWindowFactory([this](QtWindowRegistry& windows) -> QWidget* {
+            auto* w = new QWidget;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            windows.add(w, QStringLiteral("frmKaime"));
+            FormLdChk("frmKaisai", 1);
+            openedRaces.push_back(CurRaceKey);
+            return w;
+        });
     }
     void TearDown() override {
         for (QWidget* w : registry.windows()) w->close();
         flushDeletes();
         DataFormLoader::Unload();
         DataFormLoader::setFactory({});
+        MainWindows::setBetWindowFactory({});
         MainLinks() = CalendarLinks{};
         MainWindows::setContext(nullptr, nullptr);
         SetWindowRegistry(nullptr);
@@ -105,6 +115,7 @@ protected:
     static QColor rgb(uint32_t c) { return LabelPainter::toQColor(c); }
 
     QtWindowRegistry registry;
+    std::vector<std::string> openedRaces;
     FakeClock clock;
     FakeIpat ipat;
 
@@ -148,8 +159,8 @@ TEST_F(CalendarWindowsTest, CalendarShowsTheSampleWeekAndOpensARace) {
     // A double-click on a race opens it in the bet window and closes the calendar.
     QTest::mouseDClick(calendar->lblKM(1, 3, 10), Qt::LeftButton);
     EXPECT_EQ(CurRaceKey, "2026032209011011");
-    ASSERT_NE(KaimeForm, nullptr);
-    EXPECT_EQ(KaimeForm->raceKey(), "2026032209011011");
+    ASSERT_EQ(openedRaces.size(), 1u);
+    EXPECT_EQ(openedRaces.back(), "2026032209011011");
     flushDeletes();
     EXPECT_TRUE(calendar.isNull());
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
@@ -175,7 +186,7 @@ TEST_F(CalendarWindowsTest, TheEveningShowsTheNextMeetingDayAndARememberedDayWin
     EXPECT_EQ(CurRaceKey, "");
     flushDeletes();
     EXPECT_FALSE(calendar.isNull());
-    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_TRUE(openedRaces.empty());
 }
 
 TEST_F(CalendarWindowsTest, AWeekSwitchWaitsForTheRefundFetch) {
@@ -261,8 +272,8 @@ TEST_F(CalendarWindowsTest, SidePanelShowsTheNextRacesAndTheirCountdown) {
 
     // A double-click on the weather of slot A opens its race; the panel refreshes again.
     QTest::mouseDClick(panel->lblKaisai(0, 1), Qt::LeftButton);
-    ASSERT_NE(KaimeForm, nullptr);
-    EXPECT_EQ(KaimeForm->raceKey(), "2026032206020811");
+    ASSERT_FALSE(openedRaces.empty());
+    EXPECT_EQ(openedRaces.back(), "2026032206020811");
     EXPECT_EQ(ipat.calls, 2);
 
     panel->kill();

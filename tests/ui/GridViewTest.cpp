@@ -101,5 +101,20 @@ TEST(QtClipboard, SetsPlainText) {
     EXPECT_FALSE(ClipboardSetText("x"));
 }
 
+TEST(GridView, WordWrapBreaksTitlesWrittenOneCharacterPerLine) {
+    Grid grid(2, 2, 1, 0);
+    grid.setText(0, 1, "激\r\n走");
+    GridView view(grid);
+    EXPECT_EQ(view.model()->index(0, 1).data().toString(), QString::fromUtf8("激\r\n走"));
+    view.setGridWordWrap(true);
+    EXPECT_TRUE(view.wordWrap());
+    EXPECT_EQ(view.model()->index(0, 1).data().toString(), QString::fromUtf8("激\n走"));
+    // A row of height 0 (a hidden code row) is not shown.
+    grid.setRowHeight(0, 0);
+    view.applySizes();
+    EXPECT_TRUE(view.isRowHidden(0));
+    EXPECT_FALSE(view.isRowHidden(1));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -123,11 +123,6 @@ TEST_F(PurchasePanelTest, Nakayama11TrifectaBoxFromPricingToASimulatedVoteAndBac
     const QString total = panel->lblKONYUKEI->text();
     const QString synthetic = panel->lblGOSEIO->text();
 
-    // The screenshot of the priced list.
-    QApplication::processEvents();
-    QDir().mkpath(QString(KESTROVA_SOURCE_DIR) + "/docs");
-    panel->grab().save(QString(KESTROVA_SOURCE_DIR) + "/docs/purchase-list.png");
-
     box.setNextAnswer(mb::kResultYes);
     QTest::mouseClick(panel->cmdIpatSim, Qt::LeftButton);
     EXPECT_EQ(column(grid, kVoteMark), std::vector<std::string>(52, "仮"));

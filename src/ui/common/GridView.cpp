@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace kestrova {
@@ -40,8 +42,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const auto& f = m_grid.format(r, c);
     const bool fixed = r < m_grid.fixedRows() || c < m_grid.fixedCols();
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString(m_grid.text(r, c));
+        case Qt::DisplayRole: {
+            QString text = QString::fromStdString(m_grid.text(r, c));
+            if (m_lineBreaks) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return text;
+        }
         case Qt::BackgroundRole:
             if (f.backColor != Grid::kDefaultColor) return QBrush(fromRgb(f.backColor));
             if (fixed) return QBrush(QColor(0xE0, 0xE0, 0xE0));
@@ -88,28 +93,20 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     connect(m_model, &GridModel::gridChanged, this, &GridView::applySizes);
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        Grid& g = m_model->grid();
-        if (i.row() < g.rows() && i.column() < g.cols()) {
-            g.setRow(i.row());
-            g.setCol(i.column());
-        }
-        emit cellClicked(i.row(), i.column());
-    });
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        Grid& g = m_model->grid();
-        if (i.row() < g.rows() && i.column() < g.cols()) {
-            g.setRow(i.row());
-            g.setCol(i.column());
-        }
-        emit cellDoubleClicked(i.row(), i.column());
-    });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { cellEvent(i, false); });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellEvent(i, true); });
     setMouseTracking(true);
     connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
         m_toolTipText.clear();
         emit cellHovered(i.row(), i.column());
     });
     applySizes();
+}
+
+void GridView::setGridWordWrap(bool on) {
+    setWordWrap(on);
+    m_model->setLineBreaks(on);
+    m_model->refresh();
 }
 
 bool GridView::viewportEvent(QEvent* event) {
@@ -124,6 +121,106 @@ bool GridView::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
+void GridView::cellEvent(const QModelIndex& i, bool doubleClick) {
+    Grid& g = m_model->grid();
+    if (i.row() < g.rows() && i.column() < g.cols()) {
+        g.setRow(i.row());
+        g.setCol(i.column());
+    }
+    if (doubleClick) {
+        emit cellDoubleClicked(i.row(), i.column());
+        return;
+    }
+    emit cellClicked(i.row(), i.column());
+    if (i.row() < g.fixedRows()) emit headerClicked(i.column());
+}
+
+void GridView::rightPress(const QModelIndex& i, QPoint globalPos) {
+    if (!i.isValid()) return;
+    Grid& g = m_model->grid();
+    if (i.row() < g.rows() && i.column() < g.cols()) {
+        g.setRow(i.row());
+        g.setCol(i.column());
+    }
+    setCurrentIndex(m_model->index(i.row(), i.column()));
+    emit cellRightPressed(i.row(), i.column(), globalPos);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        rightPress(indexAt(event->position().toPoint()), event->globalPosition().toPoint());
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::setFrozenColumns(int count) {
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        // A second view of the same model over the left edge, showing only the frozen columns;
+        // it scrolls up and down with the table and never sideways.
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        m_frozen->horizontalHeader()->hide();
+        m_frozen->verticalHeader()->hide();
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_frozen->setWordWrap(false);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        viewport()->stackUnder(m_frozen);
+        connect(m_frozen, &QTableView::clicked, this, [this](const QModelIndex& i) { cellEvent(i, false); });
+        connect(m_frozen, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellEvent(i, true); });
+        m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+            rightPress(m_frozen->indexAt(p), m_frozen->viewport()->mapToGlobal(p));
+        });
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+    }
+    applySizes();
+}
+
+void GridView::placeFrozen() {
+    if (!m_frozen) return;
+    int width = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const bool frozen = c < m_frozenCount;
+        m_frozen->setColumnHidden(c, !frozen || isColumnHidden(c));
+        if (frozen) {
+            m_frozen->setColumnWidth(c, columnWidth(c));
+            if (!isColumnHidden(c)) width += columnWidth(c);
+        }
+    }
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        m_frozen->setRowHidden(r, isRowHidden(r));
+        m_frozen->setRowHeight(r, rowHeight(r));
+    }
+    m_frozen->setGeometry(frameWidth(), frameWidth(), width, viewport()->height());
+    m_frozen->setVisible(width > 0);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A cell under the frozen columns is not scrolled to sideways.
+    if (index.column() >= m_frozenCount) QTableView::scrollTo(index, hint);
+}
+
 void GridView::applySizes() {
     Grid& g = m_model->grid();
     for (int c = 0; c < g.cols(); ++c) {
@@ -131,7 +228,12 @@ void GridView::applySizes() {
         setColumnHidden(c, w == 0);
         if (w > 0) setColumnWidth(c, twipsToPixels(w));
     }
-    for (int r = 0; r < g.rows(); ++r) setRowHeight(r, std::max(1, twipsToPixels(g.rowHeight(r))));
+    for (int r = 0; r < g.rows(); ++r) {
+        const int h = g.rowHeight(r);
+        setRowHidden(r, h == 0);
+        if (h > 0) setRowHeight(r, std::max(1, twipsToPixels(h)));
+    }
+    placeFrozen();
 }
 
 }  // namespace kestrova

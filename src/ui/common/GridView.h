@@ -24,6 +24,9 @@ public:
 
     // Re-reads the whole grid (called on every change notification).
     void refresh();
+    // With line breaks on, a cell's CR LF pairs show as line breaks (titles written one
+    // character per line).
+    void setLineBreaks(bool on) { m_lineBreaks = on; }
 
 signals:
     void gridChanged();
@@ -31,6 +34,7 @@ signals:
 private:
     Grid& m_grid;
     std::weak_ptr<const char> m_gridAlive;
+    bool m_lineBreaks = false;
 };
 
 class GridView : public QTableView {
@@ -42,6 +46,8 @@ public:
     GridModel* gridModel() const { return m_model; }
     // Applies the grid's column widths and row heights to the view.
     void applySizes();
+    // Word wrap: cell texts wrap and their CR LF pairs break lines (off by default).
+    void setGridWordWrap(bool on);
 
     static int twipsToPixels(int twips) { return (twips + 7) / 15; }
 
@@ -50,19 +56,37 @@ public:
     void setToolTipText(const QString& text) { m_toolTipText = text; }
     const QString& toolTipText() const { return m_toolTipText; }
 
+    // Keeps the first `count` columns in view when the table scrolls sideways (0: none).
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+
 signals:
     // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
     void cellHovered(int row, int col);
     // The grid's current cell follows the click before these are emitted.
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
+    // A click on a cell of the fixed (header) rows; the grid's current column is the column.
+    void headerClicked(int col);
+    // The secondary button pressed on a cell: the grid's current cell is moved to it first.
+    // globalPos is where the mouse is, for a pop-up menu.
+    void cellRightPressed(int row, int col, QPoint globalPos);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void cellEvent(const QModelIndex& index, bool doubleClick);
+    void rightPress(const QModelIndex& index, QPoint globalPos);
+    void placeFrozen();
+
     GridModel* m_model;
     QString m_toolTipText;
+    QTableView* m_frozen = nullptr;
+    int m_frozenCount = 0;
 };
 
 }  // namespace kestrova

@@ -23,6 +23,8 @@ struct CalendarLinks {
     std::function<void()> showIpatCfg;
     // Opens a new vote history window frmVoteHist (a loaded one is unloaded first).
     std::function<void()> reopenVoteHist;
+    // Shows the export window frmTFLink modally (the main toolbar's key "GAIBUSISU").
+    std::function<void()> showTfLink;
 };
 
 // The program's links (one instance for the life of the program).

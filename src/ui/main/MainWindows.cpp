@@ -10,7 +10,6 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/RefundBusyGuard.h"
-#include "ui/main/frmKaime.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmPnl.h"
 
@@ -18,6 +17,7 @@ namespace kestrova {
 namespace {
 
 QtWindowRegistry* g_windows = nullptr;
+MainWindows::BetWindowFactory g_betWindowFactory;
 QPointer<QMdiArea> g_area;
 
 QtWindowRegistry& Registry() {
@@ -79,10 +79,16 @@ void MainWindows::OpenPnlForm() {
     if (MosFlag == 1) panel->kill();
 }
 
+void MainWindows::setBetWindowFactory(BetWindowFactory factory) {
+    g_betWindowFactory = std::move(factory);
+}
+
 void MainWindows::OpenKaimeForm() {
-    auto* form = new frmKaime(Registry());
-    KaimeForm = form;
-    ShowInArea(form);
+    if (!g_betWindowFactory) {
+        AppLog.ErrorLog("MainWindows:OpenKaimeForm<<no bet window is installed>>");
+        return;
+    }
+    if (QWidget* form = g_betWindowFactory(Registry())) ShowInArea(form);
 }
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMdiArea;
 class QWidget;
 
@@ -21,8 +23,12 @@ public:
     // Unloads a loaded side panel and opens a new one into PnlForm; with MosFlag 1 unloads it again
     // at once. Does nothing while a panel is still being opened (its first refresh lets events run).
     static void OpenPnlForm();
-    // Opens a new bet window for CurRaceKey into KaimeForm.
+    // Opens a new bet window for CurRaceKey through the installed factory and shows it. The
+    // factory returns null when the window refused the race (it has then closed itself); nothing
+    // is shown then. Without a factory nothing opens (logged).
     static void OpenKaimeForm();
+    using BetWindowFactory = std::function<QWidget*(QtWindowRegistry&)>;
+    static void setBetWindowFactory(BetWindowFactory factory);
 
     // Shows a window inside the area (wrapped in a child window that closes with it) unless it is
     // in one already; without an area shows it as it is.

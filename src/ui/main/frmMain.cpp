@@ -16,7 +16,6 @@
 #include <QToolBar>
 #include <exception>
 #include <stdexcept>
-#include <utility>
 
 #include "core/Globals.h"
 #include "core/Options.h"
@@ -58,21 +57,13 @@ void NotAvailableYet(const char* what) {
 
 }  // namespace
 
-static std::function<void()>& tfLinkOpener() {
-    static std::function<void()> opener;
-    return opener;
-}
-
-void SetTfLinkOpener(std::function<void()> opener) {
-    tfLinkOpener() = std::move(opener);
-}
-
 void TFLink_Show() {
     AppLog.TraceLog("TFLink_Show");
-    if (tfLinkOpener())
-        tfLinkOpener()();
+    const auto& show = MainLinks().showTfLink;
+    if (show)
+        show();
     else
-        LogProcError("TFLink_Show", "No export window is wired in");
+        AppLog.ErrorLog("TFLink_Show<<The export window frmTFLink is not wired>>");
 }
 
 void Corvane_Show() {

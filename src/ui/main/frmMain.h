@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "racedata/jra/JraClientApi.h"
@@ -94,11 +93,9 @@ private:
 // The main window, set once by start-up; null before and after its life.
 extern frmMain* MainForm;
 
-// The export window, modal: opened through the opener the application sets (the window lives in a
-// layer above this one); without one the error is logged.
+// The export window, modal, through MainLinks().showTfLink (the window lives in a layer above).
 void TFLink_Show();
-void SetTfLinkOpener(std::function<void()> opener);
-// The contest window, modal (not available in this version: it says so).
+// The contest window, modal, through MainLinks().showCorvane.
 void Corvane_Show();
 
 }  // namespace kestrova

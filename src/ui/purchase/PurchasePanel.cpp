@@ -7,12 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
+#include "ui/purchase/ListClicks.h"
 #include "ui/purchase/frmCalc.h"
 
 namespace kestrova {
@@ -34,20 +35,8 @@ PurchasePanel::PurchasePanel(Grid& grid, OddsGridSource& odds, TextMeasurer& mea
     GridKaimeLst->setObjectName("GridKaimeLst");
     // Drawn in the font its column widths are measured in.
     GridKaimeLst->setFont(QFont(QString::fromStdString(grid.fontName()), grid.fontSize()));
-    GridKaimeLst->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GridKaimeLst, &GridView::cellClicked, this,
-            [this](int row, int col) { run([&] { m_area->GridKaimeLst_Click(row, col); }); });
-    connect(GridKaimeLst, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = GridKaimeLst->indexAt(pos);
-        GridKaimeLst->setFocus();
-        GridKaimeLst->scrollToTop();
-        if (!i.isValid() || !m_area->offersTypeMenu(i.row(), i.column())) return;
-        QMenu menu(this);
-        QAction* del = menu.addAction("式別削除");
-        del->setObjectName("sPopUpMenu2Del");
-        if (menu.exec(GridKaimeLst->viewport()->mapToGlobal(pos)) == del)
-            run([&] { m_area->sPopUpMenu2Del(i.row()); });
-    });
+    ConnectListClicks(GridKaimeLst, this, *m_area,
+                      [this](const std::function<void()>& action) { run(action); });
 
     lblGOSEIO = label(this, "lblGOSEIO");
     lblKAIKITAI = label(this, "lblKAIKITAI");
@@ -214,6 +203,10 @@ void PurchasePanel::compactHorseTable() {
 void PurchasePanel::drawBuyInsButton(bool highlight) {
     cmdBUYINS->setStyleSheet(highlight ? "background-color: rgb(255,0,0); color: white; font-weight: bold;"
                                        : "");
+}
+
+void PurchasePanel::contestOffer() {
+    ContestOffer();
 }
 
 void PurchasePanel::showKeypad() {

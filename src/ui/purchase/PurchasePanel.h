@@ -55,6 +55,8 @@ public:
     void focusAmountBox() override;
     void focusAmountButton() override;
     void focusBalanceBox() override;
+    // The contest entry offer (ContestOffer) after a simulated vote has saved its rows.
+    void contestOffer() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

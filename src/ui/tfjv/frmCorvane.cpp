@@ -32,8 +32,8 @@ QFont gothic(double points, bool bold) {
     return f;
 }
 
-QLabel* label(QWidget* parent, const char* text, int left, int top, int width, int height, const QColor& colour,
-              bool bold = false, double points = 10.5) {
+QLabel* label(QWidget* parent, const char* text, int left, int top, int width, int height,
+              const QColor& colour, bool bold = false, double points = 10.5) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     place(l, left, top, width, height);
     l->setFont(gothic(points, bold));
@@ -77,7 +77,8 @@ void frmCorvane::build() {
     const QColor none;
     frame(this, 120, 120, 7815, 1935, Qt::red);
     label(this, "● ハンドルネームを登録する前に確認して下さい。", 240, 240, 7485, 375, Qt::red);
-    const char* links[3] = {"◆ 概要とルール ◆", "◆ プライバシーポリシー ◆", "◆ ハンドルネームの表示について ◆"};
+    const char* links[3] = {"◆ 概要とルール ◆", "◆ プライバシーポリシー ◆",
+                            "◆ ハンドルネームの表示について ◆"};
     for (int i = 0; i < 3; ++i) {
         cmdLnk[i] = new QPushButton(QString::fromUtf8(links[i]), this);
         cmdLnk[i]->setObjectName(QStringLiteral("cmdLnk%1").arg(i));
@@ -87,7 +88,8 @@ void frmCorvane::build() {
     frame(this, 120, 2160, 7815, 2535, Qt::blue);
     label(this, "● ハンドルネームの登録", 240, 2280, 3405, 375, Qt::blue);
     label(this, "Corvaneに参加するにはハンドルネームを登録する必要があります。", 240, 2640, 7125, 375, none);
-    label(this, "ご希望のハンドルネームを全角（半角不可）２０文字以内で指定して下さい。", 240, 2880, 7125, 375, none);
+    label(this, "ご希望のハンドルネームを全角（半角不可）２０文字以内で指定して下さい。", 240, 2880, 7125,
+          375, none);
     label(this, "ハンドルネームに記号・特殊文字等は使用できません。", 240, 3120, 7125, 375, none);
     label(this, "※ 一度、登録したハンドルネームは変更できません。", 240, 3480, 7155, 375, Qt::red, true);
     label(this, "　よく注意して登録して下さい。", 240, 3720, 7155, 375, Qt::red, true);
@@ -101,7 +103,8 @@ void frmCorvane::build() {
     place(cmd_HDREG, 3960, 4000, 3135, 495);
     const QColor brown(192, 64, 0);
     frame(this, 120, 4800, 7815, 1095, brown);
-    label(this, "● ハンドルネームを設定（１台目のPC でハンドルネームを登録済の場合）", 240, 4920, 7605, 375, brown);
+    label(this, "● ハンドルネームを設定（１台目のPC でハンドルネームを登録済の場合）", 240, 4920, 7605, 375,
+          brown);
     cmd_HDSET = new QPushButton(QStringLiteral("ハンドルネーム設定"), this);
     cmd_HDSET->setObjectName(QStringLiteral("cmd_HDSET"));
     cmd_HDSET->setFont(gothic(12, true));

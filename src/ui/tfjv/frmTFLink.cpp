@@ -21,6 +21,7 @@
 #include "racedata/RaceDataGlobals.h"
 #include "tfjv/TfLinkChoices.h"
 #include "tfjv/TfjvCsvExport.h"
+#include "ui/common/ButtonCaption.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/SysCfgSettings.h"
@@ -37,14 +38,6 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-// The caption of a command button: white bold text on its colour, centred.
-void paintCaption(QPushButton* button, const char* caption, const QColor& back) {
-    button->setText(QString::fromUtf8(caption));
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font-weight: bold; }"
-                                         "QPushButton:disabled { color: #d0d0d0; }")
-                              .arg(back.name()));
-}
 
 QListWidget* tickList(QWidget* parent, const char* name, const QRect& where, const QFont& font) {
     auto* list = new QListWidget(parent);
@@ -169,8 +162,9 @@ void frmTFLink::InitF() {
     SplitAlsDataLists();
     fill(m_ykCom, YKcomItems(AlsDataCDLst, AlsDataNMLst));
     fill(m_dataSel, DataSelItems(AlsDataCDLst, AlsDataNMLst));
-    paintCaption(m_out, "TFJV出力", QColor(0, 192, 0));
-    paintCaption(m_close, "閉 じ る", QColor(255, 0, 0));
+    int centred = 2;
+    DrawBtnCaption(*m_out, "TFJV出力", 0x00C000u, centred, true);  // RGB(0, 192, 0)
+    DrawBtnCaption(*m_close, "閉 じ る", 0x0000FFu, centred, true);  // RGB(255, 0, 0)
     m_path->clear();
     m_path->setText(q(TFJV_Path));
 

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHelpEvent>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "racedata/RaceDataGlobals.h"
+#include "ui/common/ButtonCaption.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
@@ -35,13 +35,6 @@ int px(int twips) {
 
 constexpr int kCellMarginTwips = 150;
 
-std::string AskComment(QWidget* parent, const std::string& prompt, const std::string& title, const std::string& def) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, QString::fromStdString(title), QString::fromStdString(prompt),
-                                                 QLineEdit::Normal, QString::fromStdString(def), &ok);
-    return ok ? answer.toStdString() : std::string();
-}
-
 }  // namespace
 
 frmTarselLst::frmTarselLst(QtWindowRegistry* windows, frmDG* store, QWidget* parent) : QWidget(parent) {
@@ -49,9 +42,6 @@ frmTarselLst::frmTarselLst(QtWindowRegistry* windows, frmDG* store, QWidget* par
     if (windows) windows->add(this, QStringLiteral("frmTarselLst"));
     TarselLstForm = this;
     AppLog.InfoLog("frmTarselLst:Form_Load");
-    m_list.inputBox = [this](const std::string& prompt, const std::string& title, const std::string& def) {
-        return AskComment(this, prompt, title, def);
-    };
     build();
     if (store) {
         m_list.OpenFromStore(SelKaisaiDate, *store);
@@ -61,6 +51,9 @@ frmTarselLst::frmTarselLst(QtWindowRegistry* windows, frmDG* store, QWidget* par
     }
     showFilters();
     fitView();
+    // The filter button's painted caption: white bold on blue, centred.
+    int align = 2;
+    DrawBtnCaption(*cmd_FIL, "フィルター実行", 0xFF0000, align, true);
     setWindowTitle(QString::fromStdString(m_list.caption()));
     resize(px(11445), px(10140));
 }
@@ -86,7 +79,8 @@ void frmTarselLst::build() {
     cbo_OZFIL2 = new QComboBox(this);
     for (QComboBox* box : {cbo_OZFIL1, cbo_OZFIL2}) {
         box->setFont(QFont(QStringLiteral("Monospace")));
-        for (int i = 0; i < TarselList::kOddsItems; ++i) box->addItem(QString::fromStdString(TarselList::OddsItemText(i)));
+        for (int i = 0; i < TarselList::kOddsItems; ++i)
+            box->addItem(QString::fromStdString(TarselList::OddsItemText(i)));
     }
     filters->addWidget(cbo_OZFIL1);
     filters->addWidget(new QLabel(QStringLiteral("～"), this));
@@ -101,9 +95,8 @@ void frmTarselLst::build() {
     second->addWidget(chk_Uchk);
     second->addStretch(1);
     cmd_FIL = new QPushButton(QStringLiteral("フィルター実行"), this);
-    // The painted caption: white bold on blue.
-    cmd_FIL->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0,0,255); color: white; font-weight: bold; "
-                                          "padding: 4px 16px; }"));
+    cmd_FIL->setObjectName(QStringLiteral("cmd_FIL"));
+    cmd_FIL->setMinimumSize(px(1935), px(375));
     second->addWidget(cmd_FIL);
     layout->addLayout(second);
     lblInfo = new QLabel(QString::fromUtf8(TarselList::kInfo), this);

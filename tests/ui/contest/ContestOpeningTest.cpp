@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
-
 #include <filesystem>
 
 #include "core/Globals.h"

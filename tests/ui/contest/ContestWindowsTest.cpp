@@ -8,13 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
 #include <cstdlib>
 #include <filesystem>
 
+#include "bet/HorseTable.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
+#include "core/ScriptedDialogs.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/StoreFixture.h"
 #include "racefiles/HorseTickMemory.h"
@@ -38,7 +39,8 @@ void Screenshot(QWidget& window, const char* name) {
     const QPixmap picture = window.grab();
     EXPECT_FALSE(picture.isNull());
     if (const char* folder = std::getenv("KESTROVA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromUtf8(name)));
+        EXPECT_TRUE(
+            picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromUtf8(name)));
     }
 }
 
@@ -166,7 +168,8 @@ TEST_F(TarselWindowTest, TheSampleSundayWithACheckAndAComment) {
     EXPECT_EQ(window->cbo_OZFIL2->currentText(), QStringLiteral(" 999"));
     EXPECT_EQ(window->cbo_TARSEL->itemText(0), QStringLiteral(" 全て"));
     // A comment through the input box on the axis horse of race 11.
-    list.inputBox = [](const std::string&, const std::string&, const std::string&) { return std::string("先行"); };
+    ScriptedInputBox input;
+    input.setNextAnswer("先行");
     list.GridTarselLst_RightClick(2, 6);
     EXPECT_EQ(g.format(2, 6).backColor, TarselList::kChecked);
     // Bounds 10 to 20: only the horse with odds 12.0 and those without odds.
@@ -181,21 +184,19 @@ TEST_F(TarselWindowTest, TheSampleSundayWithACheckAndAComment) {
     window->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull());
-    // The bet window's horse table of race 11 (its runners in horse-number order) shows the check
-    // on horse 8 only.
-    Grid bet(1, 28, 1, 0);
-    int runners = 0;
-    for (const auto& row : readTsv("racedata/sample_grid3_all.tsv"))
-        if (row[0] == "20260322060208" && row[1] == "11" && row[3] != "0") {
-            bet.addRow({row[0], row[1]});
-            bet.setText(bet.rows() - 1, 26, row[3]);
-            ++runners;
-        }
-    ASSERT_GT(runners, 8);
+    // The bet window's horse table of race 11, laid out from the race's card, reads the tick file
+    // and shows the check on horse 8 only.
+    CurRaceKey = "2026032206020811";
+    store().GetGridData(3);
+    Grid bet;
+    FillRaceCard(bet, CurRaceKey, grid(3));
+    ASSERT_GT(bet.rows(), 9);
     ASSERT_TRUE(UmaChkCsvToGrid("2026032206020811", bet));
     for (int r = 1; r < bet.rows(); ++r)
-        EXPECT_EQ(bet.format(r, 16).backColor == TarselList::kChecked, r == 8) << r;
-    EXPECT_EQ(bet.text(8, 27), "先行");
+        EXPECT_EQ(bet.format(r, sbh::kName).backColor == TarselList::kChecked,
+                  bet.text(r, sbh::kHorse) == "08")
+            << r;
+    EXPECT_EQ(bet.text(8, sbh::kComment), "先行");
     std::string lower;
     GetIniSetting(IniFilePath(), "USE_ENV", "OZFIL1", "", lower);
     EXPECT_EQ(lower, "0");

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/FolderPicker.h"
@@ -23,6 +26,7 @@
 #include "racedata/RaceDataGlobals.h"
 #include "tfjv/TfjvTestSupport.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/main/CalendarLinks.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/frmMain.h"
 #include "ui/tfjv/frmTFLink.h"
@@ -97,8 +101,15 @@ TEST_F(TfLinkWindowTest, ListsHoldTheirItemsWithKeysOutOfSight) {
     ASSERT_EQ(form.lst_YKcom()->count(), 10);
     EXPECT_EQ(text(form.lst_YKcom(), 7), "Quenza(結果コメントへ出力)" + std::string(50, ' ') + "005");
     EXPECT_EQ(form.txt_TFJVPath()->text().toStdString(), tfjv());
-    EXPECT_EQ(form.cmd_TFJVOut()->text().toStdString(), "TFJV出力");
-    EXPECT_EQ(form.cmd_Close()->text().toStdString(), "閉 じ る");
+    // Both buttons carry painted faces instead of captions.
+    const std::pair<const QPushButton*, QColor> faces[] = {{form.cmd_TFJVOut(), QColor(0, 192, 0)},
+                                                           {form.cmd_Close(), QColor(255, 0, 0)}};
+    for (const auto& [button, colour] : faces) {
+        EXPECT_TRUE(button->text().isEmpty());
+        const QImage face = button->icon().pixmap(button->iconSize()).toImage();
+        ASSERT_FALSE(face.isNull());
+        EXPECT_EQ(face.pixelColor(1, 1), colour) << button->objectName().toStdString();
+    }
     // The keys stand beyond the visible width of each list.
     for (const QListWidget* list : {form.lst_ThisW(), form.lst_DataSel(), form.lst_YKcom()}) {
         const QFontMetrics metrics(list->font());
@@ -247,7 +258,8 @@ TEST_F(TfLinkWindowTest, AnAbortedExportNeverSaysItIsComplete) {
 
 TEST_F(TfLinkWindowTest, TheToolbarsExportKeyOpensTheWindowModally) {
     bool opened = false;
-    SetTfLinkOpener([&] {
+    const CalendarLinks saved = MainLinks();
+    MainLinks().showTfLink = [&] {
         QTimer::singleShot(0, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 opened = modal->objectName() == QStringLiteral("frmTFLink");
@@ -255,9 +267,9 @@ TEST_F(TfLinkWindowTest, TheToolbarsExportKeyOpensTheWindowModally) {
             }
         });
         ShowTfLink(m_windows, nullptr);
-    });
+    };
     TFLink_Show();
-    SetTfLinkOpener({});
+    MainLinks() = saved;
     EXPECT_TRUE(opened);
     EXPECT_TRUE(m_boxes.shown().empty());
 }

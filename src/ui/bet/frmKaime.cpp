@@ -1,0 +1,480 @@
+#include "ui/bet/frmKaime.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "bet/BetGlobals.h"
+#include "bet/DependentWindows.h"
+#include "bet/HorseTable.h"
+#include "bet/MemberPages.h"
+#include "bet/RaceLabels.h"
+#include "core/GridHelpers.h"
+#include "core/Globals.h"
+#include "core/Options.h"
+#include "core/Paths.h"
+#include "core/SsLogging.h"
+#include "core/UserInterface.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racedata/frmDG.h"
+#include "racefiles/AxisHorseFile.h"
+#include "racefiles/DividendList.h"
+#include "racefiles/HorseTicks.h"
+#include "racefiles/PurchaseList.h"
+#include "racefiles/RedrawPause.h"
+#include "racefiles/SelectionTicks.h"
+#include "racefiles/VoteSettlement.h"
+#include "ui/bet/SelectionPanelView.h"
+#include "ui/common/ButtonCaption.h"
+#include "ui/common/GridView.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/data/frmODDSGET.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
+
+namespace kestrova {
+
+frmKaime* KaimeForm = nullptr;
+
+BetWindowLinks& BetLinks() {
+    static BetWindowLinks links;
+    return links;
+}
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr uint32_t kVotedRed = 255;  // RGB(255, 0, 0)
+
+Grid* storeGrid(frmDG& store, int16_t id) {
+    Grid* g = nullptr;
+    store.SetGridData(id, g);
+    return g;
+}
+
+}  // namespace
+
+frmKaime::frmKaime(QtWindowRegistry& windows) : QWidget(nullptr), m_windows(windows) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmKaime"));
+    windows.add(this, QStringLiteral("frmKaime"));
+    m_purchase = CreatePurchaseList(*this);
+    m_engine.setUserMarkHost(this);
+    Form_Load();
+}
+
+frmKaime::BusyScopeHolder::BusyScopeHolder(frmKaime& w) : m_w(w) { ++m_w.m_busy; }
+
+frmKaime::BusyScopeHolder::~BusyScopeHolder() {
+    if (--m_w.m_busy == 0 && m_w.m_closePending && !m_w.m_refused) {
+        QMetaObject::invokeMethod(&m_w, [w = &m_w] { w->close(); }, Qt::QueuedConnection);
+    }
+}
+
+frmKaime::~frmKaime() {
+    m_engine.setUserMarkHost(nullptr);
+    if (KaimeForm == this) KaimeForm = nullptr;
+}
+
+void frmKaime::Form_Load() {
+    AppLog.InfoLog("frmKaime:Form_Load");
+    try {
+        FormLdChk("frmKaisai", 1);
+        InitF();
+    } catch (const std::exception& e) {
+        SetMousePointer(1);
+        LogProcError("frmKaime:Form_Load", e.what());
+    }
+}
+
+void frmKaime::InitF() {
+    BusyScopeHolder busy(*this);
+    setWindowTitle(QStringLiteral("買い目作成 ＆ IPAT投票"));
+    buildWindow();
+    move(PnlLeft / kTwips + PnlWidth / kTwips, PnlTop / kTwips);
+    for (QLabel* l : m_lblRaceInfo) l->clear();
+    CalcTop = {};
+    CalcLeft = {};
+    int centred = 2;
+    DrawBtnCaption(*m_cmdBUYINS, "投票済表示", kVotedRed, centred, false);
+    DrawBtnCaption(*m_cmdBUYCLS, "投票済クリア", kVotedRed, centred, false);
+    m_selRaceKey1 = CurRaceKey.substr(0, 14);
+    m_selRaceKey2 = CurRaceKey.size() >= 16 ? CurRaceKey.substr(14, 2) : "";
+    SetIniInfo(IniFilePath(), m_ozf);
+    for (int i = 0; i < 2; ++i) m_lblOZF[i]->setText(QString::fromStdString(m_ozf.bound[i]));
+    const SetUp result = RaceChange();
+    if (result != SetUp::Ready) {
+        m_refused = true;
+        return;
+    }
+    m_engine.Kumi_Ini();
+    m_panelView->sync();
+    m_chkSBH->setChecked(false);
+    if (frmDG* store = usableStore()) {
+        if (Grid* timetable = storeGrid(*store, grid_id::TimeTable)) m_index.build(*timetable);
+        if (Grid* days = storeGrid(*store, grid_id::KaisaiDay)) {
+            for (const RaceMenuItem& item : MeetingMenu(*days)) {
+                QAction* a = m_jyoMenu->addAction(QString::fromStdString(item.text));
+                a->setData(QString::fromStdString(item.key));
+            }
+        }
+    }
+    QTimer::singleShot(100, this, [this] { Tim1_Timer(); });
+}
+
+frmDG* frmKaime::usableStore() {
+    if (!DataForm || DataForm->refreshing()) return nullptr;
+    return DataForm;
+}
+
+frmKaime::SetUp frmKaime::RaceChange() {
+    BusyScopeHolder busy(*this);
+    AppLog.TraceLog("frmKaime:RaceChange");
+    m_raceReady = false;
+    const std::string kept = CurRaceKey;
+    CurRaceKey = m_selRaceKey1 + m_selRaceKey2;
+    AppLog.InfoLog("frmKaime:RaceChange " + CurRaceKey);
+    m_rstFlg = 0;
+    m_sortFlags.fill(0);
+    m_noRaceFlg = 0;
+
+    frmDG* store = usableStore();
+    if (!store) {
+        CurRaceKey = kept;
+        MsgInfo(kStoreBusy);
+        return SetUp::Refused;
+    }
+    Grid* timetable = storeGrid(*store, grid_id::TimeTable);
+    bool found = false;
+    for (int r = 0; timetable && r < timetable->rows() && !found; ++r)
+        found = timetable->text(r, 0) + timetable->text(r, 1) == CurRaceKey;
+    if (!found) {
+        CurRaceKey = kept;
+        MsgInfo("選択したレースはありません！");
+        m_noRaceFlg = 1;
+        return SetUp::NoRace;
+    }
+    const std::string key = CurRaceKey;
+    // Every wait below lets window events run: the store is taken anew after each.
+    const auto takeStore = [&]() -> frmDG* {
+        CurRaceKey = key;
+        frmDG* s = usableStore();
+        if (!s) MsgInfo(kStoreBusy);
+        return s;
+    };
+    ShowOddsGet(*store, m_windows);
+    if (!(store = takeStore())) return SetUp::Refused;
+
+    m_engine.panel().selectOptUser(0);
+    m_optKIN[0]->setChecked(true);
+    m_txtKIN->clear();
+    m_txtSOUKIN->clear();
+    m_purchase->KaimeCls();
+
+    store->GetGridData(grid_id::RaceList);
+    if (!(store = takeStore())) return SetUp::Refused;
+    m_txtSOUKIN->setText(QString::fromStdString(SOUZAN.toString()));
+    const Grid* card = storeGrid(*store, grid_id::RaceList);
+    const RaceLabels labels = card ? MakeRaceLabels(*card) : RaceLabels{};
+    RaceTitle = labels.title;
+    RaceInfo0 = labels.info0;
+    RaceInfo1 = labels.info1;
+    m_lblRaceInfo[0]->setText(QString::fromStdString(labels.info0));
+    m_lblRaceInfo[1]->setText(QString::fromStdString(labels.info1));
+
+    store->GetGridData(grid_id::OzTanPuku);
+    if (!(store = takeStore())) return SetUp::Refused;
+    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku))
+        m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds)));
+    if (!fillHorseTable()) return SetUp::Refused;
+
+    GetORV(m_sbh, m_measurer, key);
+    RvLineLabel rv;
+    GetRvLine(key, rv);
+    m_lblRvLine->setText(QString::fromStdString(rv.caption));
+    m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
+    GetTYA(m_sbh, m_measurer, key);
+    CurRaceKey = key;
+
+    int32_t voted = 0;
+    VoteCsvToGrid(key, m_kaimeLst, voted, 1);
+    paintVotedButton(voted != 0);
+
+    if (!(store = takeStore())) return SetUp::Refused;
+    store->GetGridData(grid_id::RaceRest);
+    if (!(store = takeStore())) return SetUp::Refused;
+    const Grid* result = storeGrid(*store, grid_id::RaceRest);
+    showLayout(result && !GridZeroChk(*result));
+    m_raceReady = true;
+    m_everSetUp = true;
+    return SetUp::Ready;
+}
+
+bool frmKaime::fillHorseTable() {
+    frmDG* store = usableStore();
+    if (!store) return false;
+    const std::string key = raceKey();
+    Grid* card = storeGrid(*store, grid_id::RaceList);
+    Grid* odds = storeGrid(*store, grid_id::OzTanPuku);
+    Grid* analysis = storeGrid(*store, grid_id::PreData);
+    Grid* axis = storeGrid(*store, grid_id::TRQ);
+    RunnerData runners = card ? FillRaceCard(m_sbh, key, *card) : RunnerData{};
+    {
+        RedrawPause pause(m_sbh);
+        if (odds) FillOdds(m_sbh, *odds, true);
+        if (analysis) FillAnalysis(m_sbh, *analysis, {OZCHK, KJN_MODE}, true);
+        if (axis) FillAxis(m_sbh, *axis);
+        MyJCsvToGrid(key, m_sbh);
+        UserChkCsvToGrid(key, m_sbh);
+        UmaChkCsvToGrid(key, m_sbh);
+        WhitenKeyColumns(m_sbh);
+    }
+    FitHorseTable(m_sbh, m_measurer);
+    m_engine.setRunnerData(runners);
+    applyTableSize();
+    return true;
+}
+
+void frmKaime::showLayout(bool result) {
+    for (QWidget* w : m_layoutControls) w->show();
+    for (QWidget* w : m_voteButtons) w->setVisible(!result);
+    if (!result) {
+        if (!m_purchase->CombiDisp()) m_purchase->cmdBUYINS_Click(true);
+        SBH_CHANGE(m_chkSBH->isChecked());
+        return;
+    }
+    SBH_CHANGE(m_chkSBH->isChecked());
+    m_rstFlg = 1;
+    const std::string key = raceKey();
+    // The refunds are loaded in past-day mode too, so that the settled list is right; only the
+    // message is this week's.
+    DividendCsvToArr(key);
+    if (WeekMode == "0" && DividendCnt == 0) MsgInfo("払戻データが未発表か未取込みです。");
+    m_purchase->KaimeCls();
+    int32_t found = 0;
+    VoteCsvRst(key, m_kaimeLst, found);
+    if (found != 0) {
+        m_purchase->GridKaimeLstAdj();
+        m_purchase->CalcTotals();
+    } else {
+        SetMousePointer(1);
+    }
+}
+
+void frmKaime::SBH_CHANGE(bool extended) {
+    for (QWidget* w : m_listControls) w->setVisible(!extended);
+    SizeHorseTable(m_sbh, extended);
+    applyTableSize();
+}
+
+void frmKaime::applyTableSize() {
+    m_gridSBH->applySizes();
+    m_gridSBH->setFixedSize(GridView::twipsToPixels(m_sbh.width()), GridView::twipsToPixels(m_sbh.height()));
+}
+
+void frmKaime::Tim1_Timer() {
+    try {
+        frmDG* store = usableStore();
+        const Grid* analysis = store ? storeGrid(*store, grid_id::PreData) : nullptr;
+        if (!analysis || analysis->rows() <= 1 || m_rstFlg != 0 || DataAnlsOpenMode != 1) return;
+        if (BetLinks().openAnalysisWindow) {
+            FormLdChk("frmDataAls", 1);
+            BetLinks().openAnalysisWindow();
+        } else {
+            AppLog.InfoLog("frmKaime:Tim1_Timer: the analysis window is not available in this version");
+        }
+    } catch (const std::exception& e) {
+        SetMousePointer(1);
+        LogProcError("frmKaime:Tim1_Timer", e.what());
+    }
+}
+
+// --- closing
+
+void frmKaime::kill() { close(); }
+
+void frmKaime::closeEvent(QCloseEvent* event) {
+    if (m_busy > 0) {
+        // A set-up or race change is running: the window closes once it has ended.
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Unload();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+}
+
+namespace {
+// Runs one save in its own trap; a failure adds `what` to the list of what was not saved.
+void trySave(const char* name, const std::function<bool()>& save, const char* what, std::string& failed) {
+    bool saved = false;
+    try {
+        saved = save();
+    } catch (const std::exception& e) {
+        LogProcError(name, e.what());
+    }
+    if (!saved) failed += what;
+}
+}  // namespace
+
+void frmKaime::ChkSave(std::string& failed) {
+    trySave("frmKaime:ChkSave", [this] { return UserChkGridToCsv(raceKey(), m_sbh); }, "\r\n・印（①②③・ユーザー印）",
+            failed);
+}
+
+void frmKaime::UmaChkSave(std::string& failed) {
+    trySave("frmKaime:UmaChkSave", [this] { return UmaChkGridToCsv(raceKey(), m_sbh); }, "\r\n・馬チェックとコメント",
+            failed);
+}
+
+// Saves the race's lists, each save on its own; one error box names what was not saved. True
+// when everything was saved.
+bool frmKaime::saveRace(bool closing) {
+    if (!m_raceReady) return true;  // a half-built table never overwrites the race's lists
+    std::string failed;
+    UbanSort();
+    bool combinations = true;
+    try {
+        combinations = m_purchase->CombiSave();
+    } catch (const std::exception& e) {
+        LogProcError("frmKaime:CombiSave", e.what());
+        combinations = false;
+    }
+    ChkSave(failed);
+    UmaChkSave(failed);
+    if (!failed.empty()) {
+        MsgError(std::string("次のデータを保存できませんでした。") + failed +
+                 (closing ? "" : "\r\n\r\nレースは変更しません。"));
+    }
+    return failed.empty() && combinations;
+}
+
+void frmKaime::Form_Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    AppLog.TraceLog("frmKaime:Form_Unload");
+    if (m_noRaceFlg == 0 && !m_refused) saveRace(true);
+    if (m_everSetUp) {
+        m_ozf.bound = {m_lblOZF[0]->text().toStdString(), m_lblOZF[1]->text().toStdString()};
+        if (!PutIniInfo(IniFilePath(), m_ozf)) MsgError("買い目画面の設定を保存できませんでした。");
+    }
+    try {
+        wClose();
+    } catch (const std::exception& e) {
+        LogProcError("frmKaime:Form_Unload", e.what());
+    }
+    if (!AppClosing) {
+        try {
+            MainWindows::OpenKaisaiForm();
+            FormLdChk("frmUserOpt", 1);
+            FormLdChk("frmDataAls", 1);
+        } catch (const std::exception& e) {
+            SetMousePointer(1);
+            LogProcError("frmKaime:Form_Unload", e.what());
+        }
+    }
+}
+
+// --- services
+
+std::string frmKaime::raceKey() const { return m_selRaceKey1 + m_selRaceKey2; }
+
+void frmKaime::UbanSort() {
+    SortByHorseNumber(m_sbh);
+    m_sortFlags.fill(0);
+}
+
+bool frmKaime::SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3, const std::string& sgn) {
+    if (busy()) return false;
+    const bool ok = kestrova::SetCHAKUK(m_sbh, ck1, ck2, ck3, sgn);
+    if (ok) m_sortFlags.fill(0);
+    return ok;
+}
+
+void frmKaime::SetRaceOZ() {
+    if (OddsKaimeCnt > 0) m_purchase->SetRaceOZGrid(OddsKaimeLst);
+}
+
+// --- BetWindowHost
+
+std::string frmKaime::combinationText() const {
+    std::string trimmed = m_txtKumi2;
+    trimmed.erase(0, trimmed.find_first_not_of(' '));
+    return trimmed.empty() ? m_engine.panel().TxtKUMI : m_txtKumi2;
+}
+
+int frmKaime::takeBetType() {
+    const int forced = m_forceSiki;
+    m_forceSiki = 0;
+    return forced != 0 ? forced - 1 : m_engine.panel().SikiCD;
+}
+
+bool frmKaime::exactaBothWays() const {
+    return m_engine.panel().optUser().isSelected(1) && m_engine.panel().chkUtMlt() == 1;
+}
+
+void frmKaime::compactHorseTable() {
+    m_chkSBH->setChecked(false);
+    SBH_CHANGE(false);
+}
+
+void frmKaime::paintVotedButton(bool highlighted) {
+    int centred = 2;
+    DrawBtnCaption(*m_cmdBUYINS, "投票済表示", kVotedRed, centred, highlighted);
+}
+
+std::string frmKaime::oddsFilterBound(int index) const {
+    return index == 0 || index == 1 ? m_lblOZF[index]->text().toStdString() : std::string();
+}
+
+void frmKaime::setOddsFilterBound(int index, const std::string& text) {
+    if (index == 0 || index == 1) m_lblOZF[index]->setText(QString::fromStdString(text));
+}
+
+// --- UserMarkHost
+
+std::vector<UserMarkRow> frmKaime::userMarkRows() {
+    std::vector<UserMarkRow> rows;
+    for (int r = 1; r < m_sbh.rows(); ++r)
+        rows.push_back({m_sbh.text(r, sbh::kHorse), m_sbh.text(r, sbh::kTick1), m_sbh.text(r, sbh::kTick2),
+                        m_sbh.text(r, sbh::kTick3)});
+    return rows;
+}
+
+void frmKaime::walkHorseTable(int row, bool markRead) {
+    m_sbh.setRow(row);
+    if (markRead) m_sbh.setCol(sbh::kHorse);
+}
+
+void frmKaime::cmdFIX_Click() { m_purchase->cmdFIX_Click(); }
+
+// --- opening
+
+QWidget* OpenBetWindow(QtWindowRegistry& windows) {
+    if (KaimeForm && KaimeForm->busy()) {
+        AppLog.WarnLog("frmKaime: a bet window is still being set up; no second one is opened");
+        return nullptr;
+    }
+    auto* form = new frmKaime(windows);
+    if (form->refused()) {
+        form->close();  // after its constructor: the calendar comes back, nothing is saved
+        return nullptr;
+    }
+    KaimeForm = form;
+    return form;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bet/BetSettings.h"
+#include "bet/HorseTableRules.h"
+#include "bet/PurchaseListPort.h"
+#include "bet/RaceIndex.h"
+#include "core/Grid.h"
+#include "selection/SelectionEngine.h"
+#include "selection/UserMarkHost.h"
+#include "ui/common/QtTextMeasurer.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+
+namespace kestrova {
+
+class GridView;
+class QtWindowRegistry;
+class frmDG;
+class SelectionPanelView;
+
+// What the bet window opens that is built elsewhere: the odds window and the analysis window.
+// An empty member says that the window is not available in this version.
+struct BetWindowLinks {
+    std::function<void()> openOddsWindow;
+    std::function<void()> openAnalysisWindow;
+};
+BetWindowLinks& BetLinks();
+
+// The bet window: the race heading, the horse table GridSBH, the selection panel, the purchase
+// list area (its behaviour is the PurchaseListPort's) and the toolbar that moves between races.
+// Open it with OpenBetWindow, which also refuses a race the timetable does not hold.
+class frmKaime : public QWidget, public BetWindowHost, public UserMarkHost {
+    Q_OBJECT
+public:
+    // The message when the data store cannot be used now (refreshing, or gone).
+    static constexpr const char* kStoreBusy = "データの更新中です。しばらくしてから、もう一度やり直してください。";
+
+    explicit frmKaime(QtWindowRegistry& windows);
+    ~frmKaime() override;
+
+    // True when the set-up refused the race; the window is then closed by its opener.
+    bool refused() const { return m_refused; }
+    // True while a set-up, a refresh or a race change runs (a close waits for it).
+    bool busy() const { return m_busy > 0; }
+
+    // --- services to other windows
+    void kill();
+    Grid* SetGridData() { return &m_sbh; }
+    bool SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3, const std::string& sgn);
+    void SetRaceOZ();
+    void UbanSort();
+
+    // --- BetWindowHost
+    std::string raceKey() const override;
+    Grid& purchaseGrid() override { return m_kaimeLst; }
+    Grid& horseTable() override { return m_sbh; }
+    std::string combinationText() const override;
+    int takeBetType() override;
+    bool exactaBothWays() const override;
+    void compactHorseTable() override;
+    void paintVotedButton(bool highlighted) override;
+    std::string oddsFilterBound(int index) const override;
+    void setOddsFilterBound(int index, const std::string& text) override;
+
+    // --- UserMarkHost
+    std::vector<UserMarkRow> userMarkRows() override;
+    void walkHorseTable(int row, bool markRead) override;
+    void cmdFIX_Click() override;
+
+    // --- for tests and the screenshot
+    SelectionEngine& engine() { return m_engine; }
+    SelectionPanelView* panelView() const { return m_panelView; }
+    GridView* gridSBH() const { return m_gridSBH; }
+    QLabel* lblRaceInfo(int i) const { return m_lblRaceInfo[i]; }
+    QLabel* lblRvLine() const { return m_lblRvLine; }
+    QCheckBox* chkSBH() const { return m_chkSBH; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    QAction* toolAction(const QString& key) const;
+    QMenu* jyoMenu() const { return m_jyoMenu; }
+    QMenu* raceMenu() const { return m_raceMenu; }
+    const RaceIndex& raceIndex() const { return m_index; }
+    int16_t RstFlg() const { return m_rstFlg; }
+    int16_t UmaMaxIdx() const { return m_engine.panel().runners().UmaMaxIdx; }
+    int16_t ForceSiki() const { return m_forceSiki; }
+    const SortFlags& sortFlags() const { return m_sortFlags; }
+    const std::string& TxtKUMI2() const { return m_txtKumi2; }
+    PurchaseListPort& purchaseList() { return *m_purchase; }
+
+    // --- actions the toolbar and the table run (public for tests)
+    void ToBar1_ButtonClick(const QString& key);
+    void ToBar1_ButtonMenuClick(const QString& menuKey, const QString& itemKey);
+    void GridSBH_Click(int row, int col);
+    void GridSBH_HeaderClick(int col);
+    void GridSBH_MouseDown(int row, int col, QPoint globalPos);
+    void SBH_CHANGE(bool extended);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class SetUp { Ready, NoRace, Refused };
+
+    // Marks the window busy for a scope; a close asked for meanwhile runs when the last scope ends.
+    class BusyScopeHolder {
+    public:
+        explicit BusyScopeHolder(frmKaime& w);
+        ~BusyScopeHolder();
+        BusyScopeHolder(const BusyScopeHolder&) = delete;
+        BusyScopeHolder& operator=(const BusyScopeHolder&) = delete;
+
+    private:
+        frmKaime& m_w;
+    };
+
+    void buildWindow();
+    void buildToolbar();
+    void buildPurchaseArea();
+    void Form_Load();
+    void InitF();
+    SetUp RaceChange();
+    void RaceUpDate();
+    bool fillHorseTable();
+    void showLayout(bool result);
+    void Form_Unload();
+    void Tim1_Timer();
+    bool saveRace(bool closing);
+    void changeRace(const std::function<bool()>& choose);
+    void applyTableSize();
+    void ChkSave(std::string& failed);
+    void UmaChkSave(std::string& failed);
+    frmDG* usableStore();
+    // Refreshes store grid `id` for the window's race and hands it out; false (with the message)
+    // when the store cannot be used before or after the refresh.
+    bool refreshGrid(int16_t id, Grid*& out);
+
+    QtWindowRegistry& m_windows;
+    QtTextMeasurer m_measurer;
+    Grid m_sbh;
+    Grid m_kaimeLst;
+    SelectionEngine m_engine;
+    std::unique_ptr<PurchaseListPort> m_purchase;
+
+    GridView* m_gridSBH = nullptr;
+    GridView* m_gridKaimeLst = nullptr;
+    SelectionPanelView* m_panelView = nullptr;
+    std::array<QLabel*, 3> m_lblRaceInfo{};
+    std::array<QLabel*, 2> m_lblOZF{};
+    QLabel* m_lblRvLine = nullptr;
+    QCheckBox* m_chkSBH = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_jyoMenu = nullptr;
+    QMenu* m_raceMenu = nullptr;
+    std::map<QString, QAction*> m_actions;
+    QPushButton* m_cmdBUYINS = nullptr;
+    QPushButton* m_cmdBUYCLS = nullptr;
+    QLineEdit* m_txtKIN = nullptr;
+    QLineEdit* m_txtSOUKIN = nullptr;
+    std::array<QRadioButton*, 2> m_optKIN{};
+    std::vector<QWidget*> m_listControls;    // hidden in the extended layout
+    std::vector<QWidget*> m_layoutControls;  // shown by both layouts
+    std::vector<QWidget*> m_voteButtons;     // cmdIpatGo, cmdIpatSim: composition layout only
+
+    std::string m_selRaceKey1;
+    std::string m_selRaceKey2;
+    std::string m_txtKumi2;
+    RaceIndex m_index;
+    OddsFilterCaptions m_ozf;
+    SortFlags m_sortFlags{};
+    int16_t m_rstFlg = 0;
+    int16_t m_noRaceFlg = 0;
+    int16_t m_forceSiki = 0;
+    int m_busy = 0;
+    bool m_refused = false;
+    bool m_raceReady = false;   // the table holds a completely set-up race
+    bool m_everSetUp = false;   // a race was set up once: the settings keys are written on close
+    bool m_closePending = false;
+    bool m_unloaded = false;
+};
+
+// The bet window opened last; null once it is gone.
+extern frmKaime* KaimeForm;
+
+// Opens a bet window for CurRaceKey (the opener MainWindows::OpenKaimeForm uses): returns it, or
+// null when the race was refused (the window has then closed itself and brought the calendar
+// back) or a bet window is still busy with a set-up.
+QWidget* OpenBetWindow(QtWindowRegistry& windows);
+
+}  // namespace kestrova

@@ -1,0 +1,476 @@
+// The bet window's controls, toolbar and race navigation.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "bet/BetGlobals.h"
+#include "bet/DependentWindows.h"
+#include "bet/HorseTable.h"
+#include "racefiles/AxisHorseFile.h"
+#include "bet/MemberPages.h"
+#include "bet/RaceLabels.h"
+#include "core/GridHelpers.h"
+#include "core/Globals.h"
+#include "core/Options.h"
+#include "core/SsLogging.h"
+#include "core/UserInterface.h"
+#include "core/WebPageOpener.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racedata/frmDG.h"
+#include "racefiles/RedrawPause.h"
+#include "ui/data/frmODDSGET.h"
+#include "ui/bet/SelectionPanelView.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/common/GridView.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
+#include "ui/main/frmRaceRst.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kTwips = 15;
+
+QPushButton* makeButton(const char* name, const char* text, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+QLabel* makeLabel(const char* name, const char* text, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QString::fromUtf8(name));
+    return l;
+}
+
+QFrame* makeLine(int index, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("LineA_%1").arg(index));
+    line->setFrameShape(QFrame::VLine);
+    return line;
+}
+
+}  // namespace
+
+void frmKaime::buildWindow() {
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+    top->setSpacing(2);
+    buildToolbar();
+    top->addWidget(m_toolbar);
+
+    auto* heading = new QGridLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_lblRaceInfo[i] = new QLabel(this);
+        m_lblRaceInfo[i]->setObjectName(QStringLiteral("lblRaceInfo_%1").arg(i));
+    }
+    QFont big = m_lblRaceInfo[0]->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 3);
+    m_lblRaceInfo[0]->setFont(big);
+    heading->addWidget(m_lblRaceInfo[0], 0, 0);
+    heading->addWidget(m_lblRaceInfo[1], 1, 0);
+    heading->addWidget(m_lblRaceInfo[2], 0, 1);
+    m_lblRvLine = makeLabel("lblRvLine", "", this);
+    m_lblRvLine->setStyleSheet(QStringLiteral("QLabel { color: rgb(0,255,0); background: black; }"));
+    heading->addWidget(m_lblRvLine, 2, 0, 1, 2);
+    m_chkSBH = new QCheckBox(QStringLiteral("出馬表を拡張する"), this);
+    m_chkSBH->setObjectName(QStringLiteral("ChkSBH"));
+    heading->addWidget(m_chkSBH, 1, 1, Qt::AlignRight);
+    connect(m_chkSBH, &QCheckBox::clicked, this, [this](bool on) { SBH_CHANGE(on); });
+    top->addLayout(heading);
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    m_gridSBH = new GridView(m_sbh, this);
+    m_gridSBH->setObjectName(QStringLiteral("GridSBH"));
+    m_gridSBH->setFrozenColumns(4);
+    m_gridSBH->setMouseTracking(true);
+    connect(m_gridSBH, &GridView::cellClicked, this, [this](int r, int c) {
+        if (r >= m_sbh.fixedRows()) GridSBH_Click(r, c);
+    });
+    connect(m_gridSBH, &GridView::headerClicked, this, [this](int c) { GridSBH_HeaderClick(c); });
+    connect(m_gridSBH, &GridView::cellRightPressed, this,
+            [this](int r, int c, QPoint at) { GridSBH_MouseDown(r, c, at); });
+    left->addWidget(m_gridSBH, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_panelView = new SelectionPanelView(m_engine, this);
+    left->addWidget(m_panelView, 0, Qt::AlignLeft);
+    left->addStretch();
+    body->addLayout(left);
+    auto* right = new QVBoxLayout;
+    body->addLayout(right, 1);
+    top->addLayout(body, 1);
+
+    // The purchase list area: its grid and buttons are laid out here; what they do is the
+    // purchase list's.
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("PurchaseArea"));
+    right->addWidget(area, 1);
+    m_gridKaimeLst = new GridView(m_kaimeLst, area);
+    m_gridKaimeLst->setObjectName(QStringLiteral("GridKaimeLst"));
+    m_gridKaimeLst->setToolTip(QStringLiteral("購入額のセルをクリックすると個別に金額をセットできます。"));
+    buildPurchaseArea();
+    auto* areaLayout = qobject_cast<QVBoxLayout*>(area->layout());
+    areaLayout->insertWidget(0, m_gridKaimeLst, 1);
+}
+
+void frmKaime::buildPurchaseArea() {
+    QWidget* area = findChild<QWidget*>(QStringLiteral("PurchaseArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* listButtons = new QHBoxLayout;
+    m_cmdBUYINS = makeButton("cmdBUYINS", "投票済表示", area);
+    m_cmdBUYCLS = makeButton("cmdBUYCLS", "投票済クリア", area);
+    for (QPushButton* b : {m_cmdBUYINS, m_cmdBUYCLS}) b->setFixedSize(1275 / kTwips, 495 / kTwips);
+    QPushButton* combiSave = makeButton("cmdCombiSave", "買い目の保存", area);
+    QPushButton* combiDisp = makeButton("cmdCombiDisp", "買い目の表示", area);
+    QPushButton* del = makeButton("cmdDEL", "削除の実行", area);
+    QPushButton* allCls = makeButton("cmdAllCls", "買い目全削除", area);
+    QFrame* line0 = makeLine(0, area);
+    QFrame* line1 = makeLine(1, area);
+    auto* picture = makeLabel("Picture1", "", area);
+    picture->setFixedSize(1275 / kTwips, 495 / kTwips);
+    for (QWidget* w : std::initializer_list<QWidget*>{picture, m_cmdBUYINS, m_cmdBUYCLS, line0, combiSave, combiDisp,
+                                                     line1, del, allCls})
+        listButtons->addWidget(w);
+    listButtons->addStretch();
+    layout->addLayout(listButtons);
+    m_listControls = {m_gridKaimeLst, m_cmdBUYINS, m_cmdBUYCLS, combiSave, combiDisp, del, allCls, line0, line1, picture};
+
+    auto* totals = new QHBoxLayout;
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"lblGOSEIO", "合成オッズ："}, {"lblKONYUSU", "購入点数："}, {"lblKONYUKEI", "購入額計："},
+             {"lblHARAIKEI", "払戻額計："}, {"lblSYUSI", "収支："}}) {
+        totals->addWidget(makeLabel(name, text, area));
+    }
+    area->findChild<QLabel*>(QStringLiteral("lblGOSEIO"))
+        ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
+    area->findChild<QLabel*>(QStringLiteral("lblKONYUKEI"))
+        ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
+    totals->addStretch();
+    layout->addLayout(totals);
+
+    auto* controls = new QGridLayout;
+    auto* fraOzf = new QGroupBox(QStringLiteral("オッズフィルター"), area);
+    fraOzf->setObjectName(QStringLiteral("FraOZF"));
+    auto* ozf = new QHBoxLayout(fraOzf);
+    for (int i = 0; i < 2; ++i) {
+        m_lblOZF[i] = makeLabel(i == 0 ? "lblOZF_0" : "lblOZF_1", i == 0 ? "9999" : "999999", fraOzf);
+        m_lblOZF[i]->setFrameShape(QFrame::Panel);
+        QPushButton* calc = makeButton(i == 0 ? "cmdCalc_0" : "cmdCalc_1", "…", fraOzf);
+        ozf->addWidget(m_lblOZF[i]);
+        ozf->addWidget(calc);
+    }
+    auto* ftensuH = makeLabel("lblFTENSUH", "点数：", fraOzf);
+    auto* ftensu = makeLabel("lblFTENSU", "0", fraOzf);
+    for (QLabel* l : {ftensuH, ftensu}) l->setToolTip(QStringLiteral("オッズフィルター実行時の買い目点数を表示します。"));
+    ozf->addWidget(ftensuH);
+    ozf->addWidget(ftensu);
+    controls->addWidget(fraOzf, 0, 0, 1, 3);
+
+    auto* fraKin = new QGroupBox(area);
+    fraKin->setObjectName(QStringLiteral("FraKinSel"));
+    auto* kin = new QHBoxLayout(fraKin);
+    m_optKIN[0] = new QRadioButton(QStringLiteral("同一金額"), fraKin);
+    m_optKIN[0]->setObjectName(QStringLiteral("OptKIN_0"));
+    m_optKIN[1] = new QRadioButton(QStringLiteral("払戻均等"), fraKin);
+    m_optKIN[1]->setObjectName(QStringLiteral("OptKIN_1"));
+    kin->addWidget(m_optKIN[0]);
+    kin->addWidget(m_optKIN[1]);
+    controls->addWidget(fraKin, 1, 0);
+    m_txtKIN = new QLineEdit(area);
+    m_txtKIN->setObjectName(QStringLiteral("txtKIN"));
+    m_txtKIN->setMaximumWidth(80);
+    auto* kinRow = new QHBoxLayout;
+    kinRow->addWidget(m_txtKIN);
+    kinRow->addWidget(makeLabel("lblYEN", "00円", area));
+    kinRow->addWidget(makeButton("cmdCalc_2", "…", area));
+    kinRow->addWidget(makeButton("cmdKIN", "買い目に  金額セット", area));
+    controls->addLayout(kinRow, 1, 1);
+    auto* soukinRow = new QHBoxLayout;
+    soukinRow->addWidget(makeLabel("lblSOUKINH", "IPAT残高(想定額)", area));
+    m_txtSOUKIN = new QLineEdit(area);
+    m_txtSOUKIN->setObjectName(QStringLiteral("txtSOUKIN"));
+    m_txtSOUKIN->setMaximumWidth(80);
+    soukinRow->addWidget(m_txtSOUKIN);
+    soukinRow->addWidget(makeLabel("lblYEN2", "00円", area));
+    soukinRow->addWidget(makeButton("cmdSOUKIN", "賭け金セット", area));
+    controls->addLayout(soukinRow, 2, 0, 1, 2);
+    QPushButton* fix = makeButton("cmdFIX", "買い目セット", area);
+    QPushButton* ipatGo = makeButton("cmdIpatGo", "IPAT投票", area);
+    QPushButton* ipatSim = makeButton("cmdIpatSim", "仮想投票", area);
+    controls->addWidget(fix, 0, 3);
+    controls->addWidget(ipatGo, 1, 3);
+    controls->addWidget(ipatSim, 2, 3);
+    layout->addLayout(controls);
+    m_voteButtons = {ipatGo, ipatSim};
+    m_layoutControls = {fraOzf, fraKin, fix, m_txtKIN, m_txtSOUKIN};
+    connect(fix, &QPushButton::clicked, this, [this] { cmdFIX_Click(); });
+    for (QWidget* w : m_voteButtons) w->hide();
+}
+
+void frmKaime::buildToolbar() {
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("ToBar1"));
+    const struct {
+        const char *key, *tip;
+    } items[] = {{"Close", "閉じる"}, {nullptr, nullptr}, {"InfoUpDt", "情報の更新"}, {nullptr, nullptr},
+                 {"PosMove", "左上に移動"}, {nullptr, nullptr}, {"PreData", "分析データ"}, {nullptr, nullptr},
+                 {"WebRacingPaper", "ＷＥＢレーシングペーパー"}, {nullptr, nullptr}, {"TYAinfDL", "直前情報受信"},
+                 {nullptr, nullptr}, {"ODDS", "オッズ"}, {nullptr, nullptr},
+                 {"JyoSel", "▼をクリックして開催日・場を切替えます"}, {"RaceSel", "▼をクリックしてレース番号切替えます"},
+                 {nullptr, nullptr}, {"Pre2Race", "前のレース（場）"}, {"PreRace", "前のレース（発走）"},
+                 {"NextRace", "次のレース（発走）"}, {"Next2Race", "次のレース（場）"}, {nullptr, nullptr},
+                 {"LookRst", "レース結果"}};
+    m_jyoMenu = new QMenu(QStringLiteral("開催選択"), this);
+    m_raceMenu = new QMenu(QStringLiteral("レース選択"), this);
+    for (const RaceMenuItem& item : RaceNumberMenu()) {
+        QAction* a = m_raceMenu->addAction(QString::fromStdString(item.text));
+        a->setData(QString::fromStdString(item.key));
+    }
+    connect(m_jyoMenu, &QMenu::triggered, this,
+            [this](QAction* a) { ToBar1_ButtonMenuClick(QStringLiteral("JyoSel"), a->data().toString()); });
+    connect(m_raceMenu, &QMenu::triggered, this,
+            [this](QAction* a) { ToBar1_ButtonMenuClick(QStringLiteral("RaceSel"), a->data().toString()); });
+    for (const auto& item : items) {
+        if (!item.key) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromUtf8(item.key);
+        QAction* a = m_toolbar->addAction(QString::fromUtf8(item.tip));
+        a->setObjectName(key);
+        a->setToolTip(QString::fromUtf8(item.tip));
+        a->setStatusTip(QString::fromUtf8(item.tip));
+        m_actions[key] = a;
+        if (key == QLatin1String("JyoSel") || key == QLatin1String("RaceSel")) {
+            a->setMenu(key == QLatin1String("JyoSel") ? m_jyoMenu : m_raceMenu);
+            a->setText(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択") : QStringLiteral("レース選択"));
+            if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
+                b->setPopupMode(QToolButton::InstantPopup);
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [this, key] { ToBar1_ButtonClick(key); });
+    }
+}
+
+QAction* frmKaime::toolAction(const QString& key) const {
+    const auto found = m_actions.find(key);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void frmKaime::ToBar1_ButtonClick(const QString& key) {
+    if (busy() || m_unloaded) return;  // a click queued during a race change does nothing
+    try {
+        if (!raceKey().empty()) CurRaceKey = raceKey();
+        if (key == QLatin1String("Close")) {
+            close();
+        } else if (key == QLatin1String("InfoUpDt")) {
+            RaceUpDate();
+            m_purchase->OzetcUpdate();
+        } else if (key == QLatin1String("PosMove")) {
+            if (pos() != QPoint(0, 0)) {
+                move(0, 0);
+            } else {
+                move((PnlLeft + PnlWidth) / kTwips, PnlTop / kTwips);
+            }
+        } else if (key == QLatin1String("PreData")) {
+            UbanSort();
+            if (BetLinks().openAnalysisWindow) {
+                FormLdChk("frmDataAls", 1);
+                BetLinks().openAnalysisWindow();
+            } else {
+                MsgInfo("分析データは、このバージョンではまだ使用できません。");
+            }
+        } else if (key == QLatin1String("WebRacingPaper")) {
+            if (WeekMode != "0") {
+                MsgInfo("過去の開催モードではWEBレーシングペーパーは閲覧できません。");
+                return;
+            }
+            OpenWebPage(5, WRPOpenMode != 0 ? "y" + raceKey() : raceKey());
+        } else if (key == QLatin1String("TYAinfDL")) {
+            BusyScopeHolder hold(*this);
+            const int status = GetTYA(m_sbh, m_measurer, raceKey());
+            if (status == 404) {
+                MsgInfo("直前情報は未発表です。");
+            } else if (status != 200) {
+                MsgInfo("直前情報の取得に失敗しました。");
+            }
+            SBH_CHANGE(m_chkSBH->isChecked());
+        } else if (key == QLatin1String("ODDS")) {
+            if (WeekMode != "0") {
+                MsgInfo("過去の開催モードではオッズは表示できません。");
+                return;
+            }
+            OddsTitle = OddsTitleOf(m_lblRaceInfo[0]->text().toStdString());
+            KaimeTop = y() * kTwips;
+            KaimeLeft = x() * kTwips;
+            FormLdChk("frmODDS", 1);
+            Grid* odds = nullptr;
+            if (!refreshGrid(grid_id::OzTanPuku, odds)) return;
+            if (!odds || GridZeroChk(*odds)) {
+                MsgInfo("オッズは未発表です。");
+            } else if (BetLinks().openOddsWindow) {
+                BetLinks().openOddsWindow();
+            } else {
+                MsgInfo("オッズは、このバージョンではまだ使用できません。");
+            }
+        } else if (key == QLatin1String("LookRst")) {
+            KaimeTop = y() * kTwips;
+            KaimeLeft = x() * kTwips;
+            FormLdChk("frmRaceRst", 1);
+            Grid* result = nullptr;
+            if (!refreshGrid(grid_id::RaceRest, result)) return;
+            if (!result || GridZeroChk(*result)) {
+                MsgInfo("レース結果はありません。");
+            } else {
+                auto* view = new frmRaceRst(m_windows, m_measurer, RaceTitle, MainWindows::area());
+                RaceRstForm = view;
+                MainWindows::ShowInArea(view);
+            }
+        } else if (key == QLatin1String("PreRace") || key == QLatin1String("NextRace") ||
+                   key == QLatin1String("Pre2Race") || key == QLatin1String("Next2Race")) {
+            const std::string current = raceKey();
+            changeRace([&]() {
+                std::optional<std::string> next;
+                if (key == QLatin1String("PreRace")) next = m_index.previousByTime(current);
+                if (key == QLatin1String("NextRace")) next = m_index.nextByTime(current);
+                if (key == QLatin1String("Pre2Race")) next = m_index.previousAtCourse(current);
+                if (key == QLatin1String("Next2Race")) next = m_index.nextAtCourse(current);
+                if (!next) return false;
+                m_selRaceKey1 = next->substr(0, 14);
+                m_selRaceKey2 = next->substr(14, 2);
+                return true;
+            });
+        }
+    } catch (const std::exception& e) {
+        setEnabled(true);
+        SetMousePointer(1);
+        LogProcError("frmKaime:ToBar1_ButtonClick", e.what());
+    }
+}
+
+bool frmKaime::refreshGrid(int16_t id, Grid*& out) {
+    out = nullptr;
+    frmDG* store = usableStore();
+    if (!store) {
+        MsgInfo(kStoreBusy);
+        return false;
+    }
+    {
+        BusyScopeHolder hold(*this);
+        store->GetGridData(id);
+    }
+    // The refresh let events run: the store may have been replaced meanwhile.
+    CurRaceKey = raceKey();
+    store = usableStore();
+    if (!store) {
+        MsgInfo(kStoreBusy);
+        return false;
+    }
+    store->SetGridData(id, out);
+    return true;
+}
+
+void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& itemKey) {
+    if (busy() || m_unloaded) return;
+    const std::string value = MenuKeyValue(itemKey.toStdString());
+    changeRace([&]() {
+        if (menuKey == QLatin1String("JyoSel")) m_selRaceKey1 = value;
+        if (menuKey == QLatin1String("RaceSel")) m_selRaceKey2 = value;
+        return true;
+    });
+}
+
+// A race change: the race left is saved first (a failed save keeps the window on it), the
+// race's windows are closed, then the new race is set up.
+void frmKaime::changeRace(const std::function<bool()>& choose) {
+    const std::string oldKey1 = m_selRaceKey1, oldKey2 = m_selRaceKey2;
+    {
+        BusyScopeHolder hold(*this);
+        setEnabled(false);
+        if (!saveRace(false)) {
+            setEnabled(true);
+            return;
+        }
+        wClose();
+        if (!choose()) {
+            setEnabled(true);
+            return;
+        }
+        const SetUp result = RaceChange();
+        if (result == SetUp::Refused) {
+            // The store could not be used: the window stays on the race it had.
+            m_selRaceKey1 = oldKey1;
+            m_selRaceKey2 = oldKey2;
+            CurRaceKey = raceKey();
+            setEnabled(true);
+            return;
+        }
+        if (result == SetUp::NoRace) {
+            m_refused = true;
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
+        m_engine.Kumi_Ini();
+        m_panelView->sync();
+        setEnabled(true);
+    }
+    setFocus();
+}
+
+void frmKaime::RaceUpDate() {
+    BusyScopeHolder hold(*this);
+    UbanSort();
+    frmDG* store = usableStore();
+    if (!store) {
+        MsgInfo(kStoreBusy);
+        return;
+    }
+    const std::string key = raceKey();
+    ShowOddsGet(*store, m_windows);
+    for (int16_t id : {grid_id::RaceList, grid_id::OzTanPuku}) {
+        CurRaceKey = key;
+        if (!(store = usableStore())) {
+            MsgInfo(kStoreBusy);
+            return;
+        }
+        store->GetGridData(id);
+    }
+    if (!(store = usableStore())) {
+        MsgInfo(kStoreBusy);
+        return;
+    }
+    Grid* odds = nullptr;
+    Grid* analysis = nullptr;
+    Grid* axis = nullptr;
+    store->SetGridData(grid_id::OzTanPuku, odds);
+    store->SetGridData(grid_id::PreData, analysis);
+    store->SetGridData(grid_id::TRQ, axis);
+    if (odds) m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds)));
+    {
+        RedrawPause pause(m_sbh);
+        if (axis) FillAxis(m_sbh, *axis);
+        MyJCsvToGrid(key, m_sbh);
+        if (odds) FillOdds(m_sbh, *odds, false);
+        if (analysis) FillAnalysis(m_sbh, *analysis, {OZCHK, KJN_MODE}, false);
+    }
+    FitHorseTable(m_sbh, m_measurer);
+    SBH_CHANGE(m_chkSBH->isChecked());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,263 @@
+#include "ui/purchase/KaimeListPort.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/common/GridView.h"
+#include "ui/purchase/ListClicks.h"
+#include "ui/purchase/frmCalc.h"
+
+namespace kestrova {
+
+namespace {
+template <class W>
+W* child(QWidget* window, std::initializer_list<const char*> names) {
+    if (!window) return nullptr;
+    for (const char* n : names) {
+        if (!n || !*n) continue;  // an empty name would match any child
+        if (auto* w = window->findChild<W*>(n)) return w;
+    }
+    return nullptr;
+}
+}  // namespace
+
+KaimeListPort::KaimeListPort(BetWindowHost& host, OddsGridSource& odds, TextMeasurer& measurer,
+                             IpatVoteRunner* runner)
+    : m_host(host), m_runner(runner) {
+    m_area = std::make_unique<PurchaseArea>(*this, host.purchaseGrid(), odds, measurer);
+    m_window = dynamic_cast<QWidget*>(&host);
+    ensureConnected();
+}
+
+void KaimeListPort::ensureConnected() {
+    // The window may make its port before its controls; they are connected once they exist.
+    if (m_connected || !m_window || !child<GridView>(m_window, {"GridKaimeLst"})) return;
+    m_connected = true;
+    connectControls(m_window);
+    refresh();
+}
+
+KaimeListPort::~KaimeListPort() = default;
+
+void KaimeListPort::onClick(const char* name, std::function<void()> action) {
+    if (auto* b = child<QPushButton>(m_window, {name}))
+        connect(b, &QPushButton::clicked, this, [this, action = std::move(action)] { run(action); });
+}
+
+void KaimeListPort::connectControls(QWidget* w) {
+    if (!w) return;
+    m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
+    m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
+    m_optKIN1 = child<QRadioButton>(w, {"OptKIN_1", "OptKIN1", "OptKIN(1)"});
+    m_cmdKIN = child<QPushButton>(w, {"cmdKIN"});
+    for (QLineEdit* box : {m_txtKIN.data(), m_txtSOUKIN.data()})
+        if (box) box->installEventFilter(this);
+    addFilterButtons(w);
+    PurchaseArea& a = *m_area;
+    onClick("cmdKIN", [&a] { a.cmdKIN_Click(); });
+    onClick("cmdSOUKIN", [&a] { a.cmdSOUKIN_Click(); });
+    onClick("cmdOZF", [&a] { a.cmdOZF_Click(); });
+    onClick("cmdOZFSKBT", [&a] { a.cmdOZFSKBT_Click(); });
+    onClick("cmdDEL", [&a] { a.cmdDEL_Click(); });
+    onClick("cmdAllCls", [&a] { a.cmdAllCls_Click(); });
+    onClick("cmdCombiSave", [&a] { a.cmdCombiSave_Click(); });
+    onClick("cmdCombiDisp", [&a] { a.cmdCombiDisp_Click(); });
+    onClick("cmdBUYINS", [&a] { a.cmdBUYINS_Click(); });
+    onClick("cmdBUYCLS", [&a] { a.cmdBUYCLS_Click(); });
+    onClick("cmdIpatSim", [&a] { a.cmdIpatSim_Click(); });
+    onClick("cmdIpatGo", [this] {
+        if (m_runner) m_area->cmdIpatGo_Click(*m_runner);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const std::string a1 = "cmdCalc_" + std::to_string(i), a2 = "cmdCalc" + std::to_string(i);
+        if (auto* b = child<QPushButton>(w, {a1.c_str(), a2.c_str()}))
+            connect(b, &QPushButton::clicked, this,
+                    [this, i] { run([this, i] { m_area->cmdCalc_Click(i); }); });
+    }
+    if (auto* view = child<GridView>(w, {"GridKaimeLst"})) {
+        // Drawn in the font its column widths are measured in.
+        view->setFont(QFont(QString::fromStdString(m_host.purchaseGrid().fontName()),
+                            m_host.purchaseGrid().fontSize()));
+        ConnectListClicks(view, this, *m_area, [this](const std::function<void()>& action) { run(action); });
+    }
+    for (const char* name : {"lblGOSEIO", "lblKONYUKEI"})
+        if (auto* l = child<QLabel>(w, {name})) l->installEventFilter(this);
+}
+
+void KaimeListPort::addFilterButtons(QWidget* w) {
+    // The odds filter's two commands belong to the list; a window without them gets them in its
+    // filter frame.
+    auto* frame = child<QWidget>(w, {"FraOZF"});
+    if (!frame || !frame->layout()) return;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+    } buttons[] = {{"cmdOZF", "実行", "買い目リストに対してオッズフィルターを実行します。"},
+                   {"cmdOZFSKBT", "式別毎", "環境設定画面で式別毎に設定したオッズフィルターを実行します。"}};
+    for (const auto& b : buttons) {
+        if (child<QPushButton>(w, {b.name})) continue;
+        auto* button = new QPushButton(QString::fromUtf8(b.text), frame);
+        button->setObjectName(b.name);
+        button->setToolTip(QString::fromUtf8(b.tip));
+        frame->layout()->addWidget(button);
+    }
+}
+
+void KaimeListPort::run(const std::function<void()>& action) {
+    if (m_txtKIN) m_area->txtKIN = m_txtKIN->text().toStdString();
+    if (m_txtSOUKIN) m_area->txtSOUKIN = m_txtSOUKIN->text().toStdString();
+    if (m_optKIN1) m_area->OptKIN = m_optKIN1->isChecked() ? 1 : 0;
+    for (int i = 0; i < 2; ++i) m_area->lblOZF[static_cast<size_t>(i)] = m_host.oddsFilterBound(i);
+    action();
+    for (int i = 0; i < 2; ++i) {
+        const std::string& bound = m_area->lblOZF[static_cast<size_t>(i)];
+        if (bound != m_host.oddsFilterBound(i)) m_host.setOddsFilterBound(i, bound);
+    }
+    refresh();
+}
+
+void KaimeListPort::refresh() {
+    const KaimeCaptions& c = m_area->captions();
+    struct Caption {
+        const char* name;
+        const char* otherName;  // the bet window's name where it differs
+        const std::string* text;
+    };
+    const Caption labels[] = {{"lblGOSEIO", "", &c.lblGOSEIO},
+                              {"lblKAIKITAI", "", &c.lblKAIKITAI},
+                              {"lblKONYUSU", "", &c.lblKONYUSU},
+                              {"lblKONYUKEI", "", &c.lblKONYUKEI},
+                              {"lblHARAI", "lblHARAIKEI", &c.lblHARAIKEI},
+                              {"lblSYUSI", "lblSYUSHI", &c.lblSYUSHI},
+                              {"lblFTENSU", "", &c.lblFTENSU}};
+    for (const Caption& cap : labels)
+        if (auto* l = child<QLabel>(m_window, {cap.name, cap.otherName}))
+            l->setText(QString::fromStdString(*cap.text));
+    if (auto* l = child<QLabel>(m_window, {"lblKAIKITAI"}))
+        l->setStyleSheet(c.kaikitaiRed ? "color: rgb(255,0,0);" : "color: rgb(0,0,0);");
+    if (m_txtKIN) m_txtKIN->setText(QString::fromStdString(m_area->txtKIN));
+    if (m_txtSOUKIN) m_txtSOUKIN->setText(QString::fromStdString(m_area->txtSOUKIN));
+    if (m_optKIN1 && m_area->OptKIN == 1) m_optKIN1->setChecked(true);
+    if (auto* view = child<GridView>(m_window, {"GridKaimeLst"})) {
+        view->gridModel()->refresh();
+        view->applySizes();
+    }
+}
+
+bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_txtKIN && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_cmdKIN) {
+            m_cmdKIN->setFocus();
+            return true;
+        }
+    }
+    if ((watched == m_txtKIN || watched == m_txtSOUKIN) && event->type() == QEvent::FocusOut) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        std::string text = box->text().toStdString();
+        std::erase(text, ',');
+        box->setText(QString::fromStdString(text));
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched->inherits("QLabel")) {
+        m_area->lblGOSEIO_DblClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void KaimeListPort::KaimeCls() {
+    ensureConnected();
+    m_area->KaimeCls();
+    refresh();
+}
+
+bool KaimeListPort::CombiDisp() {
+    ensureConnected();
+    int32_t found = 0;
+    m_area->CombiDisp(found);
+    refresh();
+    return found != 0;
+}
+
+bool KaimeListPort::CombiSave() {
+    ensureConnected();
+    return m_area->CombiSave();
+}
+
+void KaimeListPort::cmdFIX_Click() {
+    ensureConnected();
+    // The host hands out a pending single-horse type once: a second take shows the panel's type.
+    const int first = m_host.takeBetType();
+    const int panelType = m_host.takeBetType();
+    m_area->ForceSiki = first != panelType ? static_cast<int16_t>(first + 1) : 0;
+    const bool multi = m_host.exactaBothWays();
+    run([&] { m_area->cmdFIX_Click({m_host.combinationText(), panelType, multi ? 1 : -1, multi}); });
+}
+
+void KaimeListPort::CalcTotals() {
+    ensureConnected();
+    run([this] {
+        m_area->CalcGOSEIO();
+        m_area->CalcKONYUSU();
+        m_area->CalcKONYUKEI();
+        m_area->CalcHARASYUKEI();
+    });
+}
+
+void KaimeListPort::cmdBUYINS_Click(bool silent) {
+    ensureConnected();
+    m_area->BuyInsSilent = silent ? 1 : 0;
+    run([this] { m_area->cmdBUYINS_Click(); });
+}
+
+void KaimeListPort::GridKaimeLstAdj() {
+    ensureConnected();
+    m_area->GridKaimeLstAdj();
+    refresh();
+}
+
+void KaimeListPort::OzetcUpdate() {
+    ensureConnected();
+    m_area->OzetcUpdate();
+    refresh();
+}
+
+void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
+    ensureConnected();
+    m_area->SetRaceOZGrid(picked);
+    refresh();
+}
+
+void KaimeListPort::showKeypad() {
+    frmCalc keypad(m_window ? m_window->window() : nullptr, m_window);
+    keypad.exec();
+}
+
+void KaimeListPort::focusAmountBox() {
+    if (m_txtKIN) m_txtKIN->setFocus();
+}
+void KaimeListPort::focusAmountButton() {
+    if (m_cmdKIN) m_cmdKIN->setFocus();
+}
+void KaimeListPort::focusBalanceBox() {
+    if (m_txtSOUKIN) m_txtSOUKIN->setFocus();
+}
+
+void InstallKaimeListPort(OddsGridSource* odds, TextMeasurer* measurer, IpatVoteRunner* runner) {
+    if (!odds || !measurer) {
+        SetPurchaseListFactory({});
+        return;
+    }
+    SetPurchaseListFactory(
+        [odds, measurer, runner](BetWindowHost& host) -> std::unique_ptr<PurchaseListPort> {
+            return std::make_unique<KaimeListPort>(host, *odds, *measurer, runner);
+        });
+}
+
+}  // namespace kestrova

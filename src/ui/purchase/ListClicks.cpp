@@ -1,0 +1,29 @@
+#include "ui/purchase/ListClicks.h"
+
+#include <QMenu>
+
+#include "purchase/PurchaseArea.h"
+#include "ui/common/GridView.h"
+
+namespace kestrova {
+
+void ConnectListClicks(GridView* view, QObject* context, PurchaseArea& area,
+                       std::function<void(const std::function<void()>&)> run) {
+    QObject::connect(view, &GridView::cellClicked, context,
+                     [&area, run](int row, int col) { run([&] { area.GridKaimeLst_Click(row, col); }); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, context,
+                     [view, &area, run](const QPoint& pos) {
+                         const QModelIndex i = view->indexAt(pos);
+                         view->setFocus();
+                         view->scrollToTop();
+                         if (!i.isValid() || !area.offersTypeMenu(i.row(), i.column())) return;
+                         QMenu menu(view);
+                         QAction* del = menu.addAction("式別削除");
+                         del->setObjectName("sPopUpMenu2Del");
+                         if (menu.exec(view->viewport()->mapToGlobal(pos)) == del)
+                             run([&] { area.sPopUpMenu2Del(i.row()); });
+                     });
+}
+
+}  // namespace kestrova

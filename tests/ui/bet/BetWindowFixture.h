@@ -1,0 +1,135 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/MainWiring.h"
+#include "app/StartupSequence.h"
+#include "bet/BetGlobals.h"
+#include "bet/PurchaseListPort.h"
+#include "core/Currency.h"
+#include "core/Globals.h"
+#include "core/ScriptedDialogs.h"
+#include "core/ScriptedMessageBox.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racedata/frmDG.h"
+#include "sites/SiteServer.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/common/QtPointerService.h"
+#include "ui/common/QtTextMeasurer.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/main/DataFormLoader.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
+
+namespace kestrova::test {
+
+// A purchase list that records the calls the bet window makes, and what the host gave it.
+class RecordingPurchaseList : public PurchaseListPort {
+public:
+    struct Log {
+        std::vector<std::string> calls;
+        std::vector<std::string> fixTexts;
+        std::vector<int> fixTypes;
+    };
+    RecordingPurchaseList(BetWindowHost& host, Log& log) : m_host(host), m_log(log) {}
+    void KaimeCls() override { m_log.calls.push_back("KaimeCls"); }
+    bool CombiDisp() override {
+        m_log.calls.push_back("CombiDisp");
+        return false;
+    }
+    bool CombiSave() override {
+        m_log.calls.push_back("CombiSave");
+        return true;
+    }
+    void cmdFIX_Click() override {
+        m_log.calls.push_back("cmdFIX_Click");
+        m_log.fixTexts.push_back(m_host.combinationText());
+        m_log.fixTypes.push_back(m_host.takeBetType());
+    }
+    void CalcTotals() override { m_log.calls.push_back("CalcTotals"); }
+    void cmdBUYINS_Click(bool silent) override { m_log.calls.push_back(silent ? "cmdBUYINS_Click(silent)" : "cmdBUYINS_Click"); }
+    void GridKaimeLstAdj() override { m_log.calls.push_back("GridKaimeLstAdj"); }
+    void OzetcUpdate() override { m_log.calls.push_back("OzetcUpdate"); }
+    void SetRaceOZGrid(const std::vector<OddsKaimeRec>&) override { m_log.calls.push_back("SetRaceOZGrid"); }
+
+private:
+    BetWindowHost& m_host;
+    Log& m_log;
+};
+
+// The program against the stand-in vendor and JRA sites, with its data store loaded for the
+// sample week; open() opens the bet window for a race as the calendar does.
+class BetWindowTest : public AppSandbox {
+protected:
+    void SetUp() override {
+        AppSandbox::SetUp();
+        AppLog.setLogFilePath(path("logs"));
+        AppLog.setLoggingLevel(0);
+        AppLog.setEnabled(true);
+        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
+        ASSERT_TRUE(mDir());
+        Revniw = "10";
+        ThisWeekDays = {"20260321", "20260322"};
+        WeekMode = "0";
+        AppClosing = false;
+        PnlTop = PnlLeft = PnlWidth = 0;
+        SetWindowRegistry(&registry);
+        SetPointerService(&pointer);
+        MainWindows::setContext(&registry, nullptr);
+        wiring = std::make_unique<MainWiring>(measurer);
+        SetPurchaseListFactory([this](BetWindowHost& host) { return std::make_unique<RecordingPurchaseList>(host, purchase); });
+        ASSERT_NE(DataFormLoader::Load(), nullptr);
+    }
+    void TearDown() override {
+        for (QWidget* w : registry.windows()) w->close();
+        flush();
+        SetPurchaseListFactory(nullptr);
+        wiring.reset();
+        MainWindows::setContext(nullptr, nullptr);
+        SetPointerService(nullptr);
+        SetWindowRegistry(nullptr);
+        AppSandbox::TearDown();
+    }
+    static void flush() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    frmKaime* open(const std::string& key) {
+        CurRaceKey = key;
+        MainWindows::OpenKaimeForm();
+        flush();
+        return KaimeForm;
+    }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> r;
+        for (const auto& b : boxes.shown()) r.push_back(b.text);
+        return r;
+    }
+    bool shownBox(const std::string& text) const {
+        for (const auto& b : boxes.shown())
+            if (b.text == text) return true;
+        return false;
+    }
+
+    sites::StandInSites m_sites;
+    QtWindowRegistry registry;
+    QtPointerService pointer;
+    QtTextMeasurer measurer;
+    ScriptedMessageBox boxes;
+    ScriptedInputBox inputs;
+    ScriptedPopupMenu menus;
+    RecordingPurchaseList::Log purchase;
+    std::unique_ptr<MainWiring> wiring;
+};
+
+}  // namespace kestrova::test

@@ -1,0 +1,103 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "bet/HorseTable.h"
+#include "core/Paths.h"
+#include "core/SsLogging.h"
+#include "selection/SelectionEngine.h"
+#include "ui/bet/BetWindowFixture.h"
+#include "ui/bet/SelectionPanelView.h"
+#include "ui/common/GridView.h"
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+constexpr const char* kRace11 = "2026032206020811";
+
+TEST_F(BetWindowTest, OpensARaceWithItsHeadingTableAndResultLayout) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("買い目作成 ＆ IPAT投票"));
+    EXPECT_EQ(w->lblRaceInfo(0)->text(), QStringLiteral(" 中山 １１Ｒ   千葉ステークス"));
+    EXPECT_EQ(w->lblRaceInfo(1)->text(), QStringLiteral(" 15:30 ダート 1200m      2026年3月22日(日)"));
+    EXPECT_EQ(w->lblRaceInfo(2)->text(), QStringLiteral("最終オッズ "));
+    Grid& t = *w->SetGridData();
+    EXPECT_EQ(t.rows(), 17);
+    EXPECT_EQ(t.cols(), 32);
+    EXPECT_EQ(t.text(0, 16), "馬名");
+    for (int c : {0, 1, 12, 26, 27, 28}) EXPECT_EQ(t.colWidth(c), 0) << c;
+    EXPECT_EQ(t.width(), 9315);
+    EXPECT_EQ(w->UmaMaxIdx(), 15);
+    EXPECT_EQ(w->engine().panel().runners().Uma1[16], "0");
+
+    Grid* odds = nullptr;
+    DataForm->SetGridData(5, odds);
+    ASSERT_NE(odds, nullptr);
+    for (int r = 1; r < t.rows(); ++r) {
+        EXPECT_EQ(t.text(r, sbh::kWinOdds), odds->text(r, 5)) << r;
+        EXPECT_EQ(t.text(r, sbh::kPlaceOdds), odds->text(r, 6)) << r;
+    }
+
+    // This race has a result: the result layout, and in this week's mode the refund message.
+    EXPECT_EQ(w->RstFlg(), 1);
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdIpatGo"))->isHidden());
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdIpatSim"))->isHidden());
+    EXPECT_TRUE(shownBox("払戻データが未発表か未取込みです。"));
+    EXPECT_EQ(purchase.calls.front(), "KaimeCls");
+    EXPECT_NE(std::find(purchase.calls.begin(), purchase.calls.end(), "KaimeCls"), purchase.calls.end());
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    const std::string log = Cp932ToUtf8(readFile(JoinPath(path("logs"), AppLog.fileName())));
+    EXPECT_NE(log.find("[INFO] frmKaime:Form_Load"), std::string::npos);
+}
+
+TEST_F(BetWindowTest, PastDayModeShowsNoRefundMessage) {
+    WeekMode = "1";
+    ASSERT_NE(open(kRace11), nullptr);
+    EXPECT_FALSE(shownBox("払戻データが未発表か未取込みです。"));
+    EXPECT_EQ(KaimeForm->RstFlg(), 1);
+}
+
+TEST_F(BetWindowTest, ARaceWithoutResultOrOddsGetsTheCompositionLayout) {
+    frmKaime* w = open("2026032206020810");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RstFlg(), 0);
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdIpatGo"))->isHidden());
+    EXPECT_EQ(w->lblRaceInfo(2)->text(), QStringLiteral("オッズ未発表"));
+    EXPECT_EQ(w->SetGridData()->text(1, sbh::kWinOdds), "");
+    const std::vector<std::string> tail(purchase.calls.end() - 2, purchase.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"CombiDisp", "cmdBUYINS_Click(silent)"}));
+    for (int line = 0; line <= w->UmaMaxIdx(); ++line) EXPECT_TRUE(w->panelView()->chk(1, line)->isVisible() || !w->isVisible());
+}
+
+TEST_F(BetWindowTest, EightRunnersDisableTheBracketQuinella) {
+    frmKaime* w = open("2026032206020807");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->UmaMaxIdx(), 7);
+    EXPECT_FALSE(w->panelView()->optSiki(2)->isEnabled());
+    EXPECT_TRUE(w->panelView()->optSiki(3)->isEnabled());
+}
+
+TEST_F(BetWindowTest, AnUnknownRaceLeavesNoWindowNorFileAndBringsTheCalendarBack) {
+    EXPECT_EQ(open("2026032206020899"), nullptr);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"選択したレースはありません！"}));
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path("appdata")))
+        EXPECT_FALSE(e.is_regular_file()) << e.path();
+
+    AppClosing = true;
+    FormLdChk("frmKaisai", 1);
+    flush();
+    EXPECT_EQ(open("2026032206020899"), nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,111 @@
+// The purchase list in the bet window, end to end on 中山11R against the stand-in sites with the
+// race's result page switched off, so that the window opens in its composition layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "racefiles/PurchaseRecord.h"
+#include "selection/GenerationDriver.h"
+#include "selection/SelectionEngine.h"
+#include "selection/SelectionPanel.h"
+#include "ui/bet/BetWindowFixture.h"
+#include "ui/purchase/KaimeListPort.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace kaime;
+
+constexpr const char* kRace11 = "2026032206020811";
+
+class StoreOdds : public OddsGridSource {
+public:
+    const Grid* oddsGrid(int16_t id) override {
+        Grid* g = nullptr;
+        if (DataForm) DataForm->SetGridData(id, g);
+        return g;
+    }
+};
+
+class BetWindowPurchaseTest : public BetWindowTest {
+protected:
+    void SetUp() override {
+        m_sites.options().switches["jra_fail_code"] = "pw01sde0106202602081120260322/AE";
+        m_sites.options().switches["jra_fail_status"] = "404";
+        BetWindowTest::SetUp();
+        InstallKaimeListPort(&odds, &measurer);
+    }
+    std::vector<std::string> column(const Grid& g, int col) {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, col));
+        return out;
+    }
+    StoreOdds odds;
+};
+
+TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RstFlg(), 0);
+    SelectionEngine& e = w->engine();
+    e.clickOptSiki(siki::kSanrentan);
+    e.clickOptHos(hos::kBox);
+    SelectionPanel& p = e.panel();
+    p.ChkGuard = 1;
+    for (int horse : {6, 7, 9, 10, 14}) p.setChk(1, horse - 1, 1);
+    p.ChkGuard = 0;
+    e.generationDriver().EDIT_CHK(0);
+    w->cmdFIX_Click();
+    Grid& g = dynamic_cast<BetWindowHost*>(w)->purchaseGrid();
+    ASSERT_EQ(g.rows(), 61);
+    for (int r = 1; r < g.rows(); ++r) ASSERT_TRUE(IsNumeric(g.text(r, kOdds))) << g.text(r, kKumi);
+
+    auto* txtKIN = w->findChild<QLineEdit*>("txtKIN");
+    txtKIN->setText("1");
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLabel*>("lblKONYUKEI")->text(), QString::fromUtf8("購入額計：6,000 "));
+    w->findChild<QRadioButton*>("OptKIN_1")->setChecked(true);
+    txtKIN->setText("100");
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
+    for (int r = 1; r < g.rows(); ++r) ASSERT_TRUE(IsVotableStake(g.text(r, kStake))) << r;
+
+    // The rows over 500 times go: 8 rows, 512.8 to 917.9.
+    w->findChild<QLabel*>("lblOZF_0")->setText("1");
+    w->findChild<QLabel*>("lblOZF_1")->setText("500");
+    boxes.setNextAnswer(mb::kResultYes);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdOZF"), Qt::LeftButton);
+    ASSERT_EQ(g.rows(), 53);
+    const QString total = w->findChild<QLabel*>("lblKONYUKEI")->text();
+    const QString synthetic = w->findChild<QLabel*>("lblGOSEIO")->text();
+    EXPECT_EQ(w->findChild<QLabel*>("lblKONYUSU")->text(), QString::fromUtf8("購入点数：52 "));
+
+    // The screenshot of the priced list.
+    w->resize(1400, 900);
+    QApplication::processEvents();
+    QDir().mkpath(QString(KESTROVA_SOURCE_DIR) + "/docs");
+    w->grab().save(QString(KESTROVA_SOURCE_DIR) + "/docs/purchase-list.png");
+
+    boxes.setNextAnswer(mb::kResultYes);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatSim"), Qt::LeftButton);
+    EXPECT_EQ(column(g, kVoteMark), std::vector<std::string>(52, "仮"));
+
+    // Reopened: the voted list, its totals and marks are back.
+    w->close();
+    flush();
+    frmKaime* again = open(kRace11);
+    ASSERT_NE(again, nullptr);
+    Grid& g2 = dynamic_cast<BetWindowHost*>(again)->purchaseGrid();
+    ASSERT_EQ(g2.rows(), 53);
+    EXPECT_EQ(column(g2, kVoteMark), std::vector<std::string>(52, "仮"));
+    EXPECT_EQ(again->findChild<QLabel*>("lblKONYUKEI")->text(), total);
+    EXPECT_EQ(again->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
+}
+
+}  // namespace
+}  // namespace kestrova::test
