@@ -65,7 +65,7 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     Measure measurer;
     Grid grid(2, kaime::kColumns, 1, 0);
     PurchaseArea area(host, grid, odds, measurer);
-    QtIpatVoteRunner runner(registry, grid, {}, IpatTimeouts{10000, 5000});
+    QtIpatVoteRunner runner(&registry, &grid, {}, IpatTimeouts{10000, 5000});
     const auto bets = test::mixedBets();
     IpatVoteMode = 0;
     for (auto _ : state) {

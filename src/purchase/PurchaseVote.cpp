@@ -195,6 +195,13 @@ void PurchaseArea::cmdIpatSim_Click() {
         for (int r = 1; r < m_grid.rows(); ++r)
             if (m_grid.text(r, kVoteState) == "0") rows.push_back(r);
         if (!checkVotable(rows)) return;
+        for (int r : rows) {
+            if (IpatBetLocked && IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2),
+                                               m_grid.text(r, kSikiCd), m_grid.text(r, kKumi), m_grid.text(r, kStake))) {
+                MsgInfo(kIpatBetLockedText);
+                return;
+            }
+        }
         std::string key;
         {
             RedrawPause pause(m_grid);

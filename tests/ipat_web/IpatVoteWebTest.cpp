@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -204,7 +207,7 @@ protected:
     int panelRefreshes = 0;
     int questions = 0;
     bool answerUnknown = true;
-    QtIpatVoteRunner runner{registry, grid, {[this] { ++panelRefreshes; }, {}}, kVoteTimeouts};
+    QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, {}}, kVoteTimeouts};
 };
 
 TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
@@ -275,6 +278,14 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_EQ(filled->items().size(), 2u);
     EXPECT_EQ(filled->items()[0].str(), IpatStandIn::kAnNo);
     EXPECT_EQ(filled->items()[1].str(), std::to_string(total));
+    // KESTROVA_SCREENSHOTS=<folder> keeps a picture of the confirmation window (docs/ipat-confirm.png).
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        window->grab().save(QString::fromStdString(std::string(folder) + "/ipat-confirm.png"));
+    }
     // The user's own click on the page's buy button buys the pass once.
     const auto load = window->browser().runAndWait(
         ipat_script::MakeScript("test:buy",

@@ -4,6 +4,7 @@
 #include "core/DialogSeams.h"
 #include "core/Globals.h"
 #include "core/Options.h"
+#include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
@@ -12,6 +13,7 @@
 #include "ipat/IpatJournalSave.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/ipat/IpatWindows.h"
+#include "ui/main/MainWindows.h"
 #include "ui/ipat/frmIpatBr.h"
 #include "ui/ipat/frmIpatDlg.h"
 
@@ -29,19 +31,37 @@ std::string yen(long long amount) { return FormatThousands(Currency::fromInt(amo
 
 }  // namespace
 
-QtIpatVoteRunner::QtIpatVoteRunner(QtWindowRegistry& windows, const Grid& list, Hooks hooks, IpatTimeouts timeouts,
+QtIpatVoteRunner::QtIpatVoteRunner(QtWindowRegistry* windows, const Grid* list, Hooks hooks, IpatTimeouts timeouts,
                                    IpatJournal journal)
     : m_windows(windows), m_list(list), m_hooks(std::move(hooks)), m_timeouts(timeouts), m_journal(std::move(journal)) {}
 
 frmIpatBr* QtIpatVoteRunner::confirmWindow() const { return m_confirm.data(); }
 
 JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
+    using namespace kaime;
     JournalBet bet;
-    for (int r = 1; r < m_list.rows(); ++r) {
-        if (m_list.text(r, kaime::kNo) != rec.ListNo) continue;
-        for (int c = 0; c < kaime::kColumns; ++c) bet.cells.push_back(m_list.text(r, c));
-        break;
+    if (m_list) {
+        for (int r = 1; r < m_list->rows(); ++r) {
+            if (m_list->text(r, kNo) != rec.ListNo) continue;
+            for (int c = 0; c < kColumns; ++c) bet.cells.push_back(m_list->text(r, c));
+            return bet;
+        }
     }
+    // The row as the record tells it: the combination joined as the purchase list writes it.
+    const bool ordered = rec.SikiCD == 5 || rec.SikiCD == 7;
+    const std::string sep = ordered ? "→" : "－";
+    std::string kumi = rec.Kumi1;
+    for (const std::string* k : {&rec.Kumi2, &rec.Kumi3})
+        if (!k->empty()) kumi += sep + *k;
+    bet.cells.assign(kColumns, "");
+    bet.cells[kRaceKey1] = rec.RaceKey.substr(0, 14);
+    bet.cells[kRaceKey2] = rec.RaceKey.size() > 14 ? rec.RaceKey.substr(14) : "";
+    bet.cells[kVoteState] = "0";
+    bet.cells[kSikiCd] = std::to_string(rec.SikiCD);
+    bet.cells[kNo] = rec.ListNo;
+    bet.cells[kSikiName] = MAKE_SIKISEL(rec.SikiCD);
+    bet.cells[kKumi] = kumi;
+    bet.cells[kStake] = std::to_string(100LL * rec.Maisuu);
     return bet;
 }
 
@@ -144,10 +164,15 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
 
     if (IpatDlgForm) IpatDlgForm->kill();
-    auto* dialog = new frmIpatDlg(m_windows);
+    QtWindowRegistry* windows = m_windows ? m_windows : MainWindows::registry();
+    if (!windows) {
+        AppLog.ErrorLog("frmIpatBr:BrExec<<no window registry>>");
+        return false;
+    }
+    auto* dialog = new frmIpatDlg(*windows);
     dialog->show();
     if (IpatBrForm) IpatBrForm->kill();
-    QPointer<frmIpatBr> form = new frmIpatBr(m_windows, m_timeouts);
+    QPointer<frmIpatBr> form = new frmIpatBr(*windows, m_timeouts);
     std::vector<std::string> unknown;
     form->BrExec(records, rows, m_settings, m_journal, [] { if (IpatDlgForm) IpatDlgForm->kill(); }, unknown, m_bought);
     if (form && form->confirming()) m_confirm = form;

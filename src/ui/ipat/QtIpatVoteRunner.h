@@ -26,8 +26,10 @@ public:
         std::function<void()> refreshPanel;  // after an automatic vote: the side panel reads IPAT again
         std::function<void()> contestOffer;  // after a vote that completed
     };
-    // `list` is the purchase list the records come from (read only, for the journal's rows).
-    QtIpatVoteRunner(QtWindowRegistry& windows, const Grid& list, Hooks hooks = {},
+    // `windows` null: the program's registry. `list` is the purchase list the records come from
+    // (read only: the journal keeps each bet's whole row); null: the journal's rows are made from
+    // the records (race, type, Ｎｏ, combination, stake).
+    QtIpatVoteRunner(QtWindowRegistry* windows, const Grid* list, Hooks hooks = {},
                      IpatTimeouts timeouts = IpatTimeouts(), IpatJournal journal = IpatJournal::Default());
 
     bool run(std::vector<IpatVoteRec>& records) override;
@@ -45,8 +47,8 @@ private:
     JournalBet rowOf(const IpatVoteRec& rec) const;
     void closeWindows();
 
-    QtWindowRegistry& m_windows;
-    const Grid& m_list;
+    QtWindowRegistry* m_windows;
+    const Grid* m_list;
     Hooks m_hooks;
     IpatTimeouts m_timeouts;
     IpatJournal m_journal;
@@ -64,9 +66,7 @@ inline constexpr const char* kUnknownQuestion =
 inline constexpr const char* kReceiptPrompt = "IPATの投票履歴に表示されている、この投票の受付番号を入力してください。";
 inline constexpr const char* kReceiptNotDigits = "受付番号は数字で入力してください。";
 // The vote is refused while a row may already have been bought.
-inline constexpr const char* kLocked =
-    "購入されたかどうか確認できていない買い目があります。\r\n"
-    "IPATの投票履歴で確認して回答するまで、これらの買い目は投票できません。";
+inline constexpr const char* kLocked = kIpatBetLockedText;
 inline constexpr const char* kConfirmOpen =
     "IPAT投票の合計金額入力画面が開いています。\r\n閉じて新しい投票を始めますか？";
 inline constexpr const char* kJournalUnreadable =
