@@ -284,7 +284,8 @@ bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std
     return write(p, error);
 }
 
-int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors) {
+int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
+                         const std::function<bool(const JournalPass&)>& leave) {
     int failed = 0;
     std::vector<std::string> damaged;
     for (auto& p : passes(&damaged)) {
@@ -295,7 +296,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
                 errors.push_back(p.id + ": " + error);
                 ++failed;
             }
-        } else if (p.state == JournalState::Bought && !p.saved && !saveOnce(p.id, saver, error)) {
+        } else if (p.state == JournalState::Bought && !p.saved && !(leave && leave(p)) &&
+                   !saveOnce(p.id, saver, error)) {
             errors.push_back(p.id + ": " + error);
             ++failed;
         }

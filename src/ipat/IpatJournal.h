@@ -77,8 +77,10 @@ public:
     bool saveOnce(const std::string& id, const JournalSaver& saver, std::string& error);
 
     // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not
-    // yet saved is saved. The number of passes it could not deal with (`errors` lists why).
-    int recover(const JournalSaver& saver, std::vector<std::string>& errors);
+    // yet saved is saved, except those `leave` names (their rows wait in the bet window for its
+    // own save). The number of passes it could not deal with (`errors` lists why).
+    int recover(const JournalSaver& saver, std::vector<std::string>& errors,
+                const std::function<bool(const JournalPass&)>& leave = {});
 
     // The pass of that id; false when there is none or it cannot be read.
     bool find(const std::string& id, JournalPass& pass) const;

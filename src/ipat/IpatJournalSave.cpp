@@ -19,7 +19,8 @@ std::string digits(const std::string& s) {
 }
 }  // namespace
 
-bool SaveJournalPass(const JournalPass& pass, std::string& error) {
+namespace {
+bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     using namespace kaime;
     using Key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
     std::vector<PurchaseRecord::Fields> records;
@@ -40,6 +41,10 @@ bool SaveJournalPass(const JournalPass& pass, std::string& error) {
             missing.push_back(&b);
     }
     if (missing.empty()) return true;
+    if (!append) {
+        error = std::to_string(missing.size()) + " rows of the pass are not in the purchase list yet";
+        return false;
+    }
     Grid grid(static_cast<int>(missing.size()) + 1, kColumns, 1, 0);
     int row = 1;
     for (const JournalBet* b : missing) {
@@ -58,5 +63,10 @@ bool SaveJournalPass(const JournalPass& pass, std::string& error) {
     }
     return true;
 }
+}  // namespace
+
+bool SaveJournalPass(const JournalPass& pass, std::string& error) { return saveMissing(pass, true, error); }
+
+bool JournalPassInList(const JournalPass& pass, std::string& error) { return saveMissing(pass, false, error); }
 
 }  // namespace kestrova

@@ -12,4 +12,8 @@ namespace kestrova {
 // receipt and time.
 bool SaveJournalPass(const JournalPass& pass, std::string& error);
 
+// The journal's saver for a pass whose rows someone else saved: true when the race's purchase
+// list holds all of them, else false ("not in the list yet") and nothing is written.
+bool JournalPassInList(const JournalPass& pass, std::string& error);
+
 }  // namespace kestrova

@@ -186,6 +186,20 @@ TEST_F(IpatJournalTest, RecoveryAfterCrash) {
     EXPECT_TRUE(b.saved);
 }
 
+// A bought pass whose rows the bet window still holds for its own save is left to it.
+TEST_F(IpatJournalTest, RecoveryLeavesAPassTheListStillHolds) {
+    JournalPass p = begun({bet("3", "01－02", "100", "1")});
+    ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0021", "2026/03/22 11:05:00", error));
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors, [](const JournalPass&) { return true; }), 0);
+    EXPECT_TRUE(listRows().empty());
+    // Marking it saved needs its rows in the list.
+    EXPECT_FALSE(journal.saveOnce(p.id, &JournalPassInList, error));
+    EXPECT_TRUE(listRows().empty());
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_EQ(listRows().size(), 1u);
+}
+
 TEST_F(IpatJournalTest, DamagedFileLocksEverythingAndIsReported) {
     std::filesystem::create_directories(journal.folder());
     writeFile(journal.folder() + "/20260322110000-001.pass", "kestrova-ipat-journal 1\nid\t20260322110000-001\n");

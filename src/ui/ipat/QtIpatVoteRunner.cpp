@@ -133,7 +133,19 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     const std::string raceKey = records.front().RaceKey;
 
     std::vector<std::string> errors;
-    if (m_journal.recover(&SaveJournalPass, errors) > 0) {
+    // A bought pass whose rows the bet window still holds unsaved ("1") is saved by the bet window
+    // with this vote's rows, and then marked saved here: saving it now would save it twice.
+    auto waitingInList = [this](const JournalPass& pass) {
+        if (!m_list) return false;
+        for (int r = 1; r < m_list->rows(); ++r)
+            if (m_list->text(r, kaime::kVoteState) == "1" && m_list->text(r, kaime::kReceipt) == pass.receipt &&
+                m_list->text(r, kaime::kVoteTime) == pass.time)
+                return true;
+        return false;
+    };
+    for (const JournalPass& pass : m_journal.passes())
+        if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_bought.push_back(pass.id);
+    if (m_journal.recover(&SaveJournalPass, errors, waitingInList) > 0) {
         for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kJournalUnreadable);
@@ -194,7 +206,7 @@ void QtIpatVoteRunner::finish(bool saved) {
     if (saved) {
         for (const auto& id : m_bought) {
             std::string error;
-            if (!m_journal.saveOnce(id, &SaveJournalPass, error))
+            if (!m_journal.saveOnce(id, &JournalPassInList, error))
                 AppLog.ErrorLog("frmIpatBr:finish<<" + id + ": " + error + ">>");
         }
     }
