@@ -20,6 +20,7 @@
 #include "VoteBets.h"
 #include "WebTestEnvironment.h"
 #include "core/DialogSeams.h"
+#include "core/UserInterface.h"
 #include "core/Globals.h"
 #include "core/KumiText.h"
 #include "core/Options.h"
@@ -270,6 +271,11 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(800, 600));
+    // The side panel's refresh unloads "frmIpatBr": not the user's confirmation window.
+    FormLdChk("frmIpatBr", 1);
+    flush();
+    ASSERT_EQ(runner.confirmWindow(), window);
+    EXPECT_TRUE(window->isVisible());
     const auto filled = window->browser().run(
         ipat_script::MakeScript("test:filled", "var f = document.forms['S']; return [f.elements['p'].value, f.elements['s'].value];",
                                 true),
@@ -297,6 +303,14 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(purchases[0].bets.size(), 12u);
     EXPECT_EQ(listFile().size(), 12u);
+    // The next vote asks before it closes the window; "no" ends it with nothing sent.
+    bets.resize(2);
+    fill(bets);
+    vote();
+    EXPECT_EQ(boxTexts().back(), ipat_vote_text::kConfirmOpen);
+    EXPECT_EQ(runner.confirmWindow(), window);
+    EXPECT_EQ(unvotedRows(), 2);
+    EXPECT_EQ(Suite().ipat->ledger().votePages(), 1);
 }
 
 // For every fault: a 60-bet automatic vote with the fault on, then with it off the unknown

@@ -92,6 +92,10 @@ void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Journal
             if (!self) return;
             m_confirming = true;
             setWindowTitle(QStringLiteral("IPAT投票"));
+            // From now on the user's window: unloading "frmIpatBr" (the side panel's refresh, the
+            // next vote) does not reach it; the next vote asks before closing it.
+            setObjectName(QStringLiteral("frmIpatConfirm"));
+            if (IpatBrForm == this) IpatBrForm = nullptr;
             if (confirmShown) confirmShown();
         });
         driver.BrExec(list, rows);
