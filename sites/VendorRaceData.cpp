@@ -35,14 +35,6 @@
 
 namespace kestrova::sites {
 
-namespace {
-
-struct PageCounters {
-    std::mutex mutex;
-    std::map<std::string, int> served;
-};
-
-// Applies the switches to one request of `page`. False when the switches answered it.
 bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std::string& page,
                   httplib::Response& res) {
     const int delay = std::atoi(options.value("vendor_delay_ms", "0").c_str());
@@ -63,6 +55,8 @@ bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std:
     }
     return true;
 }
+
+namespace {
 
 void ServeShiftJis(const SiteOptions& options, const std::string& file, httplib::Response& res) {
     const std::string utf8 = ReadDataFile(options, file);
@@ -108,6 +102,36 @@ std::string Cell(const std::string& text) {
     return "<td>" + text + "</td>";
 }
 
+// The columns after the items (from column 152): rotation (161), the stable data (164 run count,
+// 165 date of entering, 167 place, 168 rank, 169 a ";" list) and the jockey flag (170).
+std::vector<std::string> StableTitles() {
+    std::vector<std::string> titles(19, "予備");
+    titles[161 - 152] = "間隔週";
+    titles[164 - 152] = "入厩何走目";
+    titles[165 - 152] = "入厩日";
+    titles[167 - 152] = "放牧先";
+    titles[168 - 152] = "ランク";
+    titles[169 - 152] = "放牧情報";
+    titles[170 - 152] = "騎手フラグ";
+    return titles;
+}
+
+std::vector<std::string> StableCells(const std::string& seed, int popularity) {
+    std::vector<std::string> cells(19);
+    const int kind = static_cast<int>(Unit(seed + "stable") * 10);
+    cells[161 - 152] = kind == 0 ? "" : kind == 1 ? "0" : std::to_string(kind);
+    if (kind >= 3) {
+        static const char* const kPlaces[] = {"ノーザンファーム天栄", "山元トレセン", "チャンピオンヒルズ（旧天栄ホースパーク)"};
+        cells[164 - 152] = std::to_string(1 + kind % 3);
+        cells[165 - 152] = "2026030" + std::to_string(1 + kind % 8);
+        cells[167 - 152] = kPlaces[kind % 3];
+        cells[168 - 152] = kind % 2 ? "A" : "";
+        cells[169 - 152] = std::string(kPlaces[kind % 3]) + ";" + cells[164 - 152];
+    }
+    cells[170 - 152] = popularity <= 2 ? "1" : "";
+    return cells;
+}
+
 // The analysis page of a day: per meeting of the day's runners page, one table headed by the
 // item titles, one row per runner.
 std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd) {
@@ -132,6 +156,7 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
         titles += "<th>" + std::string(t) + "</th>";
     for (const Item& item : items)
         titles += "<th>" + item.title + "_" + item.flag + "_" + item.code + "</th><th>表示</th><th>順位</th>";
+    for (const std::string& t : StableTitles()) titles += "<th>" + t + "</th>";
     titles += "</tr>\n";
 
     HtmlDocument doc;
@@ -186,6 +211,7 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
                                             : "C") +
                            Cell(std::to_string(rank));
                 }
+                for (const std::string& cell : StableCells(h.raceKey + h.number, pop)) row += Cell(cell);
                 out += row + "</tr>\n";
             }
             first = last;

@@ -41,17 +41,6 @@ private:
     std::string m_home;
 };
 
-std::string dateText(const std::string& raceKey) {
-    if (raceKey.size() < 8) return {};
-    return raceKey.substr(0, 4) + "年" + raceKey.substr(4, 2) + "月" + raceKey.substr(6, 2) + "日(" +
-           WeekdayOfDayKey(raceKey.substr(0, 8)) + ")";
-}
-
-bool raceCardFits(const Grid* card, const std::string& raceKey) {
-    return card && card->rows() > 1 && card->cols() > 8 && card->text(0, 0) + card->text(0, 1) == raceKey &&
-           card->text(0, 3) == "0";
-}
-
 // Lays out, scores, expands and saves one race; false when its race card could not be had.
 bool processRace(AnalysisBoard& board, const Grid* card, DayRunHost& host, const std::string& iniPath,
                  const std::vector<UserTitle>& userTitles, const std::string& name, DayRunResult& result,
@@ -104,6 +93,17 @@ std::string RaceLabel(const std::string& raceKey) {
     return jyo + (no ? std::to_string(*no) : raceKey.substr(14, 2)) + "R";
 }
 
+std::string RaceDayText(const std::string& raceKey) {
+    if (raceKey.size() < 8) return {};
+    return raceKey.substr(0, 4) + "年" + raceKey.substr(4, 2) + "月" + raceKey.substr(6, 2) + "日(" +
+           WeekdayOfDayKey(raceKey.substr(0, 8)) + ")";
+}
+
+bool RaceCardFits(const Grid* card, const std::string& raceKey) {
+    return card && card->rows() > 1 && card->cols() > 8 && card->text(0, 0) + card->text(0, 1) == raceKey &&
+           card->text(0, 3) == "0";
+}
+
 bool DayRunRunning() {
     return g_running;
 }
@@ -120,7 +120,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
         "選択したデータ（指数）で全レース一括で着候補データを作成します。\r\n既にある着候補データは上書きされ"
         "ます。"
         "\r\n作成してよろしいですか？\r\n\r\n開催日は" +
-        dateText(CurRaceKey) + "です。\r\n選択データ（指数）：" + board.selName;
+        RaceDayText(CurRaceKey) + "です。\r\n選択データ（指数）：" + board.selName;
     if (MsgQuestion(question) != mb::kResultYes) return result;
     result.started = true;
 
@@ -147,7 +147,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
         const Grid* card = host.raceCard(race);
         if (!host.windowAlive()) return result;
         if (!stillThere()) break;
-        if (!raceCardFits(card, race)) {
+        if (!RaceCardFits(card, race)) {
             AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click race " + race +
                            " skipped, its race card could not be had");
             addFailedRace(result, race);
@@ -171,7 +171,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
     board.candidates = {};
     const Grid* card = host.raceCard(home);
     if (!host.windowAlive()) return result;
-    if (raceCardFits(card, home)) {
+    if (RaceCardFits(card, home)) {
         processRace(board, card, host, iniPath, userTitles, name, result, false);
     } else {
         AppLog.WarnLog("frmDataAls:cmdAllKaimeSet_Click the home race " + home + " could not be rebuilt");
@@ -182,7 +182,7 @@ DayRunResult RunAllRaces(AnalysisBoard& board, DayRunHost& host, const std::stri
     board.selName = name;
     board.caption = savedCaption;
     if (!stillThere()) return result;
-    if (host.bet().shownRaceKey() == home && raceCardFits(card, home)) {
+    if (host.bet().shownRaceKey() == home && RaceCardFits(card, home)) {
         if (!host.bet().SetCHAKUK(Trim(board.candidates[0]), Trim(board.candidates[1]),
                                   Trim(board.candidates[2]), MarkString(board)))
             result.failedWrites.push_back(RaceLabel(home) + " 買い目作成画面への着候補");

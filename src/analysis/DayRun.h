@@ -40,6 +40,12 @@ struct DayRunResult {
 // "中山11R" for a race key.
 std::string RaceLabel(const std::string& raceKey);
 
+// "2026年03月22日(日)" for a race key; "" for a key shorter than 8.
+std::string RaceDayText(const std::string& raceKey);
+
+// True when `card` is the race card of `raceKey` (its race row first, then its runners).
+bool RaceCardFits(const Grid* card, const std::string& raceKey);
+
 // True while a run is going (a second one is refused).
 bool DayRunRunning();
 

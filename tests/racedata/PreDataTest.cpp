@@ -80,7 +80,7 @@ TEST_F(PreDataTest, LoadBringsEveryPageAndWritesTheUserItemTitles) {
     const Grid& data = grid(80);
     // Six tables (three meetings a day), each a title row and its runners, then one empty row.
     EXPECT_EQ(data.rows(), 6 + runners + 1);
-    EXPECT_EQ(data.cols(), 152);
+    EXPECT_EQ(data.cols(), 171);  // the items and, after them, the rotation, stable and jockey columns up to 170
     EXPECT_EQ(data.text(0, 1), "レースキー");
     EXPECT_EQ(data.text(0, 11), "SP指数_1_010");
     EXPECT_EQ(data.text(1, 1), "2026032106020701");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +8,7 @@
 #include "core/Encoding.h"
 #include "core/Grid.h"
 #include "core/SsLogging.h"
+#include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
 
 namespace kestrova::test {
@@ -41,29 +40,6 @@ protected:
         for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
         return n;
     }
-};
-
-// While it lives, no file of this process can grow beyond `bytes`: a write past the limit fails
-// part-way (EFBIG), as on a full disk. Works as root too, unlike read-only folders.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler{};
 };
 
 // The purchase-list grid as the bet window lays it out after emptying it: a header row and one

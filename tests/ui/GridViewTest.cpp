@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QScrollBar>
+#include <QTest>
 
 #include <QBrush>
 #include <QFont>
@@ -56,6 +58,48 @@ TEST(GridView, AViewMayOutliveItsGrid) {
     grid.reset();
     EXPECT_TRUE(alive.expired());
     view.reset();  // must not touch the destroyed grid
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(GridView, HeaderClicksRightPressesAndFrozenColumns) {
+    Grid g(5, 8, 1, 4);
+    for (int c = 0; c < 8; ++c) {
+        g.setColWidth(c, 600);
+        for (int r = 0; r < 5; ++r) g.setText(r, c, std::to_string(r) + "/" + std::to_string(c));
+    }
+    GridView v(g);
+    v.resize(420, 200);
+    v.setFrozenColumns(4);
+    v.show();
+    int header = -1, pressedRow = -1, pressedCol = -1, currentRowAtPress = -1;
+    QObject::connect(&v, &GridView::headerClicked, [&](int c) { header = c; });
+    QObject::connect(&v, &GridView::cellRightPressed, [&](int r, int c, QPoint) {
+        pressedRow = r;
+        pressedCol = c;
+        currentRowAtPress = g.row();
+    });
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(v.model()->index(0, 6)).center());
+    EXPECT_EQ(header, 6);
+    EXPECT_EQ(g.col(), 6);
+    header = -1;
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(v.model()->index(2, 6)).center());
+    EXPECT_EQ(header, -1);  // a data cell is no header
+    QTest::mousePress(v.viewport(), Qt::RightButton, {}, v.visualRect(v.model()->index(3, 5)).center());
+    EXPECT_EQ(pressedRow, 3);
+    EXPECT_EQ(pressedCol, 5);
+    EXPECT_EQ(currentRowAtPress, 3);  // the current cell moved first
+    auto* frozen = v.findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_FALSE(frozen->isColumnHidden(3));
+    EXPECT_TRUE(frozen->isColumnHidden(4));
+    EXPECT_EQ(frozen->width(), 4 * GridView::twipsToPixels(600));
+    v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+    EXPECT_EQ(frozen->geometry().left(), v.frameWidth());  // it stays at the left edge
 }
 
 }  // namespace

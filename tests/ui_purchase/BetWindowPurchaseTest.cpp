@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "purchase/PurchaseFixture.h"
 #include "racefiles/PurchaseRecord.h"
 #include "selection/GenerationDriver.h"
 #include "selection/SelectionEngine.h"
@@ -91,6 +92,15 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     QDir().mkpath(QString(KESTROVA_SOURCE_DIR) + "/docs");
     w->grab().save(QString(KESTROVA_SOURCE_DIR) + "/docs/purchase-list.png");
 
+    // The race header copies the summary: its first lines and its total.
+    ScriptedClipboard clipboard;
+    QTest::mouseDClick(w->findChild<QLabel*>("lblRaceInfo_2"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.text.substr(0, clipboard.text.find("\r\n")), "中山 １１");
+    EXPECT_NE(clipboard.text.find("\r\n[01]３連単  06→07→10     100円\r\n"), std::string::npos);
+    EXPECT_NE(clipboard.text.find("合計                      9900円\r\n"), std::string::npos);
+    QTest::mouseDClick(w->findChild<QLabel*>("lblRaceInfo_1"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.text.rfind("中山 １１Ｒ Tarsel", 0), 0u);
+
     boxes.setNextAnswer(mb::kResultYes);
     QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatSim"), Qt::LeftButton);
     EXPECT_EQ(column(g, kVoteMark), std::vector<std::string>(52, "仮"));
@@ -105,6 +115,52 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     EXPECT_EQ(column(g2, kVoteMark), std::vector<std::string>(52, "仮"));
     EXPECT_EQ(again->findChild<QLabel*>("lblKONYUKEI")->text(), total);
     EXPECT_EQ(again->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
+}
+
+TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
+    const std::string file = "appdata/CombiLst/2026032206020811.lst";
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    SelectionEngine& e = w->engine();
+    e.clickOptSiki(siki::kSanrentan);
+    e.clickOptHos(hos::kBox);
+    e.panel().ChkGuard = 1;
+    for (int horse : {6, 7, 9}) e.panel().setChk(1, horse - 1, 1);
+    e.panel().ChkGuard = 0;
+    e.generationDriver().EDIT_CHK(0);
+    w->cmdFIX_Click();
+    ASSERT_EQ(dynamic_cast<BetWindowHost*>(w)->purchaseGrid().rows(), 7);
+
+    // Closing asks; Yes replaces the saved list.
+    boxes.setNextAnswer(mb::kResultYes);
+    w->close();
+    flush();
+    const std::string saved = readFile(path(file));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
+
+    // Reopened: the list is back; closed again with Yes, the file keeps the same bytes.
+    frmKaime* again = open(kRace11);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(dynamic_cast<BetWindowHost*>(again)->purchaseGrid().rows(), 7);
+    boxes.setNextAnswer(mb::kResultYes);
+    again->close();
+    flush();
+    EXPECT_EQ(readFile(path(file)), saved);
+
+    // No appends, Cancel deletes.
+    frmKaime* third = open(kRace11);
+    ASSERT_NE(third, nullptr);
+    boxes.setNextAnswer(mb::kResultNo);
+    third->close();
+    flush();
+    const std::string twice = readFile(path(file));
+    EXPECT_EQ(std::count(twice.begin(), twice.end(), '\n'), 12);
+    frmKaime* fourth = open(kRace11);
+    ASSERT_NE(fourth, nullptr);
+    boxes.setNextAnswer(mb::kResultCancel);
+    fourth->close();
+    flush();
+    EXPECT_FALSE(std::filesystem::exists(path(file)));
 }
 
 }  // namespace

@@ -136,5 +136,39 @@ TEST_F(KaimeListPortTest, TheBetWindowsControlsDriveThePurchaseList) {
     EXPECT_TRUE(port.CombiSave());
 }
 
+// Accepts every bet; while it runs, the window is asked to close.
+class ClosingRunner : public IpatVoteRunner {
+public:
+    explicit ClosingRunner(QWidget& w) : m_w(w) {}
+    bool run(std::vector<IpatVoteRec>& records) override {
+        closed = m_w.close();
+        for (auto& r : records) r.VoteStat = 9;
+        return true;
+    }
+    void finish(bool) override {}
+    bool closed = true;
+
+private:
+    QWidget& m_w;
+};
+
+TEST_F(KaimeListPortTest, TheWindowStaysOpenWhileAVoteRuns) {
+    FakeBetWindow window;
+    window.show();
+    ClosingRunner runner(window);
+    KaimeListPort port(window, store, measurer, &runner);
+    store.addKumi(7, "0102", "4.0");
+    window.text = "01－02\r\n";
+    port.cmdFIX_Click();
+    window.get<QLineEdit>("txtKIN")->setText("3");
+    QTest::mouseClick(window.get<QPushButton>("cmdKIN"), Qt::LeftButton);
+    box.setNextAnswer(mb::kResultYes);
+    port.area().cmdIpatGo_Click(runner);
+    EXPECT_FALSE(runner.closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.grid.text(1, kVoteMark), "済");
+    EXPECT_TRUE(window.close());
+}
+
 }  // namespace
 }  // namespace kestrova::test

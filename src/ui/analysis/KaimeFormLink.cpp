@@ -10,6 +10,7 @@
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/data/frmODDSGET.h"
+#include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
 
 namespace kestrova {
@@ -61,6 +62,9 @@ void InstallAnalysisWindowOpeners(QtWindowRegistry& windows) {
         auto* form = new frmDataAls(windows, *store, BetWindow(), QString::fromStdString(RaceInfo0),
                                     QString::fromStdString(RaceInfo1));
         MainWindows::ShowInArea(form);
+        // Beside the side panel.
+        QWidget* frame = form->parentWidget() ? form->parentWidget() : form;
+        frame->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
     };
 }
 

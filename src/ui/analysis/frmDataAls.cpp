@@ -144,6 +144,7 @@ void frmDataAls::InitF() {
             {"cmdKaimeSet", "③買い目画面にセット　　　", &frmDataAls::cmdKaimeSet_Click, 9100, 8960},
             {"cmdAllKaimeSet", "全レース一括セット ＆ ユ印出力", &frmDataAls::cmdAllKaimeSet_Click, 12200,
              8500},
+            {"cmdTFSGN", "TF 馬印出力", &frmDataAls::cmdTFSGN_Click, 12200, 8960},
         };
         for (const Button& b : buttons) {
             auto* w = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -205,7 +206,8 @@ void frmDataAls::showState() {
     m_lblSelLst->setToolTip(QString::fromStdString(m_board.selName));
     for (int k = 0; k < 3; ++k) m_lblCkouho[k]->setText(QString::fromStdString(m_board.candidates[k]));
     setWindowTitle(QString::fromStdString(m_board.caption));
-    m_view->applySizes();
+    // The board may have been replaced as a whole (the all-races run puts the home race back).
+    m_view->gridModel()->refresh();
 }
 
 void frmDataAls::GridDataAls_Click(int row, int col) {
@@ -334,6 +336,14 @@ void frmDataAls::ToBar1_DblClick() {
             frame->showNormal();
         m_view->resize(px(normal ? kWideGridWidth : kNormalGridWidth), m_view->height());
     });
+}
+
+void frmDataAls::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_view) return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const bool normal = !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    m_view->resize(px(normal ? kNormalGridWidth : kWideGridWidth), m_view->height());
 }
 
 void frmDataAls::closeEvent(QCloseEvent* event) {

@@ -49,11 +49,15 @@ public:
     void lblCkouho_Click();
     void cmdKaimeSet_Click();
     void cmdAllKaimeSet_Click();
+    // "TF 馬印出力": the day's marks into TARGET frontier JV's mark folders.
+    void cmdTFSGN_Click();
     void Tim1_Timer();
     void ToBar1_DblClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Form_Activate: the grid's width follows the window state.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

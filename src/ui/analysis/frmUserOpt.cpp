@@ -20,6 +20,8 @@
 #include "ui/analysis/WindowTrap.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 
@@ -43,7 +45,10 @@ void OpenUserOptForm(QtWindowRegistry& windows, frmDG& store) {
         return;
     }
     UserOptForm = new frmUserOpt(windows, store);
-    UserOptForm->show();
+    MainWindows::ShowInArea(UserOptForm);
+    // Beside the side panel.
+    QWidget* frame = UserOptForm->parentWidget() ? UserOptForm->parentWidget() : UserOptForm;
+    frame->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
 }
 
 frmUserOpt::frmUserOpt(QtWindowRegistry& windows, frmDG& store) : QWidget(nullptr), m_store(store) {

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -281,7 +282,15 @@ void frmKaime::SBH_CHANGE(bool extended) {
 
 void frmKaime::applyTableSize() {
     m_gridSBH->applySizes();
-    m_gridSBH->setFixedSize(GridView::twipsToPixels(m_sbh.width()), GridView::twipsToPixels(m_sbh.height()));
+    // The view draws its rows at least as tall as its font needs: its height is what its rows
+    // take on screen, plus the table's 400 twips below them, plus the horizontal scroll bar.
+    int rows = 0;
+    for (int r = 0; r < m_sbh.rows(); ++r) rows += m_gridSBH->rowHeight(r);
+    const int below = GridView::twipsToPixels(400);
+    const int height = rows + below + 2 * m_gridSBH->frameWidth() + m_gridSBH->horizontalScrollBar()->sizeHint().height();
+    m_gridSBH->setFixedSize(GridView::twipsToPixels(m_sbh.width()), height);
+    // Inside the main window's area the child window grows with the table.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->size().expandedTo(sub->sizeHint()));
 }
 
 void frmKaime::Tim1_Timer() {
@@ -340,11 +349,10 @@ void frmKaime::UmaChkSave(std::string& failed) {
             failed);
 }
 
-// Saves the race's lists, each save on its own; one error box names what was not saved. True
-// when everything was saved.
-bool frmKaime::saveRace(bool closing) {
+// Saves the race's lists, each save on its own, and adds what was not saved to `failed`. False
+// when a save failed (the purchase list has shown its own failure).
+bool frmKaime::saveRace(std::string& failed) {
     if (!m_raceReady) return true;  // a half-built table never overwrites the race's lists
-    std::string failed;
     UbanSort();
     bool combinations = true;
     try {
@@ -353,24 +361,23 @@ bool frmKaime::saveRace(bool closing) {
         LogProcError("frmKaime:CombiSave", e.what());
         combinations = false;
     }
+    const size_t before = failed.size();
     ChkSave(failed);
     UmaChkSave(failed);
-    if (!failed.empty()) {
-        MsgError(std::string("次のデータを保存できませんでした。") + failed +
-                 (closing ? "" : "\r\n\r\nレースは変更しません。"));
-    }
-    return failed.empty() && combinations;
+    return failed.size() == before && combinations;
 }
 
 void frmKaime::Form_Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     AppLog.TraceLog("frmKaime:Form_Unload");
-    if (m_noRaceFlg == 0 && !m_refused) saveRace(true);
+    std::string failed;
+    if (m_noRaceFlg == 0 && !m_refused) saveRace(failed);
     if (m_everSetUp) {
         m_ozf.bound = {m_lblOZF[0]->text().toStdString(), m_lblOZF[1]->text().toStdString()};
-        if (!PutIniInfo(IniFilePath(), m_ozf)) MsgError("買い目画面の設定を保存できませんでした。");
+        if (!PutIniInfo(IniFilePath(), m_ozf)) failed += "\r\n・買い目画面の設定";
     }
+    if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed);
     try {
         wClose();
     } catch (const std::exception& e) {

@@ -137,7 +137,7 @@ private:
     void showLayout(bool result);
     void Form_Unload();
     void Tim1_Timer();
-    bool saveRace(bool closing);
+    bool saveRace(std::string& failed);
     void changeRace(const std::function<bool()>& choose);
     void applyTableSize();
     void ChkSave(std::string& failed);
@@ -147,8 +147,17 @@ private:
     // when the store cannot be used before or after the refresh.
     bool refreshGrid(int16_t id, Grid*& out);
 
+    // Cell texts measured as the table draws them: the text and the cell's inner margins.
+    class CellMeasurer : public QtTextMeasurer {
+    public:
+        double textWidth(std::string_view fontName, double fontSize, bool bold, bool italic,
+                         std::string_view text) override {
+            return text.empty() ? 0 : QtTextMeasurer::textWidth(fontName, fontSize, bold, italic, text) + 60;
+        }
+    };
+
     QtWindowRegistry& m_windows;
-    QtTextMeasurer m_measurer;
+    CellMeasurer m_measurer;
     Grid m_sbh;
     Grid m_kaimeLst;
     SelectionEngine m_engine;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +68,7 @@ QFrame* makeLine(int index, QWidget* parent) {
 
 void frmKaime::buildWindow() {
     auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetMinimumSize);  // never squeezed below what its controls need
     top->setContentsMargins(2, 2, 2, 2);
     top->setSpacing(2);
     buildToolbar();
@@ -226,16 +228,20 @@ void frmKaime::buildPurchaseArea() {
 void frmKaime::buildToolbar() {
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("ToBar1"));
+    // Without the original images each button shows a short caption; its tool tip and status
+    // text are the full description.
     const struct {
-        const char *key, *tip;
-    } items[] = {{"Close", "閉じる"}, {nullptr, nullptr}, {"InfoUpDt", "情報の更新"}, {nullptr, nullptr},
-                 {"PosMove", "左上に移動"}, {nullptr, nullptr}, {"PreData", "分析データ"}, {nullptr, nullptr},
-                 {"WebRacingPaper", "ＷＥＢレーシングペーパー"}, {nullptr, nullptr}, {"TYAinfDL", "直前情報受信"},
-                 {nullptr, nullptr}, {"ODDS", "オッズ"}, {nullptr, nullptr},
-                 {"JyoSel", "▼をクリックして開催日・場を切替えます"}, {"RaceSel", "▼をクリックしてレース番号切替えます"},
-                 {nullptr, nullptr}, {"Pre2Race", "前のレース（場）"}, {"PreRace", "前のレース（発走）"},
-                 {"NextRace", "次のレース（発走）"}, {"Next2Race", "次のレース（場）"}, {nullptr, nullptr},
-                 {"LookRst", "レース結果"}};
+        const char *key, *face, *tip;
+    } items[] = {{"Close", "閉", "閉じる"}, {nullptr, nullptr, nullptr}, {"InfoUpDt", "更新", "情報の更新"},
+                 {nullptr, nullptr, nullptr}, {"PosMove", "↖", "左上に移動"}, {nullptr, nullptr, nullptr},
+                 {"PreData", "分析", "分析データ"}, {nullptr, nullptr, nullptr},
+                 {"WebRacingPaper", "WRP", "ＷＥＢレーシングペーパー"}, {nullptr, nullptr, nullptr},
+                 {"TYAinfDL", "直前", "直前情報受信"}, {nullptr, nullptr, nullptr}, {"ODDS", "オッズ", "オッズ"},
+                 {nullptr, nullptr, nullptr}, {"JyoSel", "開催", "▼をクリックして開催日・場を切替えます"},
+                 {"RaceSel", "R", "▼をクリックしてレース番号切替えます"}, {nullptr, nullptr, nullptr},
+                 {"Pre2Race", "◀場", "前のレース（場）"}, {"PreRace", "◀", "前のレース（発走）"},
+                 {"NextRace", "▶", "次のレース（発走）"}, {"Next2Race", "場▶", "次のレース（場）"},
+                 {nullptr, nullptr, nullptr}, {"LookRst", "結果", "レース結果"}};
     m_jyoMenu = new QMenu(QStringLiteral("開催選択"), this);
     m_raceMenu = new QMenu(QStringLiteral("レース選択"), this);
     for (const RaceMenuItem& item : RaceNumberMenu()) {
@@ -252,14 +258,14 @@ void frmKaime::buildToolbar() {
             continue;
         }
         const QString key = QString::fromUtf8(item.key);
-        QAction* a = m_toolbar->addAction(QString::fromUtf8(item.tip));
+        QAction* a = m_toolbar->addAction(QString::fromUtf8(item.face));
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(item.tip));
         a->setStatusTip(QString::fromUtf8(item.tip));
         m_actions[key] = a;
         if (key == QLatin1String("JyoSel") || key == QLatin1String("RaceSel")) {
             a->setMenu(key == QLatin1String("JyoSel") ? m_jyoMenu : m_raceMenu);
-            a->setText(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択") : QStringLiteral("レース選択"));
+            a->setToolTip(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択") : QStringLiteral("レース選択"));
             if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
                 b->setPopupMode(QToolButton::InstantPopup);
             continue;
@@ -283,10 +289,12 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
             RaceUpDate();
             m_purchase->OzetcUpdate();
         } else if (key == QLatin1String("PosMove")) {
-            if (pos() != QPoint(0, 0)) {
-                move(0, 0);
+            // Inside the main window's area the child window that holds this one is what moves.
+            QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            if (frame->pos() != QPoint(0, 0)) {
+                frame->move(0, 0);
             } else {
-                move((PnlLeft + PnlWidth) / kTwips, PnlTop / kTwips);
+                frame->move((PnlLeft + PnlWidth) / kTwips, PnlTop / kTwips);
             }
         } else if (key == QLatin1String("PreData")) {
             UbanSort();
@@ -403,7 +411,9 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
     {
         BusyScopeHolder hold(*this);
         setEnabled(false);
-        if (!saveRace(false)) {
+        std::string failed;
+        if (!saveRace(failed)) {
+            if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
             setEnabled(true);
             return;
         }

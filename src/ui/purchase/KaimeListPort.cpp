@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/Options.h"
+#include "core/UserInterface.h"
+#include "purchase/RaceSummary.h"
+#include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
 #include "ui/purchase/ListClicks.h"
 #include "ui/purchase/frmCalc.h"
@@ -51,6 +55,7 @@ void KaimeListPort::onClick(const char* name, std::function<void()> action) {
 
 void KaimeListPort::connectControls(QWidget* w) {
     if (!w) return;
+    w->installEventFilter(this);  // the window's close, refused while a vote runs
     m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
     m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
     m_optKIN1 = child<QRadioButton>(w, {"OptKIN_1", "OptKIN1", "OptKIN(1)"});
@@ -87,6 +92,34 @@ void KaimeListPort::connectControls(QWidget* w) {
     }
     for (const char* name : {"lblGOSEIO", "lblKONYUKEI"})
         if (auto* l = child<QLabel>(w, {name})) l->installEventFilter(this);
+    // The race header's summaries and the horse names' comments.
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "lblRaceInfo_" + std::to_string(i);
+        if (auto* l = child<QLabel>(w, {name.c_str()})) l->installEventFilter(this);
+    }
+    if (auto* sbh = child<GridView>(w, {"GridSBH"})) {
+        connect(sbh, &GridView::cellHovered, this, [this, sbh](int row, int col) {
+            sbh->setToolTipText(QString::fromStdString(HorseTooltip(m_host.horseTable(), row, col)));
+        });
+    }
+}
+
+void KaimeListPort::lblRaceInfo_DblClick(int index) {
+    Grid& horses = m_host.horseTable();
+    if (index == 0) {
+        if (IsAdminUser()) ClearUserTicks(horses);
+        return;
+    }
+    const std::string title = child<QLabel>(m_window, {"lblRaceInfo_0"})
+                                  ? child<QLabel>(m_window, {"lblRaceInfo_0"})->text().toStdString()
+                                  : std::string();
+    if (index == 1) {
+        // The horses in horse-number order (the hidden column 26), as the axis line lists them.
+        horses.sortRows([](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+            return ParseCurrency(a[26]).value_or(Currency()) < ParseCurrency(b[26]).value_or(Currency());
+        });
+    }
+    CopyRaceSummary(index, title, horses, m_host.purchaseGrid());
 }
 
 void KaimeListPort::addFilterButtons(QWidget* w) {
@@ -151,6 +184,11 @@ void KaimeListPort::refresh() {
 }
 
 bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_area->voteBusy()) {
+        event->ignore();
+        MsgInfo("投票処理中です。終了するまでお待ち下さい。");
+        return true;
+    }
     if (watched == m_txtKIN && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_cmdKIN) {
@@ -163,6 +201,10 @@ bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
         std::string text = box->text().toStdString();
         std::erase(text, ',');
         box->setText(QString::fromStdString(text));
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName().startsWith("lblRaceInfo_")) {
+        lblRaceInfo_DblClick(watched->objectName().back().digitValue());
+        return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched->inherits("QLabel")) {
         m_area->lblGOSEIO_DblClick();
@@ -232,6 +274,10 @@ void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
     ensureConnected();
     m_area->SetRaceOZGrid(picked);
     refresh();
+}
+
+void KaimeListPort::contestOffer() {
+    ContestOffer();
 }
 
 void KaimeListPort::showKeypad() {

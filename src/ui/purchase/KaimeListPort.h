@@ -49,9 +49,14 @@ public:
     void focusAmountBox() override;
     void focusAmountButton() override;
     void focusBalanceBox() override;
+    // The contest entry offer (ContestOffer) after a vote has saved its rows.
+    void contestOffer() override;
 
     // Shows the area's figures and boxes in the window's controls.
     void refresh();
+    // A double click on the race header: 0 clears the user ticks (staff only), 1 copies the
+    // strongest-axis line, 2 the purchase-list summary.
+    void lblRaceInfo_DblClick(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

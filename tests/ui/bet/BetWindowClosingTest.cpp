@@ -1,0 +1,137 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "bet/HorseTable.h"
+#include "core/Encoding.h"
+#include "racefiles/RaceFilePaths.h"
+#include "support/FileSizeLimit.h"
+#include "ui/bet/BetWindowFixture.h"
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+constexpr const char* kRace11 = "2026032206020811";
+
+using test::FileSizeLimit;
+
+TEST_F(BetWindowTest, AFailedSaveOnCloseIsShownOnceAndTheCalendarStillComesBack) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->GridSBH_Click(2, sbh::kTick1);
+    boxes.clear();
+    {
+        FileSizeLimit limit(8);
+        w->close();
+        flush();
+    }
+    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0],
+              "次のデータを保存できませんでした。\r\n・印（①②③・ユーザー印）\r\n・馬チェックとコメント\r\n・買い目画面の設定");
+}
+
+TEST_F(BetWindowTest, ARaceChangeWhoseSaveFailedStaysOnItsRace) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->GridSBH_Click(2, sbh::kTick1);
+    boxes.clear();
+    {
+        FileSizeLimit limit(8);
+        w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    }
+    EXPECT_EQ(w->raceKey(), kRace11);
+    EXPECT_EQ(w->SetGridData()->text(2, sbh::kTick1), "ν");
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find("レースは変更しません。"), std::string::npos);
+}
+
+// The bytes of the race's saved tick list (appdata/CchkLst/<yyyymm>/<key>.lst), "" without one.
+std::string tickFile(const std::string& appdata, const std::string& key) {
+    if (!std::filesystem::exists(appdata)) return {};
+    for (const auto& e : std::filesystem::recursive_directory_iterator(appdata))
+        if (e.path().filename() == key + ".lst" && e.path().string().find("CchkLst") != std::string::npos)
+            return std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(e.path(), std::ios::binary)), {});
+    return {};
+}
+
+TEST_F(BetWindowTest, ACloseAskedForDuringASetUpWaitsForIt) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    const std::string next = w->raceKey();
+    ASSERT_NE(next, kRace11);
+    w->GridSBH_Click(4, sbh::kTick3);
+    w->ToBar1_ButtonClick(QStringLiteral("PreRace"));
+    const std::string saved = tickFile(path("appdata"), next);
+    ASSERT_NE(Cp932ToUtf8(saved).find("ν"), std::string::npos);
+
+    // The race change lets events run while it downloads; a close delivered meanwhile waits for
+    // the set-up to end, and the race's saved ticks are written back unchanged.
+    bool closedDuringChange = false;
+    QMetaObject::invokeMethod(
+        w, [w, &closedDuringChange] {
+            w->close();
+            closedDuringChange = w->busy();
+        },
+        Qt::QueuedConnection);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    EXPECT_TRUE(closedDuringChange);
+    flush();
+    EXPECT_EQ(KaimeForm, nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    EXPECT_EQ(tickFile(path("appdata"), next), saved);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+TEST_F(BetWindowTest, AToolbarClickQueuedDuringARaceChangeDoesNothing) {
+    frmKaime* w = open("2026032206020811");
+    ASSERT_NE(w, nullptr);
+    const auto next = w->raceIndex().nextByTime(w->raceKey());
+    ASSERT_TRUE(next);
+    bool disabledMeanwhile = false;
+    QMetaObject::invokeMethod(
+        w, [w, &disabledMeanwhile] {
+            disabledMeanwhile = !w->isEnabled();
+            w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+        },
+        Qt::QueuedConnection);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    flush();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_EQ(w->raceKey(), *next);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(BetWindowTest, TheAxisCellShowsTheStrongestAxisInformation) {
+    frmKaime* w = open("2026032206020811");
+    ASSERT_NE(w, nullptr);
+    Grid* axis = nullptr;
+    DataForm->SetGridData(82, axis);
+    ASSERT_NE(axis, nullptr);
+    axis->addRow({"2026032206020811", "05", "1着率 30]2着率 20|複勝率 60"});
+    Grid& t = *w->SetGridData();
+    t.setText(5, sbh::kAxis, "軸");
+    boxes.clear();
+    w->GridSBH_Click(5, sbh::kAxis);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Tarsel情報");
+    EXPECT_EQ(boxes.shown()[0].text,
+              "1着率 30]\r\n2着率 20\r\n複勝率 60\r\n\r\n左から 勝率 連対率 複勝率 単回収率 複回収率(%)");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,60 @@
+#include <QCheckBox>
+#include <QLabel>
+
+#include "bet/HorseTable.h"
+#include "ui/bet/BetWindowFixture.h"
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+constexpr const char* kRace11 = "2026032206020811";
+constexpr const char* kTyaPage = "TYA2026032206020811.html";
+
+TEST_F(BetWindowTest, MemberPagesFillTheTableAndTheDiagnosisLabel) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    const Grid& t = *w->SetGridData();
+    // The Orvel index of the day: every horse of the race has its value, under 100 in the sample.
+    for (int r = 1; r < t.rows(); ++r) {
+        EXPECT_TRUE(IsNumeric(t.text(r, sbh::kOrvel))) << r;
+        EXPECT_EQ(t.format(r, sbh::kOrvel).foreColor, Grid::kDefaultColor) << r;
+        EXPECT_FALSE(t.text(r, sbh::kOrvelSort).empty()) << r;
+    }
+    const char* weights[] = {"482(±0)", "482(-4)", "482(+6)", "*482", ""};
+    for (int r = 1; r <= 5; ++r) {
+        if (t.text(r, sbh::kWinOdds) != "取消") {
+            EXPECT_EQ(t.text(r, sbh::kWeight), weights[r - 1]) << r;
+        }
+    }
+    EXPECT_FALSE(t.text(1, sbh::kPre1).empty() && t.text(2, sbh::kPre1).empty() && t.text(3, sbh::kPre1).empty());
+    EXPECT_TRUE(w->lblRvLine()->text().startsWith(QStringLiteral(" Ravnの１番人気診断　")));
+    EXPECT_TRUE(w->lblRvLine()->text().contains(QStringLiteral("信頼度：")));
+    EXPECT_EQ(w->lblRvLine()->toolTip(), QStringLiteral("１番人気馬の信頼度と妙味度の診断です。"));
+    EXPECT_TRUE(t.redraw());
+}
+
+TEST_F(BetWindowTest, PreRaceInformationDownloadSaysWhenThePageIsMissingOrFails) {
+    const struct {
+        const char *key, *value, *message;
+    } cases[] = {{"vendor_missing", kTyaPage, "直前情報は未発表です。"},
+                 {"vendor_status:TYA2026032206020811.html", "500", "直前情報の取得に失敗しました。"}};
+    for (const auto& c : cases) {
+        m_sites.stop();
+        m_sites.options().switches = {{c.key, c.value}};
+        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
+        frmKaime* w = KaimeForm ? KaimeForm : open(kRace11);
+        ASSERT_NE(w, nullptr);
+        w->chkSBH()->setChecked(true);
+        boxes.clear();
+        w->ToBar1_ButtonClick(QStringLiteral("TYAinfDL"));
+        EXPECT_EQ(boxTexts(), (std::vector<std::string>{c.message})) << c.key;
+        EXPECT_EQ(w->SetGridData()->width(), sbh::kExtendedWidth) << c.key;  // the layout is applied again
+        w->chkSBH()->setChecked(false);
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
