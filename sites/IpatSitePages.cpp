@@ -13,11 +13,79 @@
 #include <thread>
 
 #include "sites/IpatStandIn.h"
+#include "sites/IpatPageKit.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
 
+namespace ipat_kit {
+
+std::string page(const std::string& title, const std::string& body, const std::string& head) {
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n    <meta charset=\"UTF-8\">\n    <title>" + title +
+           "</title>\n" + head + "  </head>\n  <body>\n" + body + "  </body>\n</html>\n";
+}
+
+void html(httplib::Response& res, const std::string& text) { res.set_content(text, "text/html; charset=UTF-8"); }
+
+std::string sessionOf(const httplib::Request& req) {
+    const std::string cookies = req.get_header_value("Cookie");
+    const std::string key = "sb_sid=";
+    size_t at = 0;
+    while ((at = cookies.find(key, at)) != std::string::npos) {
+        if (at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';') {
+            const size_t start = at + key.size();
+            const size_t end = cookies.find(';', start);
+            return cookies.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        }
+        at += key.size();
+    }
+    return {};
+}
+
+bool ipatLoggedIn(IpatStandIn& state, const httplib::Request& req) {
+    bool ok = false;
+    state.withSession(sessionOf(req), [&](IpatStandIn::Session& s) { ok = s.loggedIn; });
+    return ok;
+}
+
+std::string param(const httplib::Request& req, const char* name) {
+    return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+
+void sendHung(IpatStandIn& state, httplib::Response& res, const std::string& switchName) {
+    // The head of a page, then one blank every 200 ms until the reader goes away (at most two
+    // minutes): the page never finishes loading.
+    const std::string hung = state.value(switchName);
+    res.set_chunked_content_provider("text/html; charset=UTF-8",
+                                     [&state, hung, switchName](size_t offset, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                             const std::string start = "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n";
+                                             return sink.write(start.data(), start.size());
+                                         }
+                                         // Until the reader goes away, the switch is turned off, or two minutes have passed.
+                                         for (int i = 0; i < 600 && state.value(switchName) == hung; ++i) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                             if (!sink.write(" ", 1)) return false;
+                                         }
+                                         return false;
+                                     });
+}
+
+void sendDropped(httplib::Response& res) {
+    // Announces a body, sends part of it and closes the connection.
+    res.set_content_provider(4096, "text/html; charset=UTF-8", [](size_t, size_t, httplib::DataSink& sink) {
+        const std::string part = "<!DOCTYPE html>\n<html lang=\"ja\">\n";
+        sink.write(part.data(), part.size());
+        return false;
+    });
+}
+
+}  // namespace ipat_kit
+
 namespace {
+
+using namespace ipat_kit;
 
 using State = std::shared_ptr<IpatStandIn>;
 
@@ -42,38 +110,6 @@ std::string hhmm(int minutes) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d:%02d", (minutes / 60) % 24, minutes % 60);
     return buf;
-}
-
-std::string page(const std::string& title, const std::string& body, const std::string& head = "") {
-    return "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n    <meta charset=\"UTF-8\">\n    <title>" + title +
-           "</title>\n" + head + "  </head>\n  <body>\n" + body + "  </body>\n</html>\n";
-}
-
-void html(httplib::Response& res, const std::string& text) { res.set_content(text, "text/html; charset=UTF-8"); }
-
-std::string sessionOf(const httplib::Request& req) {
-    const std::string cookies = req.get_header_value("Cookie");
-    const std::string key = "sb_sid=";
-    size_t at = 0;
-    while ((at = cookies.find(key, at)) != std::string::npos) {
-        if (at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';') {
-            const size_t start = at + key.size();
-            const size_t end = cookies.find(';', start);
-            return cookies.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        }
-        at += key.size();
-    }
-    return {};
-}
-
-bool loggedIn(IpatStandIn& state, const httplib::Request& req) {
-    bool ok = false;
-    state.withSession(sessionOf(req), [&](IpatStandIn::Session& s) { ok = s.loggedIn; });
-    return ok;
-}
-
-std::string param(const httplib::Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
 }
 
 std::string entryPage(IpatStandIn& state) {
@@ -255,30 +291,11 @@ httplib::Server::HandlerResponse applyFaults(IpatStandIn& state, const httplib::
         return httplib::Server::HandlerResponse::Handled;
     }
     if (target("hang")) {
-        // The head of a page, then one blank every 200 ms until the reader goes away (at most two
-        // minutes): the page never finishes loading.
-        const std::string hung = state.value("hang");
-        res.set_chunked_content_provider("text/html; charset=UTF-8", [&state, hung](size_t offset, httplib::DataSink& sink) {
-            if (offset == 0) {
-                const std::string start = "<!DOCTYPE html>\n<html lang=\"ja\">\n  <head>\n";
-                return sink.write(start.data(), start.size());
-            }
-            // Until the reader goes away, the switch is turned off, or two minutes have passed.
-            for (int i = 0; i < 600 && state.value("hang") == hung; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                if (!sink.write(" ", 1)) return false;
-            }
-            return false;
-        });
+        sendHung(state, res, "hang");
         return httplib::Server::HandlerResponse::Handled;
     }
     if (target("drop")) {
-        // Announces a body, sends part of it and closes the connection.
-        res.set_content_provider(4096, "text/html; charset=UTF-8", [](size_t, size_t, httplib::DataSink& sink) {
-            const std::string part = "<!DOCTYPE html>\n<html lang=\"ja\">\n";
-            sink.write(part.data(), part.size());
-            return false;
-        });
+        sendDropped(res);
         return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -343,13 +360,22 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
     });
     auto loggedInPage = [state](std::string (*make)(IpatStandIn&)) {
         return [state, make](const httplib::Request& req, httplib::Response& res) {
-            html(res, loggedIn(*state, req) ? make(*state) : entryPage(*state));
+            html(res, ipatLoggedIn(*state, req) ? make(*state) : entryPage(*state));
         };
     };
     server.Post("/sb_top.cgi", loggedInPage(&topPage));
     server.Post("/pw_090_i.cgi", loggedInPage(&menuPage));
     server.Post("/pw_100_i.cgi", loggedInPage(&balancePage));
 }
+
+}  // namespace
+
+bool ipat_kit::raceOnSale(IpatStandIn& state, int meeting, int race) {
+    if (meeting < 0 || meeting > 3 || race < 1 || race > 12) return false;
+    return state.nowMinutes() < kPostTimes[race - 1] + kMeetings[meeting].offsetMinutes - kClosingBefore;
+}
+
+namespace {
 
 const RouteRegistration kRegistration(Site::Ipat, &installIpatPages);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sites/IpatLedger.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
@@ -32,6 +33,18 @@ namespace kestrova::sites {
 //   http_status=PATH:CODE  that page answers with the status
 //   redirect_entry=URL the entry page redirects there
 //   form3_action=URL  the log-in form FORM3 posts there
+// Vote pages (IpatVotePages.cpp):
+//   missing=NAME      also: JYO:<option text>, Race:<number>, box:<value>, maisuu, MS, submit3,
+//                     p, s, S, strong (the confirmation's total line)
+//   drop_bet=K        the vote page's set button silently ignores its K-th press
+//   keep_checks       the number boxes keep their ticks after a set
+//   alert=PATH        that page shows an alert when it loads
+//   total_off=YEN     the confirmation shows a total YEN above the order's
+//   limit_yen=N       purchases above N yen are refused with the limit text
+//   receipt_hang, receipt_drop, receipt_no_h2, receipt_no_count, receipt_with_limit,
+//   receipt_fewer=K, receipt_newline: the purchase is recorded, then the receipt page is never
+//                     finished, cut short, has no div.h2, has no bet count, carries the limit
+//                     text as well, states K bets fewer, has a line break before its time
 //
 // The account the site accepts is kInetId, kKanyuNo, kAnNo, kParsNo.
 class IpatStandIn {
@@ -84,6 +97,9 @@ public:
     int logins() const;
     void countLogin();
 
+    // The site's orders and purchases (IpatVotePages.cpp).
+    IpatLedger& ledger() { return m_ledger; }
+
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_start;
@@ -92,6 +108,7 @@ private:
     std::vector<Request> m_requests;
     std::vector<Request> m_foreign;
     int m_logins = 0;
+    IpatLedger m_ledger;
     unsigned m_nextSession = 1;
     std::unique_ptr<SiteServer> m_foreignServer;
 

@@ -9,6 +9,9 @@
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
+#include "ui/ipat/QtIpatVoteRunner.h"
+#include "ipat/IpatJournal.h"
+#include "purchase/IpatVoteRec.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
@@ -53,7 +56,15 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     links.showTfLink = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ShowTfLink(*windows, MainForm);
     };
-    InstallKaimeListPort(&m_odds, &measurer);
+    // Bets an IPAT vote may have bought without knowing it are voted again by nobody.
+    IpatBetLocked = [](const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                       const std::string& stake) { return IpatJournal::Default().isLocked(raceKey, sikiCd, kumi, stake); };
+    if (ipat) {
+        QtIpatVoteRunner::Hooks hooks;
+        hooks.refreshPanel = [] { MainWindows::OpenPnlForm(); };
+        m_voteRunner = std::make_unique<QtIpatVoteRunner>(nullptr, nullptr, hooks);
+    }
+    InstallKaimeListPort(&m_odds, &measurer, m_voteRunner.get());
 }
 
 const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
@@ -69,6 +80,7 @@ MainWiring::~MainWiring() {
     RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
     InstallKaimeListPort(nullptr, nullptr);
+    IpatBetLocked = {};
 }
 
 }  // namespace kestrova

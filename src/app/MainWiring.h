@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "app/IpatInfoStandIn.h"
 #include "purchase/OddsIndex.h"
 
 namespace kestrova {
 
+class QtIpatVoteRunner;
 class TextMeasurer;
 
 // Connects the windows of the main window to the layers below them for the life of the object:
@@ -16,7 +19,8 @@ class TextMeasurer;
 class MainWiring {
 public:
     // `ipat` fills grid 50 (the program passes the IPAT browser's source; when null, a stand-in
-    // that fetches nothing, for tests of the other windows); it must outlive the object.
+    // that fetches nothing, for tests of the other windows); it must outlive the object. With it
+    // the bet windows vote on IPAT; without it their IPAT vote button is off.
     explicit MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat = nullptr);
     ~MainWiring();
     MainWiring(const MainWiring&) = delete;
@@ -31,6 +35,7 @@ private:
 
     IpatInfoStandIn m_ipat;
     DataStoreOdds m_odds;
+    std::unique_ptr<QtIpatVoteRunner> m_voteRunner;
 };
 
 }  // namespace kestrova

@@ -191,6 +191,16 @@ void IpatDriver::IpatZandaka(int16_t& result) {
     });
 }
 
+bool IpatDriver::LogIn() {
+    int16_t ok = 0;
+    IpatInit(ok);
+    if (!ok || IpatErrCode != 0) return false;
+    IpatINET(ok);
+    if (!ok) return false;
+    IpatLOGIN(ok);
+    return ok && IpatErrCode == 0;
+}
+
 void IpatDriver::GetIPATInfo(Grid& InGrid) {
     AppLog.InfoLog(std::string(kType) + "GetIPATInfo");
     IpatBusyScope busy;
@@ -200,13 +210,8 @@ void IpatDriver::GetIPATInfo(Grid& InGrid) {
     }
     try {
         IpatErrMsg.clear();
+        if (!LogIn()) return;
         int16_t ok = 0;
-        IpatInit(ok);
-        if (!ok || IpatErrCode != 0) return;
-        IpatINET(ok);
-        if (!ok) return;
-        IpatLOGIN(ok);
-        if (!ok || IpatErrCode != 0) return;
         KaisaiInfo(InGrid, ok);
         if (!ok) return;
         IpatZandaka(ok);

@@ -55,6 +55,9 @@ public:
     const std::string& Origin() const { return m_origin; }
 
 protected:
+    // The entry page, the INET-ID and the log-in; false when one failed or IpatErrCode is set.
+    bool LogIn();
+
     // A run-time failure of a step: IpatErrMsg stays as it is.
     struct StepError : std::runtime_error {
         using std::runtime_error::runtime_error;

@@ -41,7 +41,9 @@ var P = {
 };
 )JS";
 
-IpatScript make(std::string_view name, const std::string& body, bool secret = false) {
+}  // namespace
+
+IpatScript MakeScript(std::string_view name, const std::string& body, bool secret) {
     IpatScript s;
     s.name = std::string(name);
     s.source = std::string(kPrelude) + body;
@@ -49,6 +51,10 @@ IpatScript make(std::string_view name, const std::string& body, bool secret = fa
     return s;
 }
 
+namespace {
+IpatScript make(std::string_view name, const std::string& body, bool secret = false) {
+    return MakeScript(name, body, secret);
+}
 }  // namespace
 
 std::string JsonQuote(std::string_view text) {

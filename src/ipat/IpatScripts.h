@@ -20,6 +20,10 @@ namespace ipat_script {
 // line and paragraph separators escaped.
 std::string JsonQuote(std::string_view text);
 
+// A script of that name: the helpers every script starts with (P.attr, P.form, P.field,
+// P.originOf, P.actionOrigin, P.submit, P.text), then `body`.
+IpatScript MakeScript(std::string_view name, const std::string& body, bool secret = false);
+
 // The body of the current page as HTML ("" without a body).
 IpatScript PageBody();
 

@@ -11,6 +11,7 @@ namespace kestrova {
 
 std::vector<IpatVoteRec> IpatVoteList;
 int32_t IpatVoteCount = 0;
+std::function<bool(const std::string&, const std::string&, const std::string&, const std::string&)> IpatBetLocked;
 
 void SplitKumi(int16_t sikiCd, std::string_view kumiText, std::string& kumi1, std::string& kumi2,
                std::string& kumi3) {

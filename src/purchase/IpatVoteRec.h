@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ struct IpatVoteRec {
 // emptied again once the outcome is written back.
 extern std::vector<IpatVoteRec> IpatVoteList;
 extern int32_t IpatVoteCount;
+
+// Whether a bet (race key, bet type, combination, stake) may already have been bought by an IPAT
+// vote whose outcome is not known yet; such a bet is voted neither on IPAT nor simulated until the
+// user has answered. Set by the program's wiring; empty: nothing is locked.
+extern std::function<bool(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                          const std::string& stake)>
+    IpatBetLocked;
+inline constexpr const char* kIpatBetLockedText =
+    "購入されたかどうか確認できていない買い目があります。\r\n"
+    "IPATの投票履歴で確認して回答するまで、これらの買い目は投票できません。";
 
 // The numbers of a combination text for the bet type: 単勝/複勝 the text itself, 枠連 two one-digit
 // brackets, 馬連/ワイド/馬単 two two-digit horses, ３連複/３連単 three; "" for the rest and for

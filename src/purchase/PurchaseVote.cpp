@@ -109,7 +109,7 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
             return;
         }
         const std::string modeLine =
-            IpatVoteMode == 1 ? "合計金額入力画面を表示します。" : "最後までシステムがIPAT連携します。";
+            IpatVoteMode != 0 ? "合計金額入力画面を表示します。" : "最後までシステムがIPAT連携します。";
         if (MsgQuestion(modeLine + "\r\n\r\nIPAT投票してよろしいですか？") != mb::kResultYes) return;
         SetMousePointer(0);
         IpatVoteList.clear();
@@ -128,7 +128,8 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
             MsgInfo("すべて投票済です。");
             return;
         }
-        if (IpatVoteMode == 1 && rows.size() > 50) {
+        // Any mode but exactly 0 is confirm voting: the safe side.
+        if (IpatVoteMode != 0 && rows.size() > 50) {
             SetMousePointer(1);
             MsgInfo(
                 "合計金額入力画面で一度、止まるモードを選択している場合\r\n一度に投票件数が５０件を超える投票"
@@ -195,6 +196,13 @@ void PurchaseArea::cmdIpatSim_Click() {
         for (int r = 1; r < m_grid.rows(); ++r)
             if (m_grid.text(r, kVoteState) == "0") rows.push_back(r);
         if (!checkVotable(rows)) return;
+        for (int r : rows) {
+            if (IpatBetLocked && IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2),
+                                               m_grid.text(r, kSikiCd), m_grid.text(r, kKumi), m_grid.text(r, kStake))) {
+                MsgInfo(kIpatBetLockedText);
+                return;
+            }
+        }
         std::string key;
         {
             RedrawPause pause(m_grid);

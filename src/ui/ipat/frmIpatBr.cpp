@@ -79,6 +79,33 @@ void frmIpatBr::GetIPATInfo(Grid& InGrid) {
     unloadSelf();
 }
 
+void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows,
+                       const IpatVoteSettings& settings, IpatJournal& journal,
+                       const std::function<void()>& confirmShown, std::vector<std::string>& unknownPasses,
+                       std::vector<std::string>& bought) {
+    QPointer<frmIpatBr> self(this);
+    m_busy = true;
+    {
+        IpatVoteDriver driver(*m_browser, journal, settings, m_timeouts);
+        driver.setAliveCheck([self] { return !self.isNull(); });
+        driver.setConfirmShown([this, self, confirmShown] {
+            if (!self) return;
+            m_confirming = true;
+            setWindowTitle(QStringLiteral("IPAT投票"));
+            // From now on the user's window: unloading "frmIpatBr" (the side panel's refresh, the
+            // next vote) does not reach it; the next vote asks before closing it.
+            setObjectName(QStringLiteral("frmIpatConfirm"));
+            if (IpatBrForm == this) IpatBrForm = nullptr;
+            if (confirmShown) confirmShown();
+        });
+        driver.BrExec(list, rows);
+        unknownPasses.insert(unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
+        bought.insert(bought.end(), driver.boughtPasses().begin(), driver.boughtPasses().end());
+    }
+    if (!self) return;
+    m_busy = false;
+}
+
 void frmIpatBr::kill() {
     AppLog.InfoLog("frmIpatBr:kill");
     unloadSelf();

@@ -5,6 +5,7 @@
 
 #include "core/Grid.h"
 #include "ipat/IpatDriver.h"
+#include "ipat/IpatVoteDriver.h"
 
 class QLabel;
 class QWebEngineView;
@@ -26,6 +27,15 @@ public:
 
     // Logs in and fills `InGrid` and IpatInfo, then unloads the window, whatever happened.
     void GetIPATInfo(Grid& InGrid);
+    // Logs in and votes the records (IpatVoteDriver::BrExec). In confirm voting a pass that reached
+    // the confirmation leaves this window shown there for the user, 800 by 600 pixels, titled
+    // "IPAT投票"; `confirmShown` runs just before (it closes the communication dialog). The
+    // passes whose outcome is unknown are added to `unknownPasses`, those bought to `bought`.
+    void BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, const IpatVoteSettings& settings,
+                IpatJournal& journal, const std::function<void()>& confirmShown, std::vector<std::string>& unknownPasses,
+                std::vector<std::string>& bought);
+    // True once the window shows a confirmation page for the user.
+    bool confirming() const { return m_confirming; }
     // Logs its entry and unloads the window (refused while a driver runs).
     void kill();
 
@@ -46,6 +56,7 @@ private:
     QWebEngineView* WebBr = nullptr;
     QLabel* lblMSG = nullptr;
     bool m_busy = false;
+    bool m_confirming = false;
 };
 
 // The current IPAT browser window; null once it has gone.

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::sites {
+
+// One bet as the stand-in IPAT site received it from the vote page.
+struct LedgerBet {
+    std::string jyo;      // the meeting's option text, "中山(日)"
+    std::string race;     // "11"
+    std::string siki;     // "馬連"
+    std::string method;   // "通常"
+    std::string numbers;  // the ticked numbers joined by "-" in the order of the boxes ("03-07")
+    int units = 0;        // 100-yen units
+
+    bool operator==(const LedgerBet&) const = default;
+    bool operator<(const LedgerBet& o) const;
+};
+
+// A confirmation the site showed and may still be bought: its bets and total.
+struct LedgerOrder {
+    std::string oid;
+    std::string session;
+    std::vector<LedgerBet> bets;
+    long long totalYen = 0;
+};
+
+// One purchase the site recorded (before it answered the receipt page).
+struct LedgerPurchase {
+    std::string receipt;  // four digits, in order of purchase
+    std::string time;     // "HH:MM:SS"
+    std::string oid;
+    std::string session;
+    long long totalYen = 0;
+    std::vector<LedgerBet> bets;
+    bool resubmitted = false;  // the same order was bought before
+};
+
+// The stand-in IPAT site's record of orders and purchases, shared between its server threads and
+// the tests that read it.
+class IpatLedger {
+public:
+    // Stores an order shown on a confirmation page and returns its id.
+    std::string addOrder(const std::string& session, std::vector<LedgerBet> bets);
+    std::optional<LedgerOrder> order(const std::string& oid) const;
+
+    // Records a purchase of the order and returns it; an order bought before is recorded again
+    // and flagged.
+    LedgerPurchase buy(const LedgerOrder& order, const std::string& time);
+    // Counts a purchase refused for the limit.
+    void countRefused();
+
+    std::vector<LedgerPurchase> purchases() const;
+    // Every bet of every purchase, in order.
+    std::vector<LedgerBet> bets() const;
+    int resubmitted() const;
+    int refused() const;
+    int votePages() const;
+    void countVotePage();
+    long long boughtYen() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, LedgerOrder> m_orders;
+    std::vector<LedgerPurchase> m_purchases;
+    int m_nextOrder = 1;
+    int m_refused = 0;
+    int m_votePages = 0;
+};
+
+}  // namespace kestrova::sites

@@ -1,0 +1,349 @@
+#include "ipat/IpatJournal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+
+#include "core/FileIO.h"
+#include "racefiles/PurchaseRecord.h"
+#include "racefiles/RaceFilePaths.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kHeader = "kestrova-ipat-journal 1";
+
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (size_t k = 0; k < s.size(); ++k) {
+        if (s[k] != '\\' || k + 1 == s.size()) {
+            out += s[k];
+            continue;
+        }
+        const char c = s[++k];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0, tab;
+    while ((tab = line.find('\t', start)) != std::string::npos) {
+        out.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    out.push_back(line.substr(start));
+    return out;
+}
+
+bool parseState(const std::string& name, JournalState& state) {
+    for (JournalState s : {JournalState::Submitting, JournalState::Bought, JournalState::Refused, JournalState::Unknown,
+                           JournalState::NotBought})
+        if (name == JournalStateName(s)) {
+            state = s;
+            return true;
+        }
+    return false;
+}
+
+std::string serialize(const JournalPass& p) {
+    std::string t = std::string(kHeader) + "\n";
+    t += "id\t" + escape(p.id) + "\n";
+    t += "race\t" + escape(p.raceKey) + "\n";
+    t += "acct\t" + escape(p.acctNo) + "\n";
+    t += "total\t" + std::to_string(p.totalYen) + "\n";
+    t += std::string("state\t") + JournalStateName(p.state) + "\n";
+    t += "receipt\t" + escape(p.receipt) + "\n";
+    t += "time\t" + escape(p.time) + "\n";
+    t += std::string("saved\t") + (p.saved ? "1" : "0") + "\n";
+    for (const auto& b : p.bets) {
+        t += "bet";
+        for (const auto& c : b.cells) t += "\t" + escape(c);
+        t += "\n";
+    }
+    return t + "end\n";
+}
+
+bool parse(const std::string& text, JournalPass& p) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) return false;
+    bool ended = false, hasState = false;
+    while (std::getline(in, line)) {
+        if (line == "end") {
+            ended = true;
+            break;
+        }
+        const auto f = splitTabs(line);
+        const std::string& key = f[0];
+        if (key == "bet") {
+            if (f.size() != kaime::kColumns + 1) return false;
+            JournalBet b;
+            for (size_t k = 1; k < f.size(); ++k) b.cells.push_back(unescape(f[k]));
+            p.bets.push_back(std::move(b));
+            continue;
+        }
+        if (f.size() != 2) return false;
+        const std::string v = unescape(f[1]);
+        if (key == "id") p.id = v;
+        else if (key == "race") p.raceKey = v;
+        else if (key == "acct") p.acctNo = v;
+        else if (key == "total") p.totalYen = std::atoll(v.c_str());
+        else if (key == "state") hasState = parseState(v, p.state);
+        else if (key == "receipt") p.receipt = v;
+        else if (key == "time") p.time = v;
+        else if (key == "saved") p.saved = v == "1";
+        else return false;
+    }
+    return ended && hasState && !p.id.empty();
+}
+
+bool sameBet(const JournalBet& b, const std::string& sikiCd, const std::string& kumi, const std::string& stake) {
+    return b.sikiCd() == sikiCd && b.kumi() == kumi && b.stake() == stake;
+}
+
+std::string digitsOf(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c >= '0' && c <= '9') out += c;
+        else if (c != ',' && c != ' ') return "?" + s;
+    return out;
+}
+
+}  // namespace
+
+std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
+std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
+std::string JournalBet::stake() const { return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : ""; }
+
+const char* JournalStateName(JournalState state) {
+    switch (state) {
+    case JournalState::Submitting: return "submitting";
+    case JournalState::Bought: return "bought";
+    case JournalState::Refused: return "refused";
+    case JournalState::Unknown: return "unknown";
+    case JournalState::NotBought: return "not-bought";
+    }
+    return "unknown";
+}
+
+std::string VoteTimeText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+IpatJournal::IpatJournal(std::string folder) : m_folder(std::move(folder)) {}
+
+IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal")); }
+
+std::string IpatJournal::pathOf(const std::string& id) const { return m_folder + "/" + id + ".pass"; }
+
+bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    if (ec) {
+        error = m_folder + ": " + ec.message();
+        return false;
+    }
+    return WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error);
+}
+
+bool IpatJournal::begin(JournalPass& pass, std::string& error) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        char id[96];
+        std::snprintf(id, sizeof id, "%s-%03d", stamp, n);
+        if (std::filesystem::exists(pathOf(id), ec)) continue;
+        pass.id = id;
+        break;
+    }
+    if (pass.id.empty()) {
+        error = "no free pass id";
+        return false;
+    }
+    pass.state = JournalState::Submitting;
+    pass.saved = false;
+    return write(pass, error);
+}
+
+bool IpatJournal::find(const std::string& id, JournalPass& pass) const {
+    const auto text = ReadFileBytes(pathOf(id));
+    JournalPass p;
+    if (!text || !parse(*text, p) || p.id != id) return false;
+    pass = std::move(p);
+    return true;
+}
+
+bool IpatJournal::settle(const std::string& id, JournalState state, const std::string& receipt,
+                         const std::string& time, std::string& error) {
+    JournalPass p;
+    if (!find(id, p)) {
+        error = "journal pass " + id + " cannot be read";
+        return false;
+    }
+    p.state = state;
+    p.receipt = receipt;
+    p.time = time;
+    return write(p, error);
+}
+
+bool IpatJournal::answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
+                         std::string& error) {
+    JournalPass p;
+    if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
+        error = "journal pass " + id + " is not waiting for an answer";
+        return false;
+    }
+    if (bought && (receipt.empty() || receipt.find_first_not_of("0123456789") != std::string::npos)) {
+        error = "the receipt number is not digits";
+        return false;
+    }
+    return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time, error);
+}
+
+std::vector<JournalPass> IpatJournal::passes(std::vector<std::string>* damaged) const {
+    std::vector<JournalPass> out;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(m_folder, ec))
+        if (e.path().extension() == ".pass") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        const auto text = ReadFileBytes(f);
+        JournalPass p;
+        if (text && parse(*text, p))
+            out.push_back(std::move(p));
+        else if (damaged)
+            damaged->push_back(f);
+    }
+    return out;
+}
+
+std::vector<JournalPass> IpatJournal::unknown(const std::string& raceKey) const {
+    std::vector<JournalPass> out;
+    for (auto& p : passes())
+        if (p.raceKey == raceKey && (p.state == JournalState::Unknown || p.state == JournalState::Submitting))
+            out.push_back(std::move(p));
+    return out;
+}
+
+bool IpatJournal::isLocked(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                           const std::string& stake) const {
+    std::vector<std::string> damaged;
+    const auto all = passes(&damaged);
+    if (!damaged.empty()) return true;
+    const std::string yen = digitsOf(stake);
+    for (const auto& p : all) {
+        if (p.raceKey != raceKey || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) continue;
+        for (const auto& b : p.bets)
+            if (sameBet(b, sikiCd, kumi, yen)) return true;
+    }
+    return false;
+}
+
+bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {
+    JournalPass p;
+    if (!find(id, p)) {
+        error = "journal pass " + id + " cannot be read";
+        return false;
+    }
+    if (p.state != JournalState::Bought) {
+        error = "journal pass " + id + " is not bought";
+        return false;
+    }
+    if (p.saved) return true;
+    if (!saver(p, error)) return false;
+    p.saved = true;
+    return write(p, error);
+}
+
+int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
+                         const std::function<bool(const JournalPass&)>& leave) {
+    int failed = 0;
+    std::vector<std::string> damaged;
+    for (auto& p : passes(&damaged)) {
+        std::string error;
+        if (p.state == JournalState::Submitting) {
+            p.state = JournalState::Unknown;
+            if (!write(p, error)) {
+                errors.push_back(p.id + ": " + error);
+                ++failed;
+            }
+        } else if (p.state == JournalState::Bought && !p.saved && !(leave && leave(p)) &&
+                   !saveOnce(p.id, saver, error)) {
+            errors.push_back(p.id + ": " + error);
+            ++failed;
+        }
+    }
+    for (const auto& f : damaged) errors.push_back(f + ": damaged journal file");
+    return failed + static_cast<int>(damaged.size());
+}
+
+namespace {
+std::string trimSpace(const std::string& s) {
+    const char* ws = " \t\r\n\f\v";
+    const size_t a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return "";
+    std::string t = s.substr(a, s.find_last_not_of(ws) - a + 1);
+    // Full-width spaces at both ends as well.
+    const std::string wide = "\xE3\x80\x80";
+    while (t.rfind(wide, 0) == 0) t.erase(0, wide.size());
+    while (t.size() >= wide.size() && t.compare(t.size() - wide.size(), wide.size(), wide) == 0)
+        t.erase(t.size() - wide.size());
+    return t;
+}
+}  // namespace
+
+std::string ReceiptNumber(const std::string& receiptText) {
+    const std::string timeLabel = "受付時刻：", numberLabel = "受付番号：";
+    const size_t at = receiptText.find(timeLabel);
+    if (at == std::string::npos) return "";
+    std::string head = receiptText.substr(0, at);
+    size_t k;
+    while ((k = head.find(numberLabel)) != std::string::npos) head.erase(k, numberLabel.size());
+    head = trimSpace(head);
+    if (head.empty()) return "";
+    for (char c : head)
+        if (c < '0' || c > '9') return "";
+    return head;
+}
+
+int ReceiptBetCount(const std::string& receiptText) {
+    const std::string label = "受付ベット数：";
+    const size_t at = receiptText.find(label);
+    if (at == std::string::npos) return -1;
+    size_t k = at + label.size();
+    std::string digits;
+    while (k < receiptText.size() && receiptText[k] >= '0' && receiptText[k] <= '9') digits += receiptText[k++];
+    if (digits.empty() || digits.size() > 6) return -1;
+    return std::atoi(digits.c_str());
+}
+
+}  // namespace kestrova

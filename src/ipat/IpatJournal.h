@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// The record of every IPAT purchase pass, kept so that no bet is ever bought twice or bought
+// without being recorded. One file per pass in appdata/IpatJournal, replaced atomically (flushed
+// to disk) at each change; the pass is written before the purchase form is submitted. It holds no
+// secret: the account is its index only.
+//
+// A pass's outcome is one of
+//   Submitting  the purchase form is about to be, or was, submitted and no answer has been read;
+//   Bought      a receipt whose number is digits and whose bet count is the pass's (or the user
+//               said it was bought, with IPAT's receipt number);
+//   Refused     the limit text and no receipt: nothing was bought, the rows are free again;
+//   Unknown     anything else after the submit: the rows are locked until the user answers;
+//   NotBought   the user checked IPAT's record and said it was not bought: the rows are free.
+// A bought pass is saved to the race's purchase list exactly once, whoever saves it.
+enum class JournalState { Submitting, Bought, Refused, Unknown, NotBought };
+
+// One bet of a pass: the purchase-list row's 26 cells as they were when the pass was entered.
+// A bet's identity is its race key, bet type, combination and stake (not its Ｎｏ, which
+// deletions renumber).
+struct JournalBet {
+    std::vector<std::string> cells;
+
+    std::string sikiCd() const;
+    std::string kumi() const;
+    std::string stake() const;  // the stake in yen as digits, separators removed
+};
+
+struct JournalPass {
+    std::string id;
+    std::string raceKey;
+    std::string acctNo;  // "0".."2"
+    std::vector<JournalBet> bets;
+    long long totalYen = 0;
+    JournalState state = JournalState::Submitting;
+    std::string receipt;  // digits
+    std::string time;     // of the receipt, or of the user's answer
+    bool saved = false;
+};
+
+// Writes a bought pass's rows into the race's purchase list; must leave the list as it was when
+// the rows are already there.
+using JournalSaver = std::function<bool(const JournalPass&, std::string& error)>;
+
+class IpatJournal {
+public:
+    // The journal in `folder`; Default() is appdata/IpatJournal of the install folder.
+    explicit IpatJournal(std::string folder);
+    static IpatJournal Default();
+    const std::string& folder() const { return m_folder; }
+
+    // Gives the pass a new id, marks it Submitting and writes it. False (with `error`) when it
+    // could not be written to disk: the pass must then not be submitted.
+    bool begin(JournalPass& pass, std::string& error);
+    // Records the outcome read from the receipt page.
+    bool settle(const std::string& id, JournalState state, const std::string& receipt, const std::string& time,
+                std::string& error);
+    // The user's answer for an Unknown pass: bought (with IPAT's receipt number, digits) or not.
+    bool answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
+                std::string& error);
+
+    // Every pass, oldest first; files that cannot be read are listed in `damaged` and left alone.
+    std::vector<JournalPass> passes(std::vector<std::string>* damaged = nullptr) const;
+    std::vector<JournalPass> unknown(const std::string& raceKey) const;
+    // True when a bet of that identity is in an Unknown or Submitting pass of the race (so it may
+    // have been bought) or when the journal cannot be read whole.
+    bool isLocked(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                  const std::string& stake) const;
+
+    // Saves a bought pass through `saver` unless it was saved before; true when it is saved now.
+    bool saveOnce(const std::string& id, const JournalSaver& saver, std::string& error);
+
+    // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not
+    // yet saved is saved, except those `leave` names (their rows wait in the bet window for its
+    // own save). The number of passes it could not deal with (`errors` lists why).
+    int recover(const JournalSaver& saver, std::vector<std::string>& errors,
+                const std::function<bool(const JournalPass&)>& leave = {});
+
+    // The pass of that id; false when there is none or it cannot be read.
+    bool find(const std::string& id, JournalPass& pass) const;
+
+private:
+    bool write(const JournalPass& pass, std::string& error) const;
+    std::string pathOf(const std::string& id) const;
+
+    std::string m_folder;
+};
+
+const char* JournalStateName(JournalState state);
+
+// The local time as the purchase list writes a vote's time: "yyyy/mm/dd hh:mm:ss".
+std::string VoteTimeText();
+
+// The receipt number of a receipt text: the text before "受付時刻：" without "受付番号：", white
+// space trimmed; "" unless it is digits only.
+std::string ReceiptNumber(const std::string& receiptText);
+// The number after "受付ベット数：", -1 when there is none.
+int ReceiptBetCount(const std::string& receiptText);
+
+}  // namespace kestrova

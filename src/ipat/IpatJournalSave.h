@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "ipat/IpatJournal.h"
+
+namespace kestrova {
+
+// The journal's saver for the race's purchase list: appends the bought pass's rows ("済", its
+// account, receipt and time) that the list does not hold yet, so saving a pass again changes
+// nothing. The rows a pass already has in the list are told by bet type, combination, stake,
+// receipt and time.
+bool SaveJournalPass(const JournalPass& pass, std::string& error);
+
+// The journal's saver for a pass whose rows someone else saved: true when the race's purchase
+// list holds all of them, else false ("not in the list yet") and nothing is written.
+bool JournalPassInList(const JournalPass& pass, std::string& error);
+
+}  // namespace kestrova

@@ -1,0 +1,288 @@
+#include "ipat/IpatVoteDriver.h"
+
+#include "core/Globals.h"
+#include "core/RaceCodes.h"
+#include "core/SsLogging.h"
+#include "core/UserInterface.h"
+#include "ipat/IpatBusy.h"
+#include "ipat/IpatGlobals.h"
+#include "ipat/IpatPages.h"
+#include "ipat/IpatScripts.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kType = "frmIpatBr:";
+constexpr size_t kPassLimit = 50;
+
+void removeAll(std::string& s, const std::string& what) {
+    size_t k;
+    while ((k = s.find(what)) != std::string::npos) s.erase(k, what.size());
+}
+
+// How a submitted purchase ended, read from the page that answered it.
+enum class Outcome { Bought, Refused, Unknown };
+
+}  // namespace
+
+IpatVoteDriver::IpatVoteDriver(IpatBrowser& browser, IpatJournal& journal, IpatVoteSettings settings,
+                               Timeouts timeouts)
+    : IpatDriver(browser, timeouts), m_journal(journal), m_settings(std::move(settings)) {}
+
+bool IpatVoteDriver::EntryOf(const IpatVoteRec& rec, ipat_script::VoteBetEntry& entry, std::string& numberStep) {
+    if (rec.RaceKey.size() != 16 || rec.SikiCD < 0 || rec.SikiCD > 7) return false;
+    entry.jyo = MAKE_JYOSEL(rec.RaceKey.substr(0, 8), rec.RaceKey.substr(8, 2));
+    entry.race = std::to_string(std::atoi(rec.RaceKey.substr(14, 2).c_str()));
+    entry.siki = MAKE_SIKISEL(rec.SikiCD);
+    entry.units = rec.Maisuu;
+    entry.boxes.clear();
+    using Box = ipat_script::VoteBetEntry::Box;
+    switch (rec.SikiCD) {
+        case 0:
+        case 1:
+            numberStep = "IpatVoteNo000";
+            entry.boxes = {Box{"uma", "radio", rec.Kumi1}};
+            break;
+        case 2:
+            numberStep = "IpatVoteNo020";
+            // The same bracket twice is one box and "99"; two brackets are their two boxes.
+            if (rec.Kumi1 == rec.Kumi2)
+                entry.boxes = {Box{"uma", "checkbox", rec.Kumi1}, Box{"uma", "checkbox", "99"}};
+            else
+                entry.boxes = {Box{"uma", "checkbox", rec.Kumi1}, Box{"uma", "checkbox", rec.Kumi2}};
+            break;
+        case 3:
+        case 4:
+            numberStep = "IpatVoteNo020";
+            entry.boxes = {Box{"uma", "checkbox", rec.Kumi1}, Box{"uma", "checkbox", rec.Kumi2}};
+            break;
+        case 6:
+            numberStep = "IpatVoteNo020";
+            entry.boxes = {Box{"uma", "checkbox", rec.Kumi1}, Box{"uma", "checkbox", rec.Kumi2},
+                           Box{"uma", "checkbox", rec.Kumi3}};
+            break;
+        case 5:
+            numberStep = "IpatVoteNo050";
+            entry.boxes = {Box{"uma", "radio", rec.Kumi1}, Box{"umb", "radio", rec.Kumi2}};
+            break;
+        case 7:
+            numberStep = "IpatVoteNo050";
+            entry.boxes = {Box{"uma", "radio", rec.Kumi1}, Box{"umb", "radio", rec.Kumi2},
+                           Box{"umc", "radio", rec.Kumi3}};
+            break;
+        default: return false;
+    }
+    for (const auto& b : entry.boxes)
+        if (b.value.empty()) return false;
+    return true;
+}
+
+std::string IpatVoteDriver::ParseTotal(const std::string& line) {
+    std::string t = TrimPageText(line);
+    for (const char* w : {" ", "　", ",", "合計金額", "円"}) removeAll(t, w);
+    return t;
+}
+
+void IpatVoteDriver::CheckDialogs(const std::string& where) {
+    const auto dialogs = m_browser.takeDialogs();
+    if (!dialogs.empty()) throw StepError(where + " showed a message: " + dialogs.front());
+}
+
+void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& result) {
+    AppLog.InfoLog(std::string(kType) + "IpatVoteMenu");
+    result = 0;
+    m_pass.clear();
+    std::string failedStep = "IpatVoteMenu", description;
+    try {
+        CheckPageOrigin();
+        m_browser.takeDialogs();
+        SubmitAndWait(ipat_script::FillAndSubmit("IpatVoteMenu:FORM0", "FORM0", "", "", SiteAddress("/pw_050_i.cgi"),
+                                                 Origin(), false));
+        CheckDialogs("the vote page");
+        const size_t upper = list.size();
+        for (size_t i = 0; i < upper; ++i) {
+            IpatVoteRec& rec = list[i];
+            if (rec.VoteStat != 0) continue;
+            if (m_pass.size() == kPassLimit) break;
+            ipat_script::VoteBetEntry entry;
+            std::string numberStep;
+            if (!EntryOf(rec, entry, numberStep)) throw StepError("bet " + rec.ListNo + " has no entry on the vote page");
+            const ScriptValue answer = Read(ipat_script::EnterBet(entry, numberStep, Origin()));
+            if (answer.str() == "origin")
+                throw StepRefusal(ipat_text::kForeignPage, "the vote page is not on the IPAT site " + Origin());
+            if (!answer.isTrue()) {
+                failedStep = answer.str().substr(0, answer.str().find(':'));
+                throw StepError("bet " + rec.ListNo + ": " + answer.str());
+            }
+            CheckDialogs("bet " + rec.ListNo);
+            rec.VoteStat = -1;
+            m_pass.push_back(i);
+        }
+        result = -1;
+        return;
+    } catch (const StepRefusal& e) {
+        IpatErrMsg = e.text;
+        description = e.what();
+    } catch (const std::exception& e) {
+        IpatErrMsg = ipat_text::kVoteRefused;
+        description = e.what();
+    }
+    MsgInfo(IpatErrMsg);
+    AppLog.ErrorLog(std::string(kType) + "IpatVoteMenu<<" + IpatErrMsg + ">>");
+    AppLog.ErrorLog(std::string(kType) + failedStep + "<<" + description + ">>");
+}
+
+void IpatVoteDriver::IpatVoteEnd(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows,
+                                 int16_t& result) {
+    long long total = 0;
+    for (size_t i : m_pass) total += 100LL * list[i].Maisuu;
+    RunStep("IpatVoteEnd", result, [&] {
+        if (m_pass.empty()) throw StepRefusal(ipat_text::kNothingEntered, "no bet was entered in the pass");
+        m_browser.takeDialogs();
+        SubmitAndWait(ipat_script::EndEntry(Origin()));
+        CheckPageOrigin();
+        CheckDialogs("the confirmation page");
+        const ScriptValue page = Read(ipat_script::ConfirmSnapshot());
+        if (page.at("total").kind != ScriptValue::Kind::String) throw StepError("the confirmation has no total line");
+        if (page.at("pins").number < 1) throw StepError("the confirmation has no PIN box");
+        if (page.at("totals").number < 1) throw StepError("the confirmation has no total box");
+        if (!page.at("formS").isTrue()) throw StepError("the confirmation has no form S");
+        const std::string shown = ParseTotal(page.at("total").str());
+        if (shown != std::to_string(total))
+            throw StepRefusal(ipat_text::kTotalMismatch,
+                              "the confirmation's total " + shown + " is not the pass's " + std::to_string(total));
+        Read(ipat_script::FillConfirm(m_anNo, shown, Origin()));
+        if (m_settings.confirm()) {
+            const std::string time = VoteTimeText();
+            for (size_t i : m_pass) {
+                list[i].VoteStat = 9;
+                list[i].AcctNo = m_settings.acctNo;
+                list[i].UkeNo = "0000";
+                list[i].VoteTime = time;
+            }
+            if (m_confirmShown) m_confirmShown();
+            m_browser.showForUser();
+            return;
+        }
+        Purchase(list, rows, total);
+    });
+}
+
+void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, long long total) {
+    IpatRcptText.clear();
+    JournalPass pass;
+    pass.raceKey = list[m_pass.front()].RaceKey;
+    pass.acctNo = m_settings.acctNo;
+    pass.totalYen = total;
+    for (size_t i : m_pass) pass.bets.push_back(i < rows.size() ? rows[i] : JournalBet{});
+    std::string error;
+    if (!m_journal.begin(pass, error)) throw StepRefusal(ipat_text::kJournalFailed, "journal: " + error);
+
+    ScriptValue returned;
+    AppLog.InfoLog(std::string(kType) + "BrWait");
+    const LoadOutcome load = m_browser.runAndWait(ipat_script::SubmitPurchase(Origin()), m_timeouts.pageMs, &returned);
+    if (load == LoadOutcome::NoNavigation &&
+        (returned.str() == "origin" || returned.str().rfind("missing:", 0) == 0)) {
+        // Nothing was submitted: the pass is free again.
+        m_journal.settle(pass.id, JournalState::Refused, "", "", error);
+        throw StepError("the purchase was not sent: " + returned.str());
+    }
+    CheckAlive();
+
+    Outcome outcome = Outcome::Unknown;
+    std::string why = "the receipt page did not load";
+    std::string receipt;
+    bool limitShown = false;
+    if (load == LoadOutcome::Loaded) {
+        const auto page = m_browser.run(ipat_script::ReceiptSnapshot(), m_timeouts.scriptMs);
+        CheckAlive();
+        if (!page || page->at("origin").str() != Origin()) {
+            why = "the receipt page could not be read";
+        } else {
+            const bool limit = page->at("text").str().find(ipat_text::kLimit) != std::string::npos;
+            const bool hasH2 = page->at("h2").kind == ScriptValue::Kind::String;
+            const std::string h2 = page->at("h2").str();
+            receipt = ReceiptNumber(h2);
+            const int count = ReceiptBetCount(h2);
+            limitShown = limit;
+            if (limit && !hasH2) {
+                outcome = Outcome::Refused;
+            } else if (limit) {
+                why = "the receipt page shows the limit text beside a receipt";
+            } else if (!hasH2) {
+                why = "the receipt page has no receipt";
+            } else if (h2.find(ipat_text::kReceiptTime) == std::string::npos || count < 0) {
+                why = "the receipt lacks its time or bet count: " + h2;
+            } else if (receipt.empty()) {
+                why = "the receipt number is not digits: " + h2;
+            } else if (count != static_cast<int>(m_pass.size())) {
+                why = "the receipt counts " + std::to_string(count) + " bets, the pass sent " +
+                      std::to_string(m_pass.size());
+            } else {
+                outcome = Outcome::Bought;
+                IpatRcptText = h2;
+            }
+        }
+    } else if (load == LoadOutcome::TimedOut) {
+        why = "the receipt page did not finish loading in time";
+    }
+
+    const std::string time = VoteTimeText();
+    switch (outcome) {
+        case Outcome::Bought:
+            AppLog.InfoLog(std::string(kType) + "IpatVoteEnd " + IpatRcptText);
+            if (!m_journal.settle(pass.id, JournalState::Bought, receipt, time, error))
+                AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
+            m_bought.push_back(pass.id);
+            for (size_t i : m_pass) {
+                list[i].VoteStat = 9;
+                list[i].AcctNo = m_settings.acctNo;
+                list[i].UkeNo = receipt;
+                list[i].VoteTime = time;
+            }
+            return;
+        case Outcome::Refused:
+            m_journal.settle(pass.id, JournalState::Refused, "", time, error);
+            throw StepRefusal(ipat_text::kLimitMessage, "");
+        case Outcome::Unknown:
+            if (!m_journal.settle(pass.id, JournalState::Unknown, "", time, error))
+                AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
+            m_unknown.push_back(pass.id);
+            throw StepRefusal(limitShown ? ipat_text::kLimitMessage : ipat_text::kOutcomeUnknown, why);
+    }
+}
+
+void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows) {
+    AppLog.InfoLog(std::string(kType) + "BrExec");
+    IpatBusyScope busy;
+    if (!busy.acquired()) {
+        AppLog.WarnLog(std::string(kType) + "BrExec: refused while another IPAT run is in progress");
+        return;
+    }
+    try {
+        IpatErrMsg.clear();
+        IpatVoteOK = 0;
+        if (!LogIn()) return;
+        int16_t ok = 0;
+        size_t pending = 0;
+        for (const auto& r : list) pending += r.VoteStat == 0 ? 1 : 0;
+        const size_t passes = m_settings.confirm() ? 1 : (pending + kPassLimit - 1) / kPassLimit;
+        for (size_t p = 0; p < passes; ++p) {
+            IpatVoteMenu(list, ok);
+            if (!ok) return;
+            IpatVoteEnd(list, rows, ok);
+            if (!ok) return;
+            bool all = true;
+            for (const auto& r : list) all = all && r.VoteStat == 9;
+            if (all || m_settings.confirm()) {
+                IpatVoteOK = -1;
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        AppLog.ErrorLog(std::string(kType) + "BrExec<<" + e.what() + ">>");
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ipat/IpatDriver.h"
+#include "ipat/IpatJournal.h"
+#include "ipat/IpatVoteScripts.h"
+#include "purchase/IpatVoteRec.h"
+
+namespace kestrova {
+
+// What the vote was started with, taken once when the user said yes: a settings dialog saved
+// during the vote changes nothing in it.
+struct IpatVoteSettings {
+    int16_t voteMode = 1;  // exactly 0: automatic voting; anything else: confirm voting
+    std::string acctNo;    // "0".."2"
+    bool confirm() const { return voteMode != 0; }
+};
+
+// The vote over the IPAT pages: log-in, then passes of at most 50 bets, each entered on a freshly
+// opened vote page and then either shown to the user at the confirmation (confirm voting, one
+// pass) or bought, with its receipt read (automatic voting). Every pass is written to the journal
+// before its purchase is submitted; its outcome (bought, refused, unknown) is recorded there.
+class IpatVoteDriver : public IpatDriver {
+public:
+    IpatVoteDriver(IpatBrowser& browser, IpatJournal& journal, IpatVoteSettings settings,
+                   Timeouts timeouts = IpatTimeouts());
+
+    // Confirm voting: called when the confirmation page is filled in and the bets are taken as
+    // voted; it closes the communication dialog and shows the browser window.
+    void setConfirmShown(std::function<void()> shown) { m_confirmShown = std::move(shown); }
+
+    // Votes the records whose VoteStat is 0. `rows` holds each record's purchase-list row (26
+    // cells), in the same order, for the journal. IpatVoteOK -1 when every pass succeeded.
+    void BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows);
+
+    // One pass: opens the vote page and enters up to 50 pending records (VoteStat 0 to -1).
+    void IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& result);
+    // Finishes the pass: the confirmation, then the purchase and its receipt (VoteStat -1 to 9).
+    void IpatVoteEnd(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, int16_t& result);
+
+    // The passes of this vote whose outcome is unknown (their rows are locked).
+    const std::vector<std::string>& unknownPasses() const { return m_unknown; }
+    // The passes bought in this vote.
+    const std::vector<std::string>& boughtPasses() const { return m_bought; }
+    // Records entered in the last pass.
+    int enteredInPass() const { return static_cast<int>(m_pass.size()); }
+
+    // The page entry of a record: the four lists' texts, the units and the boxes to tick (枠連's
+    // "99" only for the same bracket twice). False for a bet type the page has no boxes for.
+    static bool EntryOf(const IpatVoteRec& rec, ipat_script::VoteBetEntry& entry, std::string& numberStep);
+    // The confirmation's total line as digits: blanks, full-width blanks, commas, "合計金額" and
+    // "円" removed.
+    static std::string ParseTotal(const std::string& line);
+
+private:
+    void CheckDialogs(const std::string& where);
+    void Purchase(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, long long total);
+
+    IpatJournal& m_journal;
+    IpatVoteSettings m_settings;
+    std::function<void()> m_confirmShown;
+    std::vector<size_t> m_pass;  // the indices entered in the current pass
+    std::vector<std::string> m_unknown, m_bought;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,54 @@
+#pragma once
+
+// A purchase list for voting tests and the vote benchmark: 120 bets over all eight bet types.
+#include <string>
+#include <vector>
+
+#include "core/Grid.h"
+#include "core/RaceCodes.h"
+#include "racefiles/PurchaseRecord.h"
+
+namespace kestrova::test {
+
+struct Bet {
+    int siki;
+    std::string kumi;
+    int units;
+};
+
+// 120 bets over all eight types, 枠連 a-a and a-b among them, stakes of 1 to 5 units.
+inline std::vector<Bet> mixedBets() {
+    std::vector<Bet> bets;
+    auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    int k = 0;
+    for (int h = 1; h <= 18; ++h) bets.push_back({0, two(h), 1 + k++ % 5});
+    for (int h = 1; h <= 18; ++h) bets.push_back({1, two(h), 1 + k++ % 5});
+    for (int a = 1; a <= 8 && bets.size() < 56; ++a)
+        for (int b = a; b <= 8 && bets.size() < 56; b += 2) bets.push_back({2, std::to_string(a) + "－" + std::to_string(b), 1 + k++ % 5});
+    for (int b = 2; b <= 17; ++b) bets.push_back({3, "01－" + two(b), 1 + k++ % 5});
+    for (int b = 3; b <= 14; ++b) bets.push_back({4, "02－" + two(b), 1 + k++ % 5});
+    for (int b = 2; b <= 13; ++b) bets.push_back({5, two(b) + "→01", 1 + k++ % 5});
+    for (int c = 4; c <= 15; ++c) bets.push_back({6, "01－02－" + two(c), 1 + k++ % 5});
+    for (int c = 4; c <= 15; ++c) bets.push_back({7, "03→01→" + two(c), 1 + k++ % 5});
+    return bets;
+}
+
+// Writes the bets into the purchase-list grid as unvoted rows of the race, Ｎｏ 1, 2, ...
+inline void FillVoteGrid(Grid& grid, const std::string& raceKey, const std::vector<Bet>& bets) {
+    using namespace kaime;
+    grid.setRows(1 + static_cast<int>(bets.size()));
+    for (size_t i = 0; i < bets.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, "");
+        grid.setText(r, kRaceKey1, raceKey.substr(0, 14));
+        grid.setText(r, kRaceKey2, raceKey.substr(14));
+        grid.setText(r, kVoteState, "0");
+        grid.setText(r, kSikiCd, std::to_string(bets[i].siki));
+        grid.setText(r, kNo, std::to_string(r));
+        grid.setText(r, kSikiName, MAKE_SIKISEL(bets[i].siki));
+        grid.setText(r, kKumi, bets[i].kumi);
+        grid.setText(r, kStake, std::to_string(bets[i].units * 100));
+    }
+}
+
+}  // namespace kestrova::test

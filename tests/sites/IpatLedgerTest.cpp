@@ -1,0 +1,141 @@
+// The stand-in IPAT site's purchase pages over plain HTTP: the confirmation stores the order, the
+// receipt page checks every value, records the purchase before it answers, flags an order bought
+// twice, refuses over the limit and applies the receipt faults.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cctype>
+#include <regex>
+#include <string>
+
+#include "sites/IpatStandIn.h"
+#include "sites/SiteServer.h"
+
+namespace kestrova::test {
+namespace {
+
+using sites::IpatStandIn;
+
+// A form value percent-encoded.
+std::string formValue(const std::string& text) {
+    std::string out;
+    const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+class IpatLedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sites.start({sites::Site::Ipat}));
+        state = IpatStandIn::of(sites.server(sites::Site::Ipat)->http());
+        ASSERT_TRUE(state);
+        state->set("now", "11:00");
+        client = std::make_unique<httplib::Client>(sites.url(sites::Site::Ipat));
+        auto inet = client->Post("/pw_080_i.cgi", "inetid=" + std::string(IpatStandIn::kInetId),
+                                 "application/x-www-form-urlencoded");
+        ASSERT_TRUE(inet);
+        const std::string cookie = inet->get_header_value("Set-Cookie");
+        headers = {{"Cookie", cookie.substr(0, cookie.find(';'))}};
+        const std::string i = IpatStandIn::kKanyuNo, p = IpatStandIn::kAnNo, r = IpatStandIn::kParsNo;
+        auto login = post("/sb_login.cgi", "i=" + i + "&p=" + p + "&r=" + r + "&u=" + i + p + r);
+        ASSERT_NE(login.find("sb_status"), std::string::npos);
+    }
+    std::string post(const std::string& path, const std::string& body) {
+        auto res = client->Post(path, headers, body, "application/x-www-form-urlencoded");
+        return res ? res->body : std::string("<no answer>");
+    }
+    // Shows a confirmation for the bets and returns its order id.
+    std::string confirm(const std::string& bets) {
+        const std::string page = post("/sb_confirm.cgi", "sb_bets=" + formValue(bets));
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(page, m, std::regex("name=\"sb_oid\" value=\"([^\"]+)\""))) << page;
+        return m.size() > 1 ? m[1].str() : "";
+    }
+    std::string buy(const std::string& oid, const std::string& total, const std::string& pin = IpatStandIn::kAnNo) {
+        const std::string i = IpatStandIn::kKanyuNo, r = IpatStandIn::kParsNo;
+        return post("/pw_070_i.cgi", "i=" + i + "&p=" + pin + "&r=" + r + "&u=" + i + pin + r + "&s=" + total +
+                                         "&sb_oid=" + oid);
+    }
+
+    sites::StandInSites sites;
+    std::shared_ptr<IpatStandIn> state;
+    std::unique_ptr<httplib::Client> client;
+    httplib::Headers headers;
+};
+
+const std::string kTwoBets = "中山(日)|11|馬連|通常|03-07|12;中山(日)|11|枠連|通常|3-3|2;";
+
+TEST_F(IpatLedgerTest, ConfirmationShowsTheTotalAndReceiptRecordsOnce) {
+    const std::string oid = confirm(kTwoBets);
+    EXPECT_NE(post("/sb_confirm.cgi", "sb_bets=" + formValue(kTwoBets)).find("合計金額　1,400円"),
+              std::string::npos);
+    // Any wrong value is refused and nothing is recorded.
+    EXPECT_EQ(buy(oid, "1300").find("受付番号"), std::string::npos);
+    EXPECT_EQ(buy(oid, "1400", "0000").find("受付番号"), std::string::npos);
+    EXPECT_EQ(buy("sb999", "1400").find("受付番号"), std::string::npos);
+    EXPECT_TRUE(state->ledger().purchases().empty());
+
+    const std::string page = buy(oid, "1400");
+    EXPECT_NE(page.find("受付番号：0001 受付時刻：11:00:"), std::string::npos) << page;
+    EXPECT_NE(page.find("受付ベット数：2"), std::string::npos);
+    ASSERT_EQ(state->ledger().purchases().size(), 1u);
+    const auto bets = state->ledger().bets();
+    ASSERT_EQ(bets.size(), 2u);
+    EXPECT_EQ(bets[1], (sites::LedgerBet{"中山(日)", "11", "枠連", "通常", "3-3", 2}));
+    EXPECT_EQ(state->ledger().resubmitted(), 0);
+    buy(oid, "1400");
+    EXPECT_EQ(state->ledger().resubmitted(), 1);
+}
+
+TEST_F(IpatLedgerTest, LimitRefusesWithoutRecording) {
+    state->set("limit_yen", "1000");
+    const std::string page = buy(confirm(kTwoBets), "1400");
+    EXPECT_NE(page.find("購入限度額を超えました。"), std::string::npos);
+    EXPECT_TRUE(state->ledger().purchases().empty());
+    EXPECT_EQ(state->ledger().refused(), 1);
+}
+
+// The faults after the purchase: each one is recorded first.
+TEST_F(IpatLedgerTest, ReceiptFaultsRecordFirst) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {"receipt_no_h2", "1", "ご購入ありがとうございました。", "class=\"h2\""},
+        {"receipt_no_count", "1", "受付時刻：", "受付ベット数："},
+        {"receipt_with_limit", "1", "購入限度額を超えました。", nullptr},
+        {"receipt_fewer", "1", "受付ベット数：1", nullptr},
+        {"receipt_newline", "1", "\n        受付時刻：", nullptr},
+        {"receipt_drop", "1", nullptr, "受付番号"},
+    };
+    size_t bought = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->resetSwitches();
+        state->set("now", "11:00");
+        state->set(c.name, c.value);
+        const std::string page = buy(confirm(kTwoBets), "1400");
+        if (c.present) {
+            EXPECT_NE(page.find(c.present), std::string::npos) << page;
+        }
+        if (c.absent) {
+            EXPECT_EQ(page.find(c.absent), std::string::npos) << page;
+        }
+        EXPECT_EQ(state->ledger().purchases().size(), ++bought);
+    }
+    EXPECT_EQ(state->ledger().purchases()[3].bets.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrova::test
