@@ -81,6 +81,8 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
         QCoreApplication::processEvents();
         if (g_site->ledger().bets().size() != bets.size()) state.SkipWithError("the vote did not buy every bet");
     }
+    for (QWidget* w : registry.windows()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetWindowRegistry(nullptr);
 }
 BENCHMARK(BM_IpatAutomaticVote120)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_site.reset();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);

@@ -42,6 +42,8 @@ public:
     // Runs the vote. False when it ended before anything could have been bought (voting hours,
     // log-in refused: the runner told the user); the rows are then left unchanged.
     virtual bool run(std::vector<IpatVoteRec>& records) = 0;
+    // Told just before run(): the purchase list the records come from (read only).
+    virtual void listOfVote(const Grid& /*list*/) {}
     // After the accepted bets are written back and saved (`saved` false when the save failed):
     // the completion message, the side panel, the contest offer, closing the IPAT windows.
     virtual void finish(bool saved) = 0;

@@ -150,6 +150,7 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
         bool saved = true;
         {
             BusyFlag busy(m_voteBusy);
+            runner.listOfVote(m_grid);
             if (!runner.run(IpatVoteList)) {
                 SetMousePointer(1);
                 return;

@@ -382,6 +382,7 @@ TEST_F(IpatVoteWebTest, RefusalsWhileAPassWaits) {
     IpatVoteMode = 0;
     Suite().ipat->set("slow", "/pw_050_i.cgi:1200");
     bool tried = false;
+    const int loginsBefore = Suite().ipat->logins();
     Grid panel(1, 15, 0, 0);
     panel.setText(0, 0, "old");
     QTimer::singleShot(400, [&] {
@@ -398,7 +399,7 @@ TEST_F(IpatVoteWebTest, RefusalsWhileAPassWaits) {
     EXPECT_TRUE(tried);
     EXPECT_EQ(panel.text(0, 0), "old");
     EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
-    EXPECT_EQ(Suite().ipat->logins(), Suite().ipat->logins());
+    EXPECT_EQ(Suite().ipat->logins(), loginsBefore + 1);  // the refused fetch and vote never logged in
     EXPECT_EQ(grid.rows(), 9);
     EXPECT_EQ(unvotedRows(), 0);
     const auto texts = boxTexts();

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <string>
 
 #include "core/UserInterface.h"
 #include "ui/common/QtWindowRegistry.h"
@@ -36,6 +38,9 @@ TEST(IpatDlgTest, OneDialogAfterTwoOpensAndClosingAClosedOneDoesNothing) {
     EXPECT_EQ(IpatDlgForm->progress(), 100);
     EXPECT_GE(IpatDlgForm->x(), 0);
     EXPECT_GE(IpatDlgForm->y(), 0);
+    // KESTROVA_SCREENSHOTS=<folder> keeps a picture of the dialog (docs/ipat-communication.png).
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS"))
+        IpatDlgForm->grab().save(QString::fromStdString(std::string(folder) + "/ipat-communication.png"));
 
     IpatDlgForm->kill();
     flush();

@@ -27,11 +27,13 @@ public:
         std::function<void()> contestOffer;  // after a vote that completed
     };
     // `windows` null: the program's registry. `list` is the purchase list the records come from
-    // (read only: the journal keeps each bet's whole row); null: the journal's rows are made from
-    // the records (race, type, Ｎｏ, combination, stake).
+    // (read only: the journal keeps each bet's whole row; the bet window names its list before
+    // each vote); null: the journal's rows are made from the records (race, type, Ｎｏ,
+    // combination, stake).
     QtIpatVoteRunner(QtWindowRegistry* windows, const Grid* list, Hooks hooks = {},
                      IpatTimeouts timeouts = IpatTimeouts(), IpatJournal journal = IpatJournal::Default());
 
+    void listOfVote(const Grid& list) override { m_list = &list; }
     bool run(std::vector<IpatVoteRec>& records) override;
     void finish(bool saved) override;
 
