@@ -10,7 +10,9 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
+#include "core/SsLogging.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/IpatJournalSave.h"
 #include "purchase/IpatVoteRec.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
@@ -22,6 +24,7 @@
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
+#include "tfjv/ContestEntry.h"
 
 namespace kestrova {
 
@@ -60,8 +63,15 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     IpatBetLocked = [](const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
                        const std::string& stake) { return IpatJournal::Default().isLocked(raceKey, sikiCd, kumi, stake); };
     if (ipat) {
+        // A vote cut short by a crash or a power cut: its passes left "submitting" become unknown
+        // (their bets stay locked until the user answers) and a pass bought but not saved is saved
+        // now, before any window can vote.
+        std::vector<std::string> errors;
+        if (IpatJournal::Default().recover(&SaveJournalPass, errors) > 0)
+            for (const std::string& e : errors) AppLog.ErrorLog("MainWiring:recover<<" + e + ">>");
         QtIpatVoteRunner::Hooks hooks;
         hooks.refreshPanel = [] { MainWindows::OpenPnlForm(); };
+        hooks.contestOffer = [] { ContestOffer(); };
         m_voteRunner = std::make_unique<QtIpatVoteRunner>(nullptr, nullptr, hooks);
     }
     InstallKaimeListPort(&m_odds, &measurer, m_voteRunner.get());

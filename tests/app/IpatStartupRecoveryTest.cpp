@@ -1,0 +1,74 @@
+// The program's start-up settles IPAT passes a crash left open: a pass left "submitting" locks its
+// bets as unknown, and a pass bought but not saved is saved to the race's purchase list once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/IpatInfoStandIn.h"
+#include "app/MainWiring.h"
+#include "ipat/IpatJournal.h"
+#include "racefiles/PurchaseRecord.h"
+#include "racefiles/RaceFilePaths.h"
+#include "support/Sandbox.h"
+#include "ui/common/QtTextMeasurer.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace kaime;
+constexpr const char* kRace = "2026032206020811";
+
+JournalPass onePass(const std::string& kumi, const std::string& no) {
+    JournalBet b;
+    b.cells.assign(kColumns, "");
+    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
+    b.cells[kRaceKey2] = std::string(kRace).substr(14);
+    b.cells[kVoteState] = "0";
+    b.cells[kSikiCd] = "3";
+    b.cells[kNo] = no;
+    b.cells[kSikiName] = "馬連";
+    b.cells[kKumi] = kumi;
+    b.cells[kStake] = "100";
+    JournalPass p;
+    p.raceKey = kRace;
+    p.acctNo = "0";
+    p.bets = {b};
+    p.totalYen = 100;
+    return p;
+}
+
+size_t listRows() {
+    std::vector<PurchaseRecord::Fields> rows;
+    std::vector<ListFile::DamagedLine> damaged;
+    std::string error;
+    PurchaseRecord::Load(RaceFilePaths::Vote(kRace), PurchaseRecord::Kind::Purchase, rows, damaged, error);
+    return rows.size();
+}
+
+class IpatStartupRecoveryTest : public Sandbox {};
+
+TEST_F(IpatStartupRecoveryTest, OpenPassesAreSettledOnceWhenTheProgramStarts) {
+    std::filesystem::create_directories(dir() / "appdata" / "IpatLst");
+    IpatJournal journal = IpatJournal::Default();
+    std::string error;
+    JournalPass submitting = onePass("01－02", "1");
+    ASSERT_TRUE(journal.begin(submitting, error)) << error;
+    JournalPass bought = onePass("03－04", "2");
+    ASSERT_TRUE(journal.begin(bought, error)) << error;
+    ASSERT_TRUE(journal.settle(bought.id, JournalState::Bought, "0011", "2026/03/22 11:02:00", error)) << error;
+
+    QtTextMeasurer measurer;
+    IpatInfoStandIn ipat;
+    for (int start = 0; start < 2; ++start) MainWiring wiring(measurer, &ipat);
+
+    JournalPass s, b;
+    ASSERT_TRUE(journal.find(submitting.id, s));
+    EXPECT_EQ(s.state, JournalState::Unknown);
+    EXPECT_TRUE(journal.isLocked(kRace, "3", "01－02", "100"));
+    ASSERT_TRUE(journal.find(bought.id, b));
+    EXPECT_TRUE(b.saved);
+    EXPECT_EQ(listRows(), 1u);  // saved once, though the program started twice
+}
+
+}  // namespace
+}  // namespace kestrova::test
