@@ -206,9 +206,11 @@ protected:
     Grid grid{2, kColumns, 1, 0};
     PurchaseArea area{host, grid, odds, measurer};
     int panelRefreshes = 0;
+    int contestOffers = 0;
     int questions = 0;
     bool answerUnknown = true;
-    QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, {}}, kVoteTimeouts};
+    QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
+                            kVoteTimeouts};
 };
 
 TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
@@ -240,6 +242,7 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     EXPECT_EQ(last.rfind("投票が完了しました。\r\n受付番号：" + purchases[2].receipt + " 受付時刻：", 0), 0u) << last;
     EXPECT_NE(last.find("受付ベット数：20"), std::string::npos);
     EXPECT_EQ(panelRefreshes, 1);
+    EXPECT_EQ(contestOffers, 1);  // the contest entry is offered once the vote is complete
     EXPECT_TRUE(IpatBrForm.isNull());
     EXPECT_TRUE(IpatDlgForm.isNull());
     EXPECT_FALSE(IpatBusy::active());
