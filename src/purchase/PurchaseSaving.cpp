@@ -55,7 +55,8 @@ bool PurchaseArea::SavePendingVotes() {
 
 bool PurchaseArea::CombiSave() {
     AppLog.TraceLog("frmKaime:CombiSave");
-    if (m_voteBusy) return false;
+    // Leaving the race (a race change) waits for the vote: its rows are not saved yet.
+    if (refuseWhileVoting()) return false;
     bool stay = false;
     TrapCommand("CombiSave", [&] {
         if (isEmpty()) return;

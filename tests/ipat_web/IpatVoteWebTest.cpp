@@ -19,6 +19,7 @@
 
 #include "VoteBets.h"
 #include "WebTestEnvironment.h"
+#include "bet/BetGlobals.h"
 #include "core/DialogSeams.h"
 #include "core/UserInterface.h"
 #include "core/Globals.h"
@@ -106,6 +107,8 @@ protected:
         IpatErrCode = 0;
         IpatErrMsg.clear();
         IpatSilent = 0;
+        KaimeTop = 0;
+        KaimeLeft = 0;
         std::error_code ec;
         std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
         std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
@@ -260,6 +263,9 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
 
     bets.resize(12);
     fill(bets);
+    // The bet window's place (twips): the confirmation window opens 4500 twips to its right.
+    KaimeTop = 1500;
+    KaimeLeft = 3000;
     long long total = 0;
     for (const auto& b : bets) total += b.units * 100;
     vote();
@@ -274,6 +280,7 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->pos(), QPoint((3000 + 4500) / 15, 1500 / 15));
     // The side panel's refresh unloads "frmIpatBr": not the user's confirmation window.
     FormLdChk("frmIpatBr", 1);
     flush();

@@ -17,6 +17,8 @@
 #include "selection/SelectionPanel.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/purchase/KaimeListPort.h"
+#include "core/Options.h"
+#include "purchase/IpatVoteRec.h"
 
 namespace kestrova::test {
 namespace {
@@ -46,6 +48,17 @@ protected:
         std::vector<std::string> out;
         for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, col));
         return out;
+    }
+    // A 三連単 box of the horses, fixed into the purchase list.
+    static void trifectaBox(frmKaime* w, std::initializer_list<int> horses) {
+        SelectionEngine& e = w->engine();
+        e.clickOptSiki(siki::kSanrentan);
+        e.clickOptHos(hos::kBox);
+        e.panel().ChkGuard = 1;
+        for (int horse : horses) e.panel().setChk(1, horse - 1, 1);
+        e.panel().ChkGuard = 0;
+        e.generationDriver().EDIT_CHK(0);
+        w->cmdFIX_Click();
     }
     StoreOdds odds;
 };
@@ -126,14 +139,7 @@ TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
     const std::string file = "appdata/CombiLst/2026032206020811.lst";
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);
-    SelectionEngine& e = w->engine();
-    e.clickOptSiki(siki::kSanrentan);
-    e.clickOptHos(hos::kBox);
-    e.panel().ChkGuard = 1;
-    for (int horse : {6, 7, 9}) e.panel().setChk(1, horse - 1, 1);
-    e.panel().ChkGuard = 0;
-    e.generationDriver().EDIT_CHK(0);
-    w->cmdFIX_Click();
+    trifectaBox(w, {6, 7, 9});
     ASSERT_EQ(dynamic_cast<BetWindowHost*>(w)->purchaseGrid().rows(), 7);
 
     // Closing asks; Yes replaces the saved list.
@@ -166,6 +172,61 @@ TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
     fourth->close();
     flush();
     EXPECT_FALSE(std::filesystem::exists(path(file)));
+}
+
+// A vote that waits on IPAT: the race change tried meanwhile, then every bet bought.
+class WaitingRunner : public IpatVoteRunner {
+public:
+    bool run(std::vector<IpatVoteRec>& records) override {
+        if (during) during();
+        for (auto& r : records) {
+            r.VoteStat = 9;
+            r.AcctNo = "1";
+            r.UkeNo = "0123";
+            r.VoteTime = "2026/03/22 15:00:00";
+        }
+        return true;
+    }
+    void finish(bool) override {}
+    std::function<void()> during;
+};
+
+TEST_F(BetWindowPurchaseTest, RaceChangeIsRefusedWhileTheVoteRuns) {
+    WaitingRunner runner;
+    InstallKaimeListPort(&odds, &measurer, &runner);
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    trifectaBox(w, {6, 7, 9});
+    Grid& g = dynamic_cast<BetWindowHost*>(w)->purchaseGrid();
+    ASSERT_EQ(g.rows(), 7);
+    w->findChild<QLineEdit*>("txtKIN")->setText("100");
+    w->findChild<QRadioButton*>("OptKIN_1")->setChecked(true);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
+
+    bool tried = false;
+    runner.during = [&] {
+        tried = true;
+        w->ToBar1_ButtonClick("NextRace");
+        EXPECT_EQ(w->raceKey(), kRace11);
+        EXPECT_TRUE(w->isEnabled());
+    };
+    const int16_t mode = IpatVoteMode;
+    IpatVoteMode = 0;
+    boxes.setNextAnswer(mb::kResultYes);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatGo"), Qt::LeftButton);
+    IpatVoteMode = mode;
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(shownBox("投票処理中です。終了するまでお待ち下さい。"));
+    EXPECT_EQ(w->raceKey(), kRace11);
+    EXPECT_EQ(column(g, kVoteMark), std::vector<std::string>(6, "済"));
+    EXPECT_EQ(column(g, kReceipt), std::vector<std::string>(6, "0123"));
+
+    // With the vote over, the same change leaves the race.
+    w->ToBar1_ButtonClick("NextRace");
+    flush();
+    ASSERT_EQ(KaimeForm, w);
+    EXPECT_NE(w->raceKey(), kRace11);
+    InstallKaimeListPort(&odds, &measurer);
 }
 
 }  // namespace

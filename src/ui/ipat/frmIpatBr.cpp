@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "bet/BetGlobals.h"
 #include "core/Globals.h"
 #include "core/SsLogging.h"
 #include "ui/common/QtWindowRegistry.h"
@@ -36,6 +37,8 @@ frmIpatBr::frmIpatBr(QtWindowRegistry& windows, IpatTimeouts timeouts)
     layout->addWidget(WebBr, 1);
     m_browser->setShowHandler([this] {
         lblMSG->hide();
+        // Where the bet window opens its odds window: beside the bet window, 4500 twips right.
+        move((KaimeLeft + 4500) / kTwipsPerPixel, KaimeTop / kTwipsPerPixel);
         resize(800, 600);
         show();
         raise();
