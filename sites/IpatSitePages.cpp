@@ -6,12 +6,14 @@
 //
 // Every page after the log-in needs the session cookie "sb_sid" of a logged-in session; without
 // one the entry page is answered.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "core/Currency.h"
 #include "sites/IpatStandIn.h"
 #include "sites/IpatPageKit.h"
 #include "sites/SiteServer.h"
@@ -179,6 +181,9 @@ std::string raceTable(int offset, int now) {
     return t + "        </table>\n";
 }
 
+// The purchase limit of the test account before the day's purchases.
+constexpr long long kDayLimitYen = 100000;
+
 std::string topPage(IpatStandIn& state) {
     const int now = state.nowMinutes();
     int meetings = 3;
@@ -212,7 +217,7 @@ std::string topPage(IpatStandIn& state) {
     body += "    <div class=\"sb_status\">\n      <p class=\"time\">" + std::string(time) +
             "</p>\n"
             "      <p class=\"maxPrice\">購入限度額 " +
-            state.value("limit_text", "100,000") +
+            state.value("limit_text", FormatThousands(Currency::fromInt(std::max(0LL, kDayLimitYen - state.ledger().boughtYen())))) +
             "円</p>\n"
             "      <p class=\"maxNumber\">残り 2000件</p>\n"
             "    </div>\n";
@@ -259,12 +264,17 @@ std::string balancePage(IpatStandIn& state) {
         for (const char* c : cells) t += std::string("          <td>") + c + "</td>\n";
         t += "        </tr>\n";
     };
+    // The day's purchases of the ledger lower the limit and count as bought.
+    const long long bought = state.ledger().boughtYen();
+    const std::string limit = FormatThousands(Currency::fromInt(std::max(0LL, kDayLimitYen - bought))) + "円";
+    const std::string count = std::to_string(state.ledger().purchases().size()) + "件";
+    const std::string spent = FormatThousands(Currency::fromInt(bought)) + "円";
     row({"銀行預金残高", "100,000円", "", ""});
-    row({"購入限度額", "100,000円", "購入件数", "0件"});
+    row({"購入限度額", limit.c_str(), "購入件数", count.c_str()});
     if (shortRow)
-        row({"当日購入金額", "0円", "当日払戻金額"});
+        row({"当日購入金額", spent.c_str(), "当日払戻金額"});
     else
-        row({"当日購入金額", "0円", "当日払戻金額", "0円"});
+        row({"当日購入金額", spent.c_str(), "当日払戻金額", "0円"});
     row({"前日払戻金額", "0円"});
     row({"入金指示残回数", "3回"});
     t += "      </tbody>\n    </table>\n";

@@ -20,6 +20,7 @@
 #include "VoteBets.h"
 #include "WebTestEnvironment.h"
 #include "bet/BetGlobals.h"
+#include "core/Currency.h"
 #include "core/DialogSeams.h"
 #include "core/UserInterface.h"
 #include "core/Globals.h"
@@ -249,6 +250,15 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     EXPECT_TRUE(IpatBrForm.isNull());
     EXPECT_TRUE(IpatDlgForm.isNull());
     EXPECT_FALSE(IpatBusy::active());
+    // The side panel's fetch after the vote shows the day's purchases on the balance page.
+    const long long spent = Suite().ipat->ledger().boughtYen();
+    ASSERT_GT(spent, 0);
+    Grid info(1, 15, 0, 0);
+    QtIpatInfoSource source(&registry, kVoteTimeouts);
+    source.GetIPATInfo(info);
+    EXPECT_EQ(IpatInfo[1], FormatThousands(Currency::fromInt(100000 - spent)) + "円");
+    EXPECT_EQ(IpatInfo[3], "3件");
+    EXPECT_EQ(IpatInfo[5], FormatThousands(Currency::fromInt(spent)) + "円");
 }
 
 TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {

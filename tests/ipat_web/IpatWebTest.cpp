@@ -43,6 +43,7 @@ protected:
         SetWindowRegistry(&registry);
         Suite().ipat->resetSwitches();
         Suite().ipat->set("now", "11:00");
+        Suite().ipat->ledger().clear();
         IpatInetId = IpatStandIn::kInetId;
         IpatKanyuNo = IpatStandIn::kKanyuNo;
         IpatAnNo = IpatStandIn::kAnNo;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,7 +18,9 @@
 #include "selection/SelectionEngine.h"
 #include "selection/SelectionPanel.h"
 #include "ui/bet/BetWindowFixture.h"
+#include "ui/main/MainWindows.h"
 #include "ui/purchase/KaimeListPort.h"
+#include "bet/BetGlobals.h"
 #include "core/Options.h"
 #include "purchase/IpatVoteRec.h"
 
@@ -227,6 +231,25 @@ TEST_F(BetWindowPurchaseTest, RaceChangeIsRefusedWhileTheVoteRuns) {
     ASSERT_EQ(KaimeForm, w);
     EXPECT_NE(w->raceKey(), kRace11);
     InstallKaimeListPort(&odds, &measurer);
+}
+
+// Inside the main window's area the odds button keeps the place of the child window that holds the
+// bet window: the odds, result and IPAT confirmation windows open beside it.
+TEST_F(BetWindowPurchaseTest, OddsButtonKeepsThePlaceOfTheWindowInTheMainArea) {
+    QMdiArea mdi;
+    mdi.resize(1400, 900);
+    MainWindows::setContext(&registry, &mdi);
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->move(40, 30);
+    w->ToBar1_ButtonClick("ODDS");
+    EXPECT_EQ(KaimeLeft, 40 * 15);
+    EXPECT_EQ(KaimeTop, 30 * 15);
+    w->close();
+    flush();
+    MainWindows::setContext(&registry, nullptr);
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ private:
     void Tim1_Timer();
     bool saveRace(std::string& failed);
     void changeRace(const std::function<bool()>& choose);
+    void storePlace() const;
     void applyTableSize();
     void ChkSave(std::string& failed);
     void UmaChkSave(std::string& failed);

@@ -325,8 +325,7 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
                 return;
             }
             OddsTitle = OddsTitleOf(m_lblRaceInfo[0]->text().toStdString());
-            KaimeTop = y() * kTwips;
-            KaimeLeft = x() * kTwips;
+            storePlace();
             FormLdChk("frmODDS", 1);
             Grid* odds = nullptr;
             if (!refreshGrid(grid_id::OzTanPuku, odds)) return;
@@ -338,8 +337,7 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
                 MsgInfo("オッズは、このバージョンではまだ使用できません。");
             }
         } else if (key == QLatin1String("LookRst")) {
-            KaimeTop = y() * kTwips;
-            KaimeLeft = x() * kTwips;
+            storePlace();
             FormLdChk("frmRaceRst", 1);
             Grid* result = nullptr;
             if (!refreshGrid(grid_id::RaceRest, result)) return;
@@ -370,6 +368,14 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
         SetMousePointer(1);
         LogProcError("frmKaime:ToBar1_ButtonClick", e.what());
     }
+}
+
+// The window's place for the odds, result and IPAT windows: inside the main window's area the
+// child window that holds this one.
+void frmKaime::storePlace() const {
+    const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    KaimeTop = frame->y() * kTwips;
+    KaimeLeft = frame->x() * kTwips;
 }
 
 bool frmKaime::refreshGrid(int16_t id, Grid*& out) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -11,6 +12,7 @@
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatBrowser.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 
@@ -37,8 +39,11 @@ frmIpatBr::frmIpatBr(QtWindowRegistry& windows, IpatTimeouts timeouts)
     layout->addWidget(WebBr, 1);
     m_browser->setShowHandler([this] {
         lblMSG->hide();
-        // Where the bet window opens its odds window: beside the bet window, 4500 twips right.
-        move((KaimeLeft + 4500) / kTwipsPerPixel, KaimeTop / kTwipsPerPixel);
+        // Where the bet window opens its odds window: beside the bet window, 4500 twips right. The
+        // place is in the main window's area, where the bet window lives; this window is on its own.
+        const QPoint place((KaimeLeft + 4500) / kTwipsPerPixel, KaimeTop / kTwipsPerPixel);
+        QMdiArea* area = MainWindows::area();
+        move(area ? area->viewport()->mapToGlobal(place) : place);
         resize(800, 600);
         show();
         raise();
