@@ -145,15 +145,6 @@ const char* JournalStateName(JournalState state) {
     return "unknown";
 }
 
-std::string VoteTimeText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
-    return buf;
-}
-
 IpatJournal::IpatJournal(std::string folder) : m_folder(std::move(folder)) {}
 
 IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal")); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "purchase/IpatVoteRec.h"
+
 namespace kestrova {
 
 // The record of every IPAT purchase pass, kept so that no bet is ever bought twice or bought
@@ -93,9 +95,6 @@ private:
 };
 
 const char* JournalStateName(JournalState state);
-
-// The local time as the purchase list writes a vote's time: "yyyy/mm/dd hh:mm:ss".
-std::string VoteTimeText();
 
 // The receipt number of a receipt text: the text before "受付時刻：" without "受付番号：", white
 // space trimmed; "" unless it is digits only.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "core/Currency.h"
@@ -86,6 +87,15 @@ bool IsVotableKumi(std::string_view sikiCd, std::string_view kumiText) {
         seen.push_back(h);
     }
     return true;
+}
+
+std::string VoteTimeText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
 }
 
 }  // namespace kestrova

@@ -1,4 +1,3 @@
-#include <ctime>
 #include <exception>
 
 #include "core/KumiText.h"
@@ -39,15 +38,6 @@ public:
 private:
     bool& m_flag;
 };
-
-std::string nowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
-    return buf;
-}
 
 // Marks a row as voted: state "1", the vote mark on light cyan, no delete tick, who/what/when.
 void markVoted(Grid& g, int r, const char* mark, const std::string& acct, const std::string& receipt,
@@ -207,7 +197,7 @@ void PurchaseArea::cmdIpatSim_Click() {
         std::string key;
         {
             RedrawPause pause(m_grid);
-            const std::string time = nowText();
+            const std::string time = VoteTimeText();
             for (int r : rows) {
                 markVoted(m_grid, r, "仮", IpatAcctNo, "9999", time);
                 key = m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2);

@@ -294,25 +294,31 @@ void frmDataAls::cmdKaimeSet_Click() {
     }
 }
 
+void frmDataAls::runWithInputsDisabled(const std::function<void()>& action) {
+    m_running = true;
+    const auto inputs = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : inputs) w->setEnabled(false);
+    struct Restore {
+        frmDataAls* self;
+        const QList<QWidget*>& inputs;
+        ~Restore() {
+            for (QWidget* w : inputs) w->setEnabled(true);
+            self->m_running = false;
+        }
+    } restore{this, inputs};
+    action();
+}
+
 void frmDataAls::cmdAllKaimeSet_Click() {
     if (m_running || DayRunRunning()) return;
     TrapHandler(kWindow, "cmdAllKaimeSet_Click", [&] {
-        m_running = true;
-        const auto inputs = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QWidget* w : inputs) w->setEnabled(false);
-        StoreDayRunHost host(m_store, m_bet, [this] { return !m_closeAsked; });
-        struct Restore {
-            frmDataAls* self;
-            const QList<QWidget*>& inputs;
-            ~Restore() {
-                for (QWidget* w : inputs) w->setEnabled(true);
-                self->m_running = false;
-            }
-        } restore{this, inputs};
-        SetMousePointer(0);
-        RunAllRaces(m_board, host, IniFilePath(), m_userTitles);
-        SetMousePointer(1);
-        showState();
+        runWithInputsDisabled([&] {
+            StoreDayRunHost host(m_store, m_bet, [this] { return !m_closeAsked; });
+            SetMousePointer(0);
+            RunAllRaces(m_board, host, IniFilePath(), m_userTitles);
+            SetMousePointer(1);
+            showState();
+        });
     });
     if (m_closeAsked) close();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 #include <array>
 
@@ -61,6 +63,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a day-long action with the window's inputs disabled and `running()` true; both are
+    // restored however the action ends.
+    void runWithInputsDisabled(const std::function<void()>& action);
     void InitF();
     void mDataAls();
     void GridAdj();

@@ -33,20 +33,11 @@ private:
 void frmDataAls::cmdTFSGN_Click() {
     if (m_running || DayRunRunning()) return;
     TrapHandler("frmDataAls", "cmdTFSGN_Click", [&] {
-        m_running = true;
-        const auto inputs = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QWidget* w : inputs) w->setEnabled(false);
-        struct Restore {
-            frmDataAls* self;
-            const QList<QWidget*>& inputs;
-            ~Restore() {
-                for (QWidget* w : inputs) w->setEnabled(true);
-                self->m_running = false;
-            }
-        } restore{this, inputs};
-        CaptionHost host(m_store, m_bet, [this] { return !m_closeAsked; }, *this);
-        ExportMarksToTfjv(m_board, host, TFJV_Path, TFJV_SGN, m_userTitles);
-        showState();
+        runWithInputsDisabled([&] {
+            CaptionHost host(m_store, m_bet, [this] { return !m_closeAsked; }, *this);
+            ExportMarksToTfjv(m_board, host, TFJV_Path, TFJV_SGN, m_userTitles);
+            showState();
+        });
     });
     if (m_closeAsked) close();
 }
