@@ -66,9 +66,15 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         // A vote cut short by a crash or a power cut: its passes left "submitting" become unknown
         // (their bets stay locked until the user answers) and a pass bought but not saved is saved
         // now, before any window can vote.
+        // Temporary files a write cut short are removed, and files the journal did not write are
+        // set aside; each is logged here, once.
         std::vector<std::string> errors;
-        if (IpatJournal::Default().recover(&SaveJournalPass, errors) > 0)
+        IpatJournal journal = IpatJournal::Default();
+        if (journal.recover(&SaveJournalPass, errors) > 0)
             for (const std::string& e : errors) AppLog.ErrorLog("MainWiring:recover<<" + e + ">>");
+        for (const std::string& f : journal.removed()) AppLog.WarnLog("MainWiring:recover<<removed the cut-short file " + f + ">>");
+        for (const std::string& f : journal.setAside())
+            AppLog.ErrorLog("MainWiring:recover<<set aside " + f + ": not a pass of this journal>>");
         QtIpatVoteRunner::Hooks hooks;
         hooks.refreshPanel = [] { MainWindows::OpenPnlForm(); };
         hooks.contestOffer = [] { ContestOffer(); };

@@ -74,11 +74,18 @@ std::string serialize(const JournalPass& p) {
     t += "receipt\t" + escape(p.receipt) + "\n";
     t += "time\t" + escape(p.time) + "\n";
     t += std::string("saved\t") + (p.saved ? "1" : "0") + "\n";
-    for (const auto& b : p.bets) {
-        t += "bet";
-        for (const auto& c : b.cells) t += "\t" + escape(c);
-        t += "\n";
-    }
+    t += "submitted_at\t" + std::to_string(p.submittedAt) + "\n";
+    t += "submitted\t" + escape(p.submitted) + "\n";
+    if (p.receiptCount >= 0) t += "counted\t" + std::to_string(p.receiptCount) + "\n";
+    auto bets = [&t](const char* key, const std::vector<JournalBet>& list) {
+        for (const auto& b : list) {
+            t += key;
+            for (const auto& c : b.cells) t += "\t" + escape(c);
+            t += "\n";
+        }
+    };
+    bets("bet", p.bets);
+    bets("free", p.released);
     return t + "end\n";
 }
 
@@ -94,11 +101,11 @@ bool parse(const std::string& text, JournalPass& p) {
         }
         const auto f = splitTabs(line);
         const std::string& key = f[0];
-        if (key == "bet") {
+        if (key == "bet" || key == "free") {
             if (f.size() != kaime::kColumns + 1) return false;
             JournalBet b;
             for (size_t k = 1; k < f.size(); ++k) b.cells.push_back(unescape(f[k]));
-            p.bets.push_back(std::move(b));
+            (key == "bet" ? p.bets : p.released).push_back(std::move(b));
             continue;
         }
         if (f.size() != 2) return false;
@@ -111,9 +118,37 @@ bool parse(const std::string& text, JournalPass& p) {
         else if (key == "receipt") p.receipt = v;
         else if (key == "time") p.time = v;
         else if (key == "saved") p.saved = v == "1";
+        else if (key == "submitted_at") p.submittedAt = std::atoll(v.c_str());
+        else if (key == "submitted") p.submitted = v;
+        else if (key == "counted") p.receiptCount = std::atoi(v.c_str());
         else return false;
     }
-    return ended && hasState && !p.id.empty();
+    if (!ended || !hasState || p.id.empty()) return false;
+    // A pass written before the submit time was kept: its id holds the time it was begun.
+    if (p.submittedAt == 0 && IsJournalPassId(p.id)) {
+        std::tm tm{};
+        const std::string& d = p.id;
+        tm.tm_year = std::atoi(d.substr(0, 4).c_str()) - 1900;
+        tm.tm_mon = std::atoi(d.substr(4, 2).c_str()) - 1;
+        tm.tm_mday = std::atoi(d.substr(6, 2).c_str());
+        tm.tm_hour = std::atoi(d.substr(8, 2).c_str());
+        tm.tm_min = std::atoi(d.substr(10, 2).c_str());
+        tm.tm_sec = std::atoi(d.substr(12, 2).c_str());
+        tm.tm_isdst = -1;
+        p.submittedAt = static_cast<long long>(std::mktime(&tm));
+    }
+    if (p.submitted.empty() && IsJournalPassId(p.id)) {
+        const std::string& d = p.id;
+        p.submitted = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" +
+                      d.substr(10, 2) + ":" + d.substr(12, 2);
+    }
+    return true;
+}
+
+// The file name of a journal file without its folder and extension; "" for a file that is not
+// a ".pass" file.
+std::string passName(const std::filesystem::path& path) {
+    return path.extension() == ".pass" ? path.stem().string() : std::string();
 }
 
 bool sameBet(const JournalBet& b, const std::string& sikiCd, const std::string& kumi, const std::string& stake) {
@@ -165,8 +200,11 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char stamp[32];
+    char stamp[32], shown[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+    std::strftime(shown, sizeof shown, "%Y/%m/%d %H:%M:%S", &tm);
+    pass.submittedAt = static_cast<long long>(t);
+    pass.submitted = shown;
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         char id[96];
@@ -185,6 +223,7 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
 }
 
 bool IpatJournal::find(const std::string& id, JournalPass& pass) const {
+    if (!IsJournalPassId(id)) return false;
     const auto text = ReadFileBytes(pathOf(id));
     JournalPass p;
     if (!text || !parse(*text, p) || p.id != id) return false;
@@ -219,20 +258,68 @@ bool IpatJournal::answer(const std::string& id, bool bought, const std::string& 
     return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time, error);
 }
 
+bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bought, const std::string& receipt,
+                             const std::string& time, std::string& error) {
+    JournalPass p;
+    if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
+        error = "journal pass " + id + " is not waiting for an answer";
+        return false;
+    }
+    if (bought.size() != p.bets.size()) {
+        error = "the answer does not name every bet of pass " + id;
+        return false;
+    }
+    std::vector<JournalBet> kept, released;
+    long long total = 0;
+    for (size_t k = 0; k < p.bets.size(); ++k) {
+        if (bought[k]) {
+            total += std::atoll(p.bets[k].stake().c_str());
+            kept.push_back(p.bets[k]);
+        } else {
+            released.push_back(p.bets[k]);
+        }
+    }
+    if (kept.empty()) return answer(id, false, "", time, error);
+    if (receipt.empty() || receipt.find_first_not_of("0123456789") != std::string::npos) {
+        error = "the receipt number is not digits";
+        return false;
+    }
+    p.bets = std::move(kept);
+    p.released.insert(p.released.end(), released.begin(), released.end());
+    p.totalYen = total;
+    p.state = JournalState::Bought;
+    p.receipt = receipt;
+    p.time = time;
+    return write(p, error);
+}
+
+bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt, int count, std::string& error) {
+    JournalPass p;
+    if (!find(id, p)) {
+        error = "journal pass " + id + " cannot be read";
+        return false;
+    }
+    p.receipt = receipt;
+    p.receiptCount = count;
+    return write(p, error);
+}
+
 std::vector<JournalPass> IpatJournal::passes(std::vector<std::string>* damaged) const {
     std::vector<JournalPass> out;
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(m_folder, ec))
-        if (e.path().extension() == ".pass") files.push_back(e.path().string());
+        if (IsJournalPassId(passName(e.path()))) files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         const auto text = ReadFileBytes(f);
         JournalPass p;
-        if (text && parse(*text, p))
-            out.push_back(std::move(p));
-        else if (damaged)
+        if (text && parse(*text, p)) {
+            // A pass is only what the journal wrote under its own id.
+            if (p.id == passName(f)) out.push_back(std::move(p));
+        } else if (damaged) {
             damaged->push_back(f);
+        }
     }
     return out;
 }
@@ -278,6 +365,40 @@ bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std
 int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
                          const std::function<bool(const JournalPass&)>& leave) {
     int failed = 0;
+    m_removed.clear();
+    m_setAside.clear();
+    std::error_code ec;
+    std::vector<std::filesystem::path> strays;
+    for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const std::string name = e.path().filename().string();
+        if (name.find(".pass.tmp") != std::string::npos) {
+            // A write cut short: the pass itself is still whole under its own name.
+            if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
+            continue;
+        }
+        const std::string id = passName(e.path());
+        if (IsJournalPassId(id)) {
+            const auto text = ReadFileBytes(e.path().string());
+            JournalPass p;
+            if (!text || !parse(*text, p) || p.id == id) continue;  // damaged files are reported below
+        }
+        strays.push_back(e.path());
+    }
+    for (const auto& path : strays) {
+        const std::filesystem::path aside = std::filesystem::path(m_folder) / "aside";
+        std::filesystem::create_directories(aside, ec);
+        std::filesystem::path to = aside / path.filename();
+        for (int n = 1; std::filesystem::exists(to, ec); ++n)
+            to = aside / (path.filename().string() + "." + std::to_string(n));
+        std::filesystem::rename(path, to, ec);
+        if (ec) {
+            errors.push_back(path.string() + ": not a pass of this journal and cannot be moved aside: " + ec.message());
+            ++failed;
+        } else {
+            m_setAside.push_back(path.filename().string());
+        }
+    }
     std::vector<std::string> damaged;
     for (auto& p : passes(&damaged)) {
         std::string error;
@@ -311,6 +432,13 @@ std::string trimSpace(const std::string& s) {
     return t;
 }
 }  // namespace
+
+bool IsJournalPassId(const std::string& name) {
+    if (name.size() != 18 || name[14] != '-') return false;
+    for (size_t k = 0; k < name.size(); ++k)
+        if (k != 14 && (name[k] < '0' || name[k] > '9')) return false;
+    return true;
+}
 
 std::string ReceiptNumber(const std::string& receiptText) {
     const std::string timeLabel = "受付時刻：", numberLabel = "受付番号：";

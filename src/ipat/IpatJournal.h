@@ -44,6 +44,14 @@ struct JournalPass {
     std::string receipt;  // digits
     std::string time;     // of the receipt, or of the user's answer
     bool saved = false;
+    // When the purchase form was submitted (written before it is): seconds since the epoch and
+    // the local time as shown to the user, "yyyy/mm/dd hh:mm:ss".
+    long long submittedAt = 0;
+    std::string submitted;
+    // The bet count a receipt stated when it was not the pass's (-1: none stated).
+    int receiptCount = -1;
+    // The bets of the pass the user said were not bought when only some were.
+    std::vector<JournalBet> released;
 };
 
 // Writes a bought pass's rows into the race's purchase list; must leave the list as it was when
@@ -66,8 +74,17 @@ public:
     // The user's answer for an Unknown pass: bought (with IPAT's receipt number, digits) or not.
     bool answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
                 std::string& error);
+    // The user's answer that only some bets of an Unknown pass were bought: `bought[k]` tells the
+    // k-th bet. The bought ones stay in the pass (Bought, with the receipt number), the others are
+    // released; with none bought the pass is NotBought.
+    bool answerEach(const std::string& id, const std::vector<bool>& bought, const std::string& receipt,
+                    const std::string& time, std::string& error);
+    // Records the bet count a receipt stated for a pass whose outcome stays unknown.
+    bool noteReceipt(const std::string& id, const std::string& receipt, int count, std::string& error);
 
     // Every pass, oldest first; files that cannot be read are listed in `damaged` and left alone.
+    // Only files named as the journal names them, holding the pass of that name, are passes: any
+    // other file is passed over here and set aside by recover().
     std::vector<JournalPass> passes(std::vector<std::string>* damaged = nullptr) const;
     std::vector<JournalPass> unknown(const std::string& raceKey) const;
     // True when a bet of that identity is in an Unknown or Submitting pass of the race (so it may
@@ -81,8 +98,13 @@ public:
     // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not
     // yet saved is saved, except those `leave` names (their rows wait in the bet window for its
     // own save). The number of passes it could not deal with (`errors` lists why).
+    // It first removes the temporary files a write cut short left behind, and moves every file
+    // that is not a pass of this journal (a foreign or a renamed copy, a pass whose id is not its
+    // file name) into the folder "aside" beside the passes; removed() and setAside() tell which.
     int recover(const JournalSaver& saver, std::vector<std::string>& errors,
                 const std::function<bool(const JournalPass&)>& leave = {});
+    const std::vector<std::string>& removed() const { return m_removed; }
+    const std::vector<std::string>& setAside() const { return m_setAside; }
 
     // The pass of that id; false when there is none or it cannot be read.
     bool find(const std::string& id, JournalPass& pass) const;
@@ -92,7 +114,11 @@ private:
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;
+    std::vector<std::string> m_removed, m_setAside;
 };
+
+// True when `name` is a pass id as the journal makes them ("yyyymmddhhmmss-nnn").
+bool IsJournalPassId(const std::string& name);
 
 const char* JournalStateName(JournalState state);
 

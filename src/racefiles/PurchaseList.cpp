@@ -1,5 +1,8 @@
 #include "racefiles/PurchaseList.h"
 
+#include <map>
+#include <tuple>
+
 #include "core/SsLogging.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/ListFile.h"
@@ -83,6 +86,57 @@ void fillRows(Grid& grid, const std::vector<PurchaseRecord::Fields>& records, Lo
     }
 }
 
+// The digits of an amount text ("1,200" gives "1200").
+std::string amountDigits(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+// An IPAT purchase's row is told apart by its bet type, combination, stake, receipt and time; a
+// confirm vote ("0000") and a simulated one ("9999") carry no receipt of their own.
+using BoughtRow = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+bool hasIpatReceipt(const std::string& receipt) {
+    return !receipt.empty() && receipt != "0000" && receipt != "9999" &&
+           receipt.find_first_not_of("0123456789") == std::string::npos;
+}
+BoughtRow boughtRow(const std::vector<std::string>& f) {
+    using namespace kaime;
+    return {f[kSikiCd], f[kKumi], amountDigits(f[kStake]), f[kReceipt], f[kVoteTime]};
+}
+
+// Removes from `rows` those IPAT purchase rows the purchase list already holds (each line of the
+// list stands for one row): a pass saved by one writer is not saved again by another.
+bool dropRowsInList(const std::string& path, const Grid& grid, std::vector<int>& rows, std::string& error) {
+    using namespace kaime;
+    std::vector<PurchaseRecord::Fields> records;
+    std::vector<ListFile::DamagedLine> damaged;
+    const auto read = PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error);
+    if (read == ListFile::Read::Missing) {
+        error.clear();
+        return true;
+    }
+    if (read == ListFile::Read::Failed) return false;
+    error.clear();
+    std::map<BoughtRow, int> present;
+    for (const auto& r : records)
+        if (hasIpatReceipt(r[kReceipt])) ++present[boughtRow(r)];
+    if (present.empty()) return true;
+    std::vector<int> keep;
+    for (int r : rows) {
+        std::vector<std::string> f(kColumns);
+        for (int c = 0; c < kColumns; ++c) f[c] = grid.text(r, c);
+        auto it = hasIpatReceipt(f[kReceipt]) ? present.find(boughtRow(f)) : present.end();
+        if (it != present.end() && it->second > 0)
+            --it->second;
+        else
+            keep.push_back(r);
+    }
+    rows.swap(keep);
+    return true;
+}
+
 }  // namespace
 
 bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
@@ -161,12 +215,17 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
         return false;
     }
     if (rows.empty()) return true;
+    std::vector<int> missing = rows;
+    if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error)) {
+        LogProcError(kName, error + " (the voted rows stay unwritten)");
+        return false;
+    }
     std::string text;
     std::string contest;
     {
         RedrawPause pause(grid);
         int n = 0;
-        for (int r : rows) {
+        for (int r : missing) {
             PurchaseRecord::Fields fields(kaime::kColumns);
             for (int c = 0; c < kaime::kColumns; ++c) fields[c] = grid.text(r, c);
             fields[kaime::kVoteState] = "2";
@@ -177,7 +236,7 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
                        ListFile::RemoveCommas(fields[kaime::kStake]) + "|";
         }
     }
-    if (!ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, error)) {
+    if (!text.empty() && !ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, error)) {
         LogProcError(kName, error + " (the voted rows stay unwritten)");
         return false;
     }

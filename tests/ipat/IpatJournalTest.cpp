@@ -2,11 +2,15 @@
 // point of a pass, the receipt number rule, and that no secret reaches its files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "core/Options.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
+#include "core/Grid.h"
+#include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "support/Sandbox.h"
@@ -208,6 +212,197 @@ TEST_F(IpatJournalTest, DamagedFileLocksEverythingAndIsReported) {
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("damaged"), std::string::npos);
+}
+
+// Only files the journal wrote under their own name are passes: a pass file whose id is not its
+// name (an id leading out of the folder, a copy renamed by a backup or sync tool) is moved into
+// "aside", reported once, never written through, and never overrides the original.
+TEST_F(IpatJournalTest, FilesNotWrittenByTheJournalAreSetAside) {
+    JournalPass original = begun({bet("3", "01－02", "100", "1"), bet("3", "01－03", "100", "2")});
+    const std::string stale = readFile(journal.folder() + "/" + original.id + ".pass");  // still "submitting"
+    ASSERT_TRUE(journal.settle(original.id, JournalState::Bought, "0031", "2026/03/22 11:00:00", error));
+    auto withId = [&](const std::string& id) {
+        std::string text = stale;
+        text.replace(text.find("id\t" + original.id), 3 + original.id.size(), "id\t" + id);
+        return text;
+    };
+    struct Case {
+        std::string name, text;
+    } cases[] = {
+        {original.id + " (conflict copy).pass", stale},
+        {original.id + ".pass.bak", stale},
+        {"escaped.pass", withId("../../escaped")},
+        {"20260322110000-999.pass", withId("20260322110000-998")},
+    };
+    for (const auto& c : cases) writeFile(journal.folder() + "/" + c.name, c.text);
+    // Before recovery, none of them locks its bets or counts as a pass.
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "100"));
+    EXPECT_EQ(journal.passes().size(), 1u);
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0) << ::testing::PrintToString(errors);
+    std::vector<std::string> aside = journal.setAside();
+    std::sort(aside.begin(), aside.end());
+    std::vector<std::string> want;
+    for (const auto& c : cases) want.push_back(c.name);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(aside, want);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(std::filesystem::exists(journal.folder() + "/" + c.name)) << c.name;
+        EXPECT_EQ(readFile(journal.folder() + "/aside/" + c.name), c.text) << c.name;
+    }
+    // Nothing was written where the foreign id points, nor under the id a copy names.
+    EXPECT_FALSE(std::filesystem::exists(journal.folder() + "/../../escaped.pass"));
+    EXPECT_FALSE(std::filesystem::exists(journal.folder() + "/20260322110000-998.pass"));
+    // The original is saved once and stays bought; nothing is locked.
+    JournalPass read;
+    ASSERT_TRUE(journal.find(original.id, read));
+    EXPECT_EQ(read.state, JournalState::Bought);
+    EXPECT_TRUE(read.saved);
+    EXPECT_EQ(listRows().size(), 2u);
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "100"));
+    EXPECT_FALSE(journal.find("../../escaped", read));
+    // Reported once: the next recovery finds nothing more to set aside.
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_TRUE(journal.setAside().empty());
+    EXPECT_EQ(listRows().size(), 2u);
+}
+
+// A write cut short leaves its temporary file beside the whole pass: recovery removes it.
+TEST_F(IpatJournalTest, RecoveryRemovesCutShortWrites) {
+    JournalPass p = begun({bet("3", "01－02", "100", "1")});
+    const std::string temp = journal.folder() + "/" + p.id + ".pass.tmp4242_0";
+    writeFile(temp, "kestrova-ipat-journal 1\nid\t" + p.id + "\n");
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    ASSERT_EQ(journal.removed().size(), 1u);
+    EXPECT_EQ(journal.removed()[0], temp);
+    EXPECT_TRUE(journal.setAside().empty());
+    JournalPass read;
+    ASSERT_TRUE(journal.find(p.id, read));
+    EXPECT_EQ(read.state, JournalState::Unknown);
+}
+
+// The submit time is in the pass before the purchase is sent; a pass written without it takes
+// the time its id was made.
+TEST_F(IpatJournalTest, SubmitTimeIsKept) {
+    const long long before = static_cast<long long>(std::time(nullptr));
+    JournalPass p = begun({bet("3", "01－02", "100", "1")});
+    JournalPass read;
+    ASSERT_TRUE(journal.find(p.id, read));
+    EXPECT_GE(read.submittedAt, before);
+    EXPECT_LE(read.submittedAt, before + 2);
+    ASSERT_EQ(read.submitted.size(), 19u);
+    EXPECT_EQ(read.submitted.substr(0, 4) + read.submitted.substr(5, 2) + read.submitted.substr(8, 2) +
+                  read.submitted.substr(11, 2) + read.submitted.substr(14, 2) + read.submitted.substr(17, 2),
+              p.id.substr(0, 14));
+
+    std::string text = readFile(journal.folder() + "/" + p.id + ".pass");
+    for (const char* key : {"submitted_at\t", "submitted\t"}) {
+        const size_t at = text.find(std::string("\n") + key);
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    }
+    const std::string old = "20260322110509-001";
+    size_t at;
+    while ((at = text.find(p.id)) != std::string::npos) text.replace(at, p.id.size(), old);
+    writeFile(journal.folder() + "/" + old + ".pass", text);
+    ASSERT_TRUE(journal.find(old, read));
+    EXPECT_EQ(read.submitted, "2026/03/22 11:05:09");
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 2;
+    tm.tm_mday = 22;
+    tm.tm_hour = 11;
+    tm.tm_min = 5;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    EXPECT_EQ(read.submittedAt, static_cast<long long>(std::mktime(&tm)));
+}
+
+// Only some bets of a pass were bought: those stay in it, saved under the receipt given; the
+// others are released and lock nothing.
+TEST_F(IpatJournalTest, PerBetAnswer) {
+    JournalPass p = begun({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－04", "300", "3")});
+    ASSERT_TRUE(journal.settle(p.id, JournalState::Unknown, "", "", error));
+    ASSERT_TRUE(journal.noteReceipt(p.id, "0051", 2, error)) << error;
+    JournalPass read;
+    ASSERT_TRUE(journal.find(p.id, read));
+    EXPECT_EQ(read.receiptCount, 2);
+    EXPECT_EQ(read.receipt, "0051");
+    EXPECT_FALSE(journal.answerEach(p.id, {true, false}, "0051", "t", error));          // not every bet
+    EXPECT_FALSE(journal.answerEach(p.id, {true, false, true}, "00x1", "t", error));    // not digits
+    EXPECT_TRUE(journal.isLocked(kRace, "3", "01－03", "200"));
+    ASSERT_TRUE(journal.answerEach(p.id, {true, false, true}, "0051", "2026/03/22 11:10:00", error)) << error;
+    ASSERT_TRUE(journal.find(p.id, read));
+    EXPECT_EQ(read.state, JournalState::Bought);
+    ASSERT_EQ(read.bets.size(), 2u);
+    EXPECT_EQ(read.bets[1].kumi(), "01－04");
+    ASSERT_EQ(read.released.size(), 1u);
+    EXPECT_EQ(read.released[0].kumi(), "01－03");
+    EXPECT_EQ(read.totalYen, 400);
+    for (const char* kumi : {"01－02", "01－03", "01－04"}) EXPECT_FALSE(journal.isLocked(kRace, "3", kumi, "100"));
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－03", "200"));
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    const auto rows = listRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][kKumi], "01－02");
+    EXPECT_EQ(rows[1][kKumi], "01－04");
+    EXPECT_EQ(rows[1][kReceipt], "0051");
+
+    // No tick: nothing was bought.
+    JournalPass q = begun({bet("3", "05－06", "100", "4")});
+    ASSERT_TRUE(journal.settle(q.id, JournalState::Unknown, "", "", error));
+    ASSERT_TRUE(journal.answerEach(q.id, {false}, "", "t", error)) << error;
+    ASSERT_TRUE(journal.find(q.id, read));
+    EXPECT_EQ(read.state, JournalState::NotBought);
+}
+
+// A pass bought and not saved, whose rows the bet window still holds at "1": whichever of the
+// journal's recovery and the window's own save writes first, the rows are in the list once.
+TEST_F(IpatJournalTest, RowsOfABoughtPassReachTheListOnce) {
+    auto windowRows = [](const JournalPass& p) {
+        Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
+        for (size_t k = 0; k < p.bets.size(); ++k) {
+            const int r = static_cast<int>(k) + 1;
+            for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
+            grid.setText(r, kVoteState, "1");
+            grid.setText(r, kVoteMark, "済");
+            grid.setText(r, kAccount, p.acctNo);
+            grid.setText(r, kReceipt, p.receipt);
+            grid.setText(r, kVoteTime, p.time);
+        }
+        return grid;
+    };
+    for (bool recoveryFirst : {true, false}) {
+        SCOPED_TRACE(recoveryFirst ? "recovery first" : "the window first");
+        std::filesystem::remove_all(journal.folder());
+        std::filesystem::remove(RaceFilePaths::Vote(kRace));
+        // Two bets alike in one pass, and the same bet bought before under another receipt.
+        JournalPass earlier = begun({bet("3", "01－02", "100", "1")});
+        ASSERT_TRUE(journal.settle(earlier.id, JournalState::Bought, "0060", "2026/03/22 11:00:00", error));
+        ASSERT_TRUE(journal.saveOnce(earlier.id, &SaveJournalPass, error)) << error;
+        JournalPass p = begun({bet("3", "01－02", "100", "2"), bet("3", "01－02", "100", "3"), bet("5", "02→01", "300", "4")});
+        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0061", "2026/03/22 11:01:00", error));
+        ASSERT_TRUE(journal.find(p.id, p));
+        Grid grid = windowRows(p);
+        std::vector<std::string> errors;
+        if (recoveryFirst) {
+            EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+            EXPECT_TRUE(VoteGridToCsv(kRace, grid));
+        } else {
+            EXPECT_TRUE(VoteGridToCsv(kRace, grid));
+            EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+        }
+        for (int r = 1; r < grid.rows(); ++r) EXPECT_EQ(grid.text(r, kVoteState), "2") << r;
+        EXPECT_TRUE(VoteGridToCsv(kRace, grid));
+        const auto rows = listRows();
+        ASSERT_EQ(rows.size(), 4u);
+        int ofPass = 0;
+        for (const auto& r : rows) ofPass += r[kReceipt] == "0061" ? 1 : 0;
+        EXPECT_EQ(ofPass, 3);
+    }
 }
 
 TEST_F(IpatJournalTest, NoSecretInTheFiles) {
