@@ -278,6 +278,10 @@ std::string balancePage(IpatStandIn& state) {
     row({"前日払戻金額", "0円"});
     row({"入金指示残回数", "3回"});
     t += "      </tbody>\n    </table>\n";
+    // The menu form, as on the top page and the receipt, to go on from here.
+    t += "    <form name=\"FORM0\" method=\"post\">\n"
+         "      <input type=\"hidden\" name=\"sb_menu\" value=\"balance\">\n"
+         "    </form>\n";
     return page("IPAT 残高照会", t);
 }
 

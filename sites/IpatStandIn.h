@@ -45,6 +45,7 @@ namespace kestrova::sites {
 //   receipt_fewer=K, receipt_newline: the purchase is recorded, then the receipt page is never
 //                     finished, cut short, has no div.h2, has no bet count, carries the limit
 //                     text as well, states K bets fewer, has a line break before its time
+//   receipt_delay=MS  the purchase is held MS milliseconds, then recorded and answered
 //
 // The account the site accepts is kInetId, kKanyuNo, kAnNo, kParsNo.
 class IpatStandIn {

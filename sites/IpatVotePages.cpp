@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Currency.h"
@@ -297,6 +298,10 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
         html(res, page("IPAT", std::string("    <div class=\"sb_message\">\n      <p>") + kLimitText + "</p>\n    </div>\n"));
         return;
     }
+    // A purchase the site takes its time over: held, then recorded (also when the buyer has given
+    // up waiting meanwhile), then answered.
+    if (const int hold = std::atoi(state.value("receipt_delay", "0").c_str()); hold > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold));
     LedgerOrder bought = *order;
     const int fewer = std::atoi(state.value("receipt_fewer", "0").c_str());
     if (fewer > 0) bought.bets.resize(bought.bets.size() > static_cast<size_t>(fewer) ? bought.bets.size() - fewer : 0);

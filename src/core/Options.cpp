@@ -15,6 +15,7 @@
 namespace kestrova {
 
 int16_t IpatVoteMode = 0;
+int32_t IpatSettleSec = 60;
 int16_t AutoRefundGetMode = 0;
 int16_t DataAnlsOpenMode = 0;
 int16_t WRPOpenMode = 0;
@@ -112,6 +113,11 @@ void OptIniGet() {
         loadInt<int32_t>(ini, "USE_OPT4", "CORVANEHDID", 0, CORVANEHDID);
         std::string name;
         if (readTrimmed(ini, "USE_OPT4", "CORVANEHDNM", name)) CORVANEHDNM = name;
+        loadInt<int32_t>(ini, "IPAT_ENV", "IpatSettleSec", 60, IpatSettleSec);
+        if (IpatSettleSec < 0 || IpatSettleSec > 3600) {
+            warnBadValue("IpatSettleSec");
+            IpatSettleSec = 60;
+        }
     } catch (const std::exception& e) {
         LogProcError("OptIniGet", e.what());
     }

@@ -21,6 +21,10 @@ extern std::array<Currency, 8> OZF_T;  // OZF0T..OZF7T: upper odds bound per Sik
 extern int16_t CORVANE;            // not 0: the user takes part in the contest
 extern int32_t CORVANEHDID;        // the contest handle id
 extern std::string CORVANEHDNM;    // the contest handle name
+// Seconds an IPAT purchase whose outcome is unknown is left to settle (its request ended) before
+// the user is asked whether it was bought: IPAT may still record it after the program gave up.
+// Key IpatSettleSec of section IPAT_ENV; default 60, at most 3600.
+extern int32_t IpatSettleSec;
 
 // The IPAT account in use, loaded from section IPAT_ENV by SetIPATInfo. The four account fields
 // are held in clear in memory only; they never reach the log.

@@ -68,6 +68,8 @@ public:
     virtual std::vector<std::string> takeDialogs() = 0;
     // Makes the page visible for the user to work on.
     virtual void showForUser() = 0;
+    // Ends the load in progress, if any: its request is given up.
+    virtual void stop() {}
 };
 
 }  // namespace kestrova

@@ -158,4 +158,22 @@ bool FillBalance(const ScriptValue& tables, std::array<std::string, 12>& info, s
     return true;
 }
 
+std::optional<long long> DayPurchaseYen(const std::array<std::string, 12>& info) {
+    for (size_t k = 0; k + 1 < info.size(); ++k) {
+        if (info[k].find("当日購入") == std::string::npos) continue;
+        std::string t = TrimPageText(info[k + 1]);
+        std::string digits;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c >= '0' && c <= '9') digits += c;
+            else if (c == ',' || c == ' ') continue;
+            else if (t.compare(i, std::string("円").size(), "円") == 0 && i + std::string("円").size() == t.size()) break;
+            else return std::nullopt;
+        }
+        if (digits.empty() || digits.size() > 15) return std::nullopt;
+        return std::atoll(digits.c_str());
+    }
+    return std::nullopt;
+}
+
 }  // namespace kestrova

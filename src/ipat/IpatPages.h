@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/Grid.h"
@@ -35,5 +36,10 @@ bool FillIpatInfoGrid(const ScriptValue& snapshot, Grid& grid, std::string& erro
 // False with `error` set when a row lacks a cell or there are more than twelve values (entries
 // filled before stay).
 bool FillBalance(const ScriptValue& tables, std::array<std::string, 12>& info, std::string& error);
+
+// The day's purchases in yen from the balance entries: the value after the entry whose label
+// holds "当日購入" ("12,300円" gives 12300); nothing when there is no such entry or its value is
+// not an amount.
+std::optional<long long> DayPurchaseYen(const std::array<std::string, 12>& info);
 
 }  // namespace kestrova

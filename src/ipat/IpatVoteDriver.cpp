@@ -89,6 +89,38 @@ void IpatVoteDriver::CheckDialogs(const std::string& where) {
     if (!dialogs.empty()) throw StepError(where + " showed a message: " + dialogs.front());
 }
 
+bool IpatVoteDriver::BackToMenu() {
+    const auto has = m_browser.run(ipat_script::MakeScript("IpatVoteMenu:menu", "return P.form('FORM0') !== null;"),
+                                   m_timeouts.scriptMs);
+    CheckAlive();
+    if (has && has->isTrue()) return true;
+    AppLog.InfoLog(std::string(kType) + "IpatVoteMenu: no menu on the page, logging in again");
+    return LogIn();
+}
+
+std::optional<long long> IpatVoteDriver::ReadDayPurchase() {
+    try {
+        if (!BackToMenu()) return std::nullopt;
+        SubmitAndWait(ipat_script::FillAndSubmit("IpatZandaka:FORM0", "FORM0", "", "", SiteAddress("/pw_090_i.cgi"),
+                                                 Origin(), false));
+        SubmitAndWait(ipat_script::FillAndSubmit("IpatZandaka:FORM6", "FORM6", "", "", SiteAddress("/pw_100_i.cgi"),
+                                                 Origin(), false));
+        const ScriptValue tables = Read(ipat_script::BalanceSnapshot());
+        std::array<std::string, 12> info;
+        std::string error;
+        if (!FillBalance(tables, info, error)) throw StepError(error);
+        const auto yen = DayPurchaseYen(info);
+        if (!yen) throw StepError("the balance page shows no day's purchases");
+        AppLog.InfoLog(std::string(kType) + "IpatZandaka: the day's purchases read");
+        return yen;
+    } catch (const WindowGone&) {
+        throw;
+    } catch (const std::exception& e) {
+        AppLog.WarnLog(std::string(kType) + "IpatZandaka<<" + e.what() + ">>");
+        return std::nullopt;
+    }
+}
+
 void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& result) {
     AppLog.InfoLog(std::string(kType) + "IpatVoteMenu");
     result = 0;
@@ -188,11 +220,14 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
         m_journal.settle(pass.id, JournalState::Refused, "", "", error);
         throw StepError("the purchase was not sent: " + returned.str());
     }
+    // A request left unanswered is ended here: it must not complete behind the question.
+    if (load != LoadOutcome::Loaded) m_browser.stop();
     CheckAlive();
 
     Outcome outcome = Outcome::Unknown;
     std::string why = "the receipt page did not load";
     std::string receipt;
+    int counted = -1;
     bool limitShown = false;
     if (load == LoadOutcome::Loaded) {
         const auto page = m_browser.run(ipat_script::ReceiptSnapshot(), m_timeouts.scriptMs);
@@ -217,6 +252,7 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
             } else if (receipt.empty()) {
                 why = "the receipt number is not digits: " + h2;
             } else if (count != static_cast<int>(m_pass.size())) {
+                counted = count;
                 why = "the receipt counts " + std::to_string(count) + " bets, the pass sent " +
                       std::to_string(m_pass.size());
             } else {
@@ -235,6 +271,7 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
             if (!m_journal.settle(pass.id, JournalState::Bought, receipt, time, error))
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
             m_bought.push_back(pass.id);
+            m_boughtYen += total;
             for (size_t i : m_pass) {
                 list[i].VoteStat = 9;
                 list[i].AcctNo = m_settings.acctNo;
@@ -248,7 +285,16 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
         case Outcome::Unknown:
             if (!m_journal.settle(pass.id, JournalState::Unknown, "", time, error))
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
+            if (counted >= 0 && !m_journal.noteReceipt(pass.id, receipt, counted, error))
+                AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
             m_unknown.push_back(pass.id);
+            AppLog.WarnLog(std::string(kType) + "IpatVoteEnd: outcome unknown (" + why + ")");
+            if (m_settle) m_settle(pass);
+            CheckAlive();
+            if (m_dayBefore) {
+                if (const auto after = ReadDayPurchase())
+                    m_evidence[pass.id] = BalanceEvidence{*after - *m_dayBefore - m_boughtYen, total};
+            }
             throw StepRefusal(limitShown ? ipat_text::kLimitMessage : ipat_text::kOutcomeUnknown, why);
     }
 }
@@ -264,6 +310,15 @@ void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Jo
         IpatErrMsg.clear();
         IpatVoteOK = 0;
         if (!LogIn()) return;
+        // IPAT's own count of the day's purchases, to weigh a later unknown outcome against. It is
+        // read before any pass, never between a confirmation and its purchase.
+        m_boughtYen = 0;
+        m_evidence.clear();
+        m_dayBefore.reset();
+        if (!m_settings.confirm()) {
+            m_dayBefore = ReadDayPurchase();
+            if (!BackToMenu()) return;
+        }
         int16_t ok = 0;
         size_t pending = 0;
         for (const auto& r : list) pending += r.VoteStat == 0 ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,18 @@ public:
     // Confirm voting: called when the confirmation page is filled in and the bets are taken as
     // voted; it closes the communication dialog and shows the browser window.
     void setConfirmShown(std::function<void()> shown) { m_confirmShown = std::move(shown); }
+    // Waits out the settle time of a pass whose outcome is unknown, once its request has been
+    // ended: IPAT may still record a purchase it received. Without it nothing waits.
+    void setSettle(std::function<void(const JournalPass&)> settle) { m_settle = std::move(settle); }
+
+    // What IPAT's own balance page said about a pass whose outcome is unknown: how much the day's
+    // purchases rose during this vote beyond the passes known bought, read after the settle time.
+    struct BalanceEvidence {
+        long long unexplainedYen = 0;
+        long long passYen = 0;
+    };
+    // By pass id; a pass is missing when the balance page could not be read before or after.
+    const std::map<std::string, BalanceEvidence>& evidence() const { return m_evidence; }
 
     // Votes the records whose VoteStat is 0. `rows` holds each record's purchase-list row (26
     // cells), in the same order, for the journal. IpatVoteOK -1 when every pass succeeded.
@@ -58,11 +72,20 @@ public:
 
 private:
     void CheckDialogs(const std::string& where);
+    // The day's purchases from the balance page, reached from the page shown (logging in again
+    // when it has no menu form); nothing when it cannot be read. Shows no box of its own.
+    std::optional<long long> ReadDayPurchase();
+    // Logs in again when the page shown has no menu form (FORM0) to go on from.
+    bool BackToMenu();
     void Purchase(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, long long total);
 
     IpatJournal& m_journal;
     IpatVoteSettings m_settings;
     std::function<void()> m_confirmShown;
+    std::function<void(const JournalPass&)> m_settle;
+    std::optional<long long> m_dayBefore;  // the day's purchases before the first pass
+    long long m_boughtYen = 0;             // bought by this vote's passes
+    std::map<std::string, BalanceEvidence> m_evidence;
     std::vector<size_t> m_pass;  // the indices entered in the current pass
     std::vector<std::string> m_unknown, m_bought;
 };

@@ -27,6 +27,20 @@ TEST_F(OptionsTest, DefaultsWithoutSettings) {
     EXPECT_EQ(CORVANE, 0);
     EXPECT_EQ(CORVANEHDID, 0);
     EXPECT_EQ(CORVANEHDNM, "");
+    EXPECT_EQ(IpatSettleSec, 60);
+}
+
+TEST_F(OptionsTest, SettleTimeOfIpatPurchases) {
+    struct Case {
+        const char* value;
+        int32_t seconds;
+    } cases[] = {{"5", 5}, {"0", 0}, {" 3600 ", 3600}, {"3601", 60}, {"-1", 60}, {"abc", 60}, {"", 60}};
+    for (const auto& c : cases) {
+        IpatSettleSec = 7;
+        writeFile(IniFilePath(), Utf8ToCp932(std::string("[IPAT_ENV]\r\nIpatSettleSec=") + c.value + "\r\n"));
+        OptIniGet();
+        EXPECT_EQ(IpatSettleSec, c.seconds) << c.value;
+    }
 }
 
 TEST_F(OptionsTest, BadValuesFallBackToTheirDefaultAndReadingGoesOn) {

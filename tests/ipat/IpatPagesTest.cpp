@@ -158,5 +158,22 @@ TEST(IpatPagesTest, BalanceEntries) {
     EXPECT_EQ(error, "the balance page holds more than twelve values");
 }
 
+TEST(IpatPagesTest, DayPurchaseFromTheBalanceEntries) {
+    struct Case {
+        std::array<std::string, 12> info;
+        std::optional<long long> yen;
+    } cases[] = {
+        {{"購入限度額", "87,700円", "購入件数", "3件", "当日購入金額", "12,300円", "当日払戻金額", "0円"}, 12300},
+        {{"当日購入金額", " 0円 ", "", "", "", "", "", "", "", "", "", ""}, 0},
+        {{"当日購入額", "1,234,500", "", "", "", "", "", "", "", "", "", ""}, 1234500},
+        {{"購入限度額", "87,700円", "購入件数", "3件"}, std::nullopt},            // no such entry
+        {{"当日購入金額", "", "", "", "", "", "", "", "", "", "", ""}, std::nullopt},  // no value
+        {{"当日購入金額", "-100円", "", "", "", "", "", "", "", "", "", ""}, std::nullopt},
+        {{"当日購入金額", "12円300", "", "", "", "", "", "", "", "", "", ""}, std::nullopt},
+        {{"", "", "", "", "", "", "", "", "", "", "", "当日購入金額"}, std::nullopt},  // the last entry has no value after it
+    };
+    for (const auto& c : cases) EXPECT_EQ(DayPurchaseYen(c.info), c.yen) << c.info[0] << c.info[1];
+}
+
 }  // namespace
 }  // namespace kestrova::test

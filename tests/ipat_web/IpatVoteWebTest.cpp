@@ -3,219 +3,10 @@
 // ledger proof that no fault makes a bet bought twice or lost, and re-entrancy during a wait.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <functional>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include "VoteBets.h"
-#include "WebTestEnvironment.h"
-#include "bet/BetGlobals.h"
-#include "core/Currency.h"
-#include "core/DialogSeams.h"
-#include "core/UserInterface.h"
-#include "core/Globals.h"
-#include "core/KumiText.h"
-#include "core/Options.h"
-#include "core/RaceCodes.h"
-#include "core/ScriptedDialogs.h"
-#include "core/ScriptedMessageBox.h"
-#include "core/TextMeasurer.h"
-#include "ipat/IpatBusy.h"
-#include "ipat/IpatGlobals.h"
-#include "ipat/IpatScripts.h"
-#include "purchase/PurchaseArea.h"
-#include "racefiles/PurchaseRecord.h"
-#include "racefiles/RaceFilePaths.h"
-#include "ui/common/QtWindowRegistry.h"
-#include "ui/ipat/QtIpatBrowser.h"
-#include "ui/ipat/QtIpatInfoSource.h"
-#include "ui/ipat/QtIpatVoteRunner.h"
-#include "ui/ipat/frmIpatBr.h"
-#include "ui/ipat/frmIpatDlg.h"
+#include "VoteWebFixture.h"
 
 namespace kestrova::test {
 namespace {
-
-using namespace kaime;
-using sites::IpatStandIn;
-using sites::LedgerBet;
-
-constexpr const char* kRace = "2026032206020811";  // 中山 11R, on sale at the site's 11:00
-const IpatTimeouts kVoteTimeouts{3000, 2000};
-
-// The ledger's view of a purchase-list row: its type, numbers and units.
-LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {
-    std::string k1, k2, k3;
-    SplitKumi(static_cast<int16_t>(siki), kumi, k1, k2, k3);
-    std::string numbers = k1 + (k2.empty() ? "" : "-" + k2) + (k3.empty() ? "" : "-" + k3);
-    std::string digits;
-    for (char c : stake)
-        if (c >= '0' && c <= '9') digits += c;
-    return {"中山(日)", "11", MAKE_SIKISEL(siki), "通常", numbers, std::atoi(digits.c_str()) / 100};
-}
-
-class Host : public PurchaseHost {
-public:
-    std::string raceKey() const override { return kRace; }
-    void compactHorseTable() override {}
-    void drawBuyInsButton(bool) override {}
-    void showKeypad() override {}
-    void contestOffer() override { ++offers; }
-    int offers = 0;
-};
-class NoOdds : public OddsGridSource {
-public:
-    const Grid* oddsGrid(int16_t) override { return nullptr; }
-};
-class Measure : public TextMeasurer {
-public:
-    double textWidth(std::string_view, double, bool, bool, std::string_view text) override {
-        return 100.0 * static_cast<double>(text.size());
-    }
-};
-// Records every box; `respond` may choose the answer by the text.
-class AnsweringBoxes : public ScriptedMessageBox {
-public:
-    std::function<int(const std::string&, int)> respond;
-    int show(const std::string& text, const std::string& title, int style) override {
-        const int r = ScriptedMessageBox::show(text, title, style);
-        return respond ? respond(text, r) : r;
-    }
-};
-
-class IpatVoteWebTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetWindowRegistry(&registry);
-        Suite().ipat->resetSwitches();
-        Suite().ipat->set("now", "11:00");
-        Suite().ipat->ledger().clear();
-        IpatInetId = IpatStandIn::kInetId;
-        IpatKanyuNo = IpatStandIn::kKanyuNo;
-        IpatAnNo = IpatStandIn::kAnNo;
-        IpatParsNo = IpatStandIn::kParsNo;
-        IpatAcctNo = "1";
-        IpatErrCode = 0;
-        IpatErrMsg.clear();
-        IpatSilent = 0;
-        KaimeTop = 0;
-        KaimeLeft = 0;
-        std::error_code ec;
-        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
-        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
-        std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
-        boxes.respond = [this](const std::string& text, int r) { return answer(text, r); };
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            // The error lines the vote logged, to tell why.
-            std::ifstream in(Suite().logFile);
-            std::string line;
-            while (std::getline(in, line))
-                if (line.find("ERROR") != std::string::npos) std::cerr << line << "\n";
-        }
-        for (const auto& b : boxes.shown()) Suite().boxTexts.push_back(b.text);
-        // The journal holds no secret of the account.
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(RaceFilePaths::AppDataFolder("IpatJournal"), ec)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), {});
-            for (const char* secret : {IpatStandIn::kInetId, IpatStandIn::kKanyuNo, IpatStandIn::kAnNo, IpatStandIn::kParsNo})
-                EXPECT_EQ(text.find(secret), std::string::npos) << e.path();
-        }
-        for (QWidget* w : registry.windows()) w->close();
-        flush();
-        SetWindowRegistry(nullptr);
-    }
-    static void flush() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    // The vote question is answered yes; the unknown-outcome question from the ledger's truth.
-    int answer(const std::string& text, int dflt) {
-        if (text.find("IPAT投票してよろしいですか？") != std::string::npos) return mb::kResultYes;
-        if (text.rfind("購入されたかどうか確認できていないIPAT投票があります。", 0) == 0) {
-            ++questions;
-            if (!answerUnknown) return mb::kResultCancel;
-            const std::string receipt = unrecordedPurchase();
-            if (receipt.empty()) return mb::kResultNo;
-            input.setNextAnswer(receipt);
-            return mb::kResultYes;
-        }
-        return dflt;
-    }
-    // The receipt of a ledger purchase that the purchase-list file does not hold, "" when none.
-    std::string unrecordedPurchase() {
-        const auto rows = listFile();
-        for (const auto& p : Suite().ipat->ledger().purchases()) {
-            bool held = false;
-            for (const auto& r : rows) held = held || r[kReceipt] == p.receipt;
-            if (!held) return p.receipt;
-        }
-        return "";
-    }
-    void fill(const std::vector<Bet>& bets) { FillVoteGrid(grid, kRace, bets); }
-    void vote() {
-        area.cmdIpatGo_Click(runner);
-        flush();
-    }
-    std::vector<PurchaseRecord::Fields> listFile() {
-        std::vector<PurchaseRecord::Fields> rows;
-        std::vector<ListFile::DamagedLine> damaged;
-        std::string error;
-        PurchaseRecord::Load(RaceFilePaths::Vote(kRace), PurchaseRecord::Kind::Purchase, rows, damaged, error);
-        EXPECT_TRUE(damaged.empty());
-        return rows;
-    }
-    std::vector<LedgerBet> listBets() {
-        std::vector<LedgerBet> out;
-        for (const auto& r : listFile()) out.push_back(ledgerBet(std::stoi(r[kSikiCd]), r[kKumi], r[kStake]));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    static std::vector<LedgerBet> ledgerBets() {
-        auto out = Suite().ipat->ledger().bets();
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    int unvotedRows() const {
-        int n = 0;
-        for (int r = 1; r < grid.rows(); ++r) n += grid.text(r, kVoteMark).empty() ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> r;
-        for (const auto& b : boxes.shown()) r.push_back(b.text);
-        return r;
-    }
-
-    QtWindowRegistry registry;
-    AnsweringBoxes boxes;
-    ScriptedInputBox input;
-    Host host;
-    NoOdds odds;
-    Measure measurer;
-    Grid grid{2, kColumns, 1, 0};
-    PurchaseArea area{host, grid, odds, measurer};
-    int panelRefreshes = 0;
-    int contestOffers = 0;
-    int questions = 0;
-    bool answerUnknown = true;
-    QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
-                            kVoteTimeouts};
-};
 
 TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     const auto bets = mixedBets();
@@ -361,7 +152,6 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         SetUp();
         fill(bets);
         questions = 0;
-        answerUnknown = f.name != "receipt_fewer";
         Suite().ipat->set(f.name, f.value);
         vote();
         if (f.beforeSubmit) {
@@ -371,18 +161,6 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         }
         Suite().ipat->resetSwitches();
         Suite().ipat->set("now", "11:00");
-        if (f.name == "receipt_fewer") {
-            // A whole-pass answer cannot be true: the rows stay locked and the question is asked
-            // again before the next vote, which sends nothing.
-            EXPECT_EQ(questions, 1);
-            EXPECT_EQ(unvotedRows(), 60);
-            const size_t bought = Suite().ipat->ledger().purchases().size();
-            vote();
-            EXPECT_EQ(questions, 2);
-            EXPECT_EQ(Suite().ipat->ledger().purchases().size(), bought);
-            EXPECT_EQ(boxTexts().back(), ipat_vote_text::kLocked);
-            continue;
-        }
         for (int round = 0; round < 3 && unvotedRows() > 0; ++round) vote();
         EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_EQ(ledgerBets(), listBets());

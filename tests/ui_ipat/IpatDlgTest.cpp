@@ -10,6 +10,12 @@
 
 #include "core/UserInterface.h"
 #include "ui/common/QtWindowRegistry.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <thread>
+
+#include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatDlg.h"
 
 namespace kestrova::test {
@@ -48,6 +54,67 @@ TEST(IpatDlgTest, OneDialogAfterTwoOpensAndClosingAClosedOneDoesNothing) {
     EXPECT_FALSE(FormLdChk("frmIpatDlg", 1));
     EXPECT_EQ(registry.find("frmIpatDlg"), -1);
     SetWindowRegistry(nullptr);
+}
+
+// While a purchase settles the dialog says why it waits, since when, and how long still.
+TEST(IpatDlgTest, SettleCountdown) {
+    QtWindowRegistry registry;
+    SetWindowRegistry(&registry);
+    auto* dialog = new frmIpatDlg(registry);
+    dialog->show();
+    EXPECT_EQ(dialog->message(), QStringLiteral("通信中..."));
+    dialog->showSettle("2026/03/22 11:05:09", 42);
+    EXPECT_EQ(dialog->message().toStdString(),
+              "購入されたかどうか、まだ確認できていません。\nIPATが受け付けを終えるまで待っています（送信 "
+              "2026/03/22 11:05:09）。\nあと 42 秒");
+    // KESTROVA_HOLD_MS=<ms> keeps it on screen that long, to look at it on an X display.
+    if (const char* hold = std::getenv("KESTROVA_HOLD_MS")) {
+        for (int ms = 0; ms < std::atoi(hold); ms += 50) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    dialog->kill();
+    flush();
+    SetWindowRegistry(nullptr);
+}
+
+// The per-bet question: one tick per bet in the pass's order, unticked at first, the receipt
+// number offered; cancelling answers nothing.
+TEST(IpatDlgTest, PerBetQuestion) {
+    const std::vector<std::string> bets = {"馬連　01－02　1,200円", "馬連　01－02　1,200円", "３連単　01→02→03　100円"};
+    struct Case {
+        std::vector<int> tick;
+        const char* receipt;
+        bool accept;
+    } cases[] = {{{0, 2}, " 0051 ", true}, {{}, "", true}, {{1}, "0051", false}};
+    for (const auto& c : cases) {
+        frmIpatBets dialog("購入されていた買い目にチェックを付けてください。", bets, "0051");
+        ASSERT_EQ(dialog.list()->count(), 3);
+        EXPECT_EQ(dialog.list()->item(2)->text().toStdString(), bets[2]);
+        EXPECT_EQ(dialog.receiptBox()->text(), QStringLiteral("0051"));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(dialog.list()->item(k)->checkState(), Qt::Unchecked);
+        for (int k : c.tick) dialog.list()->item(k)->setCheckState(Qt::Checked);
+        dialog.receiptBox()->setText(QString::fromUtf8(c.receipt));
+        if (const char* hold = std::getenv("KESTROVA_HOLD_MS")) {
+            dialog.show();
+            for (int ms = 0; ms < std::atoi(hold); ms += 50) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        QTimer::singleShot(0, &dialog, [&] {
+            if (c.accept) dialog.accept();
+            else dialog.reject();
+        });
+        dialog.exec();
+        const BetChoice choice = dialog.choice();
+        EXPECT_EQ(choice.answered, c.accept);
+        std::vector<bool> want(3, false);
+        for (int k : c.tick) want[k] = true;
+        EXPECT_EQ(choice.bought, want);
+        EXPECT_EQ(choice.receipt, std::string(c.receipt).find('5') != std::string::npos ? "0051" : "");
+    }
 }
 
 }  // namespace

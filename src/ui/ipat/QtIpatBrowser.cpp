@@ -209,6 +209,10 @@ std::vector<std::string> QtIpatBrowser::takeDialogs() {
     return out;
 }
 
+void QtIpatBrowser::stop() {
+    if (m_page) m_page->triggerAction(QWebEnginePage::Stop);
+}
+
 void QtIpatBrowser::showForUser() {
     if (m_show) m_show();
 }

@@ -32,6 +32,7 @@ public:
     std::string currentUrl() override;
     std::vector<std::string> takeDialogs() override;
     void showForUser() override;
+    void stop() override;
 
     QWebEnginePage* page() const;
     // What showForUser does (the window holding the view shows itself).

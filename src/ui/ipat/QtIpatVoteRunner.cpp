@@ -1,5 +1,11 @@
 #include "ui/ipat/QtIpatVoteRunner.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+
 #include "core/Currency.h"
 #include "core/DialogSeams.h"
 #include "core/Globals.h"
@@ -14,6 +20,7 @@
 #include "racefiles/PurchaseRecord.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/main/MainWindows.h"
+#include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatBr.h"
 #include "ui/ipat/frmIpatDlg.h"
 
@@ -21,8 +28,8 @@ namespace kestrova {
 
 namespace {
 
-std::string replaceArg(std::string text, const std::string& value) {
-    const size_t at = text.find("%1");
+std::string replaceArg(std::string text, const std::string& value, const char* marker = "%1") {
+    const size_t at = text.find(marker);
     if (at != std::string::npos) text.replace(at, 2, value);
     return text;
 }
@@ -65,14 +72,132 @@ JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
     return bet;
 }
 
-bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVoteRec>& records) {
+void QtIpatVoteRunner::MarkBought(const std::string& raceKey, const std::vector<JournalBet>& bets,
+                                  const std::string& acctNo, const std::string& receipt, const std::string& time,
+                                  std::vector<IpatVoteRec>& records) const {
+    // The pass's bets among the pending records become accepted with the given receipt; the bet
+    // window writes them back and saves them, and the journal then knows them saved.
+    std::vector<bool> used(records.size(), false);
+    for (const JournalBet& b : bets) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != raceKey) continue;
+            const JournalBet row = rowOf(records[i]);
+            if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
+            used[i] = true;
+            records[i].VoteStat = 9;
+            records[i].AcctNo = acctNo;
+            records[i].UkeNo = receipt;
+            records[i].VoteTime = time;
+            break;
+        }
+    }
+}
+
+QtWindowRegistry* QtIpatVoteRunner::windows() const { return m_windows ? m_windows : MainWindows::registry(); }
+
+void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
+    if (IpatSettleSec <= 0) return;
+    const long long settleMs = 1000LL * IpatSettleSec;
+    // Since the submit, in whole seconds: one more keeps the wait from ending early. A clock set
+    // back cannot stretch it past the settle time.
+    long long waitMs = fromNow ? settleMs : 1000LL * (pass.submittedAt + IpatSettleSec + 1 - std::time(nullptr));
+    waitMs = std::min(waitMs, settleMs + 1000);
+    if (waitMs <= 0) return;
+    AppLog.InfoLog("frmIpatDlg:settle " + pass.id);
+    QPointer<frmIpatDlg> dialog = IpatDlgForm.data();
+    const bool own = dialog.isNull();
+    if (own) {
+        if (QtWindowRegistry* w = windows()) {
+            dialog = new frmIpatDlg(*w);
+            dialog->show();
+        }
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop loop;
+    QTimer tick;
+    auto update = [&] {
+        const long long left = waitMs - elapsed.elapsed();
+        if (left <= 0) {
+            loop.quit();
+            return;
+        }
+        if (dialog) dialog->showSettle(pass.submitted, static_cast<int>((left + 999) / 1000));
+    };
+    QObject::connect(&tick, &QTimer::timeout, &loop, update);
+    tick.start(200);
+    update();
+    if (waitMs - elapsed.elapsed() > 0) loop.exec();
+    if (own && dialog) dialog->kill();
+}
+
+bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& details,
+                               std::vector<IpatVoteRec>& records) {
+    using namespace kaime;
+    std::vector<std::string> lines;
+    for (const JournalBet& b : pass.bets) {
+        const std::string name = b.cells.size() > kSikiName ? b.cells[kSikiName] : "";
+        lines.push_back(name + "　" + b.kumi() + "　" + yen(std::atoll(b.stake().c_str())));
+    }
+    const BetChoice choice = ChooseBoughtBets(replaceArg(ipat_vote_text::kEachQuestion, details), lines, pass.receipt);
+    if (!choice.answered || choice.bought.size() != pass.bets.size()) return false;
+    const bool any = std::find(choice.bought.begin(), choice.bought.end(), true) != choice.bought.end();
+    const std::string receipt = Trim(choice.receipt);
+    if (any && (receipt.empty() || receipt.find_first_not_of("0123456789") != std::string::npos)) {
+        MsgInfo(ipat_vote_text::kReceiptNotDigits);
+        return false;
+    }
+    const std::string time = VoteTimeText();
+    std::string error;
+    if (!m_journal.answerEach(pass.id, choice.bought, receipt, time, error)) {
+        AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
+        return false;
+    }
+    if (!any) return true;
+    std::vector<JournalBet> bought;
+    for (size_t k = 0; k < pass.bets.size(); ++k)
+        if (choice.bought[k]) bought.push_back(pass.bets[k]);
+    MarkBought(pass.raceKey, bought, pass.acctNo, receipt, time, records);
+    m_bought.push_back(pass.id);
+    return true;
+}
+
+bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVoteRec>& records,
+                                  const Evidence& evidence) {
     bool none = true;
-    for (const JournalPass& pass : m_journal.unknown(raceKey)) {
-        const std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
-                                    yen(pass.totalYen) + "　送信 " + pass.time;
+    for (const JournalPass& listed : m_journal.unknown(raceKey)) {
+        // Nothing is asked while IPAT may still be recording the purchase.
+        Settle(listed);
+        JournalPass pass;
+        if (!m_journal.find(listed.id, pass) ||
+            (pass.state != JournalState::Unknown && pass.state != JournalState::Submitting)) {
+            none = false;
+            continue;
+        }
+        std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
+                              yen(pass.totalYen) + "　送信 " + pass.submitted;
+        if (pass.receiptCount >= 0)
+            details += "\r\n" + replaceArg(replaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
+                                            std::to_string(pass.bets.size()), "%2");
+        const auto ev = evidence.find(pass.id);
+        const bool rose = ev != evidence.end() && ev->second.unexplainedYen != 0;
+        if (ev != evidence.end())
+            details += "\r\n" + (rose ? replaceArg(replaceArg(ipat_vote_text::kBalanceRose, yen(ev->second.unexplainedYen)),
+                                                    yen(ev->second.passYen), "%2")
+                                       : replaceArg(ipat_vote_text::kBalanceSame, yen(ev->second.passYen)));
+        // A receipt that counted fewer bets: only a per-bet answer can be true.
+        if (pass.receiptCount >= 0 && pass.receiptCount < static_cast<int>(pass.bets.size())) {
+            if (!AskEach(pass, details, records)) none = false;
+            continue;
+        }
         const int answer = MsgQuestion(replaceArg(ipat_vote_text::kUnknownQuestion, details), "", true);
         std::string error;
         if (answer == mb::kResultNo) {
+            if (ev != evidence.end() && ev->second.passYen > 0 && ev->second.unexplainedYen == ev->second.passYen &&
+                MsgQuestion(replaceArg(ipat_vote_text::kNotBoughtCheck, yen(ev->second.passYen))) != mb::kResultYes) {
+                none = false;
+                continue;
+            }
             if (!m_journal.answer(pass.id, false, "", VoteTimeText(), error)) {
                 AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
                 none = false;
@@ -81,6 +206,10 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
         }
         if (answer != mb::kResultYes) {
             none = false;
+            continue;
+        }
+        if (MsgQuestion(replaceArg(ipat_vote_text::kAllBought, std::to_string(pass.bets.size()))) != mb::kResultYes) {
+            if (!AskEach(pass, details, records)) none = false;
             continue;
         }
         const std::string receipt = Trim(InputBox(ipat_vote_text::kReceiptPrompt, "Kestrova"));
@@ -95,22 +224,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
-        // The pass's bets among the pending records become accepted with the given receipt; the
-        // bet window writes them back and saves them, and the journal then knows them saved.
-        std::vector<bool> used(records.size(), false);
-        for (const JournalBet& b : pass.bets) {
-            for (size_t i = 0; i < records.size(); ++i) {
-                if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != raceKey) continue;
-                const JournalBet row = rowOf(records[i]);
-                if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
-                used[i] = true;
-                records[i].VoteStat = 9;
-                records[i].AcctNo = pass.acctNo;
-                records[i].UkeNo = receipt;
-                records[i].VoteTime = time;
-                break;
-            }
-        }
+        MarkBought(raceKey, pass.bets, pass.acctNo, receipt, time, records);
         m_bought.push_back(pass.id);
     }
     return none;
@@ -145,7 +259,18 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     };
     for (const JournalPass& pass : m_journal.passes())
         if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_bought.push_back(pass.id);
-    if (m_journal.recover(&SaveJournalPass, errors, waitingInList) > 0) {
+    const int failed = m_journal.recover(&SaveJournalPass, errors, waitingInList);
+    for (const auto& f : m_journal.removed()) AppLog.WarnLog("frmIpatBr:recover<<removed the cut-short file " + f + ">>");
+    if (!m_journal.setAside().empty()) {
+        std::string names;
+        for (const auto& f : m_journal.setAside()) {
+            AppLog.ErrorLog("frmIpatBr:recover<<set aside " + f + ": not a pass of this journal>>");
+            names += "\r\n" + f;
+        }
+        SetMousePointer(1);
+        MsgInfo(replaceArg(ipat_vote_text::kSetAside, names.substr(2)));
+    }
+    if (failed > 0) {
         for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kJournalUnreadable);
@@ -153,16 +278,19 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
     AskUnknown(raceKey, records);
     std::vector<JournalBet> rows;
-    for (const IpatVoteRec& rec : records) {
+    bool locked = false;
+    for (IpatVoteRec& rec : records) {
         rows.push_back(rowOf(rec));
         if (rec.VoteStat == 0 &&
             m_journal.isLocked(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake())) {
-            // Nothing is sent; rows answered "bought" just now are still written back and saved.
-            SetMousePointer(1);
-            MsgInfo(ipat_vote_text::kLocked);
-            IpatVoteOK = 0;
-            return true;
+            // Left out of this vote: it may have been bought already. The other rows still vote.
+            rec.VoteStat = -1;
+            locked = true;
         }
+    }
+    if (locked) {
+        SetMousePointer(1);
+        MsgInfo(ipat_vote_text::kLocked);
     }
     if (m_confirm) {
         if (MsgQuestion(ipat_vote_text::kConfirmOpen) != mb::kResultYes) return false;
@@ -176,17 +304,20 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
 
     if (IpatDlgForm) IpatDlgForm->kill();
-    QtWindowRegistry* windows = m_windows ? m_windows : MainWindows::registry();
-    if (!windows) {
+    QtWindowRegistry* registry = windows();
+    if (!registry) {
         AppLog.ErrorLog("frmIpatBr:BrExec<<no window registry>>");
         return false;
     }
-    auto* dialog = new frmIpatDlg(*windows);
+    auto* dialog = new frmIpatDlg(*registry);
     dialog->show();
     if (IpatBrForm) IpatBrForm->kill();
-    QPointer<frmIpatBr> form = new frmIpatBr(*windows, m_timeouts);
-    std::vector<std::string> unknown;
-    form->BrExec(records, rows, m_settings, m_journal, [] { if (IpatDlgForm) IpatDlgForm->kill(); }, unknown, m_bought);
+    QPointer<frmIpatBr> form = new frmIpatBr(*registry, m_timeouts);
+    frmIpatBr::VoteRun vote;
+    vote.confirmShown = [] { if (IpatDlgForm) IpatDlgForm->kill(); };
+    vote.settle = [this](const JournalPass& pass) { Settle(pass, true); };
+    form->BrExec(records, rows, m_settings, m_journal, vote);
+    m_bought.insert(m_bought.end(), vote.bought.begin(), vote.bought.end());
     if (form && form->confirming()) m_confirm = form;
     if (!m_settings.confirm()) {
         if (form) form->kill();
@@ -198,7 +329,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         MsgInfo(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;
     }
-    if (!unknown.empty()) AskUnknown(raceKey, records);
+    if (!vote.unknownPasses.empty()) AskUnknown(raceKey, records, vote.evidence);
     return true;
 }
 

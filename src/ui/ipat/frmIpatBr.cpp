@@ -88,15 +88,14 @@ void frmIpatBr::GetIPATInfo(Grid& InGrid) {
 }
 
 void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows,
-                       const IpatVoteSettings& settings, IpatJournal& journal,
-                       const std::function<void()>& confirmShown, std::vector<std::string>& unknownPasses,
-                       std::vector<std::string>& bought) {
+                       const IpatVoteSettings& settings, IpatJournal& journal, VoteRun& run) {
     QPointer<frmIpatBr> self(this);
     m_busy = true;
     {
         IpatVoteDriver driver(*m_browser, journal, settings, m_timeouts);
         driver.setAliveCheck([self] { return !self.isNull(); });
-        driver.setConfirmShown([this, self, confirmShown] {
+        driver.setSettle(run.settle);
+        driver.setConfirmShown([this, self, confirmShown = run.confirmShown] {
             if (!self) return;
             m_confirming = true;
             setWindowTitle(QStringLiteral("IPAT投票"));
@@ -107,8 +106,9 @@ void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Journal
             if (confirmShown) confirmShown();
         });
         driver.BrExec(list, rows);
-        unknownPasses.insert(unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
-        bought.insert(bought.end(), driver.boughtPasses().begin(), driver.boughtPasses().end());
+        run.unknownPasses.insert(run.unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
+        run.bought.insert(run.bought.end(), driver.boughtPasses().begin(), driver.boughtPasses().end());
+        run.evidence.insert(driver.evidence().begin(), driver.evidence().end());
     }
     if (!self) return;
     m_busy = false;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 
 #include "core/Grid.h"
 #include "ipat/IpatDriver.h"
@@ -27,13 +28,23 @@ public:
 
     // Logs in and fills `InGrid` and IpatInfo, then unloads the window, whatever happened.
     void GetIPATInfo(Grid& InGrid);
+    // What a vote is run with and what it leaves: `confirmShown` runs just before a confirm
+    // vote's pass is left to the user (it closes the communication dialog); `settle` waits out
+    // the settle time of a pass whose outcome is unknown. The passes whose outcome is unknown
+    // are added to `unknownPasses`, those bought to `bought`; `evidence` receives what the
+    // balance page said about the unknown ones.
+    struct VoteRun {
+        std::function<void()> confirmShown;
+        std::function<void(const JournalPass&)> settle;
+        std::vector<std::string> unknownPasses;
+        std::vector<std::string> bought;
+        std::map<std::string, IpatVoteDriver::BalanceEvidence> evidence;
+    };
     // Logs in and votes the records (IpatVoteDriver::BrExec). In confirm voting a pass that reached
     // the confirmation leaves this window shown there for the user, 800 by 600 pixels, titled
-    // "IPAT投票"; `confirmShown` runs just before (it closes the communication dialog). The
-    // passes whose outcome is unknown are added to `unknownPasses`, those bought to `bought`.
+    // "IPAT投票".
     void BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, const IpatVoteSettings& settings,
-                IpatJournal& journal, const std::function<void()>& confirmShown, std::vector<std::string>& unknownPasses,
-                std::vector<std::string>& bought);
+                IpatJournal& journal, VoteRun& run);
     // True once the window shows a confirmation page for the user.
     bool confirming() const { return m_confirming; }
     // Logs its entry and unloads the window (refused while a driver runs).

@@ -51,6 +51,16 @@ frmIpatDlg::frmIpatDlg(QtWindowRegistry& windows) : QWidget(nullptr, Qt::Dialog)
 
 int frmIpatDlg::progress() const { return ProgBar1->value(); }
 
+void frmIpatDlg::showSettle(const std::string& submitted, int secondsLeft) {
+    lblMSG->setText(QString::fromUtf8(kSettleWaitText)
+                        .arg(QString::fromStdString(submitted))
+                        .arg(std::max(0, secondsLeft)));
+    lblMSG->adjustSize();
+    adjustSize();
+}
+
+QString frmIpatDlg::message() const { return lblMSG->text(); }
+
 void frmIpatDlg::kill() {
     AppLog.InfoLog("frmIpatDlg:kill");
     UnloadWindow(m_windows, this);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QProgressBar;
@@ -22,6 +23,10 @@ public:
     void kill();
 
     int progress() const;
+    // While a purchase whose outcome is unknown settles: why the vote waits, the submit time and
+    // the seconds left.
+    void showSettle(const std::string& submitted, int secondsLeft);
+    QString message() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,6 +37,12 @@ private:
     QGroupBox* Frame1 = nullptr;
     QProgressBar* ProgBar1 = nullptr;
 };
+
+// The dialog's text while a purchase settles ("%1" the submit time, "%2" the seconds left).
+inline constexpr const char* kSettleWaitText =
+    "購入されたかどうか、まだ確認できていません。\n"
+    "IPATが受け付けを終えるまで待っています（送信 %1）。\n"
+    "あと %2 秒";
 
 // The current communication dialog; null once it has gone.
 extern QPointer<frmIpatDlg> IpatDlgForm;
