@@ -24,7 +24,7 @@ frmIpatBets::frmIpatBets(const std::string& text, const std::vector<std::string>
     : QDialog(parent) {
     AppLog.InfoLog("frmIpatBets:Form_Load");
     setWindowTitle(QStringLiteral("IPAT投票の確認"));
-    lblMSG = new QLabel(QString::fromStdString(text), this);
+    lblMSG = new QLabel(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
     lblMSG->setWordWrap(true);
     lstBets = new QListWidget(this);
     for (const auto& b : bets) {
