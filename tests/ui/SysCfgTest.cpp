@@ -423,6 +423,9 @@ TEST_F(SysCfgTest, TheWindowFitsALaptopScreenAndScrollsOnASmallerOne) {
     EXPECT_TRUE(screen.contains(dlg->frameGeometry()))
         << dlg->frameGeometry().width() << "x" << dlg->frameGeometry().height() << " on " << screen.width()
         << "x" << screen.height();
+    // It takes the room the screen gives, up to the whole page.
+    EXPECT_GE(dlg->width(), std::min(whole.width(), screen.width() - 16)) << dlg->width();
+    EXPECT_GE(dlg->height(), std::min(whole.height(), screen.height() - 48)) << dlg->height();
     QScrollArea* scroll = dlg->settingsPage();
     for (QWidget* control : std::initializer_list<QWidget*>{dlg->chkCfg(0), dlg->chkCfg(4), dlg->txtOZT(7),
                                                             dlg->cmb_TFJV_SGN(6)}) {

@@ -14,13 +14,14 @@ constexpr int kHeaderTop = 80, kHeaderHeight = 17;
 constexpr int kFirstRowTop = 104, kRowGap = 7;  // rows 600 twips apart, 495 high
 constexpr int kColumnGap = 7;                   // column B starts 7 px right of column A's end
 constexpr int kNoticeGap = 7, kNoticeHeight = 25, kNoticeInset = 8, kBottomMargin = 6, kRightMargin = 8;
-constexpr int kBorders = 2;      // a line's single border, top and bottom
+constexpr int kBorders = 2;      // a label's single border, top and bottom
+constexpr int kLineRoom = 4;     // a text line's border and one pixel of room, above and below
 constexpr int kTextPadding = 6;  // room left and right of a line's text
 
 }  // namespace
 
 RaceBoardLayout::RaceBoardLayout(const Needs& n) {
-    m_lineHeight = std::max({kLine1Height, n.textLineHeight + kBorders});
+    m_lineHeight = std::max({kLine1Height, n.textLineHeight + kLineRoom});
     m_myWidth = std::max(kMyWidth, n.myWidth + kTextPadding);
     // The "My" mark lies over the right end of line 1.
     m_lineWidth =

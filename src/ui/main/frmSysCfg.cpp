@@ -73,12 +73,7 @@ void frmSysCfg::Form_Load() {
         setWindowTitle(QStringLiteral("環境設定"));
         buildControls();
         FormsIni();
-        // Sized once the captions are in.
-        fitScreen();
-        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        const int mainWidth = MainForm ? MainForm->width() : frame->width();
-        const QPoint wanted((mainWidth - frame->width()) / 2, 0);
-        frame->move(WindowPlacement::inside(wanted, frame->size(), WindowPlacement::screenOf(frame)));
+        // Sized and placed when first shown: only then do the controls count in the layouts.
     } catch (const std::exception& e) {
         LogProcError("frmSysCfg:Form_Load", e.what());
     }
@@ -236,6 +231,18 @@ void frmSysCfg::buildControls() {
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     outer->addLayout(buttons);
+}
+
+void frmSysCfg::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        fitScreen();
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        const int mainWidth = MainForm ? MainForm->width() : frame->width();
+        const QPoint wanted((mainWidth - frame->width()) / 2, 0);
+        frame->move(WindowPlacement::inside(wanted, frame->size(), WindowPlacement::screenOf(frame)));
+    }
+    QDialog::showEvent(event);
 }
 
 void frmSysCfg::fitScreen() {

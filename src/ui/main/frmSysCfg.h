@@ -54,6 +54,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
@@ -74,6 +75,7 @@ private:
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_ok = nullptr;
     QScrollArea* m_scroll = nullptr;
+    bool m_placed = false;
     QPushButton* m_cancel = nullptr;
 };
 
