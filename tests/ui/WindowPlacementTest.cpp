@@ -96,8 +96,6 @@ class AreaPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         area.resize(1000, 700);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
         MainWindows::setContext(&registry, &area);
@@ -139,6 +137,23 @@ TEST_F(AreaPlacementTest, AWindowLargerThanTheAreaStartsAtItsCornerAndTheAreaScr
     QCoreApplication::processEvents();
     EXPECT_GT(area.horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(area.verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(AreaPlacementTest, AClosingWindowHandsTheFrontToTheWindowUsedBeforeIt) {
+    // The side panel first, the bet window over its right part, then a window opened from the
+    // bet window (analysis, odds) that the user closes again.
+    QMdiSubWindow* panel = open({280, 600}, {0, 0});
+    QMdiSubWindow* bet = open({700, 600}, {200, 0});
+    area.setActiveSubWindow(bet);
+    QMdiSubWindow* opened = open({300, 200}, {400, 100});
+    area.setActiveSubWindow(opened);
+    opened->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.activeSubWindow(), bet);
+    const QList<QMdiSubWindow*> order = area.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.last(), bet);
+    EXPECT_NE(order.last(), panel);
 }
 
 }  // namespace

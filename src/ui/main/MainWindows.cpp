@@ -32,6 +32,13 @@ QtWindowRegistry& Registry() {
 void MainWindows::setContext(QtWindowRegistry* windows, QMdiArea* mdi) {
     g_windows = windows;
     g_area = mdi;
+    if (!mdi) return;
+    // A screen too small for a window of the area lets the area scroll to it.
+    mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window that closes hands the front to the window used before it (the bet window after
+    // its analysis or odds window), not to the first window made (the side panel).
+    mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 }
 
 QtWindowRegistry* MainWindows::registry() {

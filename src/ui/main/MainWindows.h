@@ -16,6 +16,8 @@ class QtWindowRegistry;
 // open in; without an area they open as windows of their own.
 class MainWindows {
 public:
+    // Also sets the area up: it scrolls where a window is larger than it, and a closing window
+    // hands the front to the window used before it.
     static void setContext(QtWindowRegistry* windows, QMdiArea* mdi);
     static QtWindowRegistry* registry();
     static QMdiArea* area();

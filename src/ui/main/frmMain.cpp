@@ -91,9 +91,6 @@ frmMain::frmMain(QtWindowRegistry& windows, const WallClock* clock, JraClientFac
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(QBrush(QColor(224, 224, 224)));
-    // A screen too small for a window of the area lets the area scroll to it.
-    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     MainWindows::setContext(&m_windows, m_mdi);
 
