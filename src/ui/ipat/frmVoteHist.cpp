@@ -128,6 +128,8 @@ void frmVoteHist::cmdFil_Click() {
 }
 
 void frmVoteHist::mVoteHistLst() {
+    // A listing that fails part-way must not leave the previous listing's totals standing.
+    for (QLabel* l : LblHist) l->setText(QStringLiteral("0"));
     try {
         SetMousePointer(0);
         const vh::Listing listing = vh::List(GridVoteHistLst, m_filter, *m_measurer);
