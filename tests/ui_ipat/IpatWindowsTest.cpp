@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -260,6 +262,32 @@ TEST_F(VoteHistWindowTest, AFailedListingNeverLeavesTheEarlierTotals) {
         << Utf8ToCp932(bet + bet);
     f->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
     EXPECT_EQ(totals(f), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
+}
+
+TEST_F(VoteHistWindowTest, OpensBesideTheSidePanelEachTime) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    MainWindows::setContext(&registry, &area);
+    PnlTop = 1500;
+    PnlLeft = 300;
+    PnlWidth = 4200;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ReopenVoteHist(registry);
+        flush();
+        frmVoteHist* f = VoteHistForm.data();
+        ASSERT_NE(f, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->pos(), QPoint(300, 100));
+        EXPECT_EQ(area.subWindowList().size(), 1);
+        frame->move(20, 30);  // moved by the user before the window is opened again
+    }
+    for (QWidget* w : registry.windows()) w->close();
+    flush();
+    MainWindows::setContext(&registry, nullptr);
+    PnlTop = PnlLeft = PnlWidth = 0;
 }
 
 TEST_F(VoteHistWindowTest, WithoutAnyListTheEmptyText) {
