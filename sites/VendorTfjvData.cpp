@@ -20,6 +20,9 @@
 //   tfjv_bad_header:<page>      "1": the header's first cell is not "yyyymmdd:"
 //   tfjv_bad_pos:<page>         "1": the master's first row has the position "1R"
 //   tfjv_pos_over:<page>        "1": the master ends with a row of position 145
+//   tfjv_empty:<page>           "1": 200 with the header row only (a day or month without rows yet)
+//   tfjv_breaks:<page>          "1": the cells of the first data row that the export writes hold
+//                               line breaks: <br>, a block element, and raw CR, LF and TAB
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -129,7 +132,26 @@ std::string headerRow(const SiteOptions& options, const std::string& name, const
     return cells(head);
 }
 
-std::string accumulatedRow(int sequence, const Horse& h) {
+// The first data row as a vendor page may send it: cells whose text runs over lines.
+void withBreaks(std::vector<std::string>& c, bool orvel) {
+    if (orvel) {
+        c[6] = "61<br>.2";
+        c[7] = "4\r\n<br>";
+        return;
+    }
+    c[3] = "激\r\n走";
+    c[4] = "軸\t印";
+    c[8] = "◎<br>○";
+    c[9] = "52<br>.3";
+    c[10] = "<br>3";
+    c[113] = "1";
+    c[114] = "20191225";
+    c[116] = "西<br>牧場";
+    c[117] = "A<p>B</p>";
+    c[119] = "1";
+}
+
+std::string accumulatedRow(int sequence, const Horse& h, bool breaks) {
     std::vector<std::string> c(120);
     const uint32_t x = hashOf(h.raceKey + h.number);
     c[0] = std::to_string(sequence);
@@ -154,10 +176,11 @@ std::string accumulatedRow(int sequence, const Horse& h) {
                                                 std::to_string((x >> 15) % 9 + 1);
     }
     c[119] = (x >> 17) % 3 == 0 ? "1" : "0";
+    if (breaks) withBreaks(c, false);
     return cells(c);
 }
 
-std::string orvelRow(int sequence, const Horse& h) {
+std::string orvelRow(int sequence, const Horse& h, bool breaks) {
     std::vector<std::string> c(16);
     const uint32_t x = hashOf(h.raceKey + h.number + "orv");
     c[0] = std::to_string(sequence);
@@ -166,6 +189,7 @@ std::string orvelRow(int sequence, const Horse& h) {
     c[3] = h.name;
     c[6] = fixed1(40.0 + (x % 400) / 10.0);
     c[7] = std::to_string(1 + (x >> 12) % 18);
+    if (breaks) withBreaks(c, true);
     return cells(c);
 }
 
@@ -193,8 +217,15 @@ void serveDataPage(const SiteOptions& options, const std::string& name, const st
     }
     std::string table = "<table border=\"1\">\n" +
                         headerRow(options, name, firstDay(horses), orvel ? 16 : 120, orvel ? "ORVEL" : "TFDATA");
-    int sequence = 0;
-    for (const Horse& h : horses) table += orvel ? orvelRow(++sequence, h) : accumulatedRow(++sequence, h);
+    if (!options.on("tfjv_empty:" + name)) {
+        const bool breaks = options.on("tfjv_breaks:" + name);
+        int sequence = 0;
+        for (const Horse& h : horses) {
+            ++sequence;
+            table += orvel ? orvelRow(sequence, h, breaks && sequence == 1)
+                           : accumulatedRow(sequence, h, breaks && sequence == 1);
+        }
+    }
     serve(res, page(name, table + "</table>\n"));
 }
 

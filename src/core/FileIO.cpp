@@ -90,12 +90,18 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
         if (error) *error = "cannot open " + path;
         return std::nullopt;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path;
+    try {
+        // A read error (EIO) throws from inside the stream buffer instead of setting a state.
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            if (error) *error = "cannot read " + path;
+            return std::nullopt;
+        }
+        return data;
+    } catch (const std::exception& e) {
+        if (error) *error = "cannot read " + path + " (" + e.what() + ")";
         return std::nullopt;
     }
-    return data;
 }
 
 }  // namespace kestrova

@@ -27,9 +27,9 @@ constexpr Column kColumns[hist::kColumns] = {
 constexpr int kCenter = 4;  // flexAlignCenterCenter
 constexpr int kLeft = 1;    // flexAlignLeftCenter
 
-int64_t yen(const std::string& text) {
+Currency yen(const std::string& text) {
     const auto v = ParseCurrency(text);
-    return v ? v->wholePart() : 0;
+    return v ? Currency::fromInt(v->wholePart()) : Currency();
 }
 
 void layOut(Grid& grid) {
@@ -105,7 +105,9 @@ Listing List(Grid& grid, const Filter& filter, TextMeasurer& measurer) {
     layOut(grid);
     for (int c = 0; c < hist::kColumns; ++c) sAutoColWidth(grid, measurer, c);
     int32_t count = 1;
-    if (!VoteCsvHist(grid, filter.dateFrom, filter.dateTo, filter.jyoName, filter.voteKind, count)) count = 0;
+    // False: a list could not be read (VoteCsvHist has named it); what did read is listed.
+    const bool allRead =
+        VoteCsvHist(grid, filter.dateFrom, filter.dateTo, filter.jyoName, filter.voteKind, count);
     for (int c = 0; c < hist::kColumns; ++c) sAutoColWidth(grid, measurer, c);
     for (int c = 0; c <= hist::kSortKey; ++c) grid.setColWidth(c, 0);
     out.count = count;
@@ -114,27 +116,28 @@ Listing List(Grid& grid, const Filter& filter, TextMeasurer& measurer) {
         return out;
     }
     if (count == 0) {
-        out.message = kNoMatch;
+        if (allRead) out.message = kNoMatch;
         return out;
     }
     grid.setRedraw(false);
     int races = 0;
-    int64_t stake = 0, payout = 0;
+    // Sums that do not fit throw (CurrencyOverflow) rather than wrap.
+    Currency stake, payout;
     for (int r = 1; r < grid.rows(); ++r) {
         const bool newRace = r == 1 || grid.text(r, 0) != grid.text(r - 1, 0) || grid.text(r, 1) != grid.text(r - 1, 1);
         if (newRace) ++races;
-        stake += yen(grid.text(r, hist::kStake));
-        payout += yen(grid.text(r, hist::kPayout));
+        stake = stake + yen(grid.text(r, hist::kStake));
+        payout = payout + yen(grid.text(r, hist::kPayout));
         const bool hit = grid.text(r, hist::kStatus) == "的中";
         const uint32_t back = hit ? kHitColor : r % 2 == 0 ? kEvenRowColor : Grid::kDefaultColor;
         for (int c = 0; c < hist::kColumns; ++c) grid.mutableFormat(r, c).backColor = back;
     }
     grid.setRedraw(true);
     out.totals[0] = std::to_string(races);
-    out.totals[1] = FormatThousands(Currency::fromInt(stake));
-    out.totals[2] = FormatThousands(Currency::fromInt(payout));
-    out.totals[3] = FormatThousands(Currency::fromInt(payout - stake));
-    out.totals[4] = RecoveryRate(stake, payout);
+    out.totals[1] = FormatThousands(stake);
+    out.totals[2] = FormatThousands(payout);
+    out.totals[3] = FormatThousands(payout - stake);
+    out.totals[4] = RecoveryRate(stake.wholePart(), payout.wholePart());
     return out;
 }
 

@@ -47,7 +47,9 @@ struct Listing {
 };
 
 // Lays out the 30-column grid, lists the stored bets that pass the filter, fits the columns,
-// hides columns 0 to 11, colours the rows and totals them.
+// hides columns 0 to 11, colours the rows and totals them. Lists that cannot be read are left
+// out (VoteCsvHist names them in a warning); the no-match text comes only when every list was
+// read. Totals that do not fit the money type throw CurrencyOverflow.
 Listing List(Grid& grid, const Filter& filter, TextMeasurer& measurer);
 
 // The distinct race dates of the listed rows, newest first, written yyyy/mm/dd.

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
+#include "core/UserInterface.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/ListFile.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr const char* kName = "VoteCsvHist";
 // The status of a row whose stake came back (a horse of the bet was scratched).
 constexpr const char* kReturned = "返還";
+// The largest stake the program writes (9,999 hundreds of yen); a larger one is damage.
+constexpr int64_t kMaxStake = 999900;
+constexpr const char* kUnreadMessage = "次のファイルを読み込めなかったため、その投票履歴は表示していません。";
 using Row = std::vector<std::string>;
 
 // The purchase lists of the folder by name; settled copies and anything but files left out.
@@ -141,22 +145,43 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
             ListFile::ReportDamaged(kName, path, lines);
         }
     };
+    // Lists that cannot be read: the others are still listed, these are named in one warning.
+    std::vector<std::string> unread;
+    const auto reportUnread = [&] {
+        if (unread.empty()) return true;
+        std::string text = kUnreadMessage;
+        for (const std::string& path : unread) text += "\r\n" + path;
+        MsgWarning(text);
+        return false;
+    };
     for (const auto& name : names) {
         const std::string path = JoinPath(folder, name);
         std::vector<PurchaseRecord::Fields> records;
         std::vector<int> lineNumbers;
         std::vector<ListFile::DamagedLine> damaged;
         std::string error;
-        if (PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers) !=
-            ListFile::Read::Ok) {
-            LogProcError(kName, (error.empty() ? "cannot read " + path : error) + "; no history shown");
-            return false;
+        ListFile::Read read = ListFile::Read::Failed;
+        try {
+            read = PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error,
+                                        &lineNumbers);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (read != ListFile::Read::Ok) {
+            LogProcError(kName,
+                         (error.empty() ? "cannot read " + path : error) + "; its bets are not listed");
+            unread.push_back(path);
+            continue;
         }
         for (size_t i = 0; i < records.size(); ++i) {
             const auto& f = records[i];
             if (!IsDigitKey(f[kaime::kRaceKey1], 14) || !IsDigitKey(f[kaime::kRaceKey2], 2)) {
                 damaged.push_back({lineNumbers[i], "race key \"" + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] +
                                                        "\" is not valid"});
+                continue;
+            }
+            if (!ParseWholeNumber(f[kaime::kStake], 1, kMaxStake)) {
+                damaged.push_back({lineNumbers[i], "stake \"" + f[kaime::kStake] + "\" is above 999,900"});
                 continue;
             }
             if (!passes(f, dateFrom, dateTo, jyoName, voteKind)) continue;
@@ -174,7 +199,7 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
     if (rows.empty()) {
         report();
         count = 0;
-        return true;
+        return reportUnread();
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a[hist::kSortKey] > b[hist::kSortKey]; });
@@ -197,9 +222,10 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         listed.push_back(std::move(row));
     }
     report();
+    const bool allRead = reportUnread();
     if (listed.empty()) {
         count = 0;
-        return true;
+        return allRead;
     }
     RedrawPause pause(grid);
     PurchaseRecord::EnsureRow(grid, static_cast<int>(listed.size()));
@@ -209,7 +235,7 @@ bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dat
         listcolors::SetAlignment(grid, r, hist::kVoteTime, listcolors::kAlignLeftCenter);
     }
     count = static_cast<int32_t>(listed.size());
-    return true;
+    return allRead;
 }
 
 }  // namespace kestrova

@@ -26,9 +26,10 @@ constexpr int kColumns = 30;
 //
 // `count`: -1 when there is no purchase list at all, 0 when no row passed (grid untouched),
 // otherwise the number of rows listed. A line that is not a whole record (wrong field count, a
-// last line cut short, a key that is not a date, an account outside 0..2, a stake that cannot be
-// settled) is left out with an error line in the log. A purchase list that cannot be read fails
-// the whole call: the grid is left untouched (no partial history) and the result is False.
+// last line cut short, a key that is not a date, an account outside 0..2, a stake above 999,900
+// or one that cannot be settled) is left out with an error line in the log. A purchase list that
+// cannot be read is logged and left out, the others are still listed, and one warning names every
+// such list; the result is then False (with `count` for what was read), otherwise True.
 // The grid is filled only at the end, from row 1 (rows added as needed).
 bool VoteCsvHist(Grid& grid, const std::string& dateFrom, const std::string& dateTo,
                  const std::string& jyoName, const std::string& voteKind, int32_t& count);

@@ -17,6 +17,7 @@
 #include "racedata/VendorHost.h"
 #include "racedata/VendorPage.h"
 #include "tfjv/TfjvFolders.h"
+#include "tfjv/TfjvText.h"
 
 namespace kestrova {
 
@@ -27,6 +28,9 @@ constexpr const char* kAbortMessage =
     "通信エラー等でデータの取得ができませんでした。再度、出力処理を行って下さい。\r\n\r\n"
     "それでもエラーが発生する場合はしばらく時間を空けてから出力処理を行って下さい。";
 constexpr const char* kEndLine = "出力処理を終了しました。";
+// What an empty day is named after in the closing box.
+constexpr const char* kAccumulatedData = "蓄積データ";
+constexpr const char* kOrvelData = "Orvel指数";
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -82,11 +86,16 @@ std::string CsvExportMessage(const TfjvExportOutcome& outcome) {
     case TfjvExportEnd::Finished:
         break;
     }
-    if (outcome.unwritten.empty() && outcome.skippedRows == 0) return "出力完了しました。";
+    if (outcome.unwritten.empty() && outcome.skippedRows == 0 && outcome.emptyDays.empty())
+        return "出力完了しました。";
     std::string text = "出力処理は終了しましたが、出力できなかったデータがあります。";
     if (!outcome.unwritten.empty()) {
         text += "\r\n\r\n出力できなかったファイル：";
         for (const std::string& name : outcome.unwritten) text += "\r\n" + name;
+    }
+    if (!outcome.emptyDays.empty()) {
+        text += "\r\n\r\nデータがなかった開催日（ファイルは前のままです）：";
+        for (const std::string& day : outcome.emptyDays) text += "\r\n" + day;
     }
     if (outcome.skippedRows > 0)
         text += "\r\n\r\nレースキーが正しくない行 " + std::to_string(outcome.skippedRows) + "件は出力していません。";
@@ -299,6 +308,15 @@ std::string TfjvCsvExport::commentLine(const std::vector<std::string>& row, cons
     return replaceAll(code + row[1].substr(14, 2) + col(2) + "," + text, "◯", "○");
 }
 
+void TfjvCsvExport::noteEmptyDay(const std::string& day, const char* what) {
+    const std::string entry =
+        day.substr(0, 4) + "年" + day.substr(4, 2) + "月" + day.substr(6, 2) + "日（" + what + "）";
+    for (const std::string& seen : m_outcome.emptyDays)
+        if (seen == entry) return;
+    AppLog.WarnLog("frmTFLink:TFJV_CsvOut: " + entry + " has no rows; its files are left as they were");
+    m_outcome.emptyDays.push_back(entry);
+}
+
 bool TfjvCsvExport::CmtOut(const std::string& kindFolder, const std::string& day, const std::string& prefix) {
     const std::string yyyy = day.substr(0, 4);
     const std::string where = "MY_DATA\\" + kindFolder + "\\" + yyyy + "\\" + prefix;
@@ -315,6 +333,10 @@ bool TfjvCsvExport::CmtOut(const std::string& kindFolder, const std::string& day
                 if (!seen) meetings.push_back(kaisai);
             }
         });
+        if (meetings.empty()) {
+            noteEmptyDay(day, kAccumulatedData);
+            return true;
+        }
         if (meetings.size() > 3) throw std::runtime_error("The day " + day + " has more than three meetings");
         const std::string folder = folderChain(m_choice.folder, {{"MY_DATA", false}, {kindFolder, false}, {yyyy, true}});
         bool ok = true;
@@ -324,7 +346,7 @@ bool TfjvCsvExport::CmtOut(const std::string& kindFolder, const std::string& day
             int32_t lines = 0;
             for (const auto* row : rows) {
                 if ((*row)[1].compare(0, 14, kaisai) != 0) continue;
-                bytes += Utf8ToCp932(commentLine(*row, code)) + "\r\n";
+                bytes += TfjvRecordLine(commentLine(*row, code));
                 ++lines;
             }
             try {
@@ -349,17 +371,21 @@ bool TfjvCsvExport::writeCsv(const Table& table, const std::string& folderName, 
     const std::string fileName = label + "_" + day.substr(2, 6) + ".CSV";
     const std::string yyyy = day.substr(0, 4);
     try {
-        const std::string folder = folderChain(m_choice.folder, {{folderName, true}, {yyyy, true}});
         std::string bytes;
         int32_t lines = 0;
         forDataRows(table, [&](const std::vector<std::string>& row) {
             if (row[1].compare(0, 8, day) != 0) return;
-            bytes += Utf8ToCp932(row[1] + (row.size() > 2 ? row[2] : "") + "," +
-                                 (static_cast<size_t>(c1) < row.size() ? row[c1] : "") + "," +
-                                 (static_cast<size_t>(c2) < row.size() ? row[c2] : "")) +
-                     "\r\n";
+            bytes += TfjvRecordLine(row[1] + (row.size() > 2 ? row[2] : "") + "," +
+                                    (static_cast<size_t>(c1) < row.size() ? row[c1] : "") + "," +
+                                    (static_cast<size_t>(c2) < row.size() ? row[c2] : ""));
             ++lines;
         });
+        if (lines == 0) {
+            // An empty page is no reason to replace a day's file with an empty one.
+            noteEmptyDay(day, folderName == "ORVL_DATA" ? kOrvelData : kAccumulatedData);
+            return true;
+        }
+        const std::string folder = folderChain(m_choice.folder, {{folderName, true}, {yyyy, true}});
         writeLines(folder + "/" + fileName, bytes);
         counter += lines;
         return true;

@@ -34,10 +34,14 @@ struct TfjvExportOutcome {
     TfjvExportEnd end = TfjvExportEnd::Failed;
     std::vector<std::string> unwritten;  // files (or day and kind) that could not be written
     int32_t skippedRows = 0;             // page rows skipped for a bad race key
+    // Days whose page held no rows, e.g. "2026年03月22日（Orvel指数）": their files were left as
+    // they were.
+    std::vector<std::string> emptyDays;
 };
 
 // The window's closing box after an export: "出力完了しました。" only when everything was written;
-// "" after an abort (the abort box has already said so).
+// "" after an abort (the abort box has already said so). Otherwise it names the files not
+// written, the days without data and the rows skipped.
 std::string CsvExportMessage(const TfjvExportOutcome& outcome);
 
 // The meeting code of a KaisaiKey (or a longer key): JyoCD, two-digit year, kai and day as one
@@ -72,6 +76,8 @@ private:
     bool OrvOut(const std::string& day);
     bool writeCsv(const Table& table, const std::string& folderName, const std::string& label,
                   const std::string& day, int c1, int c2, int32_t& counter);
+    // Notes that the day's page `what` held no rows for it (once per day and page).
+    void noteEmptyDay(const std::string& day, const char* what);
     std::string commentLine(const std::vector<std::string>& row, const std::string& code) const;
     void abort();
     void LogOut(const std::string& text) {

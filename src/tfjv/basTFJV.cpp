@@ -16,6 +16,7 @@
 #include "racedata/VendorHost.h"
 #include "racedata/VendorPage.h"
 #include "tfjv/TfjvFolders.h"
+#include "tfjv/TfjvText.h"
 
 namespace kestrova {
 
@@ -59,7 +60,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 // A line of the old file that the program has no marks for: its own bytes without double quotes,
 // "◯" as "○", cut or padded to 42 bytes. A double-byte character that would straddle the cut
-// becomes a blank.
+// becomes a blank, and so does a control byte (a CR left inside a line would split the record).
 std::string keptLine(const std::string& raw) {
     std::string out;
     std::string line;
@@ -76,7 +77,7 @@ std::string keptLine(const std::string& raw) {
             i += 2;
         } else {
             if (out.size() + 1 > static_cast<size_t>(kTfLineBytes)) break;
-            out += IsCp932LeadByte(b) ? ' ' : line[i];
+            out += IsCp932LeadByte(b) || b < 0x20 || b == 0x7F ? ' ' : line[i];
             ++i;
         }
     }
@@ -171,7 +172,7 @@ int16_t RaceKeyToPos(const std::string& raceKey, int16_t slot) {
 }
 
 std::string MarkField(const std::string& utf8) {
-    const std::string bytes = Utf8ToCp932(replaceAll(utf8, "◯", "○"));
+    const std::string bytes = Utf8ToCp932(replaceAll(OneLineText(utf8), "◯", "○"));
     if (bytes.empty()) return "  ";
     if (IsCp932LeadByte(static_cast<unsigned char>(bytes[0])))
         return bytes.size() >= 2 ? bytes.substr(0, 2) : std::string("  ");

@@ -83,12 +83,13 @@ std::string MarkExportMessage(const TfjvMarkOutcome& outcome);
 
 // Merges TfSgnArr(slot) into the mark file `fileName` of `folder` and replaces it whole. Lines the
 // program has marks for are rewritten whole; every other line keeps its bytes with double quotes
-// removed, "◯" as "○", cut or padded to 42 bytes. False (logged, the old file untouched) when the
-// old file has more than 144 lines or the file cannot be written.
+// removed, "◯" as "○", control bytes as blanks, cut or padded to 42 bytes. False (logged, the old file
+// untouched) when the old file has more than 144 lines or the file cannot be written.
 bool UMfileIO(const std::string& folder, const std::string& fileName, int16_t slot);
 
 // A mark as its two bytes of the file: a longer value keeps its first two bytes, a shorter one is
-// padded with blanks; a double-byte character is never split; "◯" becomes "○".
+// padded with blanks; a double-byte character is never split; "◯" becomes "○"; a run of control
+// characters (a line break or TAB from a vendor cell) is one blank, so no control byte is written.
 std::string MarkField(const std::string& utf8);
 
 }  // namespace kestrova

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "core/Currency.h"
 #include "core/Options.h"
+#include "core/ScriptedMessageBox.h"
 #include "core/TextMeasurer.h"
+#include "ipat/VoteHistFixture.h"
 #include "ipat/VoteHistory.h"
 #include "racefiles/DividendList.h"
-#include "ipat/VoteHistFixture.h"
 #include "support/Sandbox.h"
+#include "support/UnreadableFile.h"
 
 namespace kestrova::test {
 namespace {
@@ -103,6 +107,50 @@ TEST_F(VoteHistoryTest, EmptyTextsAndTheDateOrder) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->voteKind, "0000");
     EXPECT_EQ(kept->dateFrom, "20240601");
+}
+
+// A stored line of 中山1R on 2024/06/09 with the given stake and payout (no refunds known).
+std::string storedBet(const std::string& no, const std::string& stake, const std::string& payout) {
+    return "\"20240609060301\",\"01\",\"2\",\"3\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"" + no +
+           "\",\"済\",\"馬連\",\"03－04\",\"\",\"12.5\",\"3\",\"" + stake + "\",\"12500\",\"\",\"" + payout +
+           "\",\"\",\"0\",\"0000\",\"2024/06/01 10:00:00\"\r\n";
+}
+
+TEST_F(VoteHistoryTest, AListThatCannotBeReadLeavesTheOthersListedAndNoNoMatchText) {
+    MakeFailingRead(dir() / "appdata/IpatLst/2024060305030501.lst");
+    ScriptedMessageBox boxes;
+    vh::Listing l = list(vh::Filter{});
+    EXPECT_EQ(l.count, 6);
+    EXPECT_EQ(l.message, "");
+    EXPECT_EQ(l.totals, (vh::Totals{"3", "2,100", "2,053", "-47", "97.8"}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with("appdata/IpatLst/2024060305030501.lst"))
+        << boxes.shown()[0].text;
+
+    // No readable row passes the filter: the warning, not "no vote matches the filter".
+    boxes.clear();
+    l = list(choose("2024/06/01", "2024/06/09", "函館", "全て"));
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(l.message, "");
+    EXPECT_EQ(l.totals, (vh::Totals{"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(VoteHistoryTest, StakesBeyondWhatTheProgramWritesAreLeftOutOfTheTotals) {
+    const std::string file = (dir() / "appdata/IpatLst/2024060906030101.lst").string();
+    std::ofstream(file, std::ios::binary | std::ios::app)
+        << storedBet("2", "900000000000000", "") << storedBet("3", "900000000000000", "");  // each fits, not the sum
+    ScriptedMessageBox boxes;
+    const vh::Listing l = list(vh::Filter{});
+    EXPECT_EQ(l.count, 6);
+    EXPECT_EQ(l.totals, (vh::Totals{"3", "2,100", "2,053", "-47", "97.8"}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with("2024060906030101.lst：2、3行目")) << boxes.shown()[0].text;
+
+    // Payouts are not capped: a sum that does not fit the money type throws, it never wraps.
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << storedBet("1", "100", "900000000000000") << storedBet("2", "100", "900000000000000");
+    EXPECT_THROW(list(vh::Filter{}), CurrencyOverflow);
 }
 
 TEST_F(VoteHistoryTest, RecoveryRate) {

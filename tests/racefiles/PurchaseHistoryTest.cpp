@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "RaceFilesFixture.h"
-#include "core/ScriptedMessageBox.h"
 #include "core/Options.h"
+#include "core/ScriptedMessageBox.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/PurchaseHistory.h"
+#include "support/UnreadableFile.h"
 
 namespace kestrova::test {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(PurchaseHistoryTest, ARowWhosePayoutDoesNotFitIsNamedAndTheOthersSettle) 
     put("appdata/DividendLst/202406/2024060205030503.lst",
         "\"20240602050305\",\"03\",\"3\",\"馬連\",\"0105\",\"99999999999\",\"1\"\r\n");
     Bet huge = bet("2024060205030503", "0000");
-    huge.stake = "1000000000";
+    huge.stake = "999900";  // the largest stake the program writes: 9,999 x 99,999,999,999 does not fit
     Bet fits = bet("2024060205030503", "0000");
     fits.stake = "100";
     put("appdata/IpatLst/2024060205030503.lst", storedLine(fits.cells()) + storedLine(huge.cells()));
@@ -178,6 +179,77 @@ TEST_F(PurchaseHistoryTest, ARowWhosePayoutDoesNotFitIsNamedAndTheOthersSettle) 
     EXPECT_EQ(g.text(static_cast<int>(row), 24), "99,999,999,999");  // 100 yen at 99,999,999,999 per 100
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.ends_with("appdata/IpatLst/2024060205030503.lst：2行目"))
+        << boxes.shown()[0].text;
+}
+
+TEST_F(PurchaseHistoryTest, ListsThatCannotBeReadAreNamedInOneWarningAndTheOthersListed) {
+    const std::string good = storedLine(bet("2024060205030502", "0000").cells());
+    const std::string locked = "appdata/IpatLst/2024060305030501.lst";   // cannot be opened
+    const std::string failing = "appdata/IpatLst/2024060405030501.lst";  // its read fails (EIO)
+    struct Case {
+        const char* what;
+        std::vector<std::string> unread;
+    };
+    const std::vector<Case> cases = {
+        {"a list that cannot be opened", {locked}},
+        {"a list whose read fails", {failing}},
+        {"both", {locked, failing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : {locked, failing}) std::filesystem::remove(dir() / name);
+        NoPermissionOverride noOverride;
+        for (const std::string& name : c.unread) {
+            if (name == locked)
+                ASSERT_TRUE(MakeUnopenable(dir() / name, sjis(good)));
+            else
+                MakeFailingRead(dir() / name);
+        }
+        const int before = logCount("VoteCsvHist<<");
+        ScriptedMessageBox boxes;
+        Grid g = historyGrid();
+        int32_t count = 0;
+        EXPECT_FALSE(VoteCsvHist(g, "", "", "", "----", count));
+        EXPECT_EQ(count, 4);
+        EXPECT_EQ(races(g), (std::vector<std::string>{"2024060906030101/9999", "2024060105030511/0000",
+                                                      "2024060105030511/123456", "2024053105030511/0000"}));
+        EXPECT_EQ(logCount("VoteCsvHist<<") - before, static_cast<int>(c.unread.size()));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        std::string expected = "次のファイルを読み込めなかったため、その投票履歴は表示していません。";
+        for (const std::string& name : c.unread) expected += "\r\n" + path(name);
+        EXPECT_EQ(boxes.shown()[0].text, expected);
+
+        // Nothing passes the filter: no row, and still the warning rather than a plain "nothing".
+        boxes.clear();
+        int32_t none = 99;
+        EXPECT_FALSE(VoteCsvHist(g, "", "", "函館", "----", none));
+        EXPECT_EQ(none, 0);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
+}
+
+TEST_F(PurchaseHistoryTest, AStakeAboveWhatTheProgramWritesIsADamagedLine) {
+    // The reader takes up to 15 digits; a sum of such stakes would not fit the money type.
+    // Only the first is listed.
+    const std::vector<std::string> stakes = {"999900", "1000000", "922337203685400", "999999999999900"};
+    std::string lines;
+    for (const std::string& stake : stakes) {
+        Bet b = bet("2024060205030502", "0000");
+        b.stake = stake;
+        lines += storedLine(b.cells());
+    }
+    put("appdata/IpatLst/2024060205030502.lst", lines);
+    ScriptedMessageBox boxes;
+    Grid g = historyGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvHist(g, "", "", "", "----", count));
+    EXPECT_EQ(count, 5);
+    std::vector<std::string> listed;
+    for (int r = 1; r <= count; ++r)
+        if (g.text(r, 0) + g.text(r, 1) == "2024060205030502") listed.push_back(g.text(r, 21));
+    EXPECT_EQ(listed, std::vector<std::string>{"999,900"});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with("appdata/IpatLst/2024060205030502.lst：2、3、4行目"))
         << boxes.shown()[0].text;
 }
 

@@ -204,6 +204,84 @@ TEST_F(CsvExportTest, AFailedPageAbortsAndTheFailedMonthWritesNothing) {
     EXPECT_FALSE(exists("KSTV_DATA/2026/KSTV010_260322.CSV"));
 }
 
+TEST_F(CsvExportTest, LineBreaksInVendorCellsStayInsideTheirRecord) {
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/KEK_COM");
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF260322.html"};
+    choice.dataCodes = {"910", "010"};
+    choice.comments.fill(true);
+    // The same day without line breaks gives the records to compare with.
+    startVendor();
+    ASSERT_EQ(run(choice).end, TfjvExportEnd::Finished);
+    const std::string kstv = "KSTV_DATA/2026/KSTV010_260322.CSV";
+    const std::string firstKey = utf8File(kstv).substr(0, 18);  // race key and horse of the first row
+    const std::string meeting = ON_CONV_KEY(firstKey);
+    const std::string head = meeting + firstKey.substr(14, 4) + ",";
+    struct Writer {
+        std::string file, firstLine;
+    };
+    const std::vector<Writer> writers = {
+        {"MY_DATA/YOS_COM/2026/YC" + meeting + ".DAT", head + "◎ ○ 激 走 軸 印 KQ 西 牧場(A B)19/12/25 "},
+        {"MY_DATA/KEK_COM/2026/KC" + meeting + ".DAT", head + "◎ ○ 激 走 軸 印 KQ 西 牧場(A B)19/12/25 "},
+        {kstv, firstKey + ",52 .3,3"},
+        {"ORVL_DATA/2026/ORVL010_260322.CSV", firstKey + ",61 .2,4"},
+    };
+    std::map<std::string, size_t> records;
+    for (const Writer& w : writers) records[w.file] = crlfLines(readFile(tfjv() + "/" + w.file)).size();
+
+    startVendor({{"tfjv_breaks:TF260322.html", "1"}, {"tfjv_breaks:ORV260322.html", "1"}});
+    const TfjvExportOutcome outcome = run(choice);
+    EXPECT_EQ(CsvExportMessage(outcome), "出力完了しました。");
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.file);
+        const std::string bytes = readFile(tfjv() + "/" + w.file);
+        const std::vector<std::string> lines = crlfLines(bytes);
+        EXPECT_EQ(lines.size(), records[w.file]);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find_first_of("\r\n\t"), std::string::npos) << Cp932ToUtf8(line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(Cp932ToUtf8(lines[0]), w.firstLine);
+    }
+}
+
+TEST_F(CsvExportTest, AnEmptyPageLeavesTheDaysFilesAsTheyWere) {
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM/2026");
+    std::filesystem::create_directories(tfjv() + "/KSTV_DATA/2026");
+    std::filesystem::create_directories(tfjv() + "/ORVL_DATA/2026");
+    const std::string comments = "MY_DATA/YOS_COM/2026/YC062628.DAT";
+    const std::string kstv = "KSTV_DATA/2026/KSTV010_260322.CSV";
+    const std::string orvl = "ORVL_DATA/2026/ORVL010_260322.CSV";
+    struct Case {
+        std::string emptyPage;
+        std::vector<std::string> kept, written;
+        std::string day;
+    };
+    const std::vector<Case> cases = {
+        {"TF260322.html", {comments, kstv}, {orvl}, "2026年03月22日（蓄積データ）"},
+        {"ORV260322.html", {orvl}, {comments, kstv}, "2026年03月22日（Orvel指数）"},
+    };
+    TfjvExportChoice choice;
+    choice.thisWeekPages = {"TF260322.html"};
+    choice.dataCodes = {"010", "910"};
+    choice.comments[0] = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emptyPage);
+        for (const std::string& file : {comments, kstv, orvl}) writeFile(tfjv() + "/" + file, "old\r\n");
+        startVendor({{"tfjv_empty:" + c.emptyPage, "1"}});
+        const TfjvExportOutcome outcome = run(choice);
+        EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+        for (const std::string& file : c.kept) EXPECT_EQ(readFile(tfjv() + "/" + file), "old\r\n") << file;
+        for (const std::string& file : c.written)
+            EXPECT_GT(crlfLines(readFile(tfjv() + "/" + file)).size(), 1u) << file;
+        EXPECT_EQ(CsvExportMessage(outcome),
+                  "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n"
+                  "データがなかった開催日（ファイルは前のままです）：\r\n" +
+                      c.day);
+        EXPECT_EQ(m_log.back(), "出力処理を終了しました。");
+    }
+}
+
 TEST(OnConvKey, TurnsKaiAndDayIntoOneCharacter) {
     EXPECT_EQ(ON_CONV_KEY("20200105060101"), "062011");
     EXPECT_EQ(ON_CONV_KEY("2020010506101211"), "0620AC");

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "TfjvTestSupport.h"
 #include "core/Encoding.h"
+#include "core/HtmlDocument.h"
+#include "core/HtmlElement.h"
+#include "racedata/VendorPage.h"
 #include "tfjv/basTFJV.h"
 
 namespace kestrova::test {
@@ -149,6 +153,56 @@ TEST_F(MarkExportTest, EachCodeTakesItsFieldAndEveryMarkIsTwoBytes) {
     const std::vector<std::pair<std::string, std::string>> fits = {
         {"", "  "}, {"A", "A "}, {"105", "10"}, {"Ａ1", "\x82\x60"}, {"aＢ", "a "}, {"◯", "\x81\x9B"}, {"😀", "? "}};
     for (const auto& [value, bytes] : fits) EXPECT_EQ(MarkField(value), bytes) << value;
+}
+
+TEST_F(MarkExportTest, LineBreaksFromVendorCellsNeverReachAMarkLine) {
+    // Values as the vendor pages' cells give them: <br> and block elements become CR LF.
+    HtmlDocument page;
+    page.load(
+        "<table><tr><td>1<br>2</td><td>5<br><br>6</td><td>◎<p>○</p></td><td>7\t<br>8</td>"
+        "<td><div>x</div><div>y</div></td></tr></table>",
+        "UTF-8");
+    const std::vector<HtmlElement*> tables = page.getElementsByTagName("table");
+    ASSERT_EQ(tables.size(), 1u);
+    const std::vector<std::string> cells = RowTexts(*tables[0]->rows()[0]);
+    ASSERT_EQ(cells[0], "1\r\n2");
+
+    struct Case {
+        std::string value, field;
+    };
+    const std::vector<Case> cases = {
+        {cells[0], "1 "},       {cells[1], "5 "},
+        {cells[2], "\x81\x9D"}, {cells[3], "7 "},
+        {cells[4], "x "},       {"\r\n5", " 5"},
+        {"5\n", "5 "},          {"\t3", " 3"},
+        {"\r\n◎", "  "},        {std::string("\x01") + "A", " A"},
+    };
+    showMeeting(1, "2026032206020811");
+    TfPosArr[1][1] = TfPosRec{95, "2026032206020811"};
+    std::string expected(42, ' ');
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(MarkField(cases[i].value), cases[i].field);
+        addRow(static_cast<int>(i), "2026032206020811", std::to_string(101 + i).substr(1),
+               {{100, cases[i].value}});
+        expected.replace(6 + 2 * i, 2, cases[i].field);
+    }
+
+    // An earlier export left a CR inside line 1 of the file: it becomes a blank.
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/UmaMark2");
+    writeFile(tfjv() + "/MY_DATA/UmaMark2/UM262中.DAT",
+              "KEY001" + std::string(10, ' ') + "1\r" + std::string(24, ' ') + "\r\n");
+    ASSERT_TRUE(TFJVOutUmaSgn(tfjv(), {"010", "000", "000", "000", "000", "000", "000"}).ok());
+    const std::string bytes = markFile(2, "UM262中.DAT");
+    ASSERT_EQ(bytes.size(), 144u * 44u);
+    for (size_t n = 0; n < 144; ++n) {
+        const std::string line = bytes.substr(n * 44, 44);
+        EXPECT_EQ(line.substr(42), "\r\n") << "line " << n + 1;
+        for (const char c : line.substr(0, 42))
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "line " << n + 1;
+    }
+    EXPECT_EQ(bytes.substr(0, 42), "KEY001" + std::string(10, ' ') + "1 " + std::string(24, ' '));
+    EXPECT_EQ(bytes.substr(94 * 44, 42), expected);
 }
 
 TEST_F(MarkExportTest, ABadCodeOrRowFailsItsSetAndEarlierSetsStay) {

@@ -7,18 +7,23 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 
+#include "core/Encoding.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/Paths.h"
 #include "core/ScriptedMessageBox.h"
-#include "racefiles/DividendList.h"
 #include "ipat/VoteHistFixture.h"
+#include "racefiles/DividendList.h"
 #include "support/Sandbox.h"
+#include "support/UnreadableFile.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/frmIpatCfg.h"
@@ -227,6 +232,62 @@ TEST_F(VoteHistWindowTest, OpensOnEverythingAndFilters) {
     f->ToBar1_ButtonClick(QStringLiteral("Close"));
     flush();
     EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(VoteHistWindowTest, AListThatCannotBeReadIsNamedAndTheOthersShown) {
+    MakeFailingRead(dir() / "appdata/IpatLst/2024060305030501.lst");
+    ReopenVoteHist(registry);
+    frmVoteHist* f = VoteHistForm.data();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(totals(f), (std::vector<std::string>{"3", "2,100", "2,053", "-47", "97.8"}));
+    EXPECT_EQ(f->GridVoteHistLst.rows(), 7);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "次のファイルを読み込めなかったため、その投票履歴は表示していません。\r\n" +
+                  (dir() / "appdata/IpatLst/2024060305030501.lst").string());
+    EXPECT_EQ(f->cmbDF->count(), 3);
+}
+
+TEST_F(VoteHistWindowTest, AFailedListingNeverLeavesTheEarlierTotals) {
+    ReopenVoteHist(registry);
+    frmVoteHist* f = VoteHistForm.data();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(totals(f)[1], "2,100");
+    // Payouts whose sum does not fit the money type (hand-edited): the listing fails.
+    const std::string bet =
+        "\"20240609060301\",\"01\",\"2\",\"3\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"1\",\"済\","
+        "\"馬連\",\"03－04\",\"\",\"12.5\",\"3\",\"100\",\"12500\",\"\",\"900000000000000\",\"\","
+        "\"0\",\"0000\",\"2024/06/01 10:00:00\"\r\n";
+    std::ofstream(dir() / "appdata/IpatLst/2024060906030101.lst", std::ios::binary | std::ios::trunc)
+        << Utf8ToCp932(bet + bet);
+    f->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+    EXPECT_EQ(totals(f), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
+}
+
+TEST_F(VoteHistWindowTest, OpensBesideTheSidePanelEachTime) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    MainWindows::setContext(&registry, &area);
+    PnlTop = 1500;
+    PnlLeft = 300;
+    PnlWidth = 4200;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ReopenVoteHist(registry);
+        flush();
+        frmVoteHist* f = VoteHistForm.data();
+        ASSERT_NE(f, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->pos(), QPoint(300, 100));
+        EXPECT_EQ(area.subWindowList().size(), 1);
+        frame->move(20, 30);  // moved by the user before the window is opened again
+    }
+    for (QWidget* w : registry.windows()) w->close();
+    flush();
+    MainWindows::setContext(&registry, nullptr);
+    PnlTop = PnlLeft = PnlWidth = 0;
 }
 
 TEST_F(VoteHistWindowTest, WithoutAnyListTheEmptyText) {

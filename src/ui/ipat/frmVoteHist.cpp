@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -76,7 +77,7 @@ frmVoteHist::~frmVoteHist() = default;
 
 void frmVoteHist::InitF() {
     AppLog.InfoLog("frmVoteHist:InitF");
-    move(PnlLeft + PnlWidth, PnlTop);
+    Place();
     for (QLabel* l : LblHist) l->setText(QStringLiteral("0"));
     m_filter = vh::Filter{};
     mVoteHistLst();
@@ -91,6 +92,25 @@ void frmVoteHist::InitF() {
     }
     cmbDF->setCurrentIndex(cmbDF->count() - 1);
     cmbDT->setCurrentIndex(0);
+}
+
+void frmVoteHist::Place() {
+    // Twips, 15 per pixel.
+    frameWidget()->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
+}
+
+void frmVoteHist::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window is made before it is put into the main window's area, which would otherwise
+    // place its frame where it likes.
+    if (!m_placedInArea && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        m_placedInArea = true;
+        Place();
+    }
+}
+
+QWidget* frmVoteHist::frameWidget() {
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
 }
 
 void frmVoteHist::ToBar1_SET() {
@@ -128,6 +148,8 @@ void frmVoteHist::cmdFil_Click() {
 }
 
 void frmVoteHist::mVoteHistLst() {
+    // A listing that fails part-way must not leave the previous listing's totals standing.
+    for (QLabel* l : LblHist) l->setText(QStringLiteral("0"));
     try {
         SetMousePointer(0);
         const vh::Listing listing = vh::List(GridVoteHistLst, m_filter, *m_measurer);

@@ -40,8 +40,14 @@ public:
     void ToBar1_ButtonClick(const QString& key);
     const vote_hist::Filter& storedFilter() const { return m_filter; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void InitF();
+    // Beside the side panel: the child window of the main area once the window is inside it.
+    void Place();
+    QWidget* frameWidget();
     void mVoteHistLst();
     void ToBar1_SET();
 
@@ -49,6 +55,7 @@ private:
     GridView* m_view = nullptr;
     std::unique_ptr<QtTextMeasurer> m_measurer;
     vote_hist::Filter m_filter;
+    bool m_placedInArea = false;
 };
 
 extern QPointer<frmVoteHist> VoteHistForm;
