@@ -29,6 +29,12 @@ public:
     static void OpenKaimeForm();
     using BetWindowFactory = std::function<QWidget*(QtWindowRegistry&)>;
     static void setBetWindowFactory(BetWindowFactory factory);
+    // Asked by the openers of a bet window before they close anything: true when no bet window
+    // may open now (the open one's vote runs; the installed guard has told the user). Without a
+    // guard nothing is refused.
+    static bool RefuseKaimeForm();
+    using BetWindowGuard = std::function<bool()>;
+    static void setBetWindowGuard(BetWindowGuard guard);
 
     // Shows a window inside the area (wrapped in a child window that closes with it) unless it is
     // in one already; without an area shows it as it is.
