@@ -40,6 +40,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         InstallAnalysisWindowOpeners(windows);
         return OpenBetWindow(windows);
     });
+    MainWindows::setBetWindowGuard([] { return RefuseBetWindowWhileVoting(); });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -89,10 +90,15 @@ const Grid* MainWiring::DataStoreOdds::oddsGrid(int16_t gridId) {
     return grid;
 }
 
+bool MainWiring::DataStoreOdds::available() {
+    return DataForm && !DataForm->refreshing();
+}
+
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
     MainWindows::setBetWindowFactory({});
+    MainWindows::setBetWindowGuard({});
     RemoveAnalysisWindowOpeners();
     MainLinks() = CalendarLinks{};
     InstallKaimeListPort(nullptr, nullptr);

@@ -31,6 +31,7 @@ private:
     class DataStoreOdds : public OddsGridSource {
     public:
         const Grid* oddsGrid(int16_t gridId) override;
+        bool available() override;
     };
 
     IpatInfoStandIn m_ipat;

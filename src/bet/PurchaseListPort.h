@@ -91,6 +91,8 @@ public:
     virtual void OzetcUpdate() = 0;
     // Appends the odds window's picked combinations as unvoted rows, then the layout and totals.
     virtual void SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) = 0;
+    // True while an IPAT vote of the list runs (its rows are not written yet).
+    virtual bool voteBusy() const { return false; }
 };
 
 // The stand-in until a purchase list is installed: KaimeCls clears the grid to one row of the 26

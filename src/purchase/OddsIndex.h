@@ -16,6 +16,9 @@ public:
     virtual ~OddsGridSource() = default;
     // The store's grid of that number, read in place; null when there is none.
     virtual const Grid* oddsGrid(int16_t gridId) = 0;
+    // False while no store can be read (none loaded, or one in the middle of a refresh): a grid
+    // handed out then may be gone or half filled.
+    virtual bool available() { return true; }
 };
 
 // Odds and popularity of combinations of one race, looked up as the store's grids show them. Each

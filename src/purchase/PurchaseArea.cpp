@@ -207,6 +207,11 @@ void PurchaseArea::OzetcUpdate() {
     const std::string race = m_host.raceKey();
     AppLog.InfoLog(race);
     if (isEmpty()) return;
+    if (!m_odds.available()) {
+        // Without a store to read, every row would lose its odds: they stay as they are.
+        AppLog.WarnLog("frmKaime:OzetcUpdate: no data store can be read; the odds are kept");
+        return;
+    }
     TrapCommand("OzetcUpdate", [&] {
         {
             RedrawPause pause(m_grid);

@@ -31,15 +31,18 @@ bool rowsOfState(const Grid& grid, int64_t state, std::vector<int>& rows, std::s
     return true;
 }
 
-// A rewrite of the unvoted file keeps its damaged lines: they were left out when it was loaded,
-// and only the user may drop them. They follow the rows written, unchanged.
-bool keepDamagedLines(const std::string& path, std::string& text, std::string& error) {
+// A rewrite of the unvoted file keeps its damaged lines (another race's rows among them): they
+// were left out when it was loaded, and only the user may drop them. They follow the rows
+// written, unchanged.
+bool keepDamagedLines(const std::string& raceKey, const std::string& path, std::string& text,
+                      std::string& error) {
     std::vector<std::string> lines;
     const auto read = ListFile::ReadLines(path, lines, error, ListFile::Tail::Keep);
     if (read == ListFile::Read::Missing) return true;
     if (read == ListFile::Read::Failed) return false;
     for (const auto& line : lines)
-        if (!PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination).empty()) text += line + "\r\n";
+        if (!PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty())
+            text += line + "\r\n";
     return true;
 }
 
@@ -165,7 +168,7 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
         RedrawPause pause(grid);
         for (int r : rows) text += PurchaseRecord::Line(grid, r);
     }
-    if (mode == 0 && !keepDamagedLines(path, text, error)) {
+    if (mode == 0 && !keepDamagedLines(raceKey, path, text, error)) {
         LogProcError(kName, error);
         return false;
     }
@@ -188,8 +191,8 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
         return false;
     }
     std::vector<PurchaseRecord::Fields> records;
-    const auto read = PurchaseRecord::LoadReporting(kName, RaceFilePaths::Combi(raceKey),
-                                                    PurchaseRecord::Kind::Combination, records, error);
+    const auto read = PurchaseRecord::LoadReporting(
+        kName, RaceFilePaths::Combi(raceKey), PurchaseRecord::Kind::Combination, raceKey, records, error);
     if (read == ListFile::Read::Missing) return true;
     if (read == ListFile::Read::Failed) {
         LogProcError(kName, error);
@@ -268,7 +271,7 @@ bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16
     if (mode == 1) return true;
     std::vector<PurchaseRecord::Fields> records;
     const auto kind = path == &settled ? PurchaseRecord::Kind::Settled : PurchaseRecord::Kind::Purchase;
-    const auto read = PurchaseRecord::LoadReporting(kName, *path, kind, records, error);
+    const auto read = PurchaseRecord::LoadReporting(kName, *path, kind, raceKey, records, error);
     if (read != ListFile::Read::Ok) {
         count = 0;
         if (read == ListFile::Read::Missing) return true;

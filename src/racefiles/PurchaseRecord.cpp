@@ -15,7 +15,7 @@ std::string PurchaseRecord::Line(const Fields& fields) {
     return ListFile::ValuesLine(fields);
 }
 
-std::string PurchaseRecord::Check(std::string_view line, Kind kind) {
+std::string PurchaseRecord::Check(std::string_view line, Kind kind, std::string_view raceKey) {
     if (!ListFile::IsValuesLine(line, kaime::kColumns)) {
         const auto f = ListFile::SplitRecord(line);
         return f.size() == kaime::kColumns ? "not 26 quoted values (cut short?)"
@@ -31,12 +31,16 @@ std::string PurchaseRecord::Check(std::string_view line, Kind kind) {
                              ? stake.empty() || stake == "0" || ListFile::IsStake(stake)
                              : ListFile::IsStake(stake);
     if (!stakeOk) return "stake \"" + stake + "\" is not a whole number of hundreds of yen";
+    // A file copied or renamed to another race still holds the rows of its first race: voted or
+    // settled from here they would be bets of a race the window does not show.
+    if (!raceKey.empty() && f[kaime::kRaceKey1] + f[kaime::kRaceKey2] != raceKey)
+        return "a row of race " + f[kaime::kRaceKey1] + f[kaime::kRaceKey2] + ", not " + std::string(raceKey);
     return {};
 }
 
 ListFile::Read PurchaseRecord::Load(const std::string& path, Kind kind, std::vector<Fields>& records,
                                     std::vector<ListFile::DamagedLine>& damaged, std::string& error,
-                                    std::vector<int>* lineNumbers) {
+                                    std::vector<int>* lineNumbers, std::string_view raceKey) {
     records.clear();
     damaged.clear();
     if (lineNumbers) lineNumbers->clear();
@@ -45,7 +49,7 @@ ListFile::Read PurchaseRecord::Load(const std::string& path, Kind kind, std::vec
     if (read != ListFile::Read::Ok) return read;
     records.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string reason = Check(lines[i], kind);
+        std::string reason = Check(lines[i], kind, raceKey);
         if (!reason.empty()) {
             damaged.push_back({static_cast<int>(i) + 1, std::move(reason)});
             continue;
@@ -57,9 +61,10 @@ ListFile::Read PurchaseRecord::Load(const std::string& path, Kind kind, std::vec
 }
 
 ListFile::Read PurchaseRecord::LoadReporting(std::string_view procName, const std::string& path, Kind kind,
-                                             std::vector<Fields>& records, std::string& error) {
+                                             std::string_view raceKey, std::vector<Fields>& records,
+                                             std::string& error) {
     std::vector<ListFile::DamagedLine> damaged;
-    const auto read = Load(path, kind, records, damaged, error);
+    const auto read = Load(path, kind, records, damaged, error, nullptr, raceKey);
     ListFile::ReportDamaged(procName, path, damaged);
     if (read == ListFile::Read::Ok && records.empty() && !damaged.empty()) {
         error = "no line of " + path + " reads";

@@ -40,20 +40,24 @@ public:
     };
 
     // Reads a combination file, purchase list or settled copy. Every line that is exactly what
-    // the writer writes (26 quoted values, see Check) is returned in file order; every other line
-    // (cut short, run together, a field the writer never writes) is left out and listed in
-    // `damaged`, and stays in the file. `lineNumbers`, when given, receives the file line of each
-    // record. Missing without a file; Failed (with `error`) only when the file cannot be read.
+    // the writer writes (26 quoted values, see Check; with `raceKey`, a row of that race) is
+    // returned in file order; every other line (cut short, run together, a field the writer never
+    // writes, a row of another race) is left out and listed in `damaged`, and stays in the file.
+    // `lineNumbers`, when given, receives the file line of each record. Missing without a file;
+    // Failed (with `error`) only when the file cannot be read.
     static ListFile::Read Load(const std::string& path, Kind kind, std::vector<Fields>& records,
                                std::vector<ListFile::DamagedLine>& damaged, std::string& error,
-                               std::vector<int>* lineNumbers = nullptr);
-    // Load, then ReportDamaged under `procName` for the lines left out. A file of damaged lines
-    // alone is Failed (with `error`): nothing of it could be read.
+                               std::vector<int>* lineNumbers = nullptr, std::string_view raceKey = {});
+    // Load of the race's file `path` (rows of `raceKey` only), then ReportDamaged under `procName`
+    // for the lines left out. A file of damaged lines alone is Failed (with `error`): nothing of
+    // it could be read.
     static ListFile::Read LoadReporting(std::string_view procName, const std::string& path, Kind kind,
-                                        std::vector<Fields>& records, std::string& error);
+                                        std::string_view raceKey, std::vector<Fields>& records,
+                                        std::string& error);
 
-    // Why the line is not a record of that kind, or the empty text when it is one.
-    static std::string Check(std::string_view line, Kind kind);
+    // Why the line is not a record of that kind, or the empty text when it is one. With
+    // `raceKey`, a record of any other race is not one either.
+    static std::string Check(std::string_view line, Kind kind, std::string_view raceKey = {});
 
     // The vote state of a row: nothing for an empty cell; `error` set (and nothing returned)
     // for a text that is not a whole number.

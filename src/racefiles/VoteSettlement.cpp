@@ -78,8 +78,8 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
     std::vector<PurchaseRecord::Fields> records;
     const std::string settledPath = RaceFilePaths::Settled(raceKey);
     if (ListFile::Exists(settledPath)) {
-        if (PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, records, error) !=
-            ListFile::Read::Ok) {
+        if (PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, raceKey, records,
+                                          error) != ListFile::Read::Ok) {
             LogProcError(kName, error);
             return false;
         }
@@ -90,8 +90,8 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
 
     std::vector<ListFile::DamagedLine> damaged;
     std::vector<int> lineNumbers;
-    if (PurchaseRecord::Load(votePath, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers) !=
-        ListFile::Read::Ok) {
+    if (PurchaseRecord::Load(votePath, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers,
+                             raceKey) != ListFile::Read::Ok) {
         LogProcError(kName, error.empty() ? "cannot read " + votePath : error);
         return false;
     }

@@ -264,6 +264,8 @@ TEST_F(PurchaseListTest, LinesThatNoWriterWritesAreDamaged) {
         {with(18, "1.5"), "a fraction"},
         {with(18, ""), "an empty stake"},
         {"\r\n", "an empty line"},
+        {with(1, "12"), "a row of another race number"},
+        {with(0, "20240602050306"), "a row of another meeting"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -310,6 +312,46 @@ TEST_F(PurchaseListTest, ADamagedCombinationLineNeitherLoadsNorBlocksTheSave) {
     a.no = "1";
     b.no = "2";
     EXPECT_EQ(fileText(kCombi), storedLine(a.cells()) + storedLine(b.cells()) + badLine);
+}
+
+// A list file copied or renamed to another race: only the rows of the race the file is named
+// after load; the others are named in the warning, kept in the file and never written elsewhere.
+TEST_F(PurchaseListTest, RowsOfAnotherRaceInAListFileAreLeftOut) {
+    ScriptedMessageBox boxes;
+    Bet own, other;
+    own.state = other.state = "0";
+    other.raceKey = "2024060105030512";
+    other.kumi = "02－07";
+    const std::string otherLine = storedLine(other.cells());
+    put(kCombi, otherLine + storedLine(own.cells()));
+    const std::string why = "line 1: a row of race 2024060105030512, not 2024060105030511";
+    const int before = logCount(why);
+    Grid g = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(CombiCsvToGrid(kRace, g, count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(g.text(1, 0) + g.text(1, 1), kRace);
+    EXPECT_EQ(g.text(1, 14), "01－05");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.ends_with(path(kCombi) + "：1行目")) << boxes.shown()[0].text;
+    EXPECT_EQ(logCount(why) - before, 1);
+
+    // Saved again, the other race's row stays in this file only; voted, only this race is written.
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+    EXPECT_EQ(fileText(kCombi), storedLine(own.cells()) + otherLine);
+    g.setText(1, 2, "1");
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_TRUE(std::filesystem::exists(path(kVote)));
+    EXPECT_FALSE(std::filesystem::exists(path("appdata/CombiLst/2024060105030512.lst")));
+    EXPECT_FALSE(std::filesystem::exists(path("appdata/IpatLst/2024060105030512.lst")));
+
+    // A file of another race's rows alone reads as nothing at all.
+    boxes.clear();
+    put(kCombi, otherLine);
+    Grid none = emptyPurchaseGrid();
+    EXPECT_FALSE(CombiCsvToGrid(kRace, none, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(none.text(1, 0), "");
 }
 
 }  // namespace

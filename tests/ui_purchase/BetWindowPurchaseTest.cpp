@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "bet/BetGlobals.h"
+#include "core/Options.h"
+#include "purchase/IpatVoteRec.h"
 #include "purchase/PurchaseFixture.h"
 #include "racefiles/PurchaseRecord.h"
 #include "selection/GenerationDriver.h"
@@ -20,9 +23,7 @@
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/main/MainWindows.h"
 #include "ui/purchase/KaimeListPort.h"
-#include "bet/BetGlobals.h"
-#include "core/Options.h"
-#include "purchase/IpatVoteRec.h"
+#include "ui_purchase/BetWindowPurchaseHelpers.h"
 
 namespace kestrova::test {
 namespace {
@@ -30,15 +31,6 @@ namespace {
 using namespace kaime;
 
 constexpr const char* kRace11 = "2026032206020811";
-
-class StoreOdds : public OddsGridSource {
-public:
-    const Grid* oddsGrid(int16_t id) override {
-        Grid* g = nullptr;
-        if (DataForm) DataForm->SetGridData(id, g);
-        return g;
-    }
-};
 
 class BetWindowPurchaseTest : public BetWindowTest {
 protected:
@@ -55,14 +47,7 @@ protected:
     }
     // A 三連単 box of the horses, fixed into the purchase list.
     static void trifectaBox(frmKaime* w, std::initializer_list<int> horses) {
-        SelectionEngine& e = w->engine();
-        e.clickOptSiki(siki::kSanrentan);
-        e.clickOptHos(hos::kBox);
-        e.panel().ChkGuard = 1;
-        for (int horse : horses) e.panel().setChk(1, horse - 1, 1);
-        e.panel().ChkGuard = 0;
-        e.generationDriver().EDIT_CHK(0);
-        w->cmdFIX_Click();
+        BoxIntoList(w, siki::kSanrentan, horses);
     }
     StoreOdds odds;
 };
@@ -177,23 +162,6 @@ TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
     flush();
     EXPECT_FALSE(std::filesystem::exists(path(file)));
 }
-
-// A vote that waits on IPAT: the race change tried meanwhile, then every bet bought.
-class WaitingRunner : public IpatVoteRunner {
-public:
-    bool run(std::vector<IpatVoteRec>& records) override {
-        if (during) during();
-        for (auto& r : records) {
-            r.VoteStat = 9;
-            r.AcctNo = "1";
-            r.UkeNo = "0123";
-            r.VoteTime = "2026/03/22 15:00:00";
-        }
-        return true;
-    }
-    void finish(bool) override {}
-    std::function<void()> during;
-};
 
 TEST_F(BetWindowPurchaseTest, RaceChangeIsRefusedWhileTheVoteRuns) {
     WaitingRunner runner;

@@ -143,14 +143,12 @@ frmDG* frmKaime::usableStore() {
 frmKaime::SetUp frmKaime::RaceChange() {
     BusyScopeHolder busy(*this);
     AppLog.TraceLog("frmKaime:RaceChange");
-    m_raceReady = false;
     const std::string kept = CurRaceKey;
     CurRaceKey = m_selRaceKey1 + m_selRaceKey2;
     AppLog.InfoLog("frmKaime:RaceChange " + CurRaceKey);
-    m_rstFlg = 0;
-    m_sortFlags.fill(0);
     m_noRaceFlg = 0;
 
+    // A refusal up to the odds download leaves the window as it was, its race still set up.
     frmDG* store = usableStore();
     if (!store) {
         CurRaceKey = kept;
@@ -176,8 +174,16 @@ frmKaime::SetUp frmKaime::RaceChange() {
         return s;
     };
     ShowOddsGet(*store, m_windows);
-    if (!(store = takeStore())) return SetUp::Refused;
+    if (!(store = takeStore())) {
+        CurRaceKey = kept;
+        return SetUp::Refused;
+    }
 
+    // From here the window changes: until the set-up ends it holds no complete race, and a
+    // refusal leaves m_raceReady false for the caller to set the race left up again.
+    m_raceReady = false;
+    m_rstFlg = 0;
+    m_sortFlags.fill(0);
     m_engine.panel().selectOptUser(0);
     m_optKIN[0]->setChecked(true);
     m_txtKIN->clear();
@@ -352,7 +358,11 @@ void frmKaime::UmaChkSave(std::string& failed) {
 // Saves the race's lists, each save on its own, and adds what was not saved to `failed`. False
 // when a save failed (the purchase list has shown its own failure).
 bool frmKaime::saveRace(std::string& failed) {
-    if (!m_raceReady) return true;  // a half-built table never overwrites the race's lists
+    if (!m_raceReady) {
+        // A half-built table never overwrites the race's lists.
+        AppLog.WarnLog("frmKaime:saveRace: no race is completely set up; nothing is saved");
+        return true;
+    }
     UbanSort();
     bool combinations = true;
     try {
@@ -393,6 +403,46 @@ void frmKaime::Form_Unload() {
             LogProcError("frmKaime:Form_Unload", e.what());
         }
     }
+}
+
+frmKaime::KeptRace frmKaime::keepRace() const {
+    KeptRace kept;
+    kept.sbh = m_sbh;
+    kept.runners = m_engine.panel().runners();
+    for (size_t i = 0; i < m_lblRaceInfo.size(); ++i) kept.raceInfo[i] = m_lblRaceInfo[i]->text();
+    kept.rvLine = m_lblRvLine->text();
+    kept.rvLineTip = m_lblRvLine->toolTip();
+    kept.title = RaceTitle;
+    kept.info0 = RaceInfo0;
+    kept.info1 = RaceInfo1;
+    kept.rstFlg = m_rstFlg;
+    return kept;
+}
+
+void frmKaime::restoreRace(const KeptRace& kept) {
+    AppLog.InfoLog("frmKaime:RaceChange refused; " + raceKey() + " is set up again");
+    {
+        RedrawPause pause(m_sbh);
+        m_sbh = kept.sbh;
+        m_sbh.setRedraw(false);  // the copy brought its own switch: the pause's end redraws the view
+    }
+    m_engine.setRunnerData(kept.runners);
+    for (size_t i = 0; i < m_lblRaceInfo.size(); ++i) m_lblRaceInfo[i]->setText(kept.raceInfo[i]);
+    m_lblRvLine->setText(kept.rvLine);
+    m_lblRvLine->setToolTip(kept.rvLineTip);
+    RaceTitle = kept.title;
+    RaceInfo0 = kept.info0;
+    RaceInfo1 = kept.info1;
+    m_rstFlg = 0;
+    m_sortFlags.fill(0);
+    m_txtSOUKIN->setText(QString::fromStdString(SOUZAN.toString()));
+    int32_t voted = 0;
+    VoteCsvToGrid(raceKey(), m_kaimeLst, voted, 1);
+    paintVotedButton(voted != 0);
+    // The lists as the race's files hold them: the race change saved them before it began.
+    m_purchase->KaimeCls();
+    showLayout(kept.rstFlg != 0);
+    m_raceReady = true;
 }
 
 // --- services
@@ -468,9 +518,21 @@ void frmKaime::walkHorseTable(int row, bool markRead) {
 
 void frmKaime::cmdFIX_Click() { m_purchase->cmdFIX_Click(); }
 
+bool frmKaime::voteRunning() const {
+    return m_purchase->voteBusy();
+}
+
 // --- opening
 
+bool RefuseBetWindowWhileVoting() {
+    if (!KaimeForm || !KaimeForm->voteRunning()) return false;
+    // The window voting keeps its race and its list: no second window on the same files.
+    MsgInfo(frmKaime::kVoteRunning);
+    return true;
+}
+
 QWidget* OpenBetWindow(QtWindowRegistry& windows) {
+    if (RefuseBetWindowWhileVoting()) return nullptr;
     if (KaimeForm && KaimeForm->busy()) {
         AppLog.WarnLog("frmKaime: a bet window is still being set up; no second one is opened");
         return nullptr;

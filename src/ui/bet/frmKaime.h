@@ -48,6 +48,8 @@ class frmKaime : public QWidget, public BetWindowHost, public UserMarkHost {
 public:
     // The message when the data store cannot be used now (refreshing, or gone).
     static constexpr const char* kStoreBusy = "データの更新中です。しばらくしてから、もう一度やり直してください。";
+    // The message when the window's IPAT vote runs and another window would replace it.
+    static constexpr const char* kVoteRunning = "投票処理中です。終了するまでお待ち下さい。";
 
     explicit frmKaime(QtWindowRegistry& windows);
     ~frmKaime() override;
@@ -56,6 +58,8 @@ public:
     bool refused() const { return m_refused; }
     // True while a set-up, a refresh or a race change runs (a close waits for it).
     bool busy() const { return m_busy > 0; }
+    // True while the purchase list's IPAT vote runs: the window cannot close or give way.
+    bool voteRunning() const;
 
     // --- services to other windows
     void kill();
@@ -132,7 +136,23 @@ private:
     void Form_Load();
     void InitF();
     SetUp RaceChange();
-    void RaceUpDate();
+    // What a race change may replace before the set-up of the new race is refused: enough to
+    // set the race left up again without the data store.
+    struct KeptRace {
+        Grid sbh;
+        RunnerData runners;
+        std::array<QString, 3> raceInfo;
+        QString rvLine;
+        QString rvLineTip;
+        std::string title, info0, info1;
+        int16_t rstFlg = 0;
+    };
+    KeptRace keepRace() const;
+    // Sets the kept race up again after a refused set-up: its horse table and labels come back,
+    // the purchase list is reloaded from the race's files as at a set-up.
+    void restoreRace(const KeptRace& kept);
+    // Refreshes the race's horse table; false when the data store refused (nothing was refreshed).
+    bool RaceUpDate();
     bool fillHorseTable();
     void showLayout(bool result);
     void Form_Unload();
@@ -208,5 +228,8 @@ extern frmKaime* KaimeForm;
 // null when the race was refused (the window has then closed itself and brought the calendar
 // back) or a bet window is still busy with a set-up.
 QWidget* OpenBetWindow(QtWindowRegistry& windows);
+// True, after telling the user, while the open bet window's IPAT vote runs: no other bet window
+// may open then (the guard MainWindows::RefuseKaimeForm asks; OpenBetWindow asks it too).
+bool RefuseBetWindowWhileVoting();
 
 }  // namespace kestrova

@@ -287,8 +287,8 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
         if (key == QLatin1String("Close")) {
             close();
         } else if (key == QLatin1String("InfoUpDt")) {
-            RaceUpDate();
-            m_purchase->OzetcUpdate();
+            // The list's odds follow the table's refresh; a refused refresh changes neither.
+            if (RaceUpDate()) m_purchase->OzetcUpdate();
         } else if (key == QLatin1String("PosMove")) {
             // Inside the main window's area the child window that holds this one is what moves,
             // and it stays inside the area.
@@ -411,8 +411,13 @@ void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& ite
 }
 
 // A race change: the race left is saved first (a failed save keeps the window on it), the
-// race's windows are closed, then the new race is set up.
+// race's windows are closed, then the new race is set up. Without a usable data store nothing
+// changes; a set-up refused once the window has changed sets the race left up again.
 void frmKaime::changeRace(const std::function<bool()>& choose) {
+    if (!usableStore()) {
+        MsgInfo(kStoreBusy);
+        return;
+    }
     const std::string oldKey1 = m_selRaceKey1, oldKey2 = m_selRaceKey2;
     {
         BusyScopeHolder hold(*this);
@@ -428,12 +433,18 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
             setEnabled(true);
             return;
         }
+        const KeptRace kept = keepRace();
         const SetUp result = RaceChange();
         if (result == SetUp::Refused) {
             // The store could not be used: the window stays on the race it had.
             m_selRaceKey1 = oldKey1;
             m_selRaceKey2 = oldKey2;
             CurRaceKey = raceKey();
+            if (!m_raceReady) {
+                restoreRace(kept);
+                m_engine.Kumi_Ini();
+                m_panelView->sync();
+            }
             setEnabled(true);
             return;
         }
@@ -449,13 +460,13 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
     setFocus();
 }
 
-void frmKaime::RaceUpDate() {
+bool frmKaime::RaceUpDate() {
     BusyScopeHolder hold(*this);
     UbanSort();
     frmDG* store = usableStore();
     if (!store) {
         MsgInfo(kStoreBusy);
-        return;
+        return false;
     }
     const std::string key = raceKey();
     ShowOddsGet(*store, m_windows);
@@ -463,13 +474,13 @@ void frmKaime::RaceUpDate() {
         CurRaceKey = key;
         if (!(store = usableStore())) {
             MsgInfo(kStoreBusy);
-            return;
+            return false;
         }
         store->GetGridData(id);
     }
     if (!(store = usableStore())) {
         MsgInfo(kStoreBusy);
-        return;
+        return false;
     }
     Grid* odds = nullptr;
     Grid* analysis = nullptr;
@@ -487,6 +498,7 @@ void frmKaime::RaceUpDate() {
     }
     FitHorseTable(m_sbh, m_measurer);
     SBH_CHANGE(m_chkSBH->isChecked());
+    return true;
 }
 
 }  // namespace kestrova

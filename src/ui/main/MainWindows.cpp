@@ -20,6 +20,7 @@ namespace {
 
 QtWindowRegistry* g_windows = nullptr;
 MainWindows::BetWindowFactory g_betWindowFactory;
+MainWindows::BetWindowGuard g_betWindowGuard;
 QPointer<QMdiArea> g_area;
 
 QtWindowRegistry& Registry() {
@@ -116,6 +117,14 @@ void MainWindows::OpenPnlForm() {
 
 void MainWindows::setBetWindowFactory(BetWindowFactory factory) {
     g_betWindowFactory = std::move(factory);
+}
+
+void MainWindows::setBetWindowGuard(BetWindowGuard guard) {
+    g_betWindowGuard = std::move(guard);
+}
+
+bool MainWindows::RefuseKaimeForm() {
+    return g_betWindowGuard && g_betWindowGuard();
 }
 
 void MainWindows::OpenKaimeForm() {

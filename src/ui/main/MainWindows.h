@@ -33,6 +33,12 @@ public:
     static void OpenKaimeForm();
     using BetWindowFactory = std::function<QWidget*(QtWindowRegistry&)>;
     static void setBetWindowFactory(BetWindowFactory factory);
+    // Asked by the openers of a bet window before they close anything: true when no bet window
+    // may open now (the open one's vote runs; the installed guard has told the user). Without a
+    // guard nothing is refused.
+    static bool RefuseKaimeForm();
+    using BetWindowGuard = std::function<bool()>;
+    static void setBetWindowGuard(BetWindowGuard guard);
 
     // Keeps the window the user works in (the area's active child window) in front while it
     // lives: when it ends and another child window has come in front meanwhile (a re-created or

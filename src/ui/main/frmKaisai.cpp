@@ -534,7 +534,7 @@ void frmKaisai::lblMy_DblClick(int column, int index) {
 void frmKaisai::Kaime_Loads() {
     AppLog.TraceLog("frmKaisai:Kaime_Loads");
     try {
-        if (CurRaceKey.empty()) return;
+        if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);

@@ -301,7 +301,7 @@ void frmPnl::Kaime_Loads() {
     AppLog.TraceLog("frmPnl:Kaime_Loads");
     QPointer<frmPnl> self(this);
     try {
-        if (CurRaceKey.empty()) return;
+        if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
         lblKaisai_Enabled(false);
         FormLdChk("frmKaime", 1);
         MainWindows::OpenKaimeForm();

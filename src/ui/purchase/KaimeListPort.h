@@ -40,6 +40,7 @@ public:
     void GridKaimeLstAdj() override;
     void OzetcUpdate() override;
     void SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) override;
+    bool voteBusy() const override { return m_area->voteBusy(); }
 
     // PurchaseHost
     std::string raceKey() const override { return m_host.raceKey(); }

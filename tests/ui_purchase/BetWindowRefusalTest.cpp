@@ -1,0 +1,351 @@
+// The bet window when the data store or a running vote refuses what the user asked for: the
+// window keeps its race, its saves and its purchase list. End to end on 中山11R against the
+// stand-in sites (result page switched off: composition layout), with the program's own wiring.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+
+#include "bet/HorseTable.h"
+#include "core/Encoding.h"
+#include "core/Options.h"
+#include "racefiles/ListFile.h"
+#include "racefiles/PurchaseRecord.h"
+#include "ui/bet/BetWindowFixture.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmPnl.h"
+#include "ui_purchase/BetWindowPurchaseHelpers.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace kaime;
+
+constexpr const char* kRace11 = "2026032206020811";
+constexpr const char* kRace12 = "2026032206020812";
+constexpr const char* kSaveQuestionStart = "未投票の買い目があります。";
+
+class BetWindowRefusalTest : public BetWindowTest {
+protected:
+    void SetUp() override {
+        m_sites.options().switches["jra_fail_code"] = "pw01sde0106202602081120260322/AE";
+        m_sites.options().switches["jra_fail_status"] = "404";
+        BetWindowTest::SetUp();
+        // The program's wiring as it is: its purchase list and its data-store odds.
+        wiring.reset();
+        wiring = std::make_unique<MainWiring>(measurer);
+        ASSERT_NE(DataFormLoader::Load(), nullptr);
+    }
+    static Grid& list(frmKaime* w) { return dynamic_cast<BetWindowHost*>(w)->purchaseGrid(); }
+    static std::vector<std::string> column(const Grid& g, int col) {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, col));
+        return out;
+    }
+    // A 馬連 box of the horses, fixed into the purchase list.
+    static void quinellaBox(frmKaime* w, std::initializer_list<int> horses) {
+        BoxIntoList(w, siki::kUmaren, horses);
+    }
+    static void stakeEach(frmKaime* w, const char* hundreds) {
+        w->findChild<QLineEdit*>("txtKIN")->setText(hundreds);
+        QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
+    }
+    // Runs `action` once while the store refreshes grid `id` for the window's race: the store is
+    // busy then, as when the main window's timer or another window refreshes it.
+    void whileTheStoreRefreshes(int16_t id, const std::function<void()>& action) {
+        bool done = false;
+        DataForm->setEventPump([&] {
+            if (done) return;
+            done = true;
+            action();
+        });
+        DataForm->GetGridData(id);
+        DataForm->setEventPump([] { DoEvents(); });
+        ASSERT_TRUE(done);
+    }
+    // Makes the store go away the first time the store waits while `when` holds.
+    void storeGoesWhen(std::function<bool()> when) {
+        DataForm->setEventPump([when = std::move(when)] {
+            if (when()) DataFormLoader::Unload();
+        });
+    }
+    int openBetWindows() {
+        int n = 0;
+        for (QWidget* w : registry.windows())
+            if (w->objectName() == QStringLiteral("frmKaime")) ++n;
+        return n;
+    }
+    int shownCount(const std::string& text) const {
+        int n = 0;
+        for (const auto& b : boxes.shown()) n += b.text == text ? 1 : 0;
+        return n;
+    }
+    // Closes the window, answering the save question with `answer`, and opens the race again.
+    frmKaime* closeAndReopen(frmKaime* w, int answer) {
+        boxes.clear();
+        boxes.setNextAnswer(answer);
+        const std::string race = w->raceKey();
+        w->close();
+        flush();
+        EXPECT_TRUE(asked(kSaveQuestionStart));
+        return open(race);
+    }
+    bool asked(const std::string& start) const {
+        for (const auto& b : boxes.shown())
+            if (b.text.rfind(start, 0) == 0) return true;
+        return false;
+    }
+};
+
+// The store is busy when ▶ is clicked: nothing changes, nothing is asked, and the ticks and rows
+// made afterwards are still saved when the window closes.
+TEST_F(BetWindowRefusalTest, ARaceChangeRefusedByABusyStoreKeepsTheSavesOn) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    quinellaBox(w, {6, 7});
+    w->GridSBH_Click(4, sbh::kTick1);
+    boxes.clear();
+    whileTheStoreRefreshes(grid_id::OzTanPuku, [&] { w->ToBar1_ButtonClick(QStringLiteral("NextRace")); });
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{frmKaime::kStoreBusy});
+    EXPECT_EQ(w->raceKey(), kRace11);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(list(w).rows(), 2);
+
+    w->GridSBH_Click(4, sbh::kTick2);
+    frmKaime* again = closeAndReopen(w, mb::kResultYes);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->SetGridData()->text(4, sbh::kTick1), "ν");
+    EXPECT_EQ(again->SetGridData()->text(4, sbh::kTick2), "ν");
+    EXPECT_EQ(column(list(again), kKumi), (std::vector<std::string>{"06－07"}));
+}
+
+// The store goes away during the next race's set-up, after the list was cleared: the race left
+// is set up again with its saved list, and what is added afterwards is saved on close.
+TEST_F(BetWindowRefusalTest, ARaceChangeRefusedAfterTheListWasClearedSetsTheRaceUpAgain) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    quinellaBox(w, {6, 7, 9});
+    w->GridSBH_Click(2, sbh::kTick1);
+    const std::vector<std::string> horses = [&] {
+        std::vector<std::string> names;
+        for (int r = 1; r < w->SetGridData()->rows(); ++r)
+            names.push_back(w->SetGridData()->text(r, sbh::kName));
+        return names;
+    }();
+    const QString heading = w->lblRaceInfo(0)->text();
+    const int16_t runnersLast = w->UmaMaxIdx();
+
+    storeGoesWhen([&] { return w->busy() && list(w).text(1, kRaceKey1).empty(); });
+    boxes.clear();
+    boxes.setNextAnswer(mb::kResultYes);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    flush();
+    EXPECT_TRUE(asked(kSaveQuestionStart));
+    EXPECT_TRUE(shownBox(frmKaime::kStoreBusy));
+    ASSERT_EQ(KaimeForm, w);
+    EXPECT_EQ(w->raceKey(), kRace11);
+    EXPECT_EQ(CurRaceKey, kRace11);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->lblRaceInfo(0)->text(), heading);
+    EXPECT_EQ(w->UmaMaxIdx(), runnersLast);
+    EXPECT_EQ(w->SetGridData()->rows(), static_cast<int>(horses.size()) + 1);
+    for (int r = 1; r < w->SetGridData()->rows(); ++r)
+        EXPECT_EQ(w->SetGridData()->text(r, sbh::kName), horses[r - 1]);
+    EXPECT_EQ(w->SetGridData()->text(2, sbh::kTick1), "ν");
+    EXPECT_EQ(column(list(w), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09"}));
+
+    // The store is back; two rows more, appended to the saved list at close.
+    ASSERT_NE(DataFormLoader::Load(), nullptr);
+    quinellaBox(w, {10, 14});
+    w->cmdFIX_Click();
+    ASSERT_EQ(list(w).rows(), 6);
+    frmKaime* again = closeAndReopen(w, mb::kResultNo);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(column(list(again), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09", "06－07",
+                                                                    "06－09", "07－09", "10－14", "10－14"}));
+}
+
+// 更新 with no store to read leaves the purchase list, its odds and its totals as they were.
+TEST_F(BetWindowRefusalTest, ARefusedRefreshKeepsThePurchaseListOdds) {
+    const struct {
+        const char* how;
+        std::function<void(frmKaime*)> refresh;
+    } cases[] = {
+        {"the store busy at the click",
+         [this](frmKaime* w) {
+             whileTheStoreRefreshes(grid_id::OzUmaRen,
+                                    [&] { w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt")); });
+         }},
+        {"the store gone during the refresh",
+         [this](frmKaime* w) {
+             storeGoesWhen([] { return true; });
+             w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+         }},
+        {"the list refreshed with no store",
+         [](frmKaime* w) {
+             DataFormLoader::Unload();
+             w->purchaseList().OzetcUpdate();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!DataForm) {
+            ASSERT_NE(DataFormLoader::Load(), nullptr);
+        }
+        frmKaime* w = open(kRace11);
+        ASSERT_NE(w, nullptr);
+        quinellaBox(w, {6, 7, 9});
+        stakeEach(w, "5");
+        const Grid& g = list(w);
+        const std::vector<std::string> odds = column(g, kOdds), expected = column(g, kExpected);
+        ASSERT_EQ(odds.size(), 3u);
+        for (const auto& o : odds) ASSERT_TRUE(IsNumeric(o)) << o;
+        const QString synthetic = w->findChild<QLabel*>("lblGOSEIO")->text();
+
+        c.refresh(w);
+        flush();
+        EXPECT_EQ(column(g, kOdds), odds);
+        EXPECT_EQ(column(g, kExpected), expected);
+        EXPECT_EQ(column(g, kNinki).size(), 3u);
+        EXPECT_EQ(w->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
+
+        if (!DataForm) {
+            ASSERT_NE(DataFormLoader::Load(), nullptr);
+        }
+        boxes.setNextAnswer(mb::kResultCancel);
+        w->close();
+        flush();
+    }
+}
+
+// A vote runner that opens a bet window while IPAT waits, from the side panel and from the
+// calendar: refused with the vote's message; the voting window stays KaimeForm and is the only one.
+TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
+    WaitingRunner runner;
+    StoreOdds odds;
+    InstallKaimeListPort(&odds, &measurer, &runner);
+    const struct {
+        const char* from;
+        std::function<void()> open;
+    } openers[] = {
+        {"the side panel",
+         [] {
+             MainWindows::OpenPnlForm();
+             ASSERT_NE(PnlForm, nullptr);
+             CurRaceKey = kRace12;
+             PnlForm->Kaime_Loads();
+         }},
+        {"the calendar",
+         [] {
+             MainWindows::OpenKaisaiForm();
+             ASSERT_NE(KaisaiForm, nullptr);
+             CurRaceKey = kRace12;
+             KaisaiForm->Kaime_Loads();
+             // The calendar asked first: it is still there.
+             EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+         }},
+    };
+    const int16_t mode = IpatVoteMode;
+    IpatVoteMode = 0;
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.from);
+        frmKaime* w = open(kRace11);
+        ASSERT_NE(w, nullptr);
+        quinellaBox(w, {6, 7});
+        stakeEach(w, "1");
+        boxes.clear();
+        bool opened = false;
+        runner.during = [&] {
+            opened = true;
+            o.open();
+            flush();
+            EXPECT_EQ(KaimeForm, w);
+            EXPECT_EQ(openBetWindows(), 1);
+        };
+        boxes.setNextAnswer(mb::kResultYes);
+        QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatGo"), Qt::LeftButton);
+        flush();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(shownCount(frmKaime::kVoteRunning), 1);
+        ASSERT_EQ(KaimeForm, w);
+        EXPECT_EQ(openBetWindows(), 1);
+        EXPECT_EQ(w->raceKey(), kRace11);
+        EXPECT_EQ(column(list(w), kVoteMark), std::vector<std::string>(list(w).rows() - 1, "済"));
+
+        // With the vote over, the same opener replaces the window.
+        runner.during = nullptr;
+        CurRaceKey = kRace12;
+        if (std::string(o.from) == "the side panel") {
+            PnlForm->Kaime_Loads();
+        } else {
+            MainWindows::OpenKaisaiForm();
+            KaisaiForm->Kaime_Loads();
+        }
+        flush();
+        ASSERT_NE(KaimeForm, nullptr);
+        EXPECT_NE(KaimeForm, w);
+        EXPECT_EQ(KaimeForm->raceKey(), kRace12);
+        EXPECT_EQ(openBetWindows(), 1);
+        KaimeForm->close();
+        flush();
+    }
+    IpatVoteMode = mode;
+    InstallKaimeListPort(nullptr, nullptr);
+}
+
+// Race 11's unvoted list holding a whole line of race 12 (a file copied to reuse a list): only
+// race 11's row is restored, the other is named in the warning, and the vote sends and writes
+// nothing of race 12.
+TEST_F(BetWindowRefusalTest, AListFileLineOfAnotherRaceIsNeitherShownNorVoted) {
+    WaitingRunner runner;
+    StoreOdds odds;
+    InstallKaimeListPort(&odds, &measurer, &runner);
+    auto line = [](const std::string& race, const std::string& kumi) {
+        PurchaseRecord::Fields f(kColumns);
+        f[kRaceKey1] = race.substr(0, 14);
+        f[kRaceKey2] = race.substr(14, 2);
+        f[kVoteState] = "0";
+        f[kSikiCd] = "3";
+        f[kNo] = "1";
+        f[kSikiName] = "馬連";
+        f[kKumi] = kumi;
+        f[kOdds] = "12.5";
+        f[kStake] = "500";
+        f[kExpected] = "6250";
+        f[kPayout] = f[kBalance] = "0";
+        return PurchaseRecord::Line(f);
+    };
+    const std::string combi = path(std::string("appdata/CombiLst/") + kRace11 + ".lst");
+    std::filesystem::create_directories(std::filesystem::path(combi).parent_path());
+    const std::string bytes = Utf8ToCp932(line(kRace11, "06－07") + line(kRace12, "01－02"));
+    writeFile(combi, bytes);
+
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(column(list(w), kKumi), std::vector<std::string>{"06－07"});
+    EXPECT_EQ(column(list(w), kRaceKey2), std::vector<std::string>{"11"});
+    EXPECT_TRUE(shownBox(std::string(ListFile::kDamagedMessage) + "\r\n" + combi + "：2行目"));
+
+    const int16_t mode = IpatVoteMode;
+    IpatVoteMode = 0;
+    boxes.setNextAnswer(mb::kResultYes);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatGo"), Qt::LeftButton);
+    IpatVoteMode = mode;
+    EXPECT_EQ(runner.raceKeys, std::vector<std::string>{kRace11});
+    EXPECT_TRUE(std::filesystem::exists(path(std::string("appdata/IpatLst/") + kRace11 + ".lst")));
+    EXPECT_FALSE(std::filesystem::exists(path(std::string("appdata/IpatLst/") + kRace12 + ".lst")));
+    w->close();
+    flush();
+    // The line stays where it was, for the user to see.
+    EXPECT_EQ(readFile(combi), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path(std::string("appdata/CombiLst/") + kRace12 + ".lst")));
+    InstallKaimeListPort(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova::test
