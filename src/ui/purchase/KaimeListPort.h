@@ -40,6 +40,7 @@ public:
     void GridKaimeLstAdj() override;
     void OzetcUpdate() override;
     void SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) override;
+    void ResetSortModes(bool betTypeToo) override;
 
     // PurchaseHost
     std::string raceKey() const override { return m_host.raceKey(); }
@@ -64,7 +65,6 @@ protected:
 private:
     void ensureConnected();
     void connectControls(QWidget* window);
-    void addFilterButtons(QWidget* window);
     void onClick(const char* name, std::function<void()> action);
     // The window's boxes and bounds into the area, the action, the area's state back.
     void run(const std::function<void()>& action);
