@@ -29,11 +29,11 @@ namespace kestrova {
 //   CurRaceKey, which other windows move).
 // - The purchase-list area's controls (lblOZF(0..1), txtKIN, txtSOUKIN, OptKIN, cmdKIN, cmdCalc
 //   (0..2), cmdSOUKIN, cmdIpatGo, cmdIpatSim, cmdFIX, cmdBUYINS, cmdBUYCLS, cmdCombiSave,
-//   cmdCombiDisp, cmdDEL, cmdAllCls, lblGOSEIO, lblKONYUSU, lblKONYUKEI, lblHARAI, lblSYUSI,
-//   lblFTENSU, lblFTENSUH) are created by the bet window with these object names; the port's UI
-//   side connects their signals. On the Qt side the host is the bet window itself, a QWidget
-//   (dynamic_cast<QWidget*>(&host)), whose children these are. The texts the bet window itself
-//   reads or sets go through the host below.
+//   cmdCombiDisp, cmdDEL, cmdAllCls, cmdOZF, cmdOZFSKBT, lblGOSEIO, lblKAIKITAI, lblKONYUSU,
+//   lblKONYUKEI, lblHARAIKEI, lblSYUSHI, lblFTENSU, lblFTENSUH) are created by the bet window with
+//   these object names; the port's UI side connects their signals. On the Qt side the host is the
+//   bet window itself, a QWidget (dynamic_cast<QWidget*>(&host)), whose children these are. The
+//   texts the bet window itself reads or sets go through the host below.
 class BetWindowHost {
 public:
     virtual ~BetWindowHost() = default;
@@ -57,6 +57,10 @@ public:
     virtual void compactHorseTable() = 0;
     // Repaints the caption of 投票済表示 (cmdBUYINS): highlighted while the race has a voted list.
     virtual void paintVotedButton(bool highlighted) = 0;
+
+    // Sorts the horse table by horse number and forgets every header sort of the window (the horse
+    // table's and the purchase list's): the next header click sorts ascending.
+    virtual void UbanSort() = 0;
 
     // The odds filter bounds as the labels lblOZF(0) (lower) and lblOZF(1) (upper) show them.
     virtual std::string oddsFilterBound(int index) const = 0;
@@ -93,6 +97,9 @@ public:
     virtual void SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) = 0;
     // True while an IPAT vote of the list runs (its rows are not written yet).
     virtual bool voteBusy() const { return false; }
+    // Forgets the header sorts of the list's Ｎｏ and オッズ columns, and of 式別 when `betTypeToo`
+    // (race set-up: false; UbanSort: true). A list without header sorts has nothing to forget.
+    virtual void ResetSortModes(bool /*betTypeToo*/) {}
 };
 
 // The stand-in until a purchase list is installed: KaimeCls clears the grid to one row of the 26

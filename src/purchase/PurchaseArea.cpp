@@ -349,6 +349,11 @@ void PurchaseArea::sortBy(int col) {
     *mode = descending ? 2 : 1;
 }
 
+void PurchaseArea::resetSortModes(bool betTypeToo) {
+    m_sortNoMode = m_sortOzMode = 0;
+    if (betTypeToo) m_sortSikiMode = 0;
+}
+
 void PurchaseArea::GridKaimeLst_Click(int row, int col) {
     AppLog.TraceLog("frmKaime:GridKaimeLst_Click");
     TrapCommand("GridKaimeLst_Click", [&] {

@@ -121,6 +121,9 @@ public:
     bool offersTypeMenu(int row, int col) const;
     // The menu's "式別削除" on that row.
     void sPopUpMenu2Del(int row);
+    // Forgets the header sorts of Ｎｏ and オッズ (and of 式別 when `betTypeToo`): the next click on
+    // such a header sorts ascending.
+    void resetSortModes(bool betTypeToo);
 
     // Amounts.
     void cmdKIN_Click();

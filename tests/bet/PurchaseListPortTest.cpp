@@ -16,6 +16,7 @@ public:
     bool exactaBothWays() const override { return false; }
     void compactHorseTable() override {}
     void paintVotedButton(bool) override {}
+    void UbanSort() override {}
     std::string oddsFilterBound(int) const override { return ""; }
     void setOddsFilterBound(int, const std::string&) override {}
     Grid list{5, 3};

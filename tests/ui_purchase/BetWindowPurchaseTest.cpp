@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,36 +19,18 @@
 #include "selection/GenerationDriver.h"
 #include "selection/SelectionEngine.h"
 #include "selection/SelectionPanel.h"
-#include "ui/bet/BetWindowFixture.h"
 #include "ui/main/MainWindows.h"
-#include "ui/purchase/KaimeListPort.h"
-#include "ui_purchase/BetWindowPurchaseHelpers.h"
+#include "ui_purchase/PurchaseWindowFixture.h"
 
 namespace kestrova::test {
 namespace {
 
 using namespace kaime;
 
-constexpr const char* kRace11 = "2026032206020811";
-
-class BetWindowPurchaseTest : public BetWindowTest {
+class BetWindowPurchaseTest : public PurchaseWindowTest {
 protected:
-    void SetUp() override {
-        m_sites.options().switches["jra_fail_code"] = "pw01sde0106202602081120260322/AE";
-        m_sites.options().switches["jra_fail_status"] = "404";
-        BetWindowTest::SetUp();
-        InstallKaimeListPort(&odds, &measurer);
-    }
-    std::vector<std::string> column(const Grid& g, int col) {
-        std::vector<std::string> out;
-        for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, col));
-        return out;
-    }
     // A 三連単 box of the horses, fixed into the purchase list.
-    static void trifectaBox(frmKaime* w, std::initializer_list<int> horses) {
-        BoxIntoList(w, siki::kSanrentan, horses);
-    }
-    StoreOdds odds;
+    static void trifectaBox(frmKaime* w, std::initializer_list<int> horses) { fixBox(w, siki::kSanrentan, horses); }
 };
 
 TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
@@ -70,7 +51,11 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     w->cmdFIX_Click();
     Grid& g = dynamic_cast<BetWindowHost*>(w)->purchaseGrid();
     ASSERT_EQ(g.rows(), 61);
-    for (int r = 1; r < g.rows(); ++r) ASSERT_TRUE(IsNumeric(g.text(r, kOdds))) << g.text(r, kKumi);
+    for (int r = 1; r < g.rows(); ++r) {
+        ASSERT_TRUE(IsNumeric(g.text(r, kOdds))) << g.text(r, kKumi);
+        ASSERT_FALSE(g.text(r, kNinki).empty()) << g.text(r, kKumi);
+    }
+    EXPECT_EQ(w->findChild<QLabel*>("lblKONYUSU")->text(), QString::fromUtf8("購入点数：60 "));
 
     auto* txtKIN = w->findChild<QLineEdit*>("txtKIN");
     txtKIN->setText("1");
@@ -82,6 +67,13 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     for (int r = 1; r < g.rows(); ++r) ASSERT_TRUE(IsVotableStake(g.text(r, kStake))) << r;
 
     // The rows over 500 times go: 8 rows, 512.8 to 917.9.
+    std::vector<std::string> over;
+    for (int r = 1; r < g.rows(); ++r)
+        if (*ParseCurrency(g.text(r, kOdds)) > Currency::fromInt(500)) over.push_back(g.text(r, kOdds));
+    std::sort(over.begin(), over.end(), [](auto& a, auto& b) { return *ParseCurrency(a) < *ParseCurrency(b); });
+    ASSERT_EQ(over.size(), 8u);
+    EXPECT_EQ(over.front(), "512.8");
+    EXPECT_EQ(over.back(), "917.9");
     w->findChild<QLabel*>("lblOZF_0")->setText("1");
     w->findChild<QLabel*>("lblOZF_1")->setText("500");
     boxes.setNextAnswer(mb::kResultYes);
@@ -91,13 +83,10 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     const QString synthetic = w->findChild<QLabel*>("lblGOSEIO")->text();
     EXPECT_EQ(w->findChild<QLabel*>("lblKONYUSU")->text(), QString::fromUtf8("購入点数：52 "));
 
-    // The screenshot of the priced list, only when asked for (KESTROVA_SCREENSHOTS=<folder>).
-    if (const QString shots = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !shots.isEmpty()) {
-        w->resize(1400, 900);
-        QApplication::processEvents();
-        QDir().mkpath(shots);
-        w->grab().save(shots + "/purchase-list.png");
-    }
+    // 回収期待値 is the synthetic odds times 100.
+    const QString odds = synthetic.mid(synthetic.indexOf(QString::fromUtf8("：")) + 1).trimmed();
+    EXPECT_EQ(w->findChild<QLabel*>("lblKAIKITAI")->text(),
+              QString::fromUtf8("回収期待値(％)：%1 ").arg(qRound(odds.toDouble() * 100)));
 
     // The race header copies the summary: its first lines and its total.
     ScriptedClipboard clipboard;
@@ -111,6 +100,10 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     boxes.setNextAnswer(mb::kResultYes);
     QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatSim"), Qt::LeftButton);
     EXPECT_EQ(column(g, kVoteMark), std::vector<std::string>(52, "仮"));
+    // 投票済表示 is painted highlighted (red) once the race has a voted list.
+    const QIcon face = w->findChild<QPushButton*>("cmdBUYINS")->icon();
+    ASSERT_FALSE(face.availableSizes().isEmpty());
+    EXPECT_EQ(face.pixmap(face.availableSizes().first()).toImage().pixelColor(1, 1), QColor(255, 0, 0));
 
     // Reopened: the voted list, its totals and marks are back.
     w->close();
@@ -120,6 +113,7 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     Grid& g2 = dynamic_cast<BetWindowHost*>(again)->purchaseGrid();
     ASSERT_EQ(g2.rows(), 53);
     EXPECT_EQ(column(g2, kVoteMark), std::vector<std::string>(52, "仮"));
+    EXPECT_EQ(column(g2, kReceipt), std::vector<std::string>(52, "9999"));
     EXPECT_EQ(again->findChild<QLabel*>("lblKONYUKEI")->text(), total);
     EXPECT_EQ(again->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
 }

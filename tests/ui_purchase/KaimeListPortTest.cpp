@@ -67,6 +67,7 @@ public:
     bool exactaBothWays() const override { return multi; }
     void compactHorseTable() override { ++compacted; }
     void paintVotedButton(bool h) override { painted.push_back(h); }
+    void UbanSort() override {}
     std::string oddsFilterBound(int i) const override { return bounds[static_cast<size_t>(i)]; }
     void setOddsFilterBound(int i, const std::string& t) override { bounds[static_cast<size_t>(i)] = t; }
 

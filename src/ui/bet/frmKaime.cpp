@@ -189,6 +189,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_txtKIN->clear();
     m_txtSOUKIN->clear();
     m_purchase->KaimeCls();
+    m_purchase->ResetSortModes(false);
 
     store->GetGridData(grid_id::RaceList);
     if (!(store = takeStore())) return SetUp::Refused;
@@ -452,12 +453,17 @@ std::string frmKaime::raceKey() const { return m_selRaceKey1 + m_selRaceKey2; }
 void frmKaime::UbanSort() {
     SortByHorseNumber(m_sbh);
     m_sortFlags.fill(0);
+    m_purchase->ResetSortModes(true);
 }
 
 bool frmKaime::SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3, const std::string& sgn) {
     if (busy()) return false;
     const bool ok = kestrova::SetCHAKUK(m_sbh, ck1, ck2, ck3, sgn);
-    if (ok) m_sortFlags.fill(0);
+    if (ok) {
+        // It sorted the table by horse number: every header sort starts over.
+        m_sortFlags.fill(0);
+        m_purchase->ResetSortModes(true);
+    }
     return ok;
 }
 

@@ -66,7 +66,7 @@ public:
     Grid* SetGridData() { return &m_sbh; }
     bool SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3, const std::string& sgn);
     void SetRaceOZ();
-    void UbanSort();
+    void UbanSort() override;
 
     // --- BetWindowHost
     std::string raceKey() const override;

@@ -154,10 +154,15 @@ void frmKaime::buildPurchaseArea() {
     layout->addLayout(listButtons);
     m_listControls = {m_gridKaimeLst, m_cmdBUYINS, m_cmdBUYCLS, combiSave, combiDisp, del, allCls, line0, line1, picture};
 
+    // The figures; the purchase list writes their captions (and 回収期待値's colour).
     auto* totals = new QHBoxLayout;
-    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"lblGOSEIO", "合成オッズ："}, {"lblKONYUSU", "購入点数："}, {"lblKONYUKEI", "購入額計："},
-             {"lblHARAIKEI", "払戻額計："}, {"lblSYUSI", "収支："}}) {
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"lblGOSEIO", "合成オッズ：0 "},
+                                                                    {"lblKAIKITAI", "回収期待値(％)：0 "},
+                                                                    {"lblKONYUSU", "購入点数：0 "},
+                                                                    {"lblKONYUKEI", "購入額計：0 "},
+                                                                    {"lblHARAIKEI", "払戻額計：0 "},
+                                                                    {"lblSYUSHI", "収 支 計：0 "}}) {
         totals->addWidget(makeLabel(name, text, area));
     }
     area->findChild<QLabel*>(QStringLiteral("lblGOSEIO"))
@@ -175,6 +180,7 @@ void frmKaime::buildPurchaseArea() {
         m_lblOZF[i] = makeLabel(i == 0 ? "lblOZF_0" : "lblOZF_1", i == 0 ? "9999" : "999999", fraOzf);
         m_lblOZF[i]->setFrameShape(QFrame::Panel);
         QPushButton* calc = makeButton(i == 0 ? "cmdCalc_0" : "cmdCalc_1", "…", fraOzf);
+        if (i == 1) ozf->addWidget(makeLabel("lblOZFLBL", "～", fraOzf));
         ozf->addWidget(m_lblOZF[i]);
         ozf->addWidget(calc);
     }
@@ -183,6 +189,12 @@ void frmKaime::buildPurchaseArea() {
     for (QLabel* l : {ftensuH, ftensu}) l->setToolTip(QStringLiteral("オッズフィルター実行時の買い目点数を表示します。"));
     ozf->addWidget(ftensuH);
     ozf->addWidget(ftensu);
+    QPushButton* ozfRun = makeButton("cmdOZF", "実行", fraOzf);
+    ozfRun->setToolTip(QStringLiteral("買い目リストに対してオッズフィルターを実行します。"));
+    QPushButton* ozfByType = makeButton("cmdOZFSKBT", "式別毎", fraOzf);
+    ozfByType->setToolTip(QStringLiteral("環境設定画面で式別毎に設定したオッズフィルターを実行します。"));
+    ozf->addWidget(ozfRun);
+    ozf->addWidget(ozfByType);
     controls->addWidget(fraOzf, 0, 0, 1, 3);
 
     auto* fraKin = new QGroupBox(area);
@@ -190,19 +202,25 @@ void frmKaime::buildPurchaseArea() {
     auto* kin = new QHBoxLayout(fraKin);
     m_optKIN[0] = new QRadioButton(QStringLiteral("同一金額"), fraKin);
     m_optKIN[0]->setObjectName(QStringLiteral("OptKIN_0"));
+    m_optKIN[0]->setToolTip(QStringLiteral("１点あたりの金額を設定"));
     m_optKIN[1] = new QRadioButton(QStringLiteral("払戻均等"), fraKin);
     m_optKIN[1]->setObjectName(QStringLiteral("OptKIN_1"));
+    m_optKIN[1]->setToolTip(QStringLiteral("予算金額を設定"));
     kin->addWidget(m_optKIN[0]);
     kin->addWidget(m_optKIN[1]);
     controls->addWidget(fraKin, 1, 0);
     m_txtKIN = new QLineEdit(area);
     m_txtKIN->setObjectName(QStringLiteral("txtKIN"));
     m_txtKIN->setMaximumWidth(80);
+    m_txtKIN->setMaxLength(4);  // up to 9999 hundreds of yen
+    m_txtKIN->setAttribute(Qt::WA_InputMethodEnabled, false);
+    QPushButton* kinSet = makeButton("cmdKIN", "買い目に  金額セット", area);
+    kinSet->setAutoDefault(true);  // Enter in the amount box moves here; a second Enter presses it
     auto* kinRow = new QHBoxLayout;
     kinRow->addWidget(m_txtKIN);
     kinRow->addWidget(makeLabel("lblYEN", "00円", area));
     kinRow->addWidget(makeButton("cmdCalc_2", "…", area));
-    kinRow->addWidget(makeButton("cmdKIN", "買い目に  金額セット", area));
+    kinRow->addWidget(kinSet);
     controls->addLayout(kinRow, 1, 1);
     auto* soukinRow = new QHBoxLayout;
     soukinRow->addWidget(makeLabel("lblSOUKINH", "IPAT残高(想定額)", area));
@@ -267,8 +285,9 @@ void frmKaime::buildToolbar() {
         if (key == QLatin1String("JyoSel") || key == QLatin1String("RaceSel")) {
             a->setMenu(key == QLatin1String("JyoSel") ? m_jyoMenu : m_raceMenu);
             a->setToolTip(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択") : QStringLiteral("レース選択"));
+            // The face does nothing; only the arrow opens the menu.
             if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
-                b->setPopupMode(QToolButton::InstantPopup);
+                b->setPopupMode(QToolButton::MenuButtonPopup);
             continue;
         }
         connect(a, &QAction::triggered, this, [this, key] { ToBar1_ButtonClick(key); });
@@ -313,6 +332,7 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
         } else if (key == QLatin1String("TYAinfDL")) {
             BusyScopeHolder hold(*this);
             const int status = GetTYA(m_sbh, m_measurer, raceKey());
+            if (status == 200) UbanSort();  // the page's horse-number sort: every header sort starts over
             if (status == 404) {
                 MsgInfo("直前情報は未発表です。");
             } else if (status != 200) {

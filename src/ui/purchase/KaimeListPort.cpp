@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,7 +61,6 @@ void KaimeListPort::connectControls(QWidget* w) {
     m_cmdKIN = child<QPushButton>(w, {"cmdKIN"});
     for (QLineEdit* box : {m_txtKIN.data(), m_txtSOUKIN.data()})
         if (box) box->installEventFilter(this);
-    addFilterButtons(w);
     PurchaseArea& a = *m_area;
     onClick("cmdKIN", [&a] { a.cmdKIN_Click(); });
     onClick("cmdSOUKIN", [&a] { a.cmdSOUKIN_Click(); });
@@ -113,33 +111,9 @@ void KaimeListPort::lblRaceInfo_DblClick(int index) {
     const std::string title = child<QLabel>(m_window, {"lblRaceInfo_0"})
                                   ? child<QLabel>(m_window, {"lblRaceInfo_0"})->text().toStdString()
                                   : std::string();
-    if (index == 1) {
-        // The horses in horse-number order (the hidden column 26), as the axis line lists them.
-        horses.sortRows([](const std::vector<std::string>& a, const std::vector<std::string>& b) {
-            return ParseCurrency(a[26]).value_or(Currency()) < ParseCurrency(b[26]).value_or(Currency());
-        });
-    }
+    // The axis line lists the horses in horse-number order; the window's header sorts start over.
+    if (index == 1) m_host.UbanSort();
     CopyRaceSummary(index, title, horses, m_host.purchaseGrid());
-}
-
-void KaimeListPort::addFilterButtons(QWidget* w) {
-    // The odds filter's two commands belong to the list; a window without them gets them in its
-    // filter frame.
-    auto* frame = child<QWidget>(w, {"FraOZF"});
-    if (!frame || !frame->layout()) return;
-    const struct {
-        const char* name;
-        const char* text;
-        const char* tip;
-    } buttons[] = {{"cmdOZF", "実行", "買い目リストに対してオッズフィルターを実行します。"},
-                   {"cmdOZFSKBT", "式別毎", "環境設定画面で式別毎に設定したオッズフィルターを実行します。"}};
-    for (const auto& b : buttons) {
-        if (child<QPushButton>(w, {b.name})) continue;
-        auto* button = new QPushButton(QString::fromUtf8(b.text), frame);
-        button->setObjectName(b.name);
-        button->setToolTip(QString::fromUtf8(b.tip));
-        frame->layout()->addWidget(button);
-    }
 }
 
 // Every call reads the window's amount boxes into the list first and writes them back after, so a
@@ -197,6 +171,10 @@ bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
             m_cmdKIN->setFocus();
             return true;
         }
+    }
+    if (watched == m_txtKIN && event->type() == QEvent::FocusIn) {
+        // Queued: a click sets the cursor after the focus has arrived.
+        QMetaObject::invokeMethod(m_txtKIN.data(), &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     if ((watched == m_txtKIN || watched == m_txtSOUKIN) && event->type() == QEvent::FocusOut) {
         auto* box = static_cast<QLineEdit*>(watched);
@@ -271,6 +249,10 @@ void KaimeListPort::OzetcUpdate() {
 void KaimeListPort::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) {
     ensureConnected();
     run([&] { m_area->SetRaceOZGrid(picked); });
+}
+
+void KaimeListPort::ResetSortModes(bool betTypeToo) {
+    m_area->resetSortModes(betTypeToo);
 }
 
 void KaimeListPort::contestOffer() {

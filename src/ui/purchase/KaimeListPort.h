@@ -41,6 +41,7 @@ public:
     void OzetcUpdate() override;
     void SetRaceOZGrid(const std::vector<OddsKaimeRec>& picked) override;
     bool voteBusy() const override { return m_area->voteBusy(); }
+    void ResetSortModes(bool betTypeToo) override;
 
     // PurchaseHost
     std::string raceKey() const override { return m_host.raceKey(); }
@@ -65,7 +66,6 @@ protected:
 private:
     void ensureConnected();
     void connectControls(QWidget* window);
-    void addFilterButtons(QWidget* window);
     void onClick(const char* name, std::function<void()> action);
     // The window's boxes and bounds into the area, the action, the area's state back.
     void run(const std::function<void()>& action);
