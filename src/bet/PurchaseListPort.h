@@ -67,6 +67,9 @@ public:
     virtual void setOddsFilterBound(int index, const std::string& text) = 0;
 };
 
+// Shown when something would change the list, its window or its race while an IPAT vote runs.
+inline constexpr const char* kVoteRunningMessage = "投票処理中です。終了するまでお待ち下さい。";
+
 class PurchaseListPort {
 public:
     virtual ~PurchaseListPort() = default;

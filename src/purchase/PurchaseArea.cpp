@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "bet/PurchaseListPort.h"
 #include "core/GridHelpers.h"
 #include "core/KumiText.h"
 #include "core/RaceCodes.h"
@@ -39,7 +40,7 @@ PurchaseArea::PurchaseArea(PurchaseHost& host, Grid& grid, OddsGridSource& odds,
 
 bool PurchaseArea::refuseWhileVoting() const {
     if (!m_voteBusy) return false;
-    MsgInfo("投票処理中です。終了するまでお待ち下さい。");
+    MsgInfo(kVoteRunningMessage);
     return true;
 }
 

@@ -385,7 +385,9 @@ TEST_F(CalendarWindowsTest, EveryCalendarTextFitsItsCellAtTheProgramsFont) {
     for (QAction* day : days) {
         day->trigger();
         for (int c = 0; c < 3; ++c) {
-            if (!calendar->header(c)->isHidden()) EXPECT_TRUE(TextFits(calendar->header(c)));
+            if (!calendar->header(c)->isHidden()) {
+                EXPECT_TRUE(TextFits(calendar->header(c)));
+            }
             for (int i = 0; i < 12; ++i) {
                 QLabel* line1 = calendar->lblKM(c, 1, i);
                 QLabel* line2 = calendar->lblKM(c, 2, i);
@@ -425,11 +427,14 @@ TEST_F(CalendarWindowsTest, EverySidePanelTextFitsItsLabel) {
             ASSERT_EQ(panel->lblZandaka(1)->text(), QStringLiteral("99,999,999円"));
         }
         for (int k = 0; k < 12; ++k)
-            if (!panel->lblZandaka(k)->isHidden())
+            if (!panel->lblZandaka(k)->isHidden()) {
                 EXPECT_TRUE(TextFits(panel->lblZandaka(k))) << "round " << round;
+            }
         for (int s = 0; s < 3; ++s)
             for (int i = 0; i < 3; ++i)
-                if (!panel->lblKaisai(s, i)->isHidden()) EXPECT_TRUE(TextFits(panel->lblKaisai(s, i)));
+                if (!panel->lblKaisai(s, i)->isHidden()) {
+                    EXPECT_TRUE(TextFits(panel->lblKaisai(s, i)));
+                }
         EXPECT_TRUE(TextFits(panel->lblPATInfo()));
         EXPECT_TRUE(TextFits(panel->lblNowStat(0)));
     }

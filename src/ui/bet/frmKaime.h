@@ -49,7 +49,7 @@ public:
     // The message when the data store cannot be used now (refreshing, or gone).
     static constexpr const char* kStoreBusy = "データの更新中です。しばらくしてから、もう一度やり直してください。";
     // The message when the window's IPAT vote runs and another window would replace it.
-    static constexpr const char* kVoteRunning = "投票処理中です。終了するまでお待ち下さい。";
+    static constexpr const char* kVoteRunning = kVoteRunningMessage;
 
     explicit frmKaime(QtWindowRegistry& windows);
     ~frmKaime() override;

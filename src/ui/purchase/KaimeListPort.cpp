@@ -162,7 +162,7 @@ void KaimeListPort::refresh() {
 bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && m_area->voteBusy()) {
         event->ignore();
-        MsgInfo("投票処理中です。終了するまでお待ち下さい。");
+        MsgInfo(kVoteRunningMessage);
         return true;
     }
     if (watched == m_txtKIN && event->type() == QEvent::KeyPress) {
