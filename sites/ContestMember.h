@@ -31,4 +31,9 @@ struct ContestMemberState {
 
 ContestMemberState& ContestMember();
 
+// The member account of the stand-in vendor member server: the demo run writes it into the settings
+// file (USE_ENV UD and PD) when no member mail address is set there.
+inline constexpr const char* kStandInMemberMail = "demo.member@example.jp";
+inline constexpr const char* kStandInMemberPass = "demo-pass";
+
 }  // namespace kestrova::sites

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "sites/StandInWeek.h"
+
 namespace kestrova::sites {
 
 namespace {
@@ -153,6 +155,10 @@ int IpatStandIn::nowMinutes() const {
     auto digit = [&](size_t i) { return now[i] >= '0' && now[i] <= '9' ? now[i] - '0' : -1; };
     if (now.size() == 5 && now[2] == ':' && digit(0) >= 0 && digit(1) >= 0 && digit(3) >= 0 && digit(4) >= 0)
         return (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
+    // Without now=, the stand-in clock (switch "clock", StandInWeek.h) gives the time when it is set.
+    SiteOptions clockOnly;
+    clockOnly.switches["clock"] = value("clock");
+    if (const auto clock = StandInClock::FromOptions(clockOnly)) return clock->minuteOfDay();
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);

@@ -26,7 +26,7 @@ namespace kestrova::sites {
 //   no_today_tab      the top page has no "当日発売" tab
 //   meetings=N        0..4 meetings on the top page (default 3)
 //   missing=NAME      leaves out an element: FORM0, FORM6, form3, y_area, balance_cell
-//   now=HH:MM         the site's time of day (default: the machine's local time)
+//   now=HH:MM         the site's time of day (default: the stand-in clock's, else the machine's)
 //   hang=PATH         that page sends its head, then never finishes
 //   slow=PATH:MS      that page answers after MS milliseconds
 //   drop=PATH         that page's connection is closed with the body cut short

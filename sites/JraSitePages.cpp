@@ -8,11 +8,17 @@
 //   "jra_page:accessS.html pw01sli00/AF" = "gen_accessS_select_none.html"  (no result listed yet)
 //   "jra_page:accessO.html pw15oli00/6D" = "gen_accessO_select_forged.html" (a code holding "&")
 // (both are the real select pages with their meeting links removed or one code altered).
+//
+// Every other result and win/place odds page of the week is made by JraWeekPages.cpp: the result
+// chain goes there first (a race's result is listed only once it is out), the odds chain only for
+// the codes routes.txt does not list.
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "core/Encoding.h"
+#include "sites/JraWeekPages.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
@@ -45,6 +51,23 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
         }
         const auto it = routes->find(page + " " + code);
         std::string file = options.value("jra_page:" + page + " " + code);
+        if (file.empty()) {
+            WeekPageAnswer week;
+            if (page == "accessS.html") {
+                week = WeekResultPage(options, code, [routes](const std::string& prefix) {
+                    const auto at = routes->lower_bound("accessS.html " + prefix + "/");
+                    const bool found = at != routes->end() && at->first.rfind("accessS.html " + prefix + "/", 0) == 0;
+                    return found ? at->first.substr(std::string("accessS.html ").size()) : std::string();
+                });
+            } else if (page == "accessO.html" && it == routes->end()) {
+                week = WeekOddsPage(options, code);
+            }
+            if (week.handled) {
+                res.status = week.status;
+                if (week.status == 200) res.set_content(Utf8ToCp932(week.body), "text/html;charset=Shift_JIS");
+                return;
+            }
+        }
         if (file.empty() && it != routes->end()) file = it->second;
         const std::string body = file.empty() ? std::string() : ReadDataFile(options, "jra/" + file);
         if (body.empty()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "sites/SiteServer.h"
 
@@ -17,6 +18,39 @@ std::string DefaultUpdateBody() {
 
 namespace {
 
+// The version and build stamp of a version page's release row: its second and third cells.
+bool ReleaseOf(const std::string& page, std::string& version, std::string& stamp) {
+    static const std::regex row(R"(<tr><td>1</td><td>([^<]+)</td><td>([^<]+)</td>)");
+    std::smatch m;
+    if (!std::regex_search(page, m, row)) return false;
+    version = m[1];
+    stamp = m[2];
+    return true;
+}
+
+// Replaces a NUL-bounded text that occurs exactly once; false when it is not so.
+bool ReplaceOnce(std::string& bytes, const std::string& from, const std::string& to) {
+    if (from.size() != to.size() || from.empty()) return false;
+    const std::string bounded = std::string(1, '\0') + from + std::string(1, '\0');
+    const size_t at = bytes.find(bounded);
+    if (at == std::string::npos || bytes.find(bounded, at + 1) != std::string::npos) return false;
+    bytes.replace(at + 1, from.size(), to);
+    return true;
+}
+
+}  // namespace
+
+std::string AsOfferedRelease(const std::string& program, const std::string& currentPage, const std::string& offeredPage) {
+    std::string version, stamp, newVersion, newStamp;
+    if (!ReleaseOf(currentPage, version, stamp) || !ReleaseOf(offeredPage, newVersion, newStamp)) return program;
+    std::string out = program;
+    ReplaceOnce(out, version, newVersion);
+    ReplaceOnce(out, stamp, newStamp);
+    return out;
+}
+
+namespace {
+
 void installUpdateDownload(httplib::Server& server, const SiteOptions& options) {
     const std::string path = std::string(kUpdateFolderPath) + kUpdateFileName;
     server.Get(path, [options](const httplib::Request&, httplib::Response& res) {
@@ -26,6 +60,8 @@ void installUpdateDownload(httplib::Server& server, const SiteOptions& options) 
         if (options.switches.count("update_file")) {
             std::ifstream in(options.value("update_file"), std::ios::binary);
             body.assign(std::istreambuf_iterator<char>(in), {});
+            body = AsOfferedRelease(body, ReadDataFile(options, "vendor/kestrova/verchk/mst/KestroVerMN.html"),
+                                    ReadDataFile(options, "vendor/kestrova/verchk/mst/KestroVerMN_update.html"));
         } else if (options.switches.count("update_body")) {
             body = options.value("update_body");
         }

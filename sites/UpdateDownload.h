@@ -12,7 +12,15 @@ inline constexpr const char* kUpdateFileName = "Kestrova.new";
 // The default release: a small shell program that prints one line.
 std::string DefaultUpdateBody();
 
+// The release as the stand-in serves a program file: each of the current release's version and
+// build stamp (as the version page without an offer names them) that stands in `program` exactly
+// once as a text of its own (between NUL bytes) is replaced by the offered release's (the page
+// with the offer), so that the installed program is the release it was offered as and is not
+// offered it again. Texts of other lengths, or found more than once, are left alone.
+std::string AsOfferedRelease(const std::string& program, const std::string& currentPage, const std::string& offeredPage);
+
 // Switches of SiteOptions for the download:
+//   "update_file"   a file of this machine served as the release (as AsOfferedRelease makes it)
 //   "update_body"   the bytes served instead of the default release
 //   "update_status" the HTTP status (default 200)
 //   "update_mode"   "partial": announces the whole length, sends half and drops the connection;

@@ -30,6 +30,7 @@
 #include "core/Encoding.h"
 #include "core/HtmlDocument.h"
 #include "core/HtmlElement.h"
+#include "sites/SiteNumbers.h"
 #include "sites/SiteServer.h"
 #include "sites/VendorSwitches.h"
 
@@ -66,23 +67,6 @@ void ServeShiftJis(const SiteOptions& options, const std::string& file, httplib:
     }
     res.status = 200;
     res.set_content(Utf8ToCp932(utf8), "text/html; charset=Shift_JIS");
-}
-
-uint64_t Fnv(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-// A number from 0 to 1 that depends only on the text.
-double Unit(const std::string& text) {
-    return static_cast<double>(Fnv(text) % 100000) / 100000.0;
-}
-
-std::string Fixed1(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", value);
-    return buf;
 }
 
 struct Runner {

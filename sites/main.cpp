@@ -4,8 +4,9 @@
 //
 // Prints one line per site, "<SYS_HOST key> <base address>", then "ready". With --ini it first
 // writes the settings file's SYS_HOST keys that are missing or that name an earlier run's loopback
-// stand-in (a key naming another host is kept), and SYS_ENV REVNIW "10" (plain http) when that is
-// missing. Stops on SIGTERM or SIGINT, and when standard input is a pipe or socket that closes.
+// stand-in (a key naming another host is kept), SYS_ENV REVNIW "10" (plain http) when that is
+// missing, and the stand-in member's mail address and password (USE_ENV UD and PD) when no mail
+// address is set. Stops on SIGTERM or SIGINT, and when standard input is a pipe or socket that closes.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,11 +14,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "core/IniFile.h"
+#include "core/TextHelpers.h"
+#include "sites/ContestMember.h"
 #include "sites/SiteServer.h"
 
 namespace {
@@ -44,6 +48,12 @@ bool writeIni(const StandInSites& sites, const std::string& ini) {
         kestrova::GetIniSetting(ini, "SYS_HOST", kestrova::sites::SysHostKey(site), "", current);
         if (!current.empty() && !isLoopbackStandIn(current)) continue;
         ok = kestrova::WriteIniSetting(ini, "SYS_HOST", kestrova::sites::SysHostKey(site), url) && ok;
+    }
+    // The member account the contest pages ask by, when the settings file has none.
+    std::string mail;
+    if (!kestrova::GetIniSetting(ini, "USE_ENV", "UD", "", mail) || kestrova::Trim(mail).empty()) {
+        ok = kestrova::WriteIniSetting(ini, "USE_ENV", "UD", kestrova::sites::kStandInMemberMail) && ok;
+        ok = kestrova::WriteIniSetting(ini, "USE_ENV", "PD", kestrova::sites::kStandInMemberPass) && ok;
     }
     std::string revniw;
     if (!kestrova::GetIniSetting(ini, "SYS_ENV", "REVNIW", "", revniw) || revniw.empty())
@@ -81,6 +91,11 @@ int main(int argc, char** argv) {
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }
     }
+
+    // A stand-in clock without its anchor starts now, for every site alike.
+    if (auto clock = options.switches.find("clock");
+        clock != options.switches.end() && clock->second.find('@') == std::string::npos)
+        clock->second += "@" + std::to_string(static_cast<long long>(std::time(nullptr)));
 
     // Signals are taken by sigwait below, in this thread only.
     sigset_t stopSignals;

@@ -4,6 +4,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/SsLogging.h"
+#include "ui/main/CalendarLinks.h"
+#include "ui/main/WallClock.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmSplash.h"
 
@@ -38,7 +45,16 @@ void QtStartupWindows::killSplash() {
 }
 
 void QtStartupWindows::showMainWindow() {
-    MainForm = new frmMain(m_windows);
+    // The demo run lives on the stand-in sites' day: KESTROVA_CLOCK ("yyyy-mm-ddThh:mm@S") sets the
+    // clock of the status bar, the calendar's day and the side panel's sale state.
+    static const std::unique_ptr<ShiftedWallClock> shifted = [] {
+        const char* text = std::getenv("KESTROVA_CLOCK");
+        std::unique_ptr<ShiftedWallClock> clock = text && *text ? ShiftedWallClock::FromText(text) : nullptr;
+        if (text && *text && !clock) AppLog.WarnLog(std::string("KESTROVA_CLOCK \"") + text + "\" is not a time; the machine's clock is used");
+        return clock;
+    }();
+    if (shifted) MainLinks().clock = shifted.get();
+    MainForm = new frmMain(m_windows, shifted.get());
     MainForm->show();
 }
 

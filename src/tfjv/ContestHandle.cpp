@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Encoding.h"
+#include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/Paths.h"
@@ -102,6 +103,16 @@ bool ContestHandleForm::storeHandle(int32_t id, const std::string& name) {
     return ok;
 }
 
+bool ContestHandleForm::memberMailSet(const std::string& action) {
+    // Both pages are asked by the member mail address: without one the server can only refuse, and
+    // trying again cannot help.
+    if (!Trim(MemberMail).empty()) return true;
+    MsgInfo("会員メールアドレスが設定されていない為、ハンドルネームを" + action +
+                "できません。\r\n設定ファイル Kestrova.Ini の [USE_ENV] UD に会員メールアドレスを設定して下さい。",
+            kProductName);
+    return false;
+}
+
 void ContestHandleForm::cmd_HDREG_Click() {
     const std::string label = std::string(kTypeName) + ":cmd_HDREG_Click";
     AppLog.TraceLog(label);
@@ -115,6 +126,7 @@ void ContestHandleForm::cmd_HDREG_Click() {
             return;
         }
         std::string name = Trim(text);
+        if (!memberMailSet("登録")) return;
         if (!MojiChk(name)) {
             focusBox = true;
             MsgInfo("ハンドルネームに使用できない文字が含まれています。", kProductName);
@@ -156,6 +168,7 @@ void ContestHandleForm::cmd_HDSET_Click() {
     AppLog.TraceLog(label);
     if (locked || busy) return;
     try {
+        if (!memberMailSet("設定")) return;
         if (!QuestionYes("このパソコンにCorvaneに投票できるようにハンドルネームを設定しますか？")) return;
         int32_t id = 0;
         std::string name;

@@ -48,6 +48,9 @@ private:
     void setBusy(bool on);
     // Stores the handle in both keys and the globals. False (told to the user) when a write failed.
     bool storeHandle(int32_t id, const std::string& name);
+    // False, after a message naming the missing member mail address (USE_ENV UD), when there is
+    // none: `action` is "登録" or "設定".
+    bool memberMailSet(const std::string& action);
 };
 
 }  // namespace kestrova

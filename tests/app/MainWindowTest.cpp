@@ -324,11 +324,12 @@ TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
     ASSERT_TRUE(std::filesystem::exists(resulted));
     const std::string lines = Cp932ToUtf8(readFile(resulted));
     EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "\"20260322060208\",\"11\",\"0\",\"単勝\",\"10\",\"400\",\"2\"");
-    // Only that race of the sample week has a result (refund lists; its runners lie beside it).
+    // Every race of the finished Saturday and, of the Sunday, that race have results (refund
+    // lists; their runners lie beside them).
     size_t files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(RaceFilePaths::AppDataFolder("DividendLst")))
         files += e.is_regular_file() && e.path().extension() == ".lst";
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 37u);
     EXPECT_EQ(main->timer().RefundTickCount, 0);
 }
 

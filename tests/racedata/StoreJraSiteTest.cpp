@@ -206,6 +206,12 @@ TEST_F(StoreJraSiteTest, EveryJraGridEndsAsTheParsersMakeTheSitesPage) {
 }
 
 TEST_F(StoreJraSiteTest, ARaceTheSiteDoesNotOfferLeavesEachGridEmpty) {
+    // The odds pages of the two races whose pages are missing (a file that does not exist: 404).
+    m_jraSite->stop();
+    m_jraSite->options().switches["jra_page:accessO.html pw151ouS306202602081220260322Z/4A"] = "missing.html";
+    m_jraSite->options().switches["jra_page:accessO.html pw15orl00092026011020260322/22"] = "missing.html";
+    ASSERT_TRUE(m_jraSite->start({sites::Site::Jra}));
+    ASSERT_TRUE(m_jraSite->writeSysHost(IniFilePath(), false));
     const char* const keys[] = {
         "2026032906020911",  // a day the site lists no meeting for
         "2026032206020813",  // the meeting is listed, the race number is not

@@ -262,6 +262,28 @@ TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
               MemberMail);
 }
 
+// Both pages are asked by the member mail address: without one nothing is sent and the box names
+// what is missing instead of a communication error.
+TEST_F(HandleDialogTest, WithoutAMemberMailNothingIsSentAndTheBoxSaysWhatIsMissing) {
+    startMember();
+    const std::string where = "\r\n設定ファイル Kestrova.Ini の [USE_ENV] UD に会員メールアドレスを設定して下さい。";
+    for (const char* mail : {"", "  "}) {
+        MemberMail = mail;
+        form.Form_Load();
+        m_boxes.clear();
+        register_("たろう");
+        lookUp();
+        EXPECT_EQ(texts(),
+                  (std::vector<std::string>{"会員メールアドレスが設定されていない為、ハンドルネームを登録できません。" + where,
+                                            "会員メールアドレスが設定されていない為、ハンドルネームを設定できません。" + where}))
+            << "[" << mail << "]";
+        EXPECT_FALSE(form.locked);
+    }
+    EXPECT_TRUE(sites::ContestMember().received("kestro_hdname_create.jsp").empty());
+    EXPECT_TRUE(sites::ContestMember().received("kestro_hdname_get.jsp").empty());
+    EXPECT_EQ(CORVANEHDID, 0);
+}
+
 TEST_F(HandleDialogTest, LinkButtonsOpenTheContestPages) {
     RecordingOpener opener;
     SetWebPageOpener(&opener);

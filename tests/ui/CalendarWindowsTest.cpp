@@ -249,6 +249,38 @@ TEST_F(CalendarWindowsTest, AWeekSwitchWaitsForTheRefundFetch) {
     EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山8日"));
 }
 
+// A past day the vendor serves no race cards for: a message, and the calendar keeps the day it
+// showed (here the earlier meeting week's Sunday), its mode and its board.
+TEST_F(CalendarWindowsTest, APastDayWithoutDataIsToldAndTheCalendarStaysAsItWas) {
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    MainLinks().showPrevPicker = [] {
+        WeekMode = "1";
+        PrevKaisaiDate = "20260315";
+        return true;
+    };
+    calendar->Cmd_Prev()->click();
+    ASSERT_EQ(calendar->ShownKaisaiDate(), "20260315");
+    EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山6日"));
+    EXPECT_TRUE(m_boxes.shown().empty());
+
+    MainLinks().showPrevPicker = [] {
+        WeekMode = "1";
+        PrevKaisaiDate = "20260308";
+        return true;
+    };
+    calendar->Cmd_Prev()->click();
+    ASSERT_EQ(m_boxes.shown().size(), 1u);
+    EXPECT_EQ(m_boxes.shown()[0].text,
+              "2026年3月8日(日)の開催データがありません。\r\n表示中の開催日はそのままです。");
+    EXPECT_EQ(PrevKaisaiDate, "20260315");
+    EXPECT_EQ(WeekMode, "1");
+    EXPECT_EQ(calendar->ShownKaisaiDate(), "20260315");
+    EXPECT_EQ(calendar->windowTitle(), QStringLiteral("開催日情報：2026年3月15日(日)"));
+    EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山6日"));
+    EXPECT_FALSE(KaisaiLst.empty());
+    EXPECT_TRUE(calendar->isEnabled());
+}
+
 TEST_F(CalendarWindowsTest, SidePanelShowsTheNextRacesAndTheirCountdown) {
     clock.t = {2026, 3, 22, 15, 35, 0};
     QPointer<frmPnl> panel = new frmPnl(registry);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ctime>
 #include <string>
 
 #include "core/Globals.h"
@@ -8,6 +9,7 @@
 #include "ui/FakeWallClock.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainTimer.h"
+#include "ui/main/WallClock.h"
 
 namespace kestrova {
 namespace {
@@ -44,6 +46,20 @@ TEST(LocalTimeTest, FormatsAndAddsMinutesAcrossDays) {
     EXPECT_EQ(late.dateSlash(), "2027/01/01");
     EXPECT_EQ(late.timeText(), "00:05:30");
     EXPECT_EQ(LocalTime({2024, 3, 1, 0, 0, 0}).plusMinutes(-1).dateSlash(), "2024/02/29");
+}
+
+// The demo clock: the moment given, running on from its anchor; any other text gives no clock.
+TEST(ShiftedWallClockTest, RunsOnFromTheMomentGiven) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const auto clock = ShiftedWallClock::FromText("2026-03-22T23:58@" + std::to_string(now - 185));
+    ASSERT_NE(clock, nullptr);
+    const LocalTime t = clock->now();
+    EXPECT_EQ(t.dateKey(), "20260323");  // three minutes and five seconds on: past midnight
+    EXPECT_EQ(t.hour * 60 + t.minute, 1);
+    EXPECT_NEAR(t.second, 5, 2);
+    for (const char* text : {"2026-03-22T12:38", "2026-03-22 12:38@0", "2026-02-22T12:60@0", "2026-03-22T12:38@x",
+                             "2026-03-22T12:38@10 ", ""})
+        EXPECT_EQ(ShiftedWallClock::FromText(text), nullptr) << text;
 }
 
 TEST_F(MainTimerTest, StatusBarShowsClockNextRacesAndAccount) {

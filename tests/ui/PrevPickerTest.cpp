@@ -102,7 +102,7 @@ TEST_F(PrevPickerTest, OpensOnTheNewestYearLatestDayFirstWithNothingTicked) {
     // OK without a tick: the message, the window stays, PrevKaisaiDate is emptied.
     w->CmdOK_Click();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "開催日を選択して下さい。");
+    EXPECT_EQ(boxes.shown()[0].text, "開催日を選択して下さい。\r\n（開催日の左のチェックボックスにチェックを付けて下さい。）");
     EXPECT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(PrevKaisaiDate, "");

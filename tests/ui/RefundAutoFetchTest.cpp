@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/Globals.h"
+#include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/TextMeasurer.h"
 #include "racedata/frmDG.h"
+#include "racedata/jra/cJRA.h"
 #include "sites/SiteServer.h"
+#include "support/LogSandbox.h"
 #include "support/Sandbox.h"
 #include "ui/main/RefundAutoFetch.h"
 
@@ -117,6 +123,54 @@ TEST_F(RefundAutoFetchTest, RefusedWhileTheRefundWindowFetchesAndNoStoreIsHarmle
     EXPECT_TRUE(fetch.Run(nullptr));
     EXPECT_FALSE(RefundBusy);
     EXPECT_TRUE(calls.empty());
+}
+
+// Against the stand-in JRA site, with the Sunday 中山 list naming all twelve races while only 11R
+// has its page: every finished race gets its refund file, and the eleven races whose pages cannot
+// be fetched give one log line for the run, not one each.
+class RefundAutoFetchSiteTest : public test::LogSandbox {
+protected:
+    void SetUp() override {
+        LogSandbox::SetUp();
+        m_sites.options().switches["jra_page:accessS.html pw01srl00062026020820260322/3F"] =
+            "gen_accessS_meeting_nakayama_20260322.html";
+        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites.writeSysHost(IniFilePath(), false));
+        m_days = ThisWeekDays;
+        ThisWeekDays = {"20260321", "20260322"};
+        WeekMode = "0";
+        RefundBusy = false;
+        std::filesystem::create_directories(path("appdata/DividendLst"));
+        m_store = std::make_unique<frmDG>(nullptr, m_measurer);
+        m_store->Form_Load();
+    }
+    void TearDown() override {
+        ThisWeekDays = m_days;
+        m_store.reset();
+        m_sites.stop();
+        LogSandbox::TearDown();
+    }
+
+    sites::StandInSites m_sites;
+    ByteMeasurer m_measurer;
+    std::unique_ptr<frmDG> m_store;
+    std::vector<std::string> m_days;
+};
+
+TEST_F(RefundAutoFetchSiteTest, FailedRacesGiveOneLogLinePerRun) {
+    RefundAutoFetch fetch(cJRA::Factory());
+    takeLog();
+    ASSERT_TRUE(fetch.Run(m_store.get()));
+    std::vector<std::string> errors;
+    for (const std::string& line : takeLog())
+        if (line.rfind("[ERROR]", 0) == 0) errors.push_back(line);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[ERROR] frmMain:RaceRestAuto<<11 of 72 races could not be fetched; the first: "
+                          "2026032206020801 GetRaceRestAuto HTML の取得に失敗しました。>>"}));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path("appdata/DividendLst/202603")))
+        files += entry.path().extension() == ".lst";
+    EXPECT_EQ(files, 37u);  // Saturday's 36 races and Sunday's 中山11R
 }
 
 }  // namespace

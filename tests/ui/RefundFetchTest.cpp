@@ -108,6 +108,10 @@ protected:
         // The folders the start-up makes.
         std::filesystem::create_directories(path("appdata/DividendLst"));
         m_sites = std::make_unique<sites::StandInSites>();
+        // The Sunday 中山 list names all twelve races while only 11R has its page: a race whose
+        // page cannot be fetched.
+        m_sites->options().switches["jra_page:accessS.html pw01srl00062026020820260322/3F"] =
+            "gen_accessS_meeting_nakayama_20260322.html";
         ASSERT_TRUE(m_sites->start({sites::Site::VendorData, sites::Site::Jra}));
         ASSERT_TRUE(m_sites->writeSysHost(IniFilePath(), false));
         m_store = std::make_unique<frmDG>(cJRA::Factory(), m_measurer);
@@ -257,8 +261,10 @@ TEST_F(RefundFetchTest, TheLoopListsEveryRaceInTimetableOrderAndEndsWithItsMessa
     EXPECT_EQ(sink.lines, (std::vector<std::string>{"2026/03/22(日) 中山 11R･･･取得成功",
                                                     "2026/03/22(日) 中山 12R･･･取得失敗",
                                                     "2026/03/28(土) 中山 01R･･･未確定"}));
-    EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{"払戻データを取得します。よろしいですか？", "取得終了しました。"}));
+    // The closing box tells how many races failed.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "払戻データを取得します。よろしいですか？",
+                              "取得終了しました。\r\n\r\n払戻データを取得できなかったレースが 1 レースあります（取得失敗）。"}));
     EXPECT_FALSE(RefundBusy);
     EXPECT_EQ(AutoRaceKey, "2026032806030101");
 
@@ -269,6 +275,13 @@ TEST_F(RefundFetchTest, TheLoopListsEveryRaceInTimetableOrderAndEndsWithItsMessa
     EXPECT_EQ(sink.lines.size(), 3u);
     EXPECT_EQ(sink.clears, 2);
     EXPECT_TRUE(std::filesystem::exists(refundFile(kRace11)));
+
+    // Without a failure the box says only that the fetch ended.
+    setTimetable({kRace11, "2026032806030101"});
+    boxes.clear();
+    boxes.setNextAnswer(mb::kResultYes);
+    fetch.GetData(sink);
+    EXPECT_EQ(boxTexts().back(), "取得終了しました。");
 }
 
 TEST_F(RefundFetchTest, NoBusyAndEmptyTimetableStartNothing) {
@@ -327,6 +340,12 @@ TEST_F(RefundFetchTest, AStopDuringAPageWaitEndsTheLoopQuietly) {
 }
 
 TEST_F(RefundFetchTest, WindowFetchesTheSampleWeekIntoItsList) {
+    // The sample week as the demo serves it: Saturday finished, Sunday's results not out yet but
+    // for the one real page.
+    m_sites->stop();
+    m_sites->options().switches.clear();
+    ASSERT_TRUE(m_sites->start({sites::Site::VendorData, sites::Site::Jra}));
+    ASSERT_TRUE(m_sites->writeSysHost(IniFilePath(), false));
     PnlTop = 1500;
     PnlLeft = 300;
     PnlWidth = 3000;
@@ -356,15 +375,14 @@ TEST_F(RefundFetchTest, WindowFetchesTheSampleWeekIntoItsList) {
     QListWidget* list = w->LstRefund();
     ASSERT_EQ(list->count(), 72);
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("2026/03/21(土) 中山 01R･･･")));
-    int fetched = 0;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text().endsWith(QStringLiteral("取得成功"))) {
-            ++fetched;
-            EXPECT_EQ(list->item(i)->text(), QStringLiteral("2026/03/22(日) 中山 11R･･･取得成功"));
-        }
+        const QString line = list->item(i)->text();
+        const bool out = line.startsWith(QStringLiteral("2026/03/21")) ||
+                         line == QStringLiteral("2026/03/22(日) 中山 11R･･･取得成功");
+        EXPECT_TRUE(line.endsWith(out ? QStringLiteral("取得成功") : QStringLiteral("未確定"))) << line.toStdString();
     }
-    EXPECT_EQ(fetched, 1);
     EXPECT_TRUE(std::filesystem::exists(refundFile(kRace11)));
+    EXPECT_TRUE(std::filesystem::exists(refundFile("2026032107010312")));
     EXPECT_EQ(boxTexts().back(), "取得終了しました。");
     EXPECT_FALSE(RefundBusy);
 

@@ -52,6 +52,13 @@ public:
     // The vendor's pre-race analysis pages.
     virtual void OnPreDataLoad(ResponseStream& /*ResponceStream*/, bool& /*Cancel*/) {}
     virtual void OffPreDataLoad() {}
+
+    // A request of a result or odds chain failed: the method's name and what went wrong. True when
+    // the holder reports it itself (the client then writes no log line for it); by default the
+    // client logs it as "Method<<description>>".
+    virtual bool TakeRequestFailure(const std::string& /*method*/, const std::string& /*description*/) {
+        return false;
+    }
 };
 
 // The JRA site client's methods. The race is the global CurRaceKey (AutoRaceKey for

@@ -26,8 +26,9 @@ int16_t clampCount(size_t n) {
 // fetch() logs its failures under the method's name and returns nothing after any of them.
 class ChainSession {
 public:
-    ChainSession(std::string method, const std::string& path, long connectTimeoutMs, long totalTimeoutMs)
-        : m_method(std::move(method)) {
+    ChainSession(std::string method, const std::string& path, long connectTimeoutMs, long totalTimeoutMs,
+                 JraEvents* holder = nullptr)
+        : m_method(std::move(method)), m_holder(holder) {
         try {
             m_request = CreateHttpRequest();
             m_request->setConnectTimeoutMs(connectTimeoutMs);
@@ -65,9 +66,14 @@ public:
     }
 
 private:
-    void fail(std::string_view description) { LogProcError(m_method, description); }
+    // Logged under the method's name, unless the holder takes the failure to report it itself.
+    void fail(std::string_view description) {
+        if (m_holder && m_holder->TakeRequestFailure(m_method, std::string(description))) return;
+        LogProcError(m_method, description);
+    }
 
     std::string m_method;
+    JraEvents* m_holder = nullptr;
     std::unique_ptr<HttpRequest> m_request;
 };
 
@@ -121,7 +127,7 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     else
         AppLog.TraceLog(chain.name);
 
-    ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs);
+    ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs, &m_events);
     const auto first = session.fetchText(chain.firstBody);
     if (!first) return 0;
     const std::vector<std::string> meetings =

@@ -60,6 +60,15 @@ std::string KaisaiCalendar::Caption(const std::string& dayKey) {
            std::to_string(t.day) + "日(" + WeekdayOfDayKey(dayKey) + ")";
 }
 
+std::string KaisaiCalendar::NoDayDataMessage(const std::string& dayKey) {
+    std::string day = dayKey;
+    try {
+        day = Caption(dayKey).substr(std::string_view("開催日情報：").size());
+    } catch (const std::invalid_argument&) {
+    }
+    return day + "の開催データがありません。\r\n表示中の開催日はそのままです。";
+}
+
 std::string KaisaiCalendar::CaptionOfItem(const DayItem& item) {
     return "開催日情報：" + item.text;
 }

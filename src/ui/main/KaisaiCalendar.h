@@ -32,6 +32,9 @@ public:
     static std::string Caption(const std::string& dayKey);
     // "開催日情報：" followed by a drop-down item's text.
     static std::string CaptionOfItem(const DayItem& item);
+    // The message for a past day whose race cards the vendor does not serve:
+    // "2026年3月8日(日)の開催データがありません。…" (a key that is not a date is shown as it is).
+    static std::string NoDayDataMessage(const std::string& dayKey);
 
     // "最新の開催モード" when the week mode reads as 0, otherwise "過去の開催モード".
     static std::string WeekModeText(const std::string& weekMode);

@@ -42,11 +42,19 @@ void RefundAutoFetch::RaceRestAuto(frmDG* store) {
         // The keys are copied first: the pages below let window events run, and a day switch may
         // replace the store (and its timetable) meanwhile.
         const std::vector<std::string> keys = TimetableRaceKeys(*timetable);
+        int failed = 0;
+        m_firstFailure.clear();
         for (const std::string& key : keys) {
             AutoRaceKey = key;
+            m_raceFailed = false;
             SetGridRaceRestAuto();
+            if (m_raceFailed) ++failed;
             if (!GridZeroChk(m_grid)) DividendGridToCsv(key, m_grid);
         }
+        // One line per run for the races whose pages could not be fetched, not one per race.
+        if (failed > 0)
+            LogProcError(kLabel, std::to_string(failed) + " of " + std::to_string(keys.size()) +
+                                     " races could not be fetched; the first: " + m_firstFailure);
     } catch (const std::exception& e) {
         LogProcError(kLabel, e.what());
     }
@@ -83,6 +91,12 @@ void RefundAutoFetch::SetGridRaceRestAuto() {
 
 void RefundAutoFetch::SetRaceRestAuto(std::string& InHTML, bool& /*Cancel*/) {
     ParseRaceResult(InHTML, m_grid, m_curRow, "frmMain:jra_SetRaceRestAuto");
+}
+
+bool RefundAutoFetch::TakeRequestFailure(const std::string& method, const std::string& description) {
+    if (!m_raceFailed && m_firstFailure.empty()) m_firstFailure = AutoRaceKey + " " + method + " " + description;
+    m_raceFailed = true;
+    return true;
 }
 
 void RefundAutoFetch::SetRaceRestAutoOff() {

@@ -39,12 +39,17 @@ public:
     // JRA client events.
     void SetRaceRestAuto(std::string& InHTML, bool& Cancel) override;
     void SetRaceRestAutoOff() override;
+    // A failed request of a race's chain is not logged by the client: the run counts it and logs
+    // one line for all of them at its end.
+    bool TakeRequestFailure(const std::string& method, const std::string& description) override;
 
 private:
     JraClientFactory m_factory;
     Grid m_grid{1, 17, 0, 0};
     int32_t m_curRow = 0;  // the result-page handler's row counter
     bool m_running = false;
+    bool m_raceFailed = false;   // a request of the current race failed
+    std::string m_firstFailure;  // the first failure of the run: race key, method and description
 };
 
 }  // namespace kestrova

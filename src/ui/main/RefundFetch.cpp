@@ -41,6 +41,12 @@ std::string RefundStatusText(RefundStatus status) {
     return "未確定";
 }
 
+std::string RefundClosingText(int failedRaces) {
+    if (failedRaces <= 0) return "取得終了しました。";
+    return "取得終了しました。\r\n\r\n払戻データを取得できなかったレースが " + std::to_string(failedRaces) +
+           " レースあります（取得失敗）。";
+}
+
 std::string RefundProgressPrefix(const std::string& raceKey) {
     const std::u16string k = Utf8ToUtf16(raceKey);
     const std::string y = part(k, 0, 4), m = part(k, 4, 2), d = part(k, 6, 2);
@@ -138,12 +144,14 @@ RefundFetch::LoopEnd RefundFetch::RaceRestAuto(RefundProgressSink& sink) {
             return LoopEnd::NoRaces;
         }
         sink.ClearLines();
+        int failed = 0;
         for (const std::string& key : keys) {
             const RefundStatus status = FetchRace(key);
             if (stopped()) return LoopEnd::Stopped;
+            if (status == RefundStatus::RequestFailed || status == RefundStatus::WriteFailed) ++failed;
             m_sink->AddLine(RefundProgressPrefix(AutoRaceKey) + RefundStatusText(status));
         }
-        MsgInfo("取得終了しました。");
+        MsgInfo(RefundClosingText(failed));
         return LoopEnd::Finished;
     } catch (const std::exception& e) {
         LogProcError(kRaceRestAuto, e.what());

@@ -24,6 +24,10 @@ enum class RefundStatus {
 // The status word of a progress line: "取得成功", "取得失敗" (write or request failed) or "未確定".
 std::string RefundStatusText(RefundStatus status);
 
+// The closing box of a fetch: "取得終了しました。", followed by how many races ended "取得失敗"
+// when there were any.
+std::string RefundClosingText(int failedRaces);
+
 // The progress line prefix of a race key K: "yyyy/mm/dd(曜) 場名 nnR･･･" (the weekday as its
 // one-character Japanese name, the racecourse name of characters 9-10, empty for an unknown code;
 // the last two characters and "R"; three half-width middle dots). Characters are counted as
@@ -69,7 +73,7 @@ public:
 
     // The fetch loop over the timetable (the caller holds RefundBusy). Shows
     // "取得できるレース結果はありません。" for an empty timetable (the sink keeps its lines), else
-    // rebuilds the sink's lines race by race and ends with "取得終了しました。" unless stopped.
+    // rebuilds the sink's lines race by race and ends with RefundClosingText unless stopped.
     LoopEnd RaceRestAuto(RefundProgressSink& sink);
 
     // One race: sets AutoRaceKey, fills GridRaceRestAuto and writes the refund list file when a

@@ -1,5 +1,6 @@
 #include "ui/main/WallClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -80,6 +81,27 @@ LocalTime SystemWallClock::now() const {
     r.hour = tm.tm_hour;
     r.minute = tm.tm_min;
     r.second = tm.tm_sec;
+    return r;
+}
+
+std::unique_ptr<ShiftedWallClock> ShiftedWallClock::FromText(const std::string& text) {
+    LocalTime start;
+    long long anchor = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d@%lld%n", &start.year, &start.month, &start.day, &start.hour,
+                    &start.minute, &anchor, &used) != 6 ||
+        static_cast<size_t>(used) != text.size())
+        return nullptr;
+    if (start.month < 1 || start.month > 12 || start.day < 1 || start.day > 31 || start.hour < 0 ||
+        start.hour > 23 || start.minute < 0 || start.minute > 59 || anchor < 0)
+        return nullptr;
+    return std::make_unique<ShiftedWallClock>(start, static_cast<std::time_t>(anchor));
+}
+
+LocalTime ShiftedWallClock::now() const {
+    const long long elapsed = std::max<long long>(0, static_cast<long long>(std::time(nullptr) - m_anchor));
+    LocalTime r = m_start.plusMinutes(static_cast<int>(elapsed / 60));
+    r.second = static_cast<int>(elapsed % 60);
     return r;
 }
 

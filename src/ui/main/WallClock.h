@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+#include <memory>
 #include <string>
 
 namespace kestrova {
@@ -34,6 +36,21 @@ public:
 class SystemWallClock : public WallClock {
 public:
     LocalTime now() const override;
+};
+
+// A clock set to another moment that runs on with the machine's: it showed `start` at the real
+// moment `anchor` (seconds since 1970). The demo run sets it from KESTROVA_CLOCK, so that the
+// program lives on the day and time of the stand-in sites.
+class ShiftedWallClock : public WallClock {
+public:
+    ShiftedWallClock(const LocalTime& start, std::time_t anchor) : m_start(start), m_anchor(anchor) {}
+    // "yyyy-mm-ddThh:mm@S" (S: seconds since 1970); null for any other text.
+    static std::unique_ptr<ShiftedWallClock> FromText(const std::string& text);
+    LocalTime now() const override;
+
+private:
+    LocalTime m_start;
+    std::time_t m_anchor;
 };
 
 }  // namespace kestrova

@@ -437,7 +437,16 @@ void frmKaisai::Cmd_Prev_Click() {
             PrevKaisaiDate = prevDay;
             return;
         }
-        DateChgSub();
+        if (!DateChgSub() || !self) return;
+        // A past day without race cards (the vendor serves none for it): say so and bring back the
+        // calendar shown before, rather than an empty board titled with another day.
+        if (KaisaiCalendar::WeekModeText(WeekMode) != "最新の開催モード" && KaisaiLst.empty()) {
+            const std::string chosen = PrevKaisaiDate;
+            WeekMode = weekMode;
+            PrevKaisaiDate = prevDay;
+            DateChgSub();
+            MsgInfo(KaisaiCalendar::NoDayDataMessage(chosen), kProductName);
+        }
     } catch (const std::exception& e) {
         LogProcError("frmKaisai:Prev_Click", e.what());
     }

@@ -155,7 +155,8 @@ void frmPrev::CmdOK_Click() {
             accept();
             return;
         }
-        MsgInfo("開催日を選択して下さい。");
+        // Only a ticked day counts: highlighting one is not enough, so the message says so.
+        MsgInfo("開催日を選択して下さい。\r\n（開催日の左のチェックボックスにチェックを付けて下さい。）");
     } catch (const std::exception& e) {
         LogProcError("frmPrev:CmdOK_Click", e.what());
     }

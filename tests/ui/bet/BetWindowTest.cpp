@@ -88,6 +88,12 @@ TEST_F(BetWindowTest, PastDayModeShowsNoRefundMessage) {
 }
 
 TEST_F(BetWindowTest, ARaceWithoutResultOrOddsGetsTheCompositionLayout) {
+    // The site lists the race's win/place odds but cannot serve them yet.
+    m_sites.stop();
+    m_sites.options().switches["jra_fail_code"] = "pw151ouS306202602081020260322Z/E0";
+    m_sites.options().switches["jra_fail_status"] = "404";
+    ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+    ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
     frmKaime* w = open("2026032206020810");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->RstFlg(), 0);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sites/SiteServer.h"
+
+namespace kestrova::sites {
+
+// What the week's pages answer to one posted code of the stand-in JRA site.
+struct WeekPageAnswer {
+    bool handled = false;  // false: the code is none of the week's, the data files answer it
+    int status = 200;      // 404 for a race whose result is not out yet
+    std::string body;      // UTF-8
+};
+
+// The code of the data files (routes) that begins with `prefix` (a page code without its "/xx"
+// check part), "" when none does.
+using RoutedCode = std::function<std::string(const std::string& prefix)>;
+
+// The result chain (accessS.html) of every day of the vendor data: meeting pages that list the
+// races whose result is out (ResultPublished) and their result pages, with the refunds, built in
+// the markup of the real pages from the vendor's timetable and runners. A race whose result page
+// is a data file is listed with that file's code and left to it.
+WeekPageAnswer WeekResultPage(const SiteOptions& options, const std::string& code, const RoutedCode& routed);
+
+// The odds chain (accessO.html) for the codes the data files do not answer: meeting pages with a
+// win/place link per race and the win/place odds page of each race (its final odds once the
+// result is out).
+WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code);
+
+}  // namespace kestrova::sites
