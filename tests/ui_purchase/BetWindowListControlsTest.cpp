@@ -84,8 +84,9 @@ TEST_F(BetWindowListControlsTest, TheListAreaHoldsEveryFigureAndControlOnce) {
                 {"cmdOZFSKBT", "環境設定画面で式別毎に設定したオッズフィルターを実行します。"}};
     for (const auto& t : tips) {
         EXPECT_EQ(control<QWidget>(w, t.name)->toolTip(), QString::fromUtf8(t.tip)) << t.name;
-        if (std::string(t.name).rfind("cmdOZF", 0) == 0)
+        if (std::string(t.name).rfind("cmdOZF", 0) == 0) {
             EXPECT_TRUE(frame->isAncestorOf(control<QWidget>(w, t.name)));
+        }
     }
 }
 
