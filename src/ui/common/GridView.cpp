@@ -196,6 +196,8 @@ QTableView* GridView::makeOverlay(const QString& name) {
     overlay->horizontalHeader()->hide();
     overlay->verticalHeader()->hide();
     overlay->setFocusPolicy(Qt::NoFocus);
+    // The table scrolls to the current cell; a pane scrolling too would drag it along.
+    overlay->setAutoScroll(false);
     overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
     overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
