@@ -158,9 +158,9 @@ void LayOutBoard(AnalysisBoard& board, const Grid* preData, const RunnerSource& 
     }
 }
 
-std::vector<std::string> TarselInfoTexts(const AnalysisBoard& board, int row, const Grid* trq) {
+std::vector<std::string> TarselInfoTexts(const AnalysisBoard& board, int row, int col, const Grid* trq) {
     std::vector<std::string> texts;
-    if (!trq || row < alscol::kFirstHorseRow || board.grid.text(row, alscol::kTarsel) != "軸") return texts;
+    if (!trq || col != alscol::kTarsel || row < alscol::kFirstHorseRow || board.grid.text(row, alscol::kTarsel) != "軸") return texts;
     const auto h = board.horseNumber(row);
     if (!h) return texts;
     const std::string key =

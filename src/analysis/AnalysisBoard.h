@@ -56,6 +56,7 @@ struct AnalysisBoard {
     DataAlsTable table;                       // DataAlsArr, sized to the grid
     std::array<int16_t, 100> SelColLst{};     // chosen columns in click order; [0] = 999: system marks
     std::string selName;                      // lblSelLst: the mark set name
+    std::string selTip;                       // lblSelLst's tooltip: set with a new title or a restore
     std::array<std::string, 3> candidates;    // lblCkouho(0..2): " 3,7,12" or ""
     bool AllRaceMode = false;
     WeightSlots weights;
@@ -82,7 +83,8 @@ void LayOutBoard(AnalysisBoard& board, const Grid* preData, const RunnerSource& 
 
 // The strongest-axis text of a horse row, for the "Tarsel情報" box: one text per matching row of
 // grid 82, each "]" followed by CR LF and each "|" made CR LF, then CR LF CR LF and the legend.
-std::vector<std::string> TarselInfoTexts(const AnalysisBoard& board, int row, const Grid* trq);
+// Only a cell of the Tarsel column (`col` 9) holding "軸" has any.
+std::vector<std::string> TarselInfoTexts(const AnalysisBoard& board, int row, int col, const Grid* trq);
 inline constexpr const char* kTarselInfoTitle = "Tarsel情報";
 
 }  // namespace kestrova

@@ -50,11 +50,9 @@ std::vector<std::string> nameParts(const std::string& name) {
     }
 }
 
+// The column itself, not its title: two items may share a title.
 bool columnChosen(const AnalysisBoard& board, int col) {
-    if (std::find(board.SelColLst.begin(), board.SelColLst.end(), col) != board.SelColLst.end()) return true;
-    const std::string title = FlatTitle(board.grid.text(1, col));
-    const std::vector<std::string> parts = nameParts(board.selName);
-    return !title.empty() && std::find(parts.begin(), parts.end(), title) != parts.end();
+    return std::find(board.SelColLst.begin(), board.SelColLst.end(), col) != board.SelColLst.end();
 }
 
 void registerColumn(AnalysisBoard& board, int col) {
@@ -95,6 +93,7 @@ bool HeaderClick(AnalysisBoard& board, int col) {
             registerColumn(board, col);
             const std::string title = FlatTitle(board.grid.text(1, col));
             board.selName += (board.selName.empty() ? "" : "・") + title;
+            board.selTip = board.selName;
         }
     }
     if (add) {
@@ -134,6 +133,7 @@ void ResetMarks(AnalysisBoard& board, const std::string& iniPath) {
     board.candidates = {};
     board.SelColLst = {};
     board.selName.clear();
+    board.selTip.clear();
     for (int r = kFirstHorseRow; r <= board.lastRow() && r < static_cast<int>(board.table.size()); ++r) {
         board.grid.setText(r, kUser, "");
         board.table[r][5] = Currency{};
@@ -199,6 +199,7 @@ void RestoreMarks(AnalysisBoard& board, const std::string& iniPath) {
     if (!UserSgnCsvToGrid(board.raceKey(), board.grid, name, board.table)) return;
     const std::string shown = ReplaceText(name, "｜", "ー");
     board.selName = shown;
+    board.selTip = shown;
     if (shown.empty()) return;
     ExpandCandidates(board, iniPath);
     std::vector<std::string> items;
@@ -208,9 +209,12 @@ void RestoreMarks(AnalysisBoard& board, const std::string& iniPath) {
         return;
     }
     RedrawPause pause(board.grid);
+    // Each item of the name is taken by one column, in column order.
     for (int c = kTarsel; c < board.grid.cols(); ++c) {
         const std::string title = Trim(FlatTitle(board.grid.text(1, c)));
-        if (title.empty() || std::find(items.begin(), items.end(), title) == items.end()) continue;
+        const auto item = std::find(items.begin(), items.end(), title);
+        if (title.empty() || item == items.end()) continue;
+        items.erase(item);
         paintHeader(board, c, alscolor::kChosenHeader);
         registerColumn(board, c);
     }

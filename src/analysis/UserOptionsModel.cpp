@@ -30,7 +30,8 @@ void UserOptionsModel::load(const Grid* preData, const std::string& iniPath) {
         for (const UserTitle& t : ReadUserTitles(iniPath)) m_items.push_back({t.code, t.title, false});
     }
     const std::string opt = Trim(readKey(iniPath, "USGNOPT").value_or(""));
-    if (!opt.empty()) {
+    m_choiceSaved = !opt.empty();
+    if (m_choiceSaved) {
         for (const std::string& code : SplitText(opt, ','))
             for (Item& item : m_items)
                 if (item.code == Trim(code)) item.ticked = true;

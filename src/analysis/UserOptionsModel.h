@@ -39,6 +39,8 @@ public:
     // strength rows (a saved value that no entry has leaves the row at 未設定).
     void load(const Grid* preData, const std::string& iniPath);
 
+    // True when USGNOPT held a choice at the load (blank: the titles keep the grid's own colour).
+    bool choiceSaved() const { return m_choiceSaved; }
     std::vector<Item>& items() { return m_items; }
     const std::vector<Item>& items() const { return m_items; }
     std::array<std::array<bool, 11>, 3>& candidates() { return m_ck; }
@@ -73,6 +75,7 @@ public:
 
 private:
     std::vector<Item> m_items;
+    bool m_choiceSaved = false;
     std::array<std::array<bool, 11>, 3> m_ck{};
     std::array<StrengthRow, 6> m_rows{};
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "analysis/AnalysisBoard.h"
 #include "analysis/AnalysisTestSupport.h"
 #include "analysis/MarkActions.h"
@@ -222,10 +224,78 @@ TEST_F(ScoringTest, SaveAndRestoreUnderTheGridsOwnRace) {
 }
 
 TEST_F(ScoringTest, TarselInfoOfAnAxisHorse) {
-    const auto info = TarselInfoTexts(board, 8, &axis);
+    const auto info = TarselInfoTexts(board, 8, alscol::kTarsel, &axis);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0], "[1.0\r\n2.0]\r\n\r\n\r\n左から 勝率 連対率 複勝率 単回収率 複回収率(%)");
-    EXPECT_TRUE(TarselInfoTexts(board, 7, &axis).empty());
+    // Only the "軸" cell itself: not another row, nor another column of the axis horse's row.
+    const struct {
+        int row, col;
+    } none[] = {{7, alscol::kTarsel}, {8, alscol::kGekiso}, {8, alscol::kFirstItem}, {8, alscol::kName},
+                {1, alscol::kTarsel}};
+    for (const auto& c : none) EXPECT_TRUE(TarselInfoTexts(board, c.row, c.col, &axis).empty()) << c.row << "," << c.col;
+}
+
+TEST_F(ScoringTest, TheNamesTooltipFollowsChosenTitlesNotTheSystemMarks) {
+    // Each step: what the name and its tooltip read afterwards.
+    HeaderClick(board, colOf("010"));
+    EXPECT_EQ(board.selTip, "ＳＰ指数");
+    UseSystemMarks(board, IniFilePath());
+    EXPECT_EQ(board.selName, "システム印");
+    EXPECT_EQ(board.selTip, "");
+    HeaderClick(board, colOf("020"));  // starts afresh
+    EXPECT_EQ(board.selTip, "上がり３Ｆ");
+    HeaderClick(board, colOf("010"));
+    EXPECT_EQ(board.selTip, "上がり３Ｆ・ＳＰ指数");
+    ASSERT_TRUE(SaveMarks(board));
+    ResetMarks(board, IniFilePath());
+    EXPECT_EQ(board.selTip, "");
+
+    AnalysisBoard again;
+    LayOutBoard(again, &pre, RunnerSource{&card, 4, 8}, &axis, {});
+    RestoreMarks(again, IniFilePath());
+    EXPECT_EQ(again.selTip, "上がり３Ｆ・ＳＰ指数");
+}
+
+TEST_F(ScoringTest, TwoItemsSharingATitleAreTwoColumns) {
+    items = {{"010", "1", "指数"}, {"020", "1", "指数"}, {"030", "1", "別"}};
+    horses = {{1, "", "", {"1", "10", "5"}}, {2, "", "", {"2", "20", "5"}}};
+    setOpt("JD1", "");
+    board = AnalysisBoard{};
+    build();
+    ASSERT_TRUE(HeaderClick(board, 10));
+    ASSERT_TRUE(HeaderClick(board, 11));
+    EXPECT_EQ(board.selName, "指数・指数");
+    EXPECT_EQ(board.SelColLst[0], 10);
+    EXPECT_EQ(board.SelColLst[1], 11);
+    EXPECT_EQ(score(1), "11");
+    EXPECT_EQ(score(2), "22");
+    HeaderClick(board, 11);  // chosen already: adds nothing
+    EXPECT_EQ(score(2), "22");
+    EXPECT_EQ(board.SelColLst[2], 0);
+
+    // A saved name lists each chosen column once: a title named twice restores both columns,
+    // named once only the first.
+    struct Case {
+        std::vector<int> clicks;
+        std::vector<int> restored;
+    };
+    for (const Case& c : {Case{{10, 11}, {10, 11}}, Case{{10, 12}, {10, 12}}, Case{{10}, {10}}}) {
+        AnalysisBoard chosen;
+        LayOutBoard(chosen, &pre, RunnerSource{&card, 4, 8}, &axis, {});
+        for (int col : c.clicks) HeaderClick(chosen, col);
+        ASSERT_TRUE(SaveMarks(chosen));
+        AnalysisBoard again;
+        LayOutBoard(again, &pre, RunnerSource{&card, 4, 8}, &axis, {});
+        RestoreMarks(again, IniFilePath());
+        std::vector<int> restored;
+        for (int16_t slot : again.SelColLst)
+            if (slot != 0) restored.push_back(slot);
+        EXPECT_EQ(restored, c.restored) << chosen.selName;
+        for (int col = 10; col <= 12; ++col) {
+            const bool painted = again.grid.format(1, col).backColor == alscolor::kChosenHeader;
+            EXPECT_EQ(painted, std::count(c.restored.begin(), c.restored.end(), col) == 1) << col;
+        }
+    }
 }
 
 }  // namespace

@@ -102,6 +102,71 @@ TEST(GridView, HeaderClicksRightPressesAndFrozenColumns) {
     EXPECT_EQ(frozen->geometry().left(), v.frameWidth());  // it stays at the left edge
 }
 
+// Two title rows (the first hidden) and three frozen columns over a table that scrolls both
+// ways: the titles stay on top when it scrolls down, the frozen columns on the left when it
+// scrolls sideways, and the corner stays put; clicks there reach the table's cells.
+TEST(GridView, FrozenRowsAndColumnsStayInViewBothWays) {
+    Grid g(40, 30, 2, 3);
+    for (int c = 0; c < 30; ++c) {
+        g.setColWidth(c, 900);
+        for (int r = 0; r < 40; ++r) g.setText(r, c, std::to_string(r) + "/" + std::to_string(c));
+    }
+    g.setRowHeight(0, 0);
+    g.setRowHeight(1, 1500);
+    GridView v(g);
+    v.resize(500, 300);
+    v.setFrozenRows(2);
+    v.setFrozenColumns(3);
+    v.show();
+    auto* top = v.findChild<QTableView*>(QStringLiteral("frozenRows"));
+    auto* left = v.findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    auto* corner = v.findChild<QTableView*>(QStringLiteral("frozenCorner"));
+    ASSERT_TRUE(top && left && corner);
+    const int titleHeight = GridView::twipsToPixels(1500), keyWidth = 3 * GridView::twipsToPixels(900);
+    v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+    v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
+    ASSERT_GT(v.verticalScrollBar()->value(), 0);
+    ASSERT_GT(v.horizontalScrollBar()->value(), 0);
+    const int f = v.frameWidth();
+    // Each pane where it belongs, the size of what it holds.
+    EXPECT_EQ(top->geometry(), QRect(f, f, v.viewport()->width(), titleHeight));
+    EXPECT_EQ(left->geometry(), QRect(f, f, keyWidth, v.viewport()->height()));
+    EXPECT_EQ(corner->geometry(), QRect(f, f, keyWidth, titleHeight));
+    // The titles scroll sideways with the table, never down; the frozen columns down, never sideways.
+    EXPECT_EQ(top->horizontalScrollBar()->value(), v.horizontalScrollBar()->value());
+    EXPECT_EQ(top->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(left->verticalScrollBar()->value(), v.verticalScrollBar()->value());
+    EXPECT_EQ(left->horizontalScrollBar()->value(), 0);
+    const struct {
+        QTableView* pane;
+        int row, col;
+        bool shown;
+    } cells[] = {{top, 1, 29, true},   {top, 0, 29, false},   {top, 2, 29, false},  {left, 39, 2, true},
+                 {left, 39, 3, false}, {corner, 1, 0, true},  {corner, 1, 3, false}, {corner, 2, 0, false}};
+    for (const auto& c : cells) {
+        const bool hidden = c.pane->isRowHidden(c.row) || c.pane->isColumnHidden(c.col);
+        EXPECT_EQ(!hidden, c.shown) << c.pane->objectName().toStdString() << " " << c.row << "/" << c.col;
+    }
+    // The last title cell shows at the right edge over the scrolled table, and a click on it is a
+    // header click of that column; a click on a frozen cell of the last row moves the current cell.
+    int header = -1;
+    QObject::connect(&v, &GridView::headerClicked, [&](int c) { header = c; });
+    const QRect lastTitle = top->visualRect(v.model()->index(1, 29));
+    ASSERT_TRUE(top->viewport()->rect().contains(lastTitle.center()));
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, lastTitle.center());
+    EXPECT_EQ(header, 29);
+    const int scrolledDown = v.verticalScrollBar()->value();
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualRect(v.model()->index(39, 1)).center());
+    EXPECT_EQ(g.row(), 39);
+    EXPECT_EQ(g.col(), 1);
+    // Clicking a title does not scroll the table back up.
+    QTest::mouseClick(corner->viewport(), Qt::LeftButton, {}, corner->visualRect(v.model()->index(1, 1)).center());
+    EXPECT_EQ(v.verticalScrollBar()->value(), scrolledDown);
+    v.setFrozenRows(0);
+    EXPECT_EQ(v.findChild<QTableView*>(QStringLiteral("frozenRows")), nullptr);
+    EXPECT_EQ(v.findChild<QTableView*>(QStringLiteral("frozenCorner")), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrova
 

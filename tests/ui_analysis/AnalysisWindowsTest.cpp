@@ -4,7 +4,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -28,6 +31,9 @@
 #include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtClipboardService.h"
+#include "ui/data/frmPreDataGet.h"
+#include "ui/main/MainGlobals.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova::test {
 namespace {
@@ -308,6 +314,244 @@ TEST_F(AnalysisWindowsTest, TheBetWindowsLinksOpenTheWindows) {
     DataForm = oldStore;
     RemoveAnalysisWindowOpeners();
     EXPECT_FALSE(BetLinks().openOddsWindow);
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+// The windows opened by the bet window's links: never minimised or maximised, always at their
+// full size; beside the side panel and beside the bet window where the main area has room, moved
+// left to lie wholly inside it where it has not, and at its left edge, never before it, when the
+// area is narrower than the window.
+TEST_F(AnalysisWindowsTest, TheWindowsOpenWholeInsideTheMainArea) {
+    InstallAnalysisWindowOpeners(registry);
+    frmDG* oldStore = DataForm;
+    DataForm = store;
+    PnlLeft = 0;
+    PnlTop = 0;
+    PnlWidth = 288 * 15;
+    KaimeLeft = 288 * 15;
+    KaimeTop = 30 * 15;
+    enum Placing { Beside, Moved, AtEdge };
+    struct Case {
+        QSize area;
+        Placing analysis, odds;
+    };
+    const std::vector<Case> cases = {Case{QSize(1580, 900), Beside, Beside}, Case{QSize(1300, 760), Moved, Beside},
+                                     Case{QSize(1000, 720), AtEdge, Moved}};
+    for (const Case& c : cases) {
+        QMdiArea area;
+        area.resize(c.area);
+        area.show();
+        MainWindows::setContext(&registry, &area);
+        const QRect inside = area.viewport()->rect();
+        BetLinks().openAnalysisWindow();
+        ASSERT_NE(DataAlsForm, nullptr);
+        QPointer<QWidget> als = DataAlsForm;
+        BetLinks().openOddsWindow();
+        ASSERT_NE(OddsForm, nullptr);
+        QPointer<QWidget> odds = OddsForm;
+        struct Placed {
+            QWidget* window;
+            QSize size;
+            QPoint wanted;
+            Placing placing;
+        };
+        std::vector<Placed> windows;
+        windows.push_back(Placed{als.data(), QSize(17460 / 15, 10035 / 15), QPoint(288, 0), c.analysis});
+        windows.push_back(Placed{odds.data(), QSize(7515 / 15, 9675 / 15), QPoint(288 + 300, 30), c.odds});
+        for (const Placed& w : windows) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(w.window->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            const std::string what = w.window->objectName().toStdString() + " in " +
+                                     std::to_string(c.area.width()) + "x" + std::to_string(c.area.height());
+            EXPECT_FALSE(sub->isMinimized()) << what;
+            EXPECT_FALSE(sub->isMaximized()) << what;
+            EXPECT_EQ(w.window->size(), w.size) << what;
+            const QRect frame = sub->geometry();
+            if (w.placing == Beside) {
+                EXPECT_EQ(frame.topLeft(), w.wanted) << what;
+            } else if (w.placing == Moved) {
+                EXPECT_EQ(frame.right(), inside.right()) << what;
+                EXPECT_EQ(frame.top(), w.wanted.y()) << what;
+            } else {
+                EXPECT_EQ(frame.left(), 0) << what;
+            }
+            if (w.placing != AtEdge) {
+                EXPECT_TRUE(inside.contains(frame)) << what;
+            }
+        }
+        als->close();
+        odds->close();
+        flushDeletes();
+        MainWindows::setContext(nullptr, nullptr);
+    }
+    DataForm = oldStore;
+    RemoveAnalysisWindowOpeners();
+}
+
+// The analysis grid keeps its two title rows and eight key, mark, name and jockey columns in
+// view, and each column is as wide as its widest text, a long one included.
+TEST_F(AnalysisWindowsTest, AnalysisGridFreezesItsTitlesAndFitsEveryColumn) {
+    Grid* pre = sample->grid(80);
+    ASSERT_NE(pre, nullptr);
+    int firstRow = -1;
+    for (int r = 1; r < pre->rows() && firstRow < 0; ++r)
+        if (pre->text(r, 1) == kRace) firstRow = r;
+    ASSERT_GT(firstRow, 0);
+    const std::string longText = "とても長い表示の値です";
+    pre->setText(firstRow, 12, longText);  // item 1's display text
+    QPointer<frmDataAls> w = new frmDataAls(registry, *store, bet, QStringLiteral("a"), QStringLiteral("b"));
+    w->show();
+    const Grid& g = w->board().grid;
+    GridView* view = w->GridDataAls();
+    EXPECT_EQ(view->frozenRows(), 2);
+    EXPECT_EQ(view->frozenColumns(), 8);
+    auto* top = view->findChild<QTableView*>(QStringLiteral("frozenRows"));
+    auto* left = view->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    ASSERT_TRUE(top && left);
+    EXPECT_EQ(top->height(), view->rowHeight(1));
+    int keyWidth = 0;
+    for (int c = 0; c < 8; ++c) keyWidth += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+    EXPECT_EQ(left->width(), keyWidth);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0);  // the items need more room than the window has
+    EXPECT_EQ(left->x(), view->frameWidth());
+    EXPECT_EQ(top->horizontalScrollBar()->value(), view->horizontalScrollBar()->value());
+
+    EXPECT_EQ(g.colWidth(0), 0);
+    EXPECT_EQ(g.colWidth(1), 0);
+    for (int c = 2; c < g.cols(); ++c) {
+        double widest = 0;
+        for (int r = 0; r < g.rows(); ++r)
+            widest = std::max(widest, measurer.textWidth("ＭＳ Ｐゴシック", 9, false, false, g.text(r, c)));
+        EXPECT_GE(g.colWidth(c), widest) << c;
+        EXPECT_LE(g.colWidth(c), widest + 90 + 150 + 1) << c;
+    }
+    EXPECT_GT(g.colWidth(alscol::kFirstItem),
+              measurer.textWidth("ＭＳ Ｐゴシック", 9, false, false, longText));
+    EXPECT_GT(g.colWidth(alscol::kFirstItem), 450);
+    w->close();
+}
+
+// The mark set name's tooltip, the click that shows the Tarsel box, and the option titles'
+// colours with and without a saved choice.
+TEST_F(AnalysisWindowsTest, MarkNameTooltipTarselColumnAndOptionTitleColours) {
+    QPointer<frmDataAls> w = new frmDataAls(registry, *store, bet, QStringLiteral("a"), QStringLiteral("b"));
+    AnalysisBoard& b = w->board();
+    w->cmdSysCpy_Click();
+    EXPECT_EQ(w->lblSelLst()->text(), QStringLiteral("システム印"));
+    EXPECT_EQ(w->lblSelLst()->toolTip(), QString());
+    w->GridDataAls_Click(3, alscol::kName);  // any later redraw keeps it empty
+    EXPECT_EQ(w->lblSelLst()->toolTip(), QString());
+    w->GridDataAls_Click(1, alscol::kFirstItem);
+    EXPECT_FALSE(w->lblSelLst()->text().isEmpty());
+    EXPECT_EQ(w->lblSelLst()->toolTip(), w->lblSelLst()->text());
+
+    int axisRow = -1;
+    for (int r = 2; r < b.grid.rows(); ++r)
+        if (b.grid.text(r, alscol::kTarsel) == "軸") axisRow = r;
+    ASSERT_GT(axisRow, 0);
+    const struct {
+        int col;
+        bool box;
+    } clicks[] = {{alscol::kGekiso, false}, {alscol::kName, false}, {alscol::kTarsel, true}};
+    for (const auto& c : clicks) {
+        const size_t before = boxes.shown().size();
+        w->GridDataAls_Click(axisRow, c.col);
+        EXPECT_EQ(boxes.shown().size() > before, c.box) << c.col;
+    }
+    w->close();
+
+    const struct {
+        const char* saved;
+        const char* chosenCode;
+    } options[] = {{"", nullptr}, {" 020 ", "020"}};
+    for (const auto& o : options) {
+        WriteIniSetting(IniFilePath(), "USE_OPT2", "USGNOPT", o.saved);
+        OpenUserOptForm(registry, *store);
+        ASSERT_NE(UserOptForm, nullptr);
+        const Grid& sel = UserOptForm->grid();
+        ASSERT_GT(sel.cols(), 2);
+        for (int c = 0; c < sel.cols(); ++c) {
+            const uint32_t expected = !o.chosenCode                    ? Grid::kDefaultColor
+                                      : sel.text(0, c) == o.chosenCode ? alscolor::kChosenHeader
+                                                                        : alscolor::kPlainHeader;
+            EXPECT_EQ(sel.format(1, c).backColor, expected) << "USGNOPT '" << o.saved << "' column " << c;
+        }
+        UserOptForm->close();
+        flushDeletes();
+    }
+}
+
+// Opened before the analysis data were downloaded, the window shows them once the download has
+// run; a window already showing data keeps its marks through a later download.
+TEST_F(AnalysisWindowsTest, AnalysisWindowShowsDataDownloadedWhileItIsOpen) {
+    Grid* pre = sample->grid(80);
+    ASSERT_NE(pre, nullptr);
+    const Grid downloaded = *pre;
+    pre->setRows(1);
+    QPointer<frmDataAls> w = new frmDataAls(registry, *store, bet, QStringLiteral("a"), QStringLiteral("b"));
+    AnalysisBoard& b = w->board();
+    for (int r = 2; r <= b.lastRow(); ++r) ASSERT_FALSE(b.hasData(r));
+    EXPECT_NE(b.grid.text(0, alscol::kFirstItem), "010");
+
+    *pre = downloaded;
+    emit PreDataLoaded().loaded();
+    EXPECT_EQ(b.grid.text(0, alscol::kFirstItem), "010");
+    EXPECT_TRUE(b.hasData(2));
+    EXPECT_EQ(w->GridDataAls()->model()->columnCount(), b.grid.cols());
+    EXPECT_GT(b.grid.colWidth(alscol::kFirstItem), 0);
+
+    w->GridDataAls_Click(1, alscol::kFirstItem);
+    const std::string name = b.selName;
+    const std::string mark = b.grid.text(2, alscol::kUser);
+    ASSERT_FALSE(name.empty());
+    emit PreDataLoaded().loaded();
+    EXPECT_EQ(b.selName, name);
+    EXPECT_EQ(b.grid.text(2, alscol::kUser), mark);
+    w->close();
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+// On every tab, at the size the window has then, each control shown lies wholly inside the
+// window, and the main area's child window holding it shows the whole window.
+TEST_F(AnalysisWindowsTest, OddsWindowHoldsEveryControlOnEveryTab) {
+    for (int16_t id : {5, 6, 7, 8, 9, 10, 11}) store->GetGridData(id);
+    QMdiArea area;
+    area.resize(1580, 900);
+    area.show();
+    MainWindows::setContext(&registry, &area);
+    QPointer<frmODDS> w = new frmODDS(registry, *store, bet, {}, QStringLiteral("中山11R"));
+    MainWindows::ShowInArea(w);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    for (int tab = 0; tab < 6; ++tab) {
+        w->Tabs1()->setCurrentIndex(tab);
+        const QRect window = w->rect();
+        for (QWidget* control : w->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(w) || control->parentWidget() == nullptr) continue;
+            // Views' own parts (viewports, scroll bars, frozen panes) are inside their views.
+            if (qobject_cast<QAbstractScrollArea*>(control->parentWidget())) continue;
+            const QRect r(control->mapTo(w, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window.contains(r)) << "tab " << tab << ": " << control->metaObject()->className() << " "
+                                            << control->objectName().toStdString() << " at " << r.x() << ","
+                                            << r.y() << " " << r.width() << "x" << r.height();
+        }
+        EXPECT_TRUE(sub->contentsRect().contains(w->geometry())) << "tab " << tab;
+        EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry())) << "tab " << tab;
+    }
+    w->close();
+    flushDeletes();
+    MainWindows::setContext(nullptr, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
+#include "ui/analysis/AreaPlacement.h"
 #include "ui/analysis/frmDataAls.h"
 #include "ui/analysis/frmODDS.h"
 #include "ui/bet/frmKaime.h"
@@ -53,8 +54,8 @@ void InstallAnalysisWindowOpeners(QtWindowRegistry& windows) {
             windows, *store, BetWindow(), [&windows, store] { ShowOddsGet(*store, windows); },
             QString::fromStdString(OddsTitle));
         MainWindows::ShowInArea(form);
-        QWidget* frame = form->parentWidget() ? form->parentWidget() : form;
-        frame->move((KaimeLeft + 4500) / 15, KaimeTop / 15);
+        // Beside the bet window, whole inside the main area.
+        PlaceWholeInArea(form, KaimeLeft + 4500, KaimeTop);
     };
     links.openAnalysisWindow = [&windows] {
         frmDG* store = DataForm;
@@ -62,9 +63,8 @@ void InstallAnalysisWindowOpeners(QtWindowRegistry& windows) {
         auto* form = new frmDataAls(windows, *store, BetWindow(), QString::fromStdString(RaceInfo0),
                                     QString::fromStdString(RaceInfo1));
         MainWindows::ShowInArea(form);
-        // Beside the side panel.
-        QWidget* frame = form->parentWidget() ? form->parentWidget() : form;
-        frame->move((PnlLeft + PnlWidth) / 15, PnlTop / 15);
+        // Beside the side panel, whole inside the main area.
+        PlaceWholeInArea(form, PnlLeft + PnlWidth, PnlTop);
     };
 }
 

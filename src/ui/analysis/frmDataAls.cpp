@@ -21,6 +21,7 @@
 #include "core/UserInterface.h"
 #include "racedata/frmDG.h"
 #include "ui/analysis/WindowTrap.h"
+#include "ui/data/frmPreDataGet.h"
 #include "ui/analysis/frmUserOpt.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDataAls";
 
+constexpr int kClientWidth = 17460, kClientHeight = 10035;
 constexpr int kNormalGridWidth = 17415;
 constexpr int kWideGridWidth = 22000;
 
@@ -65,13 +67,17 @@ frmDataAls::~frmDataAls() {
     if (DataAlsForm == this) DataAlsForm = nullptr;
 }
 
+QSize frmDataAls::sizeHint() const {
+    return QSize(px(kClientWidth), px(kClientHeight));
+}
+
 QPushButton* frmDataAls::button(const char* name) const {
     return findChild<QPushButton*>(QString::fromUtf8(name));
 }
 
 void frmDataAls::InitF() {
     TrapHandler(kWindow, "InitF", [&] {
-        resize(px(17460), px(10035));
+        resize(sizeHint());
         m_toolbar = new QToolBar(this);
         m_toolbar->setGeometry(0, 0, px(4680), px(615));
         QAction* close = m_toolbar->addAction(QStringLiteral("閉じる"));
@@ -98,6 +104,9 @@ void frmDataAls::InitF() {
         m_view->setGridWordWrap(true);
         m_view->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));  // the font the widths are measured in
         m_view->setGeometry(0, px(1080), px(kNormalGridWidth), px(7335));
+        // The key, mark, name and jockey columns and the title rows stay in view.
+        m_view->setFrozenRows(alscol::kFirstHorseRow);
+        m_view->setFrozenColumns(alscol::kFixedCols);
         connect(m_view, &GridView::cellHovered, this, [this](int r, int c) {
             AlsMouseRow = r;
             AlsMouseCol = c;
@@ -163,6 +172,24 @@ void frmDataAls::InitF() {
         m_tim1->setInterval(100);
         connect(m_tim1, &QTimer::timeout, this, [this] { Tim1_Timer(); });
         m_tim1->start();
+        connect(&PreDataLoaded(), &PreDataEvents::loaded, this, [this] { ShowDownloadedData(); });
+    });
+}
+
+void frmDataAls::ShowDownloadedData() {
+    if (m_running) return;
+    TrapHandler(kWindow, "ShowDownloadedData", [&] {
+        for (int r = alscol::kFirstHorseRow; r <= m_board.lastRow(); ++r)
+            if (m_board.hasData(r)) return;  // the marks made on the data shown stay
+        // Filled anew, as a new opening fills it.
+        m_board.SelColLst = {};
+        m_board.selName.clear();
+        m_board.selTip.clear();
+        m_board.candidates = {};
+        m_board.weights = ReadWeightSlots(IniFilePath());
+        m_userTitles = ReadUserTitles(IniFilePath());
+        mDataAls();
+        GridAdj();
     });
 }
 
@@ -195,15 +222,13 @@ void frmDataAls::GridAdj() {
         }
         m_board.grid.setColWidth(0, 0);
         m_board.grid.setColWidth(1, 0);
-        for (int c = alscol::kFirstItem; c < m_board.grid.cols(); ++c)
-            m_board.grid.setColWidth(c, std::min(m_board.grid.colWidth(c), 450));
         m_view->applySizes();
     });
 }
 
 void frmDataAls::showState() {
     m_lblSelLst->setText(QString::fromStdString(m_board.selName));
-    m_lblSelLst->setToolTip(QString::fromStdString(m_board.selName));
+    m_lblSelLst->setToolTip(QString::fromStdString(m_board.selTip));
     for (int k = 0; k < 3; ++k) m_lblCkouho[k]->setText(QString::fromStdString(m_board.candidates[k]));
     setWindowTitle(QString::fromStdString(m_board.caption));
     // The board may have been replaced as a whole (the all-races run puts the home race back).
@@ -220,7 +245,7 @@ void frmDataAls::GridDataAls_Click(int row, int col) {
         } else {
             Grid* trq = nullptr;
             m_store.SetGridData(82, trq);
-            for (const std::string& text : TarselInfoTexts(m_board, row, trq))
+            for (const std::string& text : TarselInfoTexts(m_board, row, col, trq))
                 MsgInfo(text, kTarselInfoTitle);
         }
         showState();
@@ -258,7 +283,6 @@ void frmDataAls::cmdSysCpy_Click() {
     TrapHandler(kWindow, "cmdSysCpy_Click", [&] {
         UseSystemMarks(m_board, IniFilePath());
         showState();
-        m_lblSelLst->setToolTip({});
     });
 }
 

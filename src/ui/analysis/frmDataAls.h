@@ -38,6 +38,9 @@ public:
     QPushButton* button(const char* name) const;
     QTimer* Tim1() const { return m_tim1; }
     bool running() const { return m_running; }
+    // The size it opens with (the controls are placed for it): the child window of the main
+    // area that holds it takes this size.
+    QSize sizeHint() const override;
 
     // The grid's click: a header click when the row is 0 or 1 and the column 9 or more.
     void GridDataAls_Click(int row, int col);
@@ -55,6 +58,9 @@ public:
     void cmdTFSGN_Click();
     void Tim1_Timer();
     void ToBar1_DblClick();
+    // After an analysis data download: a window that shows no analysis data is filled anew for
+    // its race, as a new opening fills it; one showing data keeps it with its marks.
+    void ShowDownloadedData();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

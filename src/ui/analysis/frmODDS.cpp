@@ -15,6 +15,7 @@
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "racedata/frmDG.h"
+#include "ui/analysis/AreaPlacement.h"
 #include "ui/analysis/WindowTrap.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
@@ -29,6 +30,9 @@ constexpr const char* kWindow = "frmODDS";
 
 constexpr int kTwip = 15;
 constexpr int kCellPadding = 150;  // twips
+// The window's client area and the list's place in it, as laid out.
+constexpr int kClientWidth = 7515, kClientHeight = 9675;
+constexpr int kGridTop = 1680, kGridHeight = 7815;
 
 int px(int twips) {
     return twips / kTwip;
@@ -53,7 +57,7 @@ frmODDS::~frmODDS() {
 
 void frmODDS::InitF() {
     TrapHandler(kWindow, "InitF", [&] {
-        setFixedSize(px(7515), px(9675));
+        setFixedSize(px(kClientWidth), px(kClientHeight));
         m_toolbar = new QToolBar(this);
         m_toolbar->setGeometry(0, 0, px(7515), px(615));
         QAction* close = m_toolbar->addAction(QStringLiteral("閉じる"));
@@ -80,7 +84,7 @@ void frmODDS::InitF() {
         m_view = new GridView(m_grid, this);
         m_view->setObjectName(QStringLiteral("GridODDS"));
         m_view->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));  // the font the widths are measured in
-        m_view->setGeometry(px(240), px(1680), px(3495), px(7815));
+        m_view->setGeometry(px(240), px(kGridTop), px(3495), px(kGridHeight));
         connect(m_view, &GridView::cellClicked, this, [this](int r, int c) { GridClick(r, c); });
         auto* fra1 = new QGroupBox(this);
         fra1->setGeometry(px(3840), px(1150), px(3375), px(615));
@@ -156,13 +160,18 @@ void frmODDS::build(OddsType type, const std::string& h1, const std::string& h2)
     for (int c = oddscol::kTick; c < m_grid.cols(); ++c)
         m_grid.setColWidth(c, m_grid.colWidth(c) + kCellPadding);
     sAutoGrid(m_grid, 34);
-    m_view->resize(GridView::twipsToPixels(m_grid.width()), GridView::twipsToPixels(m_grid.height()));
+    // Never past the window's bottom: at most the height the list was laid out with (34 rows
+    // would run past it), scrolling for the rest.
+    m_view->resize(GridView::twipsToPixels(m_grid.width()),
+                   GridView::twipsToPixels(std::min(m_grid.height(), kGridHeight)));
     m_view->applySizes();
     // The controls stand to the right of the list, however wide the list came out.
     const int right = std::max(px(3840), m_view->geometry().right() + 8);
     for (QWidget* w : findChildren<QWidget*>(QStringLiteral("rightPanel"), Qt::FindDirectChildrenOnly))
         w->move(right, w->y());
-    setFixedWidth(std::max(px(7515), right + px(3375) + 8));
+    setFixedWidth(std::max(px(kClientWidth), right + px(3375) + 8));
+    // The child window of the main area that holds this one grows and shrinks with it.
+    FollowWindowSize(this);
 }
 
 void frmODDS::Tabs1_Click() {

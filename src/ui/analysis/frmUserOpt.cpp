@@ -161,7 +161,8 @@ void frmUserOpt::mDataAls() {
             tick.foreColor = listcolors::kRed;
             tick.bold = true;
             tick.alignment = listcolors::kAlignCenterCenter;
-            paintTick(col);
+            // Without a saved choice the titles keep the grid's fixed-cell colour.
+            if (m_model.choiceSaved()) paintTick(col);
         }
         m_grid.setRedraw(true);
         if (m_grid.rows() > 2) {

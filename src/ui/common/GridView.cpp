@@ -128,16 +128,30 @@ void GridView::setGridWordWrap(bool on) {
     m_model->refresh();
 }
 
+void GridView::showToolTip(const QPoint& globalPos, QWidget* over) {
+    if (m_toolTipText.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(globalPos, m_toolTipText, over);
+}
+
 bool GridView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        if (m_toolTipText.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), m_toolTipText, viewport());
+        showToolTip(static_cast<QHelpEvent*>(event)->globalPos(), viewport());
         return true;
     }
     return QTableView::viewportEvent(event);
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        for (QTableView* overlay : {m_frozen, m_frozenTop, m_frozenCorner})
+            if (overlay && watched == overlay->viewport()) {
+                showToolTip(static_cast<QHelpEvent*>(event)->globalPos(), overlay->viewport());
+                return true;
+            }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::cellEvent(const QModelIndex& i, bool doubleClick) {
@@ -173,62 +187,122 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
+QTableView* GridView::makeOverlay(const QString& name) {
+    auto* overlay = new QTableView(this);
+    overlay->setStyle(style());
+    overlay->setObjectName(name);
+    overlay->setModel(m_model);
+    overlay->setSelectionModel(selectionModel());
+    overlay->horizontalHeader()->hide();
+    overlay->verticalHeader()->hide();
+    overlay->setFocusPolicy(Qt::NoFocus);
+    // The table scrolls to the current cell; a pane scrolling too would drag it along.
+    overlay->setAutoScroll(false);
+    overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    connect(overlay, &QTableView::clicked, this, [this](const QModelIndex& i) { cellEvent(i, false); });
+    connect(overlay, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellEvent(i, true); });
+    overlay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(overlay, &QWidget::customContextMenuRequested, this, [this, overlay](const QPoint& p) {
+        rightPress(overlay->indexAt(p), overlay->viewport()->mapToGlobal(p));
+    });
+    overlay->setMouseTracking(true);
+    connect(overlay, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
+        m_toolTipText.clear();
+        emit cellHovered(i.row(), i.column());
+    });
+    overlay->viewport()->installEventFilter(this);
+    return overlay;
+}
+
 void GridView::setFrozenColumns(int count) {
     m_frozenCount = std::max(0, count);
     if (m_frozenCount == 0) {
         delete m_frozen;
         m_frozen = nullptr;
-        return;
-    }
-    if (!m_frozen) {
-        // A second view of the same model over the left edge, showing only the frozen columns;
-        // it scrolls up and down with the table and never sideways.
-        m_frozen = new QTableView(this);
-        m_frozen->setStyle(style());
-        m_frozen->setObjectName(QStringLiteral("frozenColumns"));
-        m_frozen->setModel(m_model);
-        m_frozen->setSelectionModel(selectionModel());
-        m_frozen->horizontalHeader()->hide();
-        m_frozen->verticalHeader()->hide();
-        m_frozen->setFocusPolicy(Qt::NoFocus);
-        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_frozen->setWordWrap(false);
-        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setVerticalScrollMode(verticalScrollMode());
-        m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-        viewport()->stackUnder(m_frozen);
-        connect(m_frozen, &QTableView::clicked, this, [this](const QModelIndex& i) { cellEvent(i, false); });
-        connect(m_frozen, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellEvent(i, true); });
-        m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-            rightPress(m_frozen->indexAt(p), m_frozen->viewport()->mapToGlobal(p));
-        });
+    } else if (!m_frozen) {
+        // Over the left edge, showing only the frozen columns; it scrolls up and down with the
+        // table and never sideways.
+        m_frozen = makeOverlay(QStringLiteral("frozenColumns"));
         connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
                 &QAbstractSlider::setValue);
         connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+    }
+    if (m_frozenCount == 0 || m_frozenRowCount == 0) {
+        delete m_frozenCorner;
+        m_frozenCorner = nullptr;
+    }
+    applySizes();
+}
+
+void GridView::setFrozenRows(int count) {
+    m_frozenRowCount = std::max(0, count);
+    if (m_frozenRowCount == 0) {
+        delete m_frozenTop;
+        m_frozenTop = nullptr;
+        delete m_frozenCorner;
+        m_frozenCorner = nullptr;
+    } else if (!m_frozenTop) {
+        // Over the top edge, showing only the frozen rows; it scrolls sideways with the table.
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_frozenTop = makeOverlay(QStringLiteral("frozenRows"));
+        connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozenTop->horizontalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozenTop->horizontalScrollBar(), &QAbstractSlider::valueChanged, horizontalScrollBar(),
                 &QAbstractSlider::setValue);
     }
     applySizes();
 }
 
 void GridView::placeFrozen() {
-    if (!m_frozen) return;
-    int width = 0;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        const bool frozen = c < m_frozenCount;
-        m_frozen->setColumnHidden(c, !frozen || isColumnHidden(c));
-        if (frozen) {
-            m_frozen->setColumnWidth(c, columnWidth(c));
-            if (!isColumnHidden(c)) width += columnWidth(c);
+    if (m_frozenCount > 0 && m_frozenRowCount > 0 && !m_frozenCorner)
+        m_frozenCorner = makeOverlay(QStringLiteral("frozenCorner"));
+    const int cols = m_model->columnCount(), rows = m_model->rowCount();
+    int width = 0, height = 0;
+    for (int c = 0; c < std::min(m_frozenCount, cols); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    for (int r = 0; r < std::min(m_frozenRowCount, rows); ++r)
+        if (!isRowHidden(r)) height += rowHeight(r);
+    // Each overlay shows the rows and columns of its part, sized as the table's.
+    auto follow = [&](QTableView* overlay, int colLimit, int rowLimit) {
+        overlay->setWordWrap(wordWrap());
+        overlay->setHorizontalScrollMode(horizontalScrollMode());
+        overlay->setVerticalScrollMode(verticalScrollMode());
+        for (int c = 0; c < cols; ++c) {
+            const bool shown = c < colLimit && !isColumnHidden(c);
+            overlay->setColumnHidden(c, !shown);
+            if (shown) overlay->setColumnWidth(c, columnWidth(c));
         }
+        for (int r = 0; r < rows; ++r) {
+            const bool shown = r < rowLimit && !isRowHidden(r);
+            overlay->setRowHidden(r, !shown);
+            if (shown) overlay->setRowHeight(r, rowHeight(r));
+        }
+    };
+    const int f = frameWidth();
+    if (m_frozen) {
+        follow(m_frozen, m_frozenCount, rows);
+        m_frozen->setGeometry(f, f, width, viewport()->height());
+        m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+        m_frozen->setVisible(width > 0);
+        m_frozen->raise();
     }
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        m_frozen->setRowHidden(r, isRowHidden(r));
-        m_frozen->setRowHeight(r, rowHeight(r));
+    if (m_frozenTop) {
+        follow(m_frozenTop, cols, m_frozenRowCount);
+        m_frozenTop->setGeometry(f, f, viewport()->width(), height);
+        m_frozenTop->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+        m_frozenTop->setVisible(height > 0);
+        m_frozenTop->raise();
     }
-    m_frozen->setGeometry(frameWidth(), frameWidth(), width, viewport()->height());
-    m_frozen->setVisible(width > 0);
+    if (m_frozenCorner) {
+        follow(m_frozenCorner, m_frozenCount, m_frozenRowCount);
+        m_frozenCorner->setGeometry(f, f, width, height);
+        m_frozenCorner->setVisible(width > 0 && height > 0);
+        m_frozenCorner->raise();
+    }
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
@@ -237,8 +311,12 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    // A cell under the frozen columns is not scrolled to sideways.
-    if (index.column() >= m_frozenCount) QTableView::scrollTo(index, hint);
+    // A cell of the frozen columns is not scrolled to sideways, one of the frozen rows not up
+    // or down.
+    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < m_frozenCount) horizontalScrollBar()->setValue(across);
+    if (index.row() < m_frozenRowCount) verticalScrollBar()->setValue(down);
 }
 
 void GridView::applySizes() {

@@ -59,6 +59,10 @@ public:
     // Keeps the first `count` columns in view when the table scrolls sideways (0: none).
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozenCount; }
+    // Keeps the first `count` rows in view when the table scrolls up and down (0: none); the
+    // table then scrolls by pixels, so the rows below slide under them.
+    void setFrozenRows(int count);
+    int frozenRows() const { return m_frozenRowCount; }
 
 signals:
     // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
@@ -77,16 +81,23 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cellEvent(const QModelIndex& index, bool doubleClick);
     void rightPress(const QModelIndex& index, QPoint globalPos);
     void placeFrozen();
+    // A second view of the same model laid over a part of this one (the frozen panes).
+    QTableView* makeOverlay(const QString& name);
+    void showToolTip(const QPoint& globalPos, QWidget* over);
 
     GridModel* m_model;
     QString m_toolTipText;
-    QTableView* m_frozen = nullptr;
+    QTableView* m_frozen = nullptr;        // the frozen columns, all rows
+    QTableView* m_frozenTop = nullptr;     // the frozen rows, all columns
+    QTableView* m_frozenCorner = nullptr;  // where the two meet
     int m_frozenCount = 0;
+    int m_frozenRowCount = 0;
 };
 
 }  // namespace kestrova

@@ -43,6 +43,16 @@ frmPreDataGet::frmPreDataGet(frmDG& store, QWidget* mainForm)
     move(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel);
 }
 
+void frmPreDataGet::PreData_Load() {
+    m_logic.PreData_Load();
+    emit PreDataLoaded().loaded();
+}
+
+PreDataEvents& PreDataLoaded() {
+    static PreDataEvents events;
+    return events;
+}
+
 void frmPreDataGet::showState(const ProgressState& state) {
     m_lblMSG->setText(QString::fromStdString(state.message));
     m_progBar1->setRange(state.minimum, state.maximum);

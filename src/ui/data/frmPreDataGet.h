@@ -21,7 +21,8 @@ class frmPreDataGet : public QDialog {
 public:
     frmPreDataGet(frmDG& store, QWidget* mainForm);
 
-    void PreData_Load() { m_logic.PreData_Load(); }
+    // Loads grid 80, then tells the windows that show it (PreDataLoaded).
+    void PreData_Load();
     void kill() { m_logic.kill(); }
 
     QLabel* lblMSG() const { return m_lblMSG; }
@@ -39,5 +40,14 @@ private:
 
 // The current analysis data download dialog (null once it is gone).
 extern QPointer<frmPreDataGet> PreDataGetForm;
+
+// Raised after each run of the analysis data download, so that an open window showing grid 80
+// can show what it holds now.
+class PreDataEvents : public QObject {
+    Q_OBJECT
+signals:
+    void loaded();
+};
+PreDataEvents& PreDataLoaded();
 
 }  // namespace kestrova
