@@ -1,7 +1,10 @@
 #include "tfjv/ContestServer.h"
 
 #include <exception>
+#include <memory>
 
+#include "core/BackgroundWait.h"
+#include "core/ComError.h"
 #include "core/Currency.h"
 #include "core/Globals.h"
 #include "core/HtmlDocument.h"
@@ -20,6 +23,10 @@ namespace kestrova {
 
 namespace {
 
+// Shown while a member-server request runs.
+constexpr const char* kMemberWaitMessage = "Corvaneサーバーと通信中...";
+constexpr long kWaitMarginMs = 5'000;
+
 long g_connectTimeoutMs = kContestConnectTimeoutMs;
 long g_totalTimeoutMs = kContestTotalTimeoutMs;
 
@@ -37,10 +44,27 @@ std::vector<std::string> FirstCellsOf(const HtmlDocument& document) {
 // Sends one GET and reads the first cells of the answer's last table. Throws on any failure of
 // the request, a status other than 200 or a page that does not load.
 std::vector<std::string> FetchFirstCells(const std::string& url) {
-    auto request = CreateHttpRequest();
-    request->setConnectTimeoutMs(g_connectTimeoutMs);
-    request->setTotalTimeoutMs(g_totalTimeoutMs);
-    SendVendorRequest(*request, "GET", url);
+    // The request runs away from the windows, which keep painting while the server answers; the
+    // wait ends with the request's own time-outs (the limit only guards against a stuck thread).
+    struct Fetch {
+        std::unique_ptr<HttpRequest> request;
+        std::exception_ptr failure;
+    };
+    auto fetch = std::make_shared<Fetch>();
+    fetch->request = CreateHttpRequest();
+    fetch->request->setConnectTimeoutMs(g_connectTimeoutMs);
+    fetch->request->setTotalTimeoutMs(g_totalTimeoutMs);
+    const long limitMs = g_connectTimeoutMs + g_totalTimeoutMs + kWaitMarginMs;
+    const bool ended = RunInBackground(kMemberWaitMessage, limitMs, [fetch, url] {
+        try {
+            SendVendorRequest(*fetch->request, "GET", url);
+        } catch (...) {
+            fetch->failure = std::current_exception();
+        }
+    });
+    if (!ended) throw ComError(kRequestTimeoutNumber, "The member server did not answer in time");
+    if (fetch->failure) std::rethrow_exception(fetch->failure);
+    const HttpRequest* request = fetch->request.get();
     if (request->status() != 200)
         throw std::runtime_error("The server answered with status " + std::to_string(request->status()));
     HtmlDocument document;

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -50,10 +53,12 @@ public:
             g.addRow({code, "3", "発走時刻", "15:05", "16:00"});
             g.addRow({code, "4", "発売状況", "締切", "発売"});
         }
-        for (size_t k = 0; k < IpatInfo.size(); ++k) IpatInfo[k] = k % 2 ? "1,000円" : "残高";
+        for (size_t k = 0; k < IpatInfo.size(); ++k)
+            IpatInfo[k] = k < balance.size() ? balance[k] : k % 2 ? "1,000円" : "残高";
         return 0;
     }
     int calls = 0;
+    std::vector<std::string> balance;  // the balance table's cells, when given
     std::function<void()> during;
 };
 
@@ -343,6 +348,141 @@ TEST_F(CalendarWindowsTest, ASecondOpenWhileThePanelLoadsLeavesTheLoadingPanelAl
     ASSERT_NE(PnlForm, nullptr);
     EXPECT_EQ(panels().size(), 1u);
     EXPECT_EQ(ipat.calls, 2);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Whether a label's text fits inside its frame at the label's own font (indent included), with
+// a message naming the label when it does not.
+::testing::AssertionResult TextFits(const QLabel* label, int coveredAtRight = 0) {
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect().adjusted(0, 0, -coveredAtRight, 0);
+    const int indent = label->indent() > 0 ? label->indent() : 0;
+    const int width = metrics.horizontalAdvance(label->text()) + indent;
+    // The ink can reach past the advance (bold glyphs): the bounding box counts too.
+    const int ink = metrics.boundingRect(label->text()).right() + 1 + indent;
+    if (std::max(width, ink) <= room.width() && metrics.height() <= room.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\" needs "
+           << std::max(width, ink) << "x" << metrics.height() << ", has " << room.width() << "x"
+           << room.height();
+}
+
+// Every race text of both sample days fits its cell, the second line never lies over the first,
+// and the "My" mark leaves the race title whole.
+TEST_F(CalendarWindowsTest, EveryCalendarTextFitsItsCellAtTheProgramsFont) {
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    calendar->show();
+    const QList<QAction*> days = calendar->dayMenu()->actions();
+    ASSERT_EQ(days.size(), 2);
+    int checked = 0;
+    bool sawLongCourse = false;
+    for (QAction* day : days) {
+        day->trigger();
+        for (int c = 0; c < 3; ++c) {
+            if (!calendar->header(c)->isHidden()) EXPECT_TRUE(TextFits(calendar->header(c)));
+            for (int i = 0; i < 12; ++i) {
+                QLabel* line1 = calendar->lblKM(c, 1, i);
+                QLabel* line2 = calendar->lblKM(c, 2, i);
+                if (line1->isHidden()) continue;
+                ++checked;
+                sawLongCourse = sawLongCourse || line2->text().contains(QStringLiteral("芝→ダート"));
+                EXPECT_TRUE(TextFits(line1, calendar->lblMy(c, i)->width()));
+                EXPECT_TRUE(TextFits(line2));
+                EXPECT_TRUE(TextFits(calendar->lblKM(c, 3, i)));
+                // Line 2's frame starts at the earliest on line 1's bottom border: its top border is
+                // never drawn through line 1's text.
+                const QRect text1(line1->mapTo(calendar, line1->contentsRect().topLeft()),
+                                  line1->contentsRect().size());
+                EXPECT_FALSE(text1.intersects(line2->geometry())) << "row " << i << " of column " << c;
+                EXPECT_TRUE(calendar->rect().contains(line2->geometry()));
+            }
+        }
+    }
+    EXPECT_EQ(checked, 72);
+    EXPECT_TRUE(sawLongCourse);
+    // The notice line lies under the last row.
+    EXPECT_GT(calendar->lblMsg()->geometry().top(), calendar->lblKM(0, 2, 11)->geometry().bottom());
+}
+
+// The side panel's values keep their units whole (件, 円, 回), also at the widest amounts.
+TEST_F(CalendarWindowsTest, EverySidePanelTextFitsItsLabel) {
+    clock.t = {2026, 3, 22, 15, 35, 0};
+    const std::vector<std::string> wide = {"銀行預金残高", "99,999,999円", "購入限度額",     "99,999,999円",
+                                           "購入件数",     "9,999件",      "当日購入金額",   "99,999,999円",
+                                           "当日払戻金額", "99,999,999円", "入金指示残回数", "99回"};
+    QPointer<frmPnl> panel = new frmPnl(registry);
+    panel->show();
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            ipat.balance = wide;
+            panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+            ASSERT_EQ(panel->lblZandaka(1)->text(), QStringLiteral("99,999,999円"));
+        }
+        for (int k = 0; k < 12; ++k)
+            if (!panel->lblZandaka(k)->isHidden())
+                EXPECT_TRUE(TextFits(panel->lblZandaka(k))) << "round " << round;
+        for (int s = 0; s < 3; ++s)
+            for (int i = 0; i < 3; ++i)
+                if (!panel->lblKaisai(s, i)->isHidden()) EXPECT_TRUE(TextFits(panel->lblKaisai(s, i)));
+        EXPECT_TRUE(TextFits(panel->lblPATInfo()));
+        EXPECT_TRUE(TextFits(panel->lblNowStat(0)));
+    }
+    panel->kill();
+    flushDeletes();
+}
+
+// Inside the main window's area: a refresh of the side panel and a panel made anew never come in
+// front of the window the user works in (the bet window beside and partly over the panel).
+TEST_F(CalendarWindowsTest, APanelRefreshOrANewPanelStaysBehindTheWindowInUse) {
+    clock.t = {2026, 3, 22, 15, 35, 0};
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    MainWindows::setContext(&registry, &area);
+    MainWindows::OpenPnlForm();
+    ASSERT_NE(PnlForm, nullptr);
+    auto* bet = new QWidget;
+    bet->setAttribute(Qt::WA_DeleteOnClose);
+    bet->setMinimumSize(900, 600);
+    registry.add(bet, QStringLiteral("frmKaime"));
+    bet->move(200, 0);  // over the panel's right part
+    MainWindows::ShowInArea(bet);
+    auto* betFrame = qobject_cast<QMdiSubWindow*>(bet->parentWidget());
+    ASSERT_NE(betFrame, nullptr);
+    area.setActiveSubWindow(betFrame);
+    const auto inFront = [&] {
+        const QList<QMdiSubWindow*> order = area.subWindowList(QMdiArea::StackingOrder);
+        return !order.isEmpty() && order.last() == betFrame && area.activeSubWindow() == betFrame;
+    };
+    ASSERT_TRUE(inFront());
+
+    // The IPAT pages coming and going activate the panel meanwhile, as they do on the screen.
+    ipat.during = [&] {
+        if (auto* panelFrame = qobject_cast<QMdiSubWindow*>(PnlForm->parentWidget()))
+            area.setActiveSubWindow(panelFrame);
+    };
+    const int before = ipat.calls;
+    PnlForm->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+    EXPECT_EQ(ipat.calls, before + 1);
+    EXPECT_TRUE(inFront()) << "after a refresh";
+
+    // The panel made anew (after a vote, after the account dialog).
+    ipat.during = nullptr;
+    MainWindows::OpenPnlForm();
+    flushDeletes();
+    ASSERT_NE(PnlForm, nullptr);
+    EXPECT_TRUE(PnlForm->isVisible());
+    EXPECT_TRUE(inFront()) << "after a new panel";
+
+    for (QWidget* w : registry.windows()) w->close();
+    flushDeletes();
+    MainWindows::setContext(&registry, nullptr);
 }
 
 }  // namespace

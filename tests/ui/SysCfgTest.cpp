@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -396,6 +398,41 @@ TEST_F(SysCfgTest, CancelStoresNothingAndResetClearsTheFolderAndMarks) {
         EXPECT_EQ(value, "000") << k;
     }
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+// The window fits a 1366 x 768 laptop screen with every setting shown, and on a smaller screen it
+// stays on the screen and scrolls to every control.
+TEST_F(SysCfgTest, TheWindowFitsALaptopScreenAndScrollsOnASmallerOne) {
+    QPointer<frmSysCfg> dlg = new frmSysCfg(registry);
+    dlg->show();
+    ASSERT_NE(dlg->settingsPage(), nullptr);
+    QWidget* page = dlg->settingsPage()->widget();
+    const QSize whole = page->sizeHint() + (dlg->sizeHint() - dlg->settingsPage()->sizeHint());
+    // A window manager's title bar and frame and a task bar take about 70 of the 768 pixels.
+    EXPECT_LE(whole.width(), 1366 - 16) << whole.width();
+
+    EXPECT_LE(whole.height(), 768 - 70) << whole.height();
+
+    const QRect screen = dlg->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dlg->frameGeometry()))
+        << dlg->frameGeometry().width() << "x" << dlg->frameGeometry().height() << " on " << screen.width()
+        << "x" << screen.height();
+    // It takes the room the screen gives, up to the whole page.
+    EXPECT_GE(dlg->width(), std::min(whole.width(), screen.width() - 16)) << dlg->width();
+    EXPECT_GE(dlg->height(), std::min(whole.height(), screen.height() - 48)) << dlg->height();
+    QScrollArea* scroll = dlg->settingsPage();
+    for (QWidget* control : std::initializer_list<QWidget*>{dlg->chkCfg(0), dlg->chkCfg(4), dlg->txtOZT(7),
+                                                            dlg->cmb_TFJV_SGN(6)}) {
+        scroll->ensureWidgetVisible(control);
+        const QRect inView(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << control->objectName().toStdString();
+    }
 }
 
 }  // namespace

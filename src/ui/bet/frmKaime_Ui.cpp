@@ -34,6 +34,7 @@
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
@@ -289,13 +290,12 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
             RaceUpDate();
             m_purchase->OzetcUpdate();
         } else if (key == QLatin1String("PosMove")) {
-            // Inside the main window's area the child window that holds this one is what moves.
+            // Inside the main window's area the child window that holds this one is what moves,
+            // and it stays inside the area.
             QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-            if (frame->pos() != QPoint(0, 0)) {
-                frame->move(0, 0);
-            } else {
-                frame->move((PnlLeft + PnlWidth) / kTwips, PnlTop / kTwips);
-            }
+            const QPoint beside((PnlLeft + PnlWidth) / kTwips, PnlTop / kTwips);
+            WindowPlacement::placeInArea(this, frame->pos() != QPoint(0, 0) ? QPoint(0, 0) : beside,
+                                         MainWindows::area());
         } else if (key == QLatin1String("PreData")) {
             UbanSort();
             if (BetLinks().openAnalysisWindow) {

@@ -13,6 +13,7 @@ QtUiServices::QtUiServices() {
     SetSoundPlayer(&m_sound);
     SetProgramLauncher(&m_launcher);
     SetClipboardService(&m_clipboard);
+    SetBackgroundWaitService(&m_backgroundWait);
 }
 
 QtUiServices::~QtUiServices() {
@@ -26,6 +27,7 @@ QtUiServices::~QtUiServices() {
     SetSoundPlayer(nullptr);
     if (CurrentProgramLauncher() == &m_launcher) SetProgramLauncher(nullptr);
     SetClipboardService(nullptr);
+    if (CurrentBackgroundWaitService() == &m_backgroundWait) SetBackgroundWaitService(nullptr);
 }
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/QtBackgroundWait.h"
 #include "ui/common/QtClipboardService.h"
 #include "ui/common/QtDialogServices.h"
 #include "ui/common/QtFolderPicker.h"
@@ -15,8 +16,8 @@ namespace kestrova {
 
 // The Qt implementations of every interface seam the UI-free layers use: message boxes, the
 // input box, the pop-up menu, the pointer, the loaded-window list, the folder picker, web pages,
-// sound, program starts and the clipboard. The constructor installs them (a QApplication must
-// exist); the destructor removes them again.
+// sound, program starts, the clipboard and the wait for slow requests. The constructor installs
+// them (a QApplication must exist); the destructor removes them again.
 class QtUiServices {
 public:
     QtUiServices();
@@ -39,6 +40,7 @@ private:
     QtSoundPlayer m_sound;
     QtProgramLauncher m_launcher;
     QtClipboardService m_clipboard;
+    QtBackgroundWait m_backgroundWait;
 };
 
 }  // namespace kestrova

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace kestrova {
@@ -14,6 +16,8 @@ class QtWindowRegistry;
 // open in; without an area they open as windows of their own.
 class MainWindows {
 public:
+    // Also sets the area up: it scrolls where a window is larger than it, and a closing window
+    // hands the front to the window used before it.
     static void setContext(QtWindowRegistry* windows, QMdiArea* mdi);
     static QtWindowRegistry* registry();
     static QMdiArea* area();
@@ -29,6 +33,21 @@ public:
     static void OpenKaimeForm();
     using BetWindowFactory = std::function<QWidget*(QtWindowRegistry&)>;
     static void setBetWindowFactory(BetWindowFactory factory);
+
+    // Keeps the window the user works in (the area's active child window) in front while it
+    // lives: when it ends and another child window has come in front meanwhile (a re-created or
+    // refreshed side panel), the window from before is activated again. Nothing without an area
+    // or an active child window, or when that window has closed meanwhile.
+    class KeepInFront {
+    public:
+        KeepInFront();
+        ~KeepInFront();
+        KeepInFront(const KeepInFront&) = delete;
+        KeepInFront& operator=(const KeepInFront&) = delete;
+
+    private:
+        QPointer<QMdiSubWindow> m_work;
+    };
 
     // Shows a window inside the area (wrapped in a child window that closes with it) unless it is
     // in one already; without an area shows it as it is.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "ui/main/LabelPainter.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
+#include "ui/main/RaceBoardLayout.h"
 #include "ui/main/frmMain.h"
 
 namespace kestrova {
@@ -37,7 +39,7 @@ namespace {
 
 constexpr int kClientWidth = 10575;  // twips
 constexpr int kClientHeight = 9345;  // twips
-constexpr int kColumnStep = 3480;    // twips between the board's columns
+constexpr int kColumnStep = 3480;    // twips between the board's columns (the designed board)
 constexpr const char* kNoObject = "Object variable or With block variable not set";
 
 const char* const kColumnLetters[] = {"A", "B", "C"};
@@ -47,6 +49,31 @@ std::string HandlerName(const char* prefix, int column, int line) {
     std::string name = std::string("frmKaisai:") + prefix + kColumnLetters[column];
     if (line > 0) name += std::to_string(line);
     return name + "_DblClick";
+}
+
+// The widest texts a race row holds: a jump race over turf and dirt with a full field, and a long
+// race title.
+constexpr const char* kWidestLine1 = " 障害4歳以上オープン";
+constexpr const char* kWidestLine2 = " 10:00 芝→ダート2880m 18頭";
+
+RaceBoardLayout MeasuredLayout(const LabelPainter::Style& text, const LabelPainter::Style& number,
+                               const LabelPainter::Style& header) {
+    const auto fontOf = [](const LabelPainter::Style& style) {
+        QFont font(style.family);
+        font.setPointSizeF(style.pointSize);
+        font.setBold(style.bold);
+        return font;
+    };
+    const QFontMetrics textMetrics(fontOf(text));
+    const QFontMetrics headerMetrics(fontOf(header));
+    RaceBoardLayout::Needs needs;
+    needs.textLineHeight = textMetrics.height();
+    needs.numberHeight = QFontMetrics(fontOf(number)).height();
+    needs.line1Width = textMetrics.horizontalAdvance(QString::fromUtf8(kWidestLine1));
+    needs.line2Width = textMetrics.horizontalAdvance(QString::fromUtf8(kWidestLine2));
+    needs.myWidth = headerMetrics.horizontalAdvance(QStringLiteral("My"));
+    needs.headerHeight = headerMetrics.height();
+    return RaceBoardLayout(needs);
 }
 
 frmDG& Store() {
@@ -129,6 +156,7 @@ void frmKaisai::BuildControls() {
     number.alignment = Qt::AlignCenter;
     LabelPainter::Style marker;
     marker.border = true;
+    const RaceBoardLayout layout = MeasuredLayout(text, number, header);
     for (int c = 0; c < 3; ++c) {
         const int x = kColumnStep * c;
         const QString letter = QString::fromLatin1(kColumnLetters[c]);
@@ -156,6 +184,22 @@ void frmKaisai::BuildControls() {
             m_lblMy[c][i]->raise();
         }
     }
+    // The designed places, grown to what the fonts need.
+    for (int c = 0; c < 3; ++c) {
+        m_header[c]->setGeometry(layout.header(c));
+        for (int i = 0; i < RaceBoard::kRows; ++i) {
+            m_lblKM[c][4][i]->setGeometry(layout.greenMarker(c, i));
+            m_lblKM[c][3][i]->setGeometry(layout.redMarker(c, i));
+            m_lblKM[c][2][i]->setGeometry(layout.number(c, i));
+            m_lblKM[c][0][i]->setGeometry(layout.line1(c, i));
+            m_lblKM[c][1][i]->setGeometry(layout.line2(c, i));
+            m_lblMy[c][i]->setGeometry(layout.my(c, i));
+        }
+    }
+    msgBack->setGeometry(layout.noticeBack());
+    m_lblMsg->setGeometry(layout.notice());
+    m_client = layout.client();
+    resize(m_client);
 }
 
 void frmKaisai::BuildToolbar() {
@@ -507,7 +551,8 @@ void frmKaisai::closeEvent(QCloseEvent* event) {
 }
 
 QSize frmKaisai::sizeHint() const {
-    return QSize(LabelPainter::px(kClientWidth), LabelPainter::px(kClientHeight));
+    return m_client.isValid() ? m_client
+                              : QSize(LabelPainter::px(kClientWidth), LabelPainter::px(kClientHeight));
 }
 
 bool frmKaisai::eventFilter(QObject* watched, QEvent* event) {

@@ -103,6 +103,7 @@ private:
     QPushButton* m_cmdPrev = nullptr;
     QLabel* m_lblWeekMode = nullptr;
     QLabel* m_lblMsg = nullptr;
+    QSize m_client;  // the board's size at the program's fonts
     std::array<QLabel*, 3> m_header{};
     std::array<std::array<std::array<QLabel*, 12>, 5>, 3> m_lblKM{};  // [column][line - 1][row]
     std::array<std::array<QLabel*, 12>, 3> m_lblMy{};

@@ -26,6 +26,7 @@
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
 #include "ui/main/CalendarLinks.h"
@@ -47,8 +48,9 @@ frmMain* MainForm = nullptr;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-// The designed placement, used where the settings keys leave it open.
-constexpr int kDesignedLeft = 0, kDesignedTop = 0, kDesignedWidth = 1024, kDesignedHeight = 720;
+// The designed placement, used where the settings keys leave it open. The window opens at least
+// this large: its area then holds the side panel and the bet window beside it.
+constexpr int kDesignedLeft = 0, kDesignedTop = 0, kDesignedWidth = 1720, kDesignedHeight = 980;
 
 // Windows of parts of the program that this version does not have yet: the box says so.
 void NotAvailableYet(const char* what) {
@@ -153,9 +155,16 @@ void frmMain::MDIForm_Load() {
 void frmMain::applyPlacement() {
     const MainPlacement p = MainSettings::SetIniInfo();
     const auto px = [](int32_t twips) { return twips / kTwipsPerPixel; };
-    setGeometry(p.left ? px(*p.left) : kDesignedLeft, p.top ? px(*p.top) : kDesignedTop,
-                p.width ? px(*p.width) : kDesignedWidth, p.height ? px(*p.height) : kDesignedHeight);
-    if (p.maximise) setWindowState(windowState() | Qt::WindowMaximized);
+    const QRect wanted(p.left ? px(*p.left) : kDesignedLeft, p.top ? px(*p.top) : kDesignedTop,
+                       p.width ? px(*p.width) : kDesignedWidth, p.height ? px(*p.height) : kDesignedHeight);
+    // Large enough for the bet window on this screen; where the screen is smaller, maximised.
+    // The geometry is set as well: without a window manager nothing else sizes a maximised window.
+    bool tooSmall = false;
+    const QRect screen = WindowPlacement::screenOf(this);
+    const QRect fitted =
+        WindowPlacement::mainWindow(wanted, QSize(kDesignedWidth, kDesignedHeight), screen, tooSmall);
+    setGeometry(p.maximise ? screen : fitted);
+    if (p.maximise || tooSmall) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void frmMain::frmLoads() {

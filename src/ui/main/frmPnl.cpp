@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -35,6 +37,9 @@ constexpr int kToolbarHeight = 40;   // pixels
 
 // The tops of the balance labels by index: the pairs (2, 3), (6, 7), (0, 1), (4, 5), (8, 9),
 // (10, 11) from the top.
+// The widest balance value the panel makes room for: tens of millions of yen.
+constexpr const char* kWidestBalance = "99,999,999円";
+
 constexpr std::array<int, 6> kZandakaTop = {3360, 2640, 3720, 3000, 4080, 4440};  // by index / 2
 
 QPixmap LogoPicture() {
@@ -131,10 +136,33 @@ void frmPnl::BuildControls() {
             m_lblKaisai[s][i] = label;
         }
     }
+    FitBalanceLabels();
     // The limit lines lie over slot B; they stay above it when both are shown.
     m_lblNowStat[1]->raise();
     m_lblNowStat[2]->raise();
     Draw();
+}
+
+void frmPnl::FitBalanceLabels() {
+    // The values keep their unit whole at the program's font: a value label wider than designed
+    // takes the room from the item name beside it, whose text is right-aligned against it.
+    constexpr int kGap = 3;  // pixels between a text and its label's right edge
+    const QFontMetrics metrics(m_lblZandaka[1]->font());
+    const QString widest = QString::fromUtf8(kWidestBalance);
+    const int need =
+        std::max(metrics.horizontalAdvance(widest), metrics.boundingRect(widest).right() + 1) + 2 * kGap;
+    for (int k = 0; k < 12; k += 2) {
+        QLabel* name = m_lblZandaka[k];
+        QLabel* value = m_lblZandaka[k + 1];
+        QRect v = value->geometry();
+        if (v.width() < need) v.setLeft(v.right() + 1 - need);
+        value->setGeometry(v);
+        value->setContentsMargins(0, 0, kGap, 0);
+        QRect n = name->geometry();
+        n.setRight(std::min(n.right(), v.left() - 1));
+        name->setGeometry(n);
+        name->setContentsMargins(0, 0, kGap, 0);
+    }
 }
 
 void frmPnl::BuildToolbar() {
@@ -221,6 +249,8 @@ bool frmPnl::DispPatInfo() {
         return true;
     }
     QPointer<frmPnl> self(this);
+    // The IPAT pages come and go meanwhile; the window in use stays in front.
+    MainWindows::KeepInFront work;
     m_refreshing = true;
     for (QAction* a : m_toBar1->actions()) a->setEnabled(false);
     try {

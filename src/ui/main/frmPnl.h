@@ -68,6 +68,8 @@ private:
     void BuildToolbar();
     void PublishRect();
     void Draw();
+    // Widens the balance values so that the widest amount fits, taking the room from the names.
+    void FitBalanceLabels();
     void lblKaisai_DblClick(int slot, int index, const char* logName);
 
     SidePanelModel m_model;

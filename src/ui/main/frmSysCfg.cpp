@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "core/UserInterface.h"
 #include "ui/common/EditHelpers.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/main/frmMain.h"
 
 namespace kestrova {
@@ -70,11 +72,8 @@ void frmSysCfg::Form_Load() {
     try {
         setWindowTitle(QStringLiteral("環境設定"));
         buildControls();
-        adjustSize();
-        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        const int mainWidth = MainForm ? MainForm->width() : frame->width();
-        frame->move((mainWidth - frame->width()) / 2, 0);
         FormsIni();
+        // Sized and placed when first shown: only then do the controls count in the layouts.
     } catch (const std::exception& e) {
         LogProcError("frmSysCfg:Form_Load", e.what());
     }
@@ -85,13 +84,32 @@ QLineEdit* frmSysCfg::numberBox(const SysCfgBox& box, const QString& name) {
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMaxLength(NumberBoxMaxLength(box));
+    // As wide as its digits, not as a text box.
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (edit->maxLength() + 1) +
+                          16);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
     return edit;
 }
 
 void frmSysCfg::buildControls() {
-    auto* root = new QVBoxLayout(this);
+    // Two columns of settings in a scrolling page, the buttons under it: the window fits a
+    // 1366 x 768 screen as it is and scrolls on a smaller one.
+    auto* outer = new QVBoxLayout(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SettingsPage"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    auto* page = new QWidget(m_scroll);
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    m_scroll->setWidget(page);
+    outer->addWidget(m_scroll, 1);
+    QVBoxLayout* root = left;
     for (int i = 0; i < 5; ++i) {
         m_chk[i] = new QCheckBox(this);
         m_chk[i]->setObjectName(arrayName("chkCfg", i));
@@ -133,10 +151,15 @@ void frmSysCfg::buildControls() {
     }
     {
         auto* box = heading(QStringLiteral("単・複オッズ ハイライト設定"), this);
-        auto* l = new QHBoxLayout(box);
-        l->addWidget(caption(QStringLiteral("単・複基準オッズの"), box));
-        l->addWidget(m_opt[2]);
-        l->addWidget(caption(QStringLiteral("％以下なら単・複オッズについて"), box));
+        auto* lines = new QVBoxLayout(box);
+        auto* first = new QHBoxLayout;
+        auto* l = new QHBoxLayout;
+        lines->addLayout(first);
+        lines->addLayout(l);
+        first->addWidget(caption(QStringLiteral("単・複基準オッズの"), box));
+        first->addWidget(m_opt[2]);
+        first->addWidget(caption(QStringLiteral("％以下なら単・複オッズについて"), box));
+        first->addStretch();
         auto* frame = new QGroupBox(box);
         frame->setObjectName(QStringLiteral("Fra_KJN"));
         auto* fl = new QVBoxLayout(frame);
@@ -151,6 +174,8 @@ void frmSysCfg::buildControls() {
         root->addWidget(box);
     }
     single("WRP（PDF新聞）設定", m_chk[3]);
+    left->addStretch();
+    root = right;
     {
         auto* box = heading(QStringLiteral("式別毎オッズフィルター"), this);
         auto* g = new QGridLayout(box);
@@ -177,6 +202,9 @@ void frmSysCfg::buildControls() {
         for (int k = 0; k < 7; ++k) {
             m_sgn[k] = new QComboBox(box);
             m_sgn[k]->setObjectName(arrayName("cmb_TFJV_SGN", k));
+            // Long item names show in the open list; the closed box keeps a column's width.
+            m_sgn[k]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            m_sgn[k]->setMinimumContentsLength(12);
             const int row = 2 + k % 3, col = (k / 3) * 2;
             g->addWidget(caption(QStringLiteral("印%1").arg(QChar(0xFF12 + k)), box), row, col);
             g->addWidget(m_sgn[k], row, col + 1);
@@ -188,6 +216,7 @@ void frmSysCfg::buildControls() {
         root->addWidget(box);
     }
     single("Corvane参加設定", m_chk[4]);
+    right->addStretch();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -201,7 +230,33 @@ void frmSysCfg::buildControls() {
     connect(m_cancel, &QPushButton::clicked, this, [this] { CmdCan_Click(); });
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    root->addLayout(buttons);
+    outer->addLayout(buttons);
+}
+
+void frmSysCfg::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        fitScreen();
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        const int mainWidth = MainForm ? MainForm->width() : frame->width();
+        const QPoint wanted((mainWidth - frame->width()) / 2, 0);
+        frame->move(WindowPlacement::inside(wanted, frame->size(), WindowPlacement::screenOf(frame)));
+    }
+    QDialog::showEvent(event);
+}
+
+void frmSysCfg::fitScreen() {
+    // The whole page where the screen has room for it, else as much as the screen holds.
+    const QRect screen = WindowPlacement::screenOf(MainForm ? static_cast<QWidget*>(MainForm) : this);
+    const QSize page = m_scroll->widget()->sizeHint();
+    const QSize around = sizeHint() - m_scroll->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize want(page.width() + around.width(), page.height() + around.height());
+    // Room for the window frame a window manager adds.
+    const QSize room = screen.size() - QSize(16, 48);
+    if (want.height() > room.height()) want.rwidth() += scrollBar;
+    if (want.width() > room.width()) want.rheight() += scrollBar;
+    resize(want.boundedTo(room));
 }
 
 bool frmSysCfg::FormsIni() {

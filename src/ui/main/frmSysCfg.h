@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QRadioButton;
 class QToolButton;
 
@@ -48,13 +49,18 @@ public:
     QComboBox* cmb_TFJV_SGN(int k) const { return m_sgn[static_cast<size_t>(k)]; }
     QRadioButton* opt_KJN1() const { return m_kjn1; }
     QRadioButton* opt_KJN2() const { return m_kjn2; }
+    // The scrolling page that holds the settings.
+    QScrollArea* settingsPage() const { return m_scroll; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
     void buildControls();
+    // Sizes the window to its page, within the screen (the page scrolls where it must).
+    void fitScreen();
     QLineEdit* numberBox(const SysCfgBox& box, const QString& name);
     QLineEdit* boxOf(const SysCfgBox& box) const;
 
@@ -68,6 +74,8 @@ private:
     QToolButton* m_folderButton = nullptr;
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_ok = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    bool m_placed = false;
     QPushButton* m_cancel = nullptr;
 };
 

@@ -278,7 +278,9 @@ void KaimeListPort::contestOffer() {
 }
 
 void KaimeListPort::showKeypad() {
-    frmCalc keypad(m_window ? m_window->window() : nullptr, m_window);
+    QRect part;
+    QWidget* field = frmCalc::fieldOf(m_window, part);
+    frmCalc keypad(field, m_window, part);
     keypad.exec();
 }
 

@@ -210,7 +210,9 @@ void PurchasePanel::contestOffer() {
 }
 
 void PurchasePanel::showKeypad() {
-    frmCalc keypad(m_mainWindow, this);
+    QRect part;
+    QWidget* field = frmCalc::fieldOf(this, part);
+    frmCalc keypad(field, this, part);
     keypad.exec();
 }
 

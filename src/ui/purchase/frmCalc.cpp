@@ -1,5 +1,6 @@
 #include "ui/purchase/frmCalc.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,9 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/GridView.h"
+#include "ui/common/WindowPlacement.h"
+
 namespace kestrova {
 
-frmCalc::frmCalc(QWidget* mainWindow, QWidget* parent) : QDialog(parent) {
+frmCalc::frmCalc(QWidget* field, QWidget* parent, const QRect& fieldPart) : QDialog(parent) {
     setObjectName("frmCalc");
     setWindowTitle("テンキー");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -25,13 +29,16 @@ frmCalc::frmCalc(QWidget* mainWindow, QWidget* parent) : QDialog(parent) {
     top->addWidget(txtNum);
     top->addWidget(lblYEN);
     layout->addLayout(top);
+    // The keys as on a numeric keypad: 7 8 9 / 4 5 6 / 1 2 3 / 0 and クリア.
     auto* keys = new QGridLayout;
     for (int d = 0; d <= 9; ++d) {
         cmdNum[d] = new QPushButton(QString::number(d), this);
         cmdNum[d]->setObjectName(QString("cmdNum_%1").arg(d));
         cmdNum[d]->setAutoDefault(false);
-        const int pos = d == 0 ? 9 : d - 1;
-        keys->addWidget(cmdNum[d], 2 - pos / 3 + (d == 0 ? 3 : 0), pos % 3);
+        if (d == 0)
+            keys->addWidget(cmdNum[d], 3, 0);
+        else
+            keys->addWidget(cmdNum[d], 2 - (d - 1) / 3, (d - 1) % 3);
         connect(cmdNum[d], &QPushButton::clicked, this, [this, d] {
             m_pad.digit(d);
             showDisplay();
@@ -62,15 +69,49 @@ frmCalc::frmCalc(QWidget* mainWindow, QWidget* parent) : QDialog(parent) {
     lblYEN->setText(QString::fromStdString(m_pad.unit()));
     showDisplay();
     adjustSize();
-    // Placement: a slot that has been used before centres the keypad on the main window's height
-    // and puts it right of the main window's middle.
-    const size_t slot = CalcPosIndex >= 0 && CalcPosIndex <= 2 ? static_cast<size_t>(CalcPosIndex) : 0;
-    if (mainWindow) {
-        int px = x(), py = y();
-        if (CalcTop[slot] > 0) py = (mainWindow->height() - height()) / 2;
-        if (CalcLeft[slot] > 0) px = (mainWindow->width() - width()) / 2 + 5000 / 15;
-        move(px, py);
+    // Beside the field it fills, on that field's screen; placed again once shown, when the size
+    // of the window frame is known.
+    if (field) {
+        const QRect part = fieldPart.isEmpty() ? field->rect() : fieldPart;
+        m_field = QRect(field->mapToGlobal(part.topLeft()), part.size());
+        m_screen = WindowPlacement::screenOf(field);
+        placeBesideField();
     }
+}
+
+void frmCalc::placeBesideField() {
+    if (m_field.isNull()) return;
+    const QPoint frameAt = WindowPlacement::beside(m_field, frameGeometry().size(), m_screen);
+    move(frameAt);
+}
+
+void frmCalc::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    placeBesideField();
+}
+
+QWidget* frmCalc::fieldOf(QWidget* window, QRect& part) {
+    part = QRect();
+    if (!window) return nullptr;
+    if (CalcMode == 2) {
+        const QString name = CalcPosIndex == 1 ? QStringLiteral("lblOZF_1") : QStringLiteral("lblOZF_0");
+        return window->findChild<QWidget*>(name);
+    }
+    if (CalcMode == 1) {
+        // One row's stake: the list's current cell.
+        auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("GridKaimeLst"));
+        if (!list) return nullptr;
+        if (auto* view = qobject_cast<GridView*>(list)) {
+            const Grid& grid = view->grid();
+            const QRect cell = list->visualRect(list->model()->index(grid.row(), grid.col()));
+            if (!cell.isEmpty()) {
+                part = cell;
+                return list->viewport();
+            }
+        }
+        return list;
+    }
+    return window->findChild<QWidget*>(QStringLiteral("txtKIN"));
 }
 
 void frmCalc::showDisplay() {

@@ -17,8 +17,16 @@ namespace kestrova {
 class frmCalc : public QDialog {
     Q_OBJECT
 public:
-    // `mainWindow` places the keypad as the slot's position asks (may be null).
-    explicit frmCalc(QWidget* mainWindow, QWidget* parent = nullptr);
+    // Opens beside `field`, the control whose value it edits (or beside `fieldPart` of it, a
+    // rectangle in the field's coordinates, such as one cell of a list), kept on the field's
+    // screen. Without a field it opens where the window system puts it.
+    explicit frmCalc(QWidget* field, QWidget* parent = nullptr, const QRect& fieldPart = QRect());
+
+    // The control of `window` that the keypad fills for the keypad globals (CalcMode, CalcPosIndex):
+    // an odds bound "lblOZF_0"/"lblOZF_1", the amount box "txtKIN", or for one row's stake the
+    // current cell of the list "GridKaimeLst" (then the list's viewport, with `part` set to the
+    // cell). Null when the window has no such control.
+    static QWidget* fieldOf(QWidget* window, QRect& part);
 
     QLineEdit* txtNum = nullptr;
     std::array<QPushButton*, 10> cmdNum{};
@@ -31,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CmdOK_Click();
@@ -38,7 +47,11 @@ private:
     int32_t topTwips() const { return y() * 15; }
     int32_t leftTwips() const { return x() * 15; }
 
+    void placeBesideField();
+
     CalcPad m_pad;
+    QRect m_field;   // the field on the screen; null: no field
+    QRect m_screen;  // that field's screen
     bool m_done = false;
 };
 

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
 #include "bet/HorseTable.h"
+#include "core/BackgroundWait.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
@@ -22,6 +26,7 @@
 #include "racefiles/HorseTicks.h"
 #include "sites/ContestMember.h"
 #include "ui/common/GridView.h"
+#include "ui/common/QtBackgroundWait.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
@@ -200,6 +205,74 @@ TEST_F(TarselWindowTest, TheSampleSundayWithACheckAndAComment) {
     std::string lower;
     GetIniSetting(IniFilePath(), "USE_ENV", "OZFIL1", "", lower);
     EXPECT_EQ(lower, "0");
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A member server that answers slowly: the dialog keeps painting while it waits, and a progress
+// window says what is awaited, as the downloads do.
+TEST_F(CorvaneWindowTest, ASlowMemberServerLeavesTheWindowPaintingAndShowsProgress) {
+    constexpr int kDelayMs = 1200;
+    auto options = sites::StandInSites::defaultOptions();
+    options.switches = {{"member_delay_ms", std::to_string(kDelayMs)}};
+    m_sites = std::make_unique<sites::StandInSites>(options);
+    ASSERT_TRUE(m_sites->start({sites::Site::VendorMember}));
+    ASSERT_TRUE(m_sites->writeSysHost(IniFilePath(), false));
+    QtBackgroundWait wait;
+    SetBackgroundWaitService(&wait);
+
+    QPointer<frmCorvane> dialog = new frmCorvane(nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    PaintCounter counter;
+    dialog->installEventFilter(&counter);
+    QStringList progressTexts;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (dialog) dialog->update();
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmWait")
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("lblMSG")))
+                progressTexts << label->text();
+    });
+    ticks.start(50);
+
+    dialog->txtHDNM->setText(QStringLiteral("taro 12"));
+    m_boxes.setNextAnswer(mb::kResultYes);
+    m_boxes.setNextAnswer(mb::kResultYes);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(dialog->cmd_HDREG, Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+    ticks.stop();
+    SetBackgroundWaitService(nullptr);
+
+    ASSERT_EQ(m_boxes.shown().size(), 3u);
+    EXPECT_EQ(m_boxes.shown()[2].text, "ハンドルネームを登録しました。");
+    EXPECT_GE(took, kDelayMs);
+    // About one paint per 50 ms tick while the server waited.
+    EXPECT_GE(counter.paints, kDelayMs / 50 / 2) << "paints: " << counter.paints << " in " << took << " ms";
+    ASSERT_FALSE(progressTexts.isEmpty());
+    EXPECT_EQ(progressTexts.front(), QStringLiteral("Corvaneサーバーと通信中..."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    dialog->removeEventFilter(&counter);
+    dialog->close();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
