@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
@@ -201,7 +202,16 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     QPointer<frmMain> main = open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kestrova"));
-    EXPECT_EQ(main->geometry(), QRect(200, 100, 1200, 800));
+    // The stored place, grown to hold the bet window; on a screen too small for that (the test
+    // screen) the window takes the whole screen, maximised.
+    const QRect screen = main->screen()->availableGeometry();
+    if (screen.width() >= 1720 && screen.height() >= 980) {
+        EXPECT_EQ(main->geometry(), QRect(QPoint(200, 100), QSize(1720, 980)));
+    } else {
+        EXPECT_TRUE(main->isMaximized());
+        EXPECT_EQ(main->geometry().size(), screen.size());
+    }
+    const QRect normal = main->normalGeometry();
     ASSERT_NE(DataForm, nullptr);
     EXPECT_FALSE(KaisaiLst.empty());
     EXPECT_EQ(KaisaiLst.front().fields[0].substr(0, 8), "20260321");
@@ -222,10 +232,15 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     EXPECT_TRUE(main.isNull());
     EXPECT_EQ(MainForm, nullptr);
     const std::string text = ini();
-    for (const char* line : {"[SYS_ENV]\r\nREVNIW=10\r\nM_Top=1500\r\nM_Left=3000\r\nM_Width=18000\r\n"
-                             "M_Height=12000\r\nMOS=0\r\n[USE_ENV]\r\nOZCHK=0\r\nKJN_MODE=0\r\nSNDTIM=5\r\n",
-                             "[USE_OPT5]\r\nTFJV_Path=\r\nTFJV_SGN2=000\r\nTFJV_SGN3=000\r\nTFJV_SGN4=000\r\n"
-                             "TFJV_SGN5=000\r\nTFJV_SGN6=000\r\nTFJV_SGN7=000\r\nTFJV_SGN8=000\r\n"})
+    const std::string keys = "[SYS_ENV]\r\nREVNIW=10\r\nM_Top=" + std::to_string(normal.top() * 15) +
+                             "\r\nM_Left=" + std::to_string(normal.left() * 15) +
+                             "\r\nM_Width=" + std::to_string(normal.width() * 15) +
+                             "\r\nM_Height=" + std::to_string(normal.height() * 15) +
+                             "\r\nMOS=0\r\n[USE_ENV]\r\nOZCHK=0\r\nKJN_MODE=0\r\nSNDTIM=5\r\n";
+    const std::string tfjvKeys =
+        "[USE_OPT5]\r\nTFJV_Path=\r\nTFJV_SGN2=000\r\nTFJV_SGN3=000\r\nTFJV_SGN4=000\r\n"
+        "TFJV_SGN5=000\r\nTFJV_SGN6=000\r\nTFJV_SGN7=000\r\nTFJV_SGN8=000\r\n";
+    for (const std::string& line : std::vector<std::string>{keys, tfjvKeys})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_FALSE(AppClosing);  // the close box does not ask and is not the toolbar's End
 }
