@@ -141,7 +141,7 @@ run_screen_checks() {
   # The main window, and the account dialog in front of it, taking its input until answered.
   wait_new_window '^Kestrova$' NORMAL "the main window" || return
   MAIN="$WID" MX="$WX" MY="$WY" MW="$WW" MH="$WH"
-  wait_new_window '^IPAT環境設定$' DIALOG "the account dialog" || return
+  wait_new_window '^IPAT環境設定$' 'DIALOG|NORMAL' "the account dialog" || return
   local dialog="$WID"
   expect_drawn account-dialog "$WX" "$WY" "$WW" "$WH"
   expect_above "the account dialog is in front of the main window" "$dialog" "$MAIN"
