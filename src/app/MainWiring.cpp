@@ -51,8 +51,8 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     };
     links.openTarselList = [] { OpenTarselList(); };
     links.showCorvane = [] { ShowCorvaneDialog(MainForm); };
-    links.showIpatCfg = [] {
-        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows);
+    links.showIpatCfg = [](QWidget* owner, bool modal) {
+        if (QtWindowRegistry* windows = MainWindows::registry()) ShowIpatCfg(*windows, owner, modal);
     };
     links.reopenVoteHist = [] {
         if (QtWindowRegistry* windows = MainWindows::registry()) ReopenVoteHist(*windows);

@@ -33,6 +33,7 @@
 #include "ui/main/MainGlobals.h"
 #include "ui/main/WallClock.h"
 #include "ui/bet/frmKaime.h"
+#include "ui/ipat/frmIpatCfg.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
@@ -242,6 +243,40 @@ TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
     for (const std::string& line : std::vector<std::string>{keys, tfjvKeys})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_FALSE(AppClosing);  // the close box does not ask and is not the toolbar's End
+}
+
+// No account at start-up: the account dialog is a child window of the main window that waits for
+// the main window to be on the screen (shown before it, it would lie under it) and then takes the
+// main window's input until it is answered. From the toolbar it opens in front, modeless.
+TEST_F(MainWindowTest, StartUpAccountDialogIsAModalChildShownAfterTheMainWindow) {
+    wiring = std::make_unique<MainWiring>(measurer);
+    MainLinks().clock = &clock;
+    auto* main = new frmMain(registry, &clock);
+    main->Tim1()->stop();
+    QPointer<frmIpatCfg> dialog = IpatCfgForm;
+    ASSERT_TRUE(dialog);
+    flush();
+    EXPECT_FALSE(dialog->isVisible());  // not before the main window
+    main->show();
+    flush();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog.data());
+    dialog->CmdCan_Click();
+    flush();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    button(main, "IpatCfg")->trigger();
+    flush();
+    dialog = IpatCfgForm;
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
 }
 
 TEST_F(MainWindowTest, SidePanelShowsTheNextRacesAndTheStatusBarFollows) {

@@ -40,9 +40,10 @@ public:
 class RecordingOpener : public WebPageOpener {
 public:
     std::vector<std::string> urls;
+    bool browserInstalled = true;
     bool openUrl(const std::string& url) override {
         urls.push_back(url);
-        return true;
+        return browserInstalled;
     }
 };
 
@@ -168,6 +169,20 @@ TEST_F(MainToolbarTest, HelpPagesOpenInTheBrowser) {
     click("Help2");
     EXPECT_EQ(opener.urls, (Calls{"http://127.0.0.1:1/archives/10641879.html",
                                   "http://127.0.0.1:2/kestrova/monitor/data_explain.pdf"}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MainToolbarTest, HelpPagesWithoutABrowserSaySoInABox) {
+    ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "BLOG", "http://127.0.0.1:1"));
+    ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "VENDOR_DATA", "http://127.0.0.1:2"));
+    opener.browserInstalled = false;
+    EXPECT_EQ(click("Help"), Calls{});
+    EXPECT_EQ(click("Help2"), Calls{});
+    EXPECT_EQ(boxTexts(), (Calls{"Webブラウザが見つからないため、ページを開けませんでした。\r\n"
+                                 "http://127.0.0.1:1/archives/10641879.html",
+                                 "Webブラウザが見つからないため、ページを開けませんでした。\r\n"
+                                 "http://127.0.0.1:2/kestrova/monitor/data_explain.pdf"}));
+    for (const auto& box : boxes.shown()) EXPECT_EQ(box.title, "Kestrova");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/UserInterface.h"
+#include "ui/common/OwnedWindow.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/frmIpatCfg.h"
 #include "ui/ipat/frmVoteHist.h"
@@ -20,16 +21,17 @@ void UnloadWindow(QtWindowRegistry& windows, QWidget* window) {
     window->close();
 }
 
-void ShowIpatCfg(QtWindowRegistry& windows) {
+void ShowIpatCfg(QtWindowRegistry& windows, QWidget* owner, bool modal) {
     for (QWidget* w : windows.windows()) {
         if (w->objectName() != QStringLiteral("frmIpatCfg")) continue;
         w->raise();
         w->activateWindow();
         return;
     }
-    auto* form = new frmIpatCfg(windows);
+    auto* form = new frmIpatCfg(windows, owner);
     IpatCfgForm = form;
-    form->show();
+    if (modal) form->setWindowModality(Qt::WindowModal);
+    ShowInFrontOfOwner(form);
 }
 
 void ReopenVoteHist(QtWindowRegistry& windows) {

@@ -41,7 +41,8 @@ QLineEdit* box(QWidget* parent, int maxLength, bool numbersOnly) {
 
 }  // namespace
 
-frmIpatCfg::frmIpatCfg(QtWindowRegistry& windows, QWidget* parent) : QWidget(parent), m_windows(windows) {
+frmIpatCfg::frmIpatCfg(QtWindowRegistry& windows, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), m_windows(windows) {
     AppLog.TraceLog("frmIpatCfg:Form_Load");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IPAT環境設定"));
@@ -100,7 +101,10 @@ frmIpatCfg::frmIpatCfg(QtWindowRegistry& windows, QWidget* parent) : QWidget(par
     connect(CmdCan, &QPushButton::clicked, this, [this] { CmdCan_Click(); });
 
     adjustSize();
-    const int mainWidth = MainForm ? MainForm->width() : width();
+    // The main window: the owner when there is one (the main window opens the dialog while it
+    // loads, before MainForm is set).
+    const QWidget* main = parent ? parent->window() : static_cast<const QWidget*>(MainForm);
+    const int mainWidth = main ? main->width() : width();
     move(std::max(0, (mainWidth - width()) / 2), 0);
     m_windows.add(this, QStringLiteral("frmIpatCfg"));
     FormsIni();

@@ -19,7 +19,8 @@ class QtWindowRegistry;
 // is used. The boxes are checked when the focus leaves them (the focus stays in a box that fails,
 // and OK and Cancel do nothing until it is mended). OK stores all three accounts, reloads the
 // account in use and re-creates the side panel; a settings write that fails keeps the dialog
-// open with an error box. Modeless.
+// open with an error box. A dialog window of its own, also when it has a parent (the main window,
+// which it stays in front of); modeless unless the opener makes it modal.
 class frmIpatCfg : public QWidget {
     Q_OBJECT
 public:

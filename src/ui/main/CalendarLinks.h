@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kestrova {
 
 class WallClock;
@@ -19,8 +21,9 @@ struct CalendarLinks {
     std::function<void()> openTarselList;
     // Shows the contest handle-name dialog frmCorvane modally (the main toolbar's contest button).
     std::function<void()> showCorvane;
-    // Opens the IPAT account dialog frmIpatCfg, or brings the loaded one forward.
-    std::function<void()> showIpatCfg;
+    // Opens the IPAT account dialog frmIpatCfg in front of `owner` (the main window), or brings
+    // the loaded one forward; `modal`: it takes the owner's input until answered.
+    std::function<void(QWidget* owner, bool modal)> showIpatCfg;
     // Opens a new vote history window frmVoteHist (a loaded one is unloaded first).
     std::function<void()> reopenVoteHist;
     // Shows the export window frmTFLink modally (the main toolbar's key "GAIBUSISU").

@@ -192,7 +192,9 @@ void frmMain::frmLoads() {
 
         if (IpatAcctNo.empty()) {
             MsgInfo("IPAT環境を設定して下さい。");
-            showIpatCfg();
+            // The first thing a new user must fill in: in front of this window and taking its
+            // input until answered (it waits for this window to be on the screen).
+            openIpatCfg(true);
         }
     } catch (const std::exception& e) {
         LogProcError(kLabel, e.what());
@@ -341,8 +343,12 @@ void frmMain::reopenVoteHist() {
 }
 
 void frmMain::showIpatCfg() {
+    openIpatCfg(false);
+}
+
+void frmMain::openIpatCfg(bool modal) {
     if (MainLinks().showIpatCfg) {
-        MainLinks().showIpatCfg();
+        MainLinks().showIpatCfg(this, modal);
         return;
     }
     if (FormLdChk("frmIpatCfg", 0)) return;

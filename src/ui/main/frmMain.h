@@ -58,6 +58,8 @@ private:
     void ToBar1_SET();
     void applyPlacement();
     void startRefundFetch();
+    // The IPAT account dialog in front of this window; `modal` at start-up.
+    void openIpatCfg(bool modal);
 
     // MainCommands
     void unloadKaime() override;

@@ -1,0 +1,184 @@
+# Helpers of the screen test: a private X display, the installed program on it, captures of what
+# reaches the screen (xwd of the root window) and input through xdotool. Sourced by screen_test.sh.
+
+SCREEN_W=1600
+SCREEN_H=1000
+FAILURES=0
+
+# Starts Xvfb on a free display number and sets DISPLAY; its process id goes to XVFB_PID.
+start_display() {
+  local fdfile="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  [ -s "$fdfile" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+# Starts openbox on the display and waits until it manages the screen.
+start_window_manager() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  wait_until 20 "the window manager" wm_running
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
+# Repeats a check (a command) every 0.2 s until it succeeds or `seconds` have passed; a time-out
+# is a failure of the test unless `what` is empty.
+wait_until() {
+  local seconds="$1" what="$2"
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      [ -n "$what" ] && fail "no $what within ${seconds} s"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# Capture of the whole screen as it is shown (a PPM file), kept as PNG beside it.
+snap() {
+  "$GRAB" "$1" || fail "the screen could not be captured"
+  pnmtopng "$1" >"${1%.ppm}.png" 2>/dev/null
+}
+
+# Mean brightness (0 to 255) of a rectangle of a capture, the rectangle clipped to the screen.
+mean_of() {
+  local file="$1" x="$2" y="$3" w="$4" h="$5"
+  [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+  [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+  [ $((x + w)) -gt "$SCREEN_W" ] && w=$((SCREEN_W - x))
+  [ $((y + h)) -gt "$SCREEN_H" ] && h=$((SCREEN_H - y))
+  if [ "$w" -le 0 ] || [ "$h" -le 0 ]; then
+    echo 0
+    return
+  fi
+  pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$file" | ppmtopgm | pamsumm -mean -brief -normalize |
+    awk '{ printf "%.1f", $1 * 255 }'
+}
+
+# r g b of each pixel of a rectangle of a capture, one pixel a line, row by row.
+pixels() {
+  pamcut -left "$2" -top "$3" -width "$4" -height "$5" "$1" | pnmtoplainpnm | tail -n +4 |
+    tr -s ' \n' '\n' | grep -v '^$' | paste -d' ' - - -
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+# Checks that a rectangle of the screen is drawn: a window never drawn on the screen is a solid
+# black rectangle there. The capture is kept under `name`.
+# A window just mapped may take a moment to be painted: the check looks for up to 5 s.
+expect_drawn() {
+  local name="$1" x="$2" y="$3" w="$4" h="$5"
+  local file="$WORK/$name.ppm" mean deadline=$((SECONDS + 5))
+  while :; do
+    snap "$file"
+    mean="$(mean_of "$file" "$x" "$y" "$w" "$h")"
+    awk -v m="$mean" 'BEGIN { exit !(m < 20) }' || break
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "$name at ${x},${y} ${w}x${h} is black on the screen (mean brightness $mean)"
+      return
+    fi
+    sleep 0.3
+  done
+  echo "ok: $name drawn (mean brightness $mean)"
+}
+
+# ---- windows ----
+
+SEEN=" "
+
+# The visible windows whose name and kind match (regular expressions; the kind is the first
+# _NET_WM_WINDOW_TYPE without its prefix: NORMAL, DIALOG, SPLASH, TOOLTIP, POPUP_MENU...), one id a
+# line, the top-most first. (xdotool search leaves out pop-up windows such as menus and tooltips.)
+visible_windows() {
+  local id name kind
+  xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": (.*/\1 \2/p' |
+    while read -r id name; do
+      [[ "$name" =~ $1 ]] || continue
+      kind="$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')"
+      [[ "$kind" =~ ^($2)$ ]] || continue
+      xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && echo "$id"
+    done
+}
+
+# A visible window of that name and kind that was not there before (not in SEEN), into WID.
+find_new_window() {
+  local w
+  for w in $(visible_windows "$1" "$2"); do
+    case "$SEEN" in *" $w "*) continue ;; esac
+    WID="$w"
+    return 0
+  done
+  return 1
+}
+
+# Waits for a new window by name and kind; its id into WID (and SEEN), its place into WX WY WW WH.
+wait_new_window() {
+  local name="$1" kind="$2" what="$3" seconds="${4:-30}"
+  wait_until "$seconds" "$what (a new $kind window \"$name\")" find_new_window "$name" "$kind" || return 1
+  SEEN="$SEEN$WID "
+  # A window manager may still be placing it: wait until it keeps its place.
+  local before="" now
+  for _ in $(seq 20); do
+    window_place "$WID" || return 1
+    now="$WX $WY $WW $WH"
+    [ "$now" = "$before" ] && break
+    before="$now"
+    sleep 0.2
+  done
+  echo "window: $what at $WX,$WY ${WW}x$WH"
+}
+
+# Waits until a window has gone (closed or hidden).
+wait_gone() {
+  local id="$1" what="$2"
+  wait_until 20 "end of $what" window_gone "$id"
+}
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
+
+# The window's place on the screen (inside any frame): WX WY WW WH.
+window_place() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  WX="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  WY="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  WW="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  WH="$(sed -n 's/.*Height: *//p' <<<"$info")"
+  [ -n "$WX" ]
+}
+
+# The child of the root window that holds a window (its window manager frame, or itself).
+toplevel_of() {
+  local w="$1" parent
+  while :; do
+    parent="$(xwininfo -children -id "$w" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')"
+    [ -z "$parent" ] && break
+    [ "$(xwininfo -id "$parent" 2>/dev/null | grep -c 'the root window')" -gt 0 ] && break
+    w="$parent"
+  done
+  printf '0x%x\n' "$w"
+}
+
+# Checks that window $1 lies above window $2 (xwininfo lists the root's children top-most first).
+expect_above() {
+  local what="$1" upper lower first
+  upper="$(toplevel_of "$2")"
+  lower="$(toplevel_of "$3")"
+  first="$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | grep -m1 -x -e "$upper" -e "$lower")"
+  if [ "$first" = "$upper" ]; then
+    echo "ok: $what"
+  else
+    fail "$what: the window lies under the other one"
+  fi
+}

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The program as a person sees it: the installed program with the stand-in sites on an X display of
+# its own (no window manager, or openbox), driven with xdotool, the screen captured and checked:
+# windows drawn (their rectangle on the screen not black) and in front where they must be, the bet
+# window wholly on the screen, the keypad's keys where they are drawn.
+# Arguments: bare|openbox, screen_grab, the source folder, the build folder.
+set -uo pipefail
+MODE="$1"
+GRAB="$2"
+SRC="$3"
+BUILD="$4"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+KEEP="$BUILD/Testing/screen-$MODE"
+XVFB_PID=""
+WM_PID=""
+RUN_PID=""
+
+cleanup() {
+  # SCREEN_TEST_HOLD=seconds keeps everything up that long after a failure, for a look at it.
+  if [ "$FAILURES" -gt 0 ] && [ -n "${SCREEN_TEST_HOLD:-}" ]; then
+    echo "holding $DISPLAY for $SCREEN_TEST_HOLD s" >&2
+    sleep "$SCREEN_TEST_HOLD"
+  fi
+  [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
+  [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# shellcheck source=tests/screen/screen_lib.sh
+source "$HERE/screen_lib.sh"
+
+LOG() { iconv -f CP932 -t UTF-8 "$WORK/home/logs/Kestrova.log" 2>/dev/null; }
+log_has() { LOG | grep -q -- "$1"; }
+
+# Places inside the main window's client area, in pixels.
+END_BUTTON="23 23"      # the toolbar's first button, 終 (End)
+DAY_MENU="375 92"       # the arrow of the calendar's day menu
+DAY_MENU_SUNDAY="60 32" # its second item, relative to the menu: Sunday 2026-03-22
+NAKAYAMA_11R="449 677"  # the calendar cell of 中山11R (first meeting, race 11)
+STATUS_BAR="600 705"    # an empty part of the status bar
+
+# True once the bet window has read the race's lists after its set-up for 中山11R.
+bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | grep -q "VoteCsvToGrid:Exec"; }
+
+# The amount keypad button of the bet window, from the left edge of its frame and a row of its
+# title bar.
+AMOUNT_BUTTON="1137 764"
+
+# The bet window (the active child window of the main window) wholly on the screen: its title bar,
+# its left and right frame edges and its bottom frame line are all on the screen. Sets BET_X (left
+# frame column) and BET_Y (a row of the title bar).
+expect_bet_window_on_screen() {
+  local file="$1" y run="" s e left right bottom border
+  for ((y = MY; y < MY + MH; y++)); do
+    run="$(pixels "$file" 0 "$y" "$SCREEN_W" 1 | awk '
+      BEGIN { s = -1 }
+      { blue = $3 > 150 && $3 - $1 > 60; if (blue && s < 0) s = NR - 1; if (blue) { e = NR - 1; n++ } }
+      END { if (n >= 300) print s, e }')"
+    [ -n "$run" ] && break
+  done
+  if [ -z "$run" ]; then
+    fail "no title bar of the bet window on the screen"
+    return
+  fi
+  # Below the rounded corners of the title bar's top.
+  y=$((y + 8))
+  read -r s e <<<"$(pixels "$file" 0 "$y" "$SCREEN_W" 1 | awk '
+    BEGIN { s = -1 } { if ($3 > 150 && $3 - $1 > 60) { if (s < 0) s = NR - 1; e = NR - 1 } } END { print s, e }')"
+  left=$((s - 1)) right=$((e + 1))
+  BET_X="$left" BET_Y="$y"
+  if [ "$left" -lt 0 ] || ! is_frame_edge "$file" "$left" "$y"; then
+    fail "the bet window's left edge is off the screen (title bar from x=$s)"
+    return
+  fi
+  if [ "$right" -ge "$SCREEN_W" ] || ! is_frame_edge "$file" "$right" "$y"; then
+    fail "the bet window's right edge is off the screen (title bar to x=$e)"
+  fi
+  # Down the left frame edge to its end: there the bottom frame line must run across the window.
+  bottom="$(pixels "$file" "$left" "$y" 1 $((SCREEN_H - y)) | awk -v y="$y" '
+    { grey = $1 == $2 && $2 == $3 && $1 >= 90 && $1 <= 140; edge = $3 - $1 > 40 && $3 < 160
+      if (!(grey || edge)) exit; last = y + NR - 1 }
+    END { print last }')"
+  border="$(pixels "$file" "$left" "$bottom" $((right - left + 1)) 1 | awk '
+    { if ($1 == $2 && $2 == $3 && $1 >= 90 && $1 <= 140) n++ } END { printf "%d", 100 * n / NR }')"
+  if [ "$bottom" -ge $((SCREEN_H - 1)) ] || [ "$border" -lt 95 ]; then
+    fail "the bet window's bottom is off the screen (its left edge runs to y=$bottom)"
+  else
+    echo "ok: the bet window lies on the screen: x $left to $right, title at y=$y, bottom y=$bottom"
+  fi
+}
+
+# True when the pixel is the dark blue edge of an active child window's title bar.
+is_frame_edge() {
+  pixels "$1" "$2" "$3" 1 1 | awk '{ exit !($3 - $1 > 40 && $3 < 160 && $2 < 120) }'
+}
+
+# Places inside the amount keypad, from its top-left corner.
+KEY_0="50 133"
+KEY_OK="72 167"
+
+# The amount keypad, opened from the bet window's amount button: drawn; "0" clicked at its place
+# makes 10 of the 1 it starts from (a new install), which the bet window stores when it closes.
+keypad_check() {
+  xdotool mousemove $((BET_X + ${AMOUNT_BUTTON% *})) $((BET_Y + ${AMOUNT_BUTTON#* })) click 1
+  wait_new_window '^テンキー$' DIALOG "the amount keypad" || return
+  local keypad="$WID"
+  expect_drawn keypad "$WX" "$WY" "$WW" "$WH"
+  xdotool mousemove $((WX + ${KEY_0% *})) $((WY + ${KEY_0#* })) click 1 sleep 0.3
+  xdotool mousemove $((WX + ${KEY_OK% *})) $((WY + ${KEY_OK#* })) click 1
+  wait_gone "$keypad" "the amount keypad" || return
+}
+
+# The program's End, answered Yes: the windows close and store their settings.
+end_program() {
+  click_main $END_BUTTON
+  wait_new_window '^Kestrova$' DIALOG "the end question" || return
+  xdotool key Return
+  wait_until 30 "the end of the program" program_ended
+}
+program_ended() { [ -z "$(visible_windows '^Kestrova$' NORMAL)" ]; }
+
+# Clicks at a place of the main window.
+click_main() { xdotool mousemove $((MX + $1)) $((MY + $2)) click 1; }
+
+run_screen_checks() {
+  # Before the main window: the analysis data question (No), then the missing account (OK).
+  wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
+  expect_drawn question-before-main "$WX" "$WY" "$WW" "$WH"
+  local box="$WID"
+  xdotool key Escape
+  wait_gone "$box" "the analysis data question" || return
+  wait_new_window '^Kestrova$' DIALOG "the missing account message" || return
+  box="$WID"
+  xdotool key Return
+  wait_gone "$box" "the missing account message" || return
+
+  # The main window, and the account dialog in front of it, taking its input until answered.
+  wait_new_window '^Kestrova$' NORMAL "the main window" || return
+  MAIN="$WID" MX="$WX" MY="$WY" MW="$WW" MH="$WH"
+  wait_new_window '^IPAT環境設定$' 'DIALOG|NORMAL' "the account dialog" || return
+  local dialog="$WID"
+  expect_drawn account-dialog "$WX" "$WY" "$WW" "$WH"
+  expect_above "the account dialog is in front of the main window" "$dialog" "$MAIN"
+  click_main $END_BUTTON
+  if wait_until 3 "" find_new_window '^Kestrova$' DIALOG; then
+    fail "the main window took a click while the account dialog waited"
+    SEEN="$SEEN$WID "
+    xdotool key Escape
+  else
+    echo "ok: the main window takes no input while the account dialog waits"
+  fi
+  # The stand-in IPAT site's account; OK is the twelfth stop after the P-ARS number.
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Tab sleep 0.3 type "Test"
+  xdotool key Tab sleep 0.3 type QZ7K4W2M
+  xdotool key Tab sleep 0.3 type 58204716
+  xdotool key Tab sleep 0.3 type 7391
+  xdotool key Tab sleep 0.3 type 8642
+  for _ in $(seq 12); do xdotool key Tab; done
+  xdotool key space
+  wait_gone "$dialog" "the account dialog" || return
+  # The new side panel logs in through the IPAT browser and reads the balance.
+  wait_until 60 "the IPAT balance read by the browser" log_has "frmIpatBr:IpatZandaka" || return
+
+  # After the browser has run: a message box over the main window (End asks; No).
+  click_main $END_BUTTON
+  wait_new_window '^Kestrova$' DIALOG "the end question" || return
+  box="$WID"
+  expect_drawn message-after-main "$WX" "$WY" "$WW" "$WH"
+  expect_above "the end question is in front of the main window" "$box" "$MAIN"
+  xdotool key Escape
+  wait_gone "$box" "the end question" || return
+
+  # A tooltip: the pointer resting on the End button of the window in use (a click makes it so
+  # where no window manager does).
+  click_main $STATUS_BAR
+  xdotool mousemove $((MX + 200)) $((MY + 300)) sleep 0.3 mousemove $((MX + ${END_BUTTON% *})) $((MY + ${END_BUTTON#* }))
+  wait_new_window '^Kestrova$' TOOLTIP "the End button's tooltip" 10 && expect_drawn tooltip "$WX" "$WY" "$WW" "$WH"
+
+  # A pop-up menu: the calendar's day menu; Sunday, 2026-03-22.
+  click_main $DAY_MENU
+  wait_new_window '^Kestrova$' 'POPUP_MENU|DROPDOWN_MENU|NORMAL' "the calendar's day menu" || return
+  expect_drawn popup-menu "$WX" "$WY" "$WW" "$WH"
+  xdotool mousemove $((WX + ${DAY_MENU_SUNDAY% *})) $((WY + ${DAY_MENU_SUNDAY#* })) click 1
+  wait_gone "$WID" "the day menu" || return
+  sleep 1
+
+  # The bet window of 中山11R lies wholly on the screen.
+  xdotool mousemove $((MX + ${NAKAYAMA_11R% *})) $((MY + ${NAKAYAMA_11R#* })) click --repeat 2 --delay 80 1
+  wait_until 60 "the bet window of 中山11R" log_has "frmKaime:RaceChange 2026032206020811" || return
+  wait_until 30 "the bet window set up" bet_window_ready || return
+  # A race without refunds says so on the way: one more message box over the main window.
+  if wait_until 10 "" find_new_window '^Kestrova$' DIALOG; then
+    SEEN="$SEEN$WID "
+    window_place "$WID"
+    expect_drawn refund-message "$WX" "$WY" "$WW" "$WH"
+    xdotool key Return
+    wait_gone "$WID" "the refund message" || return
+  fi
+  snap "$WORK/bet-window.ppm"
+  expect_bet_window_on_screen "$WORK/bet-window.ppm"
+
+  # The amount keypad: drawn; its "0" clicked where it is drawn makes 10 of 1.
+  keypad_check
+  end_program || return
+  if grep -a -q "^CALC_DEFT=10" "$WORK/home/Kestrova.Ini"; then
+    echo "ok: the keypad's 0 key made 10 of 1"
+  else
+    fail "the keypad's 0 key did not make 10 of 1: $(grep -a "^CALC_DEFT=" "$WORK/home/Kestrova.Ini")"
+  fi
+}
+
+
+start_display
+[ "$MODE" = openbox ] && start_window_manager
+
+# The program as scripts/run starts it, in an empty install folder: a new user.
+mkdir -p "$WORK/home"
+KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch now=11:00" \
+  setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
+RUN_PID=$!
+
+run_screen_checks
+
+if [ "$FAILURES" -gt 0 ]; then
+  rm -rf "$KEEP"
+  mkdir -p "$KEEP"
+  cp "$WORK"/*.png "$WORK/run.log" "$KEEP/" 2>/dev/null
+  cp "$WORK/home/logs/"* "$KEEP/" 2>/dev/null
+  echo "$FAILURES check(s) failed; captures and logs in $KEEP" >&2
+  exit 1
+fi
+echo "all screen checks passed ($MODE)"
