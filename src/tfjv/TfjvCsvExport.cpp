@@ -209,7 +209,7 @@ bool TfjvCsvExport::readPage(Kind kind, std::string& name, int32_t& status) {
 void TfjvCsvExport::logReading(Kind kind, const std::string& day) {
     std::string when = day.substr(0, 4) + "年" + day.substr(4, 2) + "月";
     if (m_choice.ThisWMode == 1 && day.size() >= 8) when += day.substr(6, 2) + "日";
-    LogOut(when + (kind == Kind::Orvel        ? " Orvel指数を取得中..."
+    LogOut(when + (kind == Kind::Orvel       ? " Orvel指数を取得中..."
                    : m_choice.ThisWMode == 1 ? " 今週データを取得中..."
                                              : " 蓄積データを取得中..."));
 }
@@ -250,7 +250,8 @@ TfjvExportOutcome TfjvCsvExport::TFJV_CsvOut() {
                     }
                     // The month's first day as the Orvel page gives it, else as the accumulated
                     // page gives it; the month itself when neither page has a row.
-                    std::vector<std::string> days{orvName.size() == 8 || tfName.size() != 8 ? orvName : tfName};
+                    std::vector<std::string> days{orvName.size() == 8 || tfName.size() != 8 ? orvName
+                                                                                            : tfName};
                     forDataRows(TfArr, [&days](const std::vector<std::string>& row) {
                         const std::string day = row[1].substr(0, 8);
                         if (day != days.back()) days.push_back(day);

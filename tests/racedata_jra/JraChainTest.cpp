@@ -171,30 +171,29 @@ TEST_F(JraChain, FailedRaceRequestRaisesNothing) {
 TEST_F(JraChain, AFailedPageIsLoggedWithTheRaceAndThePage) {
     struct Case {
         int16_t (cJRA::*method)();
+        const char* name;
         const char* failCode;
         const char* status;
-        const char* line;  // after "[ERROR] "
+        const char* page;
     };
     const Case cases[] = {
-        {&cJRA::GetGridOzWaku, "pw153ouS306202602081120260322Z/9D", "404",
-         "GetGridOzWaku<<HTML の取得に失敗しました。（レース 2026032206020811、枠連オッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOzUmaRen, "pw154ouS306202602081120260322Z/21", "404",
-         "GetGridOzUmaRen<<HTML の取得に失敗しました。（レース 2026032206020811、馬連オッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOzWide, "pw155ouS306202602081120260322Z/A5", "404",
-         "GetGridOzWide<<HTML の取得に失敗しました。（レース 2026032206020811、ワイドオッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOzUmaTan, "pw156ouS306202602081120260322Z/29", "404",
-         "GetGridOzUmaTan<<HTML の取得に失敗しました。（レース 2026032206020811、馬単オッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOz3Ren, "pw157ouS306202602081120260322Z99/0F", "404",
-         "GetGridOz3Ren<<HTML の取得に失敗しました。（レース 2026032206020811、３連複オッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOz3Tan, "pw158ouS306202602081120260322Z/31", "404",
-         "GetGridOz3Tan<<HTML の取得に失敗しました。（レース 2026032206020811、３連単オッズのレースのページ、応答 404）>>"},
-        {&cJRA::GetGridOzTanPuku, "pw15oli00/6D", "500",
-         "GetGridOzTanPuku<<HTML の取得に失敗しました。（レース 2026032206020811、単勝・複勝オッズの開催一覧のページ、応答 "
-         "500）>>"},
-        {&cJRA::GetGridOzUmaRen, "pw15orl00062026020820260322/FD", "503",
-         "GetGridOzUmaRen<<HTML の取得に失敗しました。（レース 2026032206020811、馬連オッズのレース一覧のページ、応答 503）>>"},
-        {&cJRA::GetRaceRest, "pw01sli00/AF", "500",
-         "GetRaceRest<<HTML の取得に失敗しました。（レース 2026032206020811、成績・払戻の開催一覧のページ、応答 500）>>"},
+        {&cJRA::GetGridOzWaku, "GetGridOzWaku", "pw153ouS306202602081120260322Z/9D", "404",
+         "枠連オッズのレースのページ"},
+        {&cJRA::GetGridOzUmaRen, "GetGridOzUmaRen", "pw154ouS306202602081120260322Z/21", "404",
+         "馬連オッズのレースのページ"},
+        {&cJRA::GetGridOzWide, "GetGridOzWide", "pw155ouS306202602081120260322Z/A5", "404",
+         "ワイドオッズのレースのページ"},
+        {&cJRA::GetGridOzUmaTan, "GetGridOzUmaTan", "pw156ouS306202602081120260322Z/29", "404",
+         "馬単オッズのレースのページ"},
+        {&cJRA::GetGridOz3Ren, "GetGridOz3Ren", "pw157ouS306202602081120260322Z99/0F", "404",
+         "３連複オッズのレースのページ"},
+        {&cJRA::GetGridOz3Tan, "GetGridOz3Tan", "pw158ouS306202602081120260322Z/31", "404",
+         "３連単オッズのレースのページ"},
+        {&cJRA::GetGridOzTanPuku, "GetGridOzTanPuku", "pw15oli00/6D", "500",
+         "単勝・複勝オッズの開催一覧のページ"},
+        {&cJRA::GetGridOzUmaRen, "GetGridOzUmaRen", "pw15orl00062026020820260322/FD", "503",
+         "馬連オッズのレース一覧のページ"},
+        {&cJRA::GetRaceRest, "GetRaceRest", "pw01sli00/AF", "500", "成績・払戻の開催一覧のページ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failCode);
@@ -208,7 +207,10 @@ TEST_F(JraChain, AFailedPageIsLoggedWithTheRaceAndThePage) {
         std::vector<std::string> errors;
         for (const std::string& line : takeLog())
             if (line.rfind("[ERROR] ", 0) == 0) errors.push_back(line.substr(8));
-        EXPECT_EQ(errors, std::vector<std::string>{c.line});
+        EXPECT_EQ(errors,
+                  std::vector<std::string>{std::string(c.name) +
+                                           "<<HTML の取得に失敗しました。（レース 2026032206020811、" +
+                                           c.page + "、応答 " + c.status + "）>>"});
     }
 }
 
@@ -260,12 +262,10 @@ TEST_F(JraChain, UnreachableSiteReturnsZero) {
     for (const std::string& line : takeLog())
         if (line.rfind("[ERROR] ", 0) == 0) errors.push_back(line);
     ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    const std::string where = "（レース 2026032206020811、枠連オッズの開催一覧のページ";
     EXPECT_EQ(errors[0].rfind("[ERROR] GetGridOzWaku<<", 0), 0u);
-    EXPECT_NE(errors[0].find("（レース 2026032206020811、枠連オッズの開催一覧のページ）>>"), std::string::npos)
-        << errors[0];
-    EXPECT_EQ(errors[1],
-              "[ERROR] GetGridOzWaku<<HTML の取得に失敗しました。（レース 2026032206020811、枠連オッズの開催一覧のページ、"
-              "応答なし）>>");
+    EXPECT_NE(errors[0].find(where + "）>>"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1], "[ERROR] GetGridOzWaku<<HTML の取得に失敗しました。" + where + "、応答なし）>>");
 }
 
 TEST_F(JraChain, RaceCardAndMeetingDayChains) {

@@ -52,9 +52,11 @@ protected:
         const fs::path source = fs::absolute(sites::DefaultDataFolder());
         const fs::path target = path("sitedata");
         fs::remove_all(target);
-        for (const char* folder : {"vendor/tfdata2", "vendor/orvdata"}) fs::create_directories(target / folder);
+        for (const char* folder : {"vendor/tfdata2", "vendor/orvdata"})
+            fs::create_directories(target / folder);
         for (const auto& entry : fs::directory_iterator(source))
-            if (entry.path().filename() != "vendor") fs::create_directory_symlink(entry.path(), target / entry.path().filename());
+            if (entry.path().filename() != "vendor")
+                fs::create_directory_symlink(entry.path(), target / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(source / "vendor")) {
             const fs::path into = target / "vendor" / entry.path().filename();
             if (!fs::exists(into)) {
@@ -328,25 +330,28 @@ TEST_F(CsvExportTest, APageWithoutRowsLeavesTheDaysFilesAndTheExportGoesOn) {
          thisWeek,
          {"ORV260322.html"},
          {"ORVL_DATA/2026/ORVL010_260322.CSV"},
-         {"ORVL_DATA/2026/ORVL010_260321.CSV", "KSTV_DATA/2026/KSTV010_260322.CSV", "MY_DATA/YOS_COM/2026/YC062628.DAT"},
+         {"ORVL_DATA/2026/ORVL010_260321.CSV", "KSTV_DATA/2026/KSTV010_260322.CSV",
+          "MY_DATA/YOS_COM/2026/YC062628.DAT"},
          {"2026年03月22日（Orvel指数）"},
-         {"2026年03月21日 Orvel指数を取得中...", "2026年03月22日 Orvel指数を取得中...", "0件取得しました..."}},
+         {"2026年03月21日 Orvel指数を取得中...", "2026年03月22日 Orvel指数を取得中...",
+          "0件取得しました..."}},
         {"past months, Orvel",
          past("19", {"910", "010"}),
          {"ORV1901.html"},
          {"ORVL_DATA/2019/ORVL010_190105.CSV", "ORVL_DATA/2019/ORVL010_190106.CSV"},
-         {"KSTV_DATA/2019/KSTV010_190105.CSV", "KSTV_DATA/2019/KSTV010_190106.CSV", "ORVL_DATA/2019/ORVL010_190202.CSV",
-          "KSTV_DATA/2019/KSTV010_190203.CSV"},
+         {"KSTV_DATA/2019/KSTV010_190105.CSV", "KSTV_DATA/2019/KSTV010_190106.CSV",
+          "ORVL_DATA/2019/ORVL010_190202.CSV", "KSTV_DATA/2019/KSTV010_190203.CSV"},
          {"2019年01月05日（Orvel指数）", "2019年01月06日（Orvel指数）"},
-         {"2019年01月 Orvel指数を取得中...", "0件取得しました...", "2019年02月 Orvel指数を取得中...", "16件取得しました..."}},
+         {"2019年01月 Orvel指数を取得中...", "0件取得しました...", "2019年02月 Orvel指数を取得中...",
+          "16件取得しました..."}},
         {"past months, both pages",
          past("19", {"910", "010"}),
          {"ORV1901.html", "TF1901.html"},
          {"ORVL_DATA/2019/ORVL010_190105.CSV", "KSTV_DATA/2019/KSTV010_190106.CSV"},
          {"ORVL_DATA/2019/ORVL010_190202.CSV", "KSTV_DATA/2019/KSTV010_190203.CSV"},
          {"2019年01月（Orvel指数）", "2019年01月（蓄積データ）"},
-         {"2019年01月 蓄積データを取得中...", "0件取得しました...", "2019年01月 Orvel指数を取得中...", "0件取得しました...",
-          "2019年02月 蓄積データを取得中..."}},
+         {"2019年01月 蓄積データを取得中...", "0件取得しました...", "2019年01月 Orvel指数を取得中...",
+          "0件取得しました...", "2019年02月 蓄積データを取得中..."}},
     };
     std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
     for (const Case& c : cases) {
@@ -369,8 +374,9 @@ TEST_F(CsvExportTest, APageWithoutRowsLeavesTheDaysFilesAndTheExportGoesOn) {
             EXPECT_GT(crlfLines(readFile(tfjv() + "/" + file)).size(), 1u) << file;
         }
         EXPECT_EQ(outcome.emptyDays, c.named);
-        std::string message = "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n"
-                              "データがなかった開催日（ファイルは前のままです）：";
+        std::string message =
+            "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n"
+            "データがなかった開催日（ファイルは前のままです）：";
         for (const std::string& day : c.named) message += "\r\n" + day;
         EXPECT_EQ(CsvExportMessage(outcome), message);
         auto at = m_log.begin();

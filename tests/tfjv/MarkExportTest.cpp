@@ -217,7 +217,8 @@ TEST_F(MarkExportTest, AControlByteAfterALeadByteIsBlankedInAKeptLine) {
     for (const std::string& pair : {std::string("\x82\r"), std::string("\x82\t"), std::string("\x82\0", 2)}) {
         SCOPED_TRACE(static_cast<int>(pair[1]));
         // Inside line 1, and at the end of line 2 just before its CR LF.
-        writeFile(file, "KEY001\x82\x60" + pair + "AB" + std::string(30, ' ') + "\r\n" + "KEY002" + pair + "\r\n");
+        writeFile(file,
+                  "KEY001\x82\x60" + pair + "AB" + std::string(30, ' ') + "\r\n" + "KEY002" + pair + "\r\n");
         ASSERT_TRUE(TFJVOutUmaSgn(tfjv(), {"010", "000", "000", "000", "000", "000", "000"}).ok());
         const std::string bytes = readFile(file);
         EXPECT_EQ(bytes.size(), 144u * 44u);

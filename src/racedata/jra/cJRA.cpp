@@ -76,7 +76,8 @@ private:
         if (m_holder && m_holder->TakeRequestFailure(m_method, std::string(description))) return;
         std::string where = m_page;
         if (!where.empty() && !detail.empty()) where += "、" + detail;
-        LogProcError(m_method, where.empty() ? std::string(description) : std::string(description) + "（" + where + "）");
+        LogProcError(m_method, where.empty() ? std::string(description)
+                                             : std::string(description) + "（" + where + "）");
     }
 
     std::string m_method;
@@ -213,56 +214,58 @@ constexpr const char* kResultFirst = "cname=pw01sli00%2FAF";
 }  // namespace
 
 int16_t cJRA::GetRaceRestAuto() {
-    return walkRaceChain({"GetRaceRestAuto", "成績・払戻", false, kResultPath, kResultFirst, "pw01srl", "pw01sde", &AutoRaceKey,
-                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRestAuto),
+    return walkRaceChain({"GetRaceRestAuto", "成績・払戻", false, kResultPath, kResultFirst, "pw01srl",
+                          "pw01sde", &AutoRaceKey, Walk::FirstMatch, false,
+                          textEvent(m_events, &JraEvents::SetRaceRestAuto),
                           offEvent(m_events, &JraEvents::SetRaceRestAutoOff)});
 }
 
 int16_t cJRA::GetRaceRest() {
-    return walkRaceChain({"GetRaceRest", "成績・払戻", true, kResultPath, kResultFirst, "pw01srl", "pw01sde", &CurRaceKey,
-                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRest),
+    return walkRaceChain({"GetRaceRest", "成績・払戻", true, kResultPath, kResultFirst, "pw01srl", "pw01sde",
+                          &CurRaceKey, Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRest),
                           offEvent(m_events, &JraEvents::SetRaceRestOff)});
 }
 
 int16_t cJRA::GetGridOz3Tan() {
-    return walkRaceChain({"GetGridOz3Tan", "３連単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw158ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Tan),
+    return walkRaceChain({"GetGridOz3Tan", "３連単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw158ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOz3Tan),
                           offEvent(m_events, &JraEvents::SetGridOz3TanOff)});
 }
 
 int16_t cJRA::GetGridOz3Ren() {
-    return walkRaceChain({"GetGridOz3Ren", "３連複オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw157ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Ren),
+    return walkRaceChain({"GetGridOz3Ren", "３連複オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw157ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOz3Ren),
                           offEvent(m_events, &JraEvents::SetGridOz3RenOff)});
 }
 
 int16_t cJRA::GetGridOzUmaTan() {
-    return walkRaceChain({"GetGridOzUmaTan", "馬単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw156ou", &CurRaceKey,
-                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaTan),
+    return walkRaceChain({"GetGridOzUmaTan", "馬単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw156ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaTan),
                           offEvent(m_events, &JraEvents::SetGridOzUmaTanOff)});
 }
 
 int16_t cJRA::GetGridOzWide() {
-    return walkRaceChain({"GetGridOzWide", "ワイドオッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw155ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOzWide),
+    return walkRaceChain({"GetGridOzWide", "ワイドオッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw155ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzWide),
                           offEvent(m_events, &JraEvents::SetGridOzWideOff)});
 }
 
 int16_t cJRA::GetGridOzUmaRen() {
-    return walkRaceChain({"GetGridOzUmaRen", "馬連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw154ou", &CurRaceKey,
-                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaRen),
+    return walkRaceChain({"GetGridOzUmaRen", "馬連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw154ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaRen),
                           offEvent(m_events, &JraEvents::SetGridOzUmaRenOff)});
 }
 
 int16_t cJRA::GetGridOzWaku() {
-    return walkRaceChain({"GetGridOzWaku", "枠連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw153ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOzWaku),
+    return walkRaceChain({"GetGridOzWaku", "枠連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw153ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzWaku),
                           offEvent(m_events, &JraEvents::SetGridOzWakuOff)});
 }
 
 int16_t cJRA::GetGridOzTanPuku() {
-    return walkRaceChain({"GetGridOzTanPuku", "単勝・複勝オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw151ou", &CurRaceKey,
-                          Walk::FirstMatch, true, oddsEvent(m_events, &JraEvents::SetGridOzTanPuku),
+    return walkRaceChain({"GetGridOzTanPuku", "単勝・複勝オッズ", false, kOddsPath, kOddsFirst, "pw15orl",
+                          "pw151ou", &CurRaceKey, Walk::FirstMatch, true,
+                          oddsEvent(m_events, &JraEvents::SetGridOzTanPuku),
                           offEvent(m_events, &JraEvents::SetGridOzTanPukuOff)});
 }
 
