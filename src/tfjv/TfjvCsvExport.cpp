@@ -107,6 +107,17 @@ TfjvCsvExport::TfjvCsvExport(TfjvExportChoice choice, LogSink logOut)
 
 namespace {
 
+// The day (yyyymmdd) or month (yyyymm) a page name stands for: "TF260322.html" -> "20260322",
+// "ORV1901.html" -> "201901"; "" for another name.
+std::string dayOfPageName(const std::string& name) {
+    const size_t digits = name.find_first_of("0123456789");
+    const size_t dot = name.find(".html");
+    if (digits == std::string::npos || dot == std::string::npos || dot < digits) return {};
+    const std::string_view number = std::string_view(name).substr(digits, dot - digits);
+    if (!IsDigitKey(number, 4) && !IsDigitKey(number, 6)) return {};
+    return "20" + std::string(number);
+}
+
 const std::string& cellOf(const std::vector<std::vector<std::string>>& table, size_t row, size_t col) {
     static const std::string kEmpty;
     if (row >= table.size() || col >= table[row].size()) return kEmpty;
@@ -161,16 +172,20 @@ bool TfjvCsvExport::readPage(Kind kind, std::string& name, int32_t& status) {
                     if (colon == std::string::npos || !IsDigitKey(std::string_view(head).substr(0, colon), 8))
                         throw std::runtime_error("The header of the page " + name + " is not \"yyyymmdd:\"");
                     day = head.substr(0, colon);
-                    std::string when = day.substr(0, 4) + "年" + day.substr(4, 2) + "月";
-                    if (m_choice.ThisWMode == 1) when += day.substr(6, 2) + "日";
-                    LogOut(when + (orvel ? " Orvel指数を取得中..." : m_choice.ThisWMode == 1 ? " 今週データを取得中..."
-                                                                                              : " 蓄積データを取得中..."));
+                    logReading(kind, day);
                 }
                 if (table.size() <= j) table.resize(j + 1, std::vector<std::string>(width));
                 for (size_t i = 0; i < cells.size(); ++i) table[j][i] = std::move(cells[i]);
                 DoEvents();
                 ++rowCount;
             }
+        }
+        if (rowCount == 0) {
+            // A table without even its header row: a day or month without data yet, named after
+            // the page, like a page of the header row only.
+            day = dayOfPageName(name);
+            if (day.empty()) throw std::runtime_error("The page " + name + " has no rows");
+            logReading(kind, day);
         }
         for (size_t r = 1; r < table.size() && r < kMaxRows; ++r) {
             if (cellOf(table, r, 0).empty()) break;
@@ -182,13 +197,21 @@ bool TfjvCsvExport::readPage(Kind kind, std::string& name, int32_t& status) {
         }
         (orvel ? OrvArr : TfArr) = std::move(table);
         name = day;
-        LogOut(std::to_string(static_cast<long long>(rowCount) - 1) + "件取得しました...");
+        LogOut(std::to_string(rowCount > 0 ? rowCount - 1 : 0) + "件取得しました...");
         AppLog.TraceLog(procName + "3");
         return true;
     } catch (const std::exception& e) {
         MsgWarning(procName + "<<" + e.what() + ">>", kProductName);
         return false;
     }
+}
+
+void TfjvCsvExport::logReading(Kind kind, const std::string& day) {
+    std::string when = day.substr(0, 4) + "年" + day.substr(4, 2) + "月";
+    if (m_choice.ThisWMode == 1 && day.size() >= 8) when += day.substr(6, 2) + "日";
+    LogOut(when + (kind == Kind::Orvel       ? " Orvel指数を取得中..."
+                   : m_choice.ThisWMode == 1 ? " 今週データを取得中..."
+                                             : " 蓄積データを取得中..."));
 }
 
 void TfjvCsvExport::abort() {
@@ -225,7 +248,10 @@ TfjvExportOutcome TfjvCsvExport::TFJV_CsvOut() {
                         abort();
                         return m_outcome;
                     }
-                    std::vector<std::string> days{orvName};
+                    // The month's first day as the Orvel page gives it, else as the accumulated
+                    // page gives it; the month itself when neither page has a row.
+                    std::vector<std::string> days{orvName.size() == 8 || tfName.size() != 8 ? orvName
+                                                                                            : tfName};
                     forDataRows(TfArr, [&days](const std::vector<std::string>& row) {
                         const std::string day = row[1].substr(0, 8);
                         if (day != days.back()) days.push_back(day);
@@ -309,8 +335,9 @@ std::string TfjvCsvExport::commentLine(const std::vector<std::string>& row, cons
 }
 
 void TfjvCsvExport::noteEmptyDay(const std::string& day, const char* what) {
-    const std::string entry =
-        day.substr(0, 4) + "年" + day.substr(4, 2) + "月" + day.substr(6, 2) + "日（" + what + "）";
+    std::string entry = day.substr(0, 4) + "年" + day.substr(4, 2) + "月";
+    if (day.size() >= 8) entry += day.substr(6, 2) + "日";
+    entry += std::string("（") + what + "）";
     for (const std::string& seen : m_outcome.emptyDays)
         if (seen == entry) return;
     AppLog.WarnLog("frmTFLink:TFJV_CsvOut: " + entry + " has no rows; its files are left as they were");

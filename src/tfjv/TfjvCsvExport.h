@@ -34,8 +34,8 @@ struct TfjvExportOutcome {
     TfjvExportEnd end = TfjvExportEnd::Failed;
     std::vector<std::string> unwritten;  // files (or day and kind) that could not be written
     int32_t skippedRows = 0;             // page rows skipped for a bad race key
-    // Days whose page held no rows, e.g. "2026年03月22日（Orvel指数）": their files were left as
-    // they were.
+    // Days whose page held no rows, e.g. "2026年03月22日（Orvel指数）" (a past month whose pages
+    // both had none: "2019年01月（蓄積データ）"): their files were left as they were.
     std::vector<std::string> emptyDays;
 };
 
@@ -64,8 +64,10 @@ private:
     enum class Kind { Accumulated, Orvel };
 
     // Reads a page into its table. `name` becomes the page's first day (yyyymmdd) when it answers
-    // 200. False after a warning box when it cannot be read, or answers 200 without a table or
-    // with a header that is not "yyyymmdd:". Any other status is returned in `status`.
+    // 200; a table without any row is read as empty, `name` then becoming the day or month of the
+    // page's name (yyyymmdd or yyyymm). False after a warning box when it cannot be read, or
+    // answers 200 without a table or with a header that is not "yyyymmdd:". Any other status is
+    // returned in `status`.
     bool Get_TFData(std::string& name, int32_t& status) { return readPage(Kind::Accumulated, name, status); }
     bool Get_ORVData(std::string& name, int32_t& status) { return readPage(Kind::Orvel, name, status); }
     bool readPage(Kind kind, std::string& name, int32_t& status);
@@ -79,6 +81,8 @@ private:
     // Notes that the day's page `what` held no rows for it (once per day and page).
     void noteEmptyDay(const std::string& day, const char* what);
     std::string commentLine(const std::vector<std::string>& row, const std::string& code) const;
+    // The progress line of a page: "2026年03月22日 Orvel指数を取得中..." (day: yyyymmdd or yyyymm).
+    void logReading(Kind kind, const std::string& day);
     void abort();
     void LogOut(const std::string& text) {
         if (m_logOut) m_logOut(text);

@@ -58,9 +58,14 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+bool isControlByte(unsigned char b) {
+    return b < 0x20 || b == 0x7F;
+}
+
 // A line of the old file that the program has no marks for: its own bytes without double quotes,
 // "◯" as "○", cut or padded to 42 bytes. A double-byte character that would straddle the cut
-// becomes a blank, and so does a control byte (a CR left inside a line would split the record).
+// becomes a blank, and so does a control byte (a CR left inside a line would split the record),
+// also one after a lead byte: the lead byte then stands alone and is blanked too.
 std::string keptLine(const std::string& raw) {
     std::string out;
     std::string line;
@@ -68,7 +73,8 @@ std::string keptLine(const std::string& raw) {
         if (c != '"') line += c;
     for (size_t i = 0; i < line.size();) {
         const auto b = static_cast<unsigned char>(line[i]);
-        if (IsCp932LeadByte(b) && i + 1 < line.size()) {
+        if (IsCp932LeadByte(b) && i + 1 < line.size() &&
+            !isControlByte(static_cast<unsigned char>(line[i + 1]))) {
             if (out.size() + 2 > static_cast<size_t>(kTfLineBytes)) break;
             if (b == 0x81 && static_cast<unsigned char>(line[i + 1]) == 0xFC)
                 out += "\x81\x9B";
@@ -77,7 +83,7 @@ std::string keptLine(const std::string& raw) {
             i += 2;
         } else {
             if (out.size() + 1 > static_cast<size_t>(kTfLineBytes)) break;
-            out += IsCp932LeadByte(b) || b < 0x20 || b == 0x7F ? ' ' : line[i];
+            out += IsCp932LeadByte(b) || isControlByte(b) ? ' ' : line[i];
             ++i;
         }
     }

@@ -166,6 +166,54 @@ TEST_F(JraChain, FailedRaceRequestRaisesNothing) {
     EXPECT_TRUE(m_holder.events.empty());
 }
 
+// A page that fails is logged under the method with the race, the page of the chain and the answer,
+// one line per failure, so that the lines of one race opening tell the odds pages apart.
+TEST_F(JraChain, AFailedPageIsLoggedWithTheRaceAndThePage) {
+    struct Case {
+        int16_t (cJRA::*method)();
+        const char* name;
+        const char* failCode;
+        const char* status;
+        const char* page;
+    };
+    const Case cases[] = {
+        {&cJRA::GetGridOzWaku, "GetGridOzWaku", "pw153ouS306202602081120260322Z/9D", "404",
+         "枠連オッズのレースのページ"},
+        {&cJRA::GetGridOzUmaRen, "GetGridOzUmaRen", "pw154ouS306202602081120260322Z/21", "404",
+         "馬連オッズのレースのページ"},
+        {&cJRA::GetGridOzWide, "GetGridOzWide", "pw155ouS306202602081120260322Z/A5", "404",
+         "ワイドオッズのレースのページ"},
+        {&cJRA::GetGridOzUmaTan, "GetGridOzUmaTan", "pw156ouS306202602081120260322Z/29", "404",
+         "馬単オッズのレースのページ"},
+        {&cJRA::GetGridOz3Ren, "GetGridOz3Ren", "pw157ouS306202602081120260322Z99/0F", "404",
+         "３連複オッズのレースのページ"},
+        {&cJRA::GetGridOz3Tan, "GetGridOz3Tan", "pw158ouS306202602081120260322Z/31", "404",
+         "３連単オッズのレースのページ"},
+        {&cJRA::GetGridOzTanPuku, "GetGridOzTanPuku", "pw15oli00/6D", "500",
+         "単勝・複勝オッズの開催一覧のページ"},
+        {&cJRA::GetGridOzUmaRen, "GetGridOzUmaRen", "pw15orl00062026020820260322/FD", "503",
+         "馬連オッズのレース一覧のページ"},
+        {&cJRA::GetRaceRest, "GetRaceRest", "pw01sli00/AF", "500", "成績・払戻の開催一覧のページ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failCode);
+        m_sites.options().switches["jra_fail_status"] = c.status;
+        restartWith("jra_fail_code", c.failCode);
+        takeLog();
+        RecordingHolder holder;
+        cJRA client(holder);
+        EXPECT_EQ((client.*c.method)(), 0);
+        EXPECT_TRUE(holder.events.empty());
+        std::vector<std::string> errors;
+        for (const std::string& line : takeLog())
+            if (line.rfind("[ERROR] ", 0) == 0) errors.push_back(line.substr(8));
+        EXPECT_EQ(errors,
+                  std::vector<std::string>{std::string(c.name) +
+                                           "<<HTML の取得に失敗しました。（レース 2026032206020811、" +
+                                           c.page + "、応答 " + c.status + "）>>"});
+    }
+}
+
 // A first page that lists no meeting (no result yet) ends with the Off event; a failed request
 // without it: the refund fetch tells "未確定" from "取得失敗" by that.
 TEST_F(JraChain, NoMeetingYetEndsWithTheOffEventAFailureWithout) {
@@ -206,8 +254,18 @@ TEST_F(JraChain, ACodeOutsideThePageCodeAlphabetIsNeverSent) {
 
 TEST_F(JraChain, UnreachableSiteReturnsZero) {
     ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "JRA", "http://127.0.0.1:1"));
+    takeLog();
     EXPECT_EQ(m_client.GetGridOzWaku(), 0);
     EXPECT_TRUE(m_holder.events.empty());
+    // The transport error and the missing answer, each naming the page.
+    std::vector<std::string> errors;
+    for (const std::string& line : takeLog())
+        if (line.rfind("[ERROR] ", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    const std::string where = "（レース 2026032206020811、枠連オッズの開催一覧のページ";
+    EXPECT_EQ(errors[0].rfind("[ERROR] GetGridOzWaku<<", 0), 0u);
+    EXPECT_NE(errors[0].find(where + "）>>"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1], "[ERROR] GetGridOzWaku<<HTML の取得に失敗しました。" + where + "、応答なし）>>");
 }
 
 TEST_F(JraChain, RaceCardAndMeetingDayChains) {

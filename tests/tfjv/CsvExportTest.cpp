@@ -45,6 +45,33 @@ protected:
     std::string utf8File(const std::string& relative) const { return Cp932ToUtf8(readFile(tfjv() + "/" + relative)); }
     bool exists(const std::string& relative) const { return std::filesystem::exists(tfjv() + "/" + relative); }
 
+    // The stand-in's data folder, linked, with the named accumulated ("TF…") and Orvel ("ORV…")
+    // pages served as a table without any row.
+    std::string dataWithPagesWithoutRows(const std::vector<std::string>& pages) const {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::absolute(sites::DefaultDataFolder());
+        const fs::path target = path("sitedata");
+        fs::remove_all(target);
+        for (const char* folder : {"vendor/tfdata2", "vendor/orvdata"})
+            fs::create_directories(target / folder);
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "vendor")
+                fs::create_directory_symlink(entry.path(), target / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(source / "vendor")) {
+            const fs::path into = target / "vendor" / entry.path().filename();
+            if (!fs::exists(into)) {
+                fs::create_directory_symlink(entry.path(), into);
+                continue;
+            }
+            for (const auto& file : fs::directory_iterator(entry.path()))
+                fs::create_symlink(file.path(), into / file.path().filename());
+        }
+        for (const std::string& page : pages)
+            fs::copy_file(std::string(KESTROVA_FIXTURES) + "/tfjv/table_without_rows.html",
+                          target / "vendor" / (page.rfind("ORV", 0) == 0 ? "orvdata" : "tfdata2") / page);
+        return target.string();
+    }
+
     std::vector<std::string> m_log;
 };
 
@@ -278,6 +305,86 @@ TEST_F(CsvExportTest, AnEmptyPageLeavesTheDaysFilesAsTheyWere) {
                   "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n"
                   "データがなかった開催日（ファイルは前のままです）：\r\n" +
                       c.day);
+        EXPECT_EQ(m_log.back(), "出力処理を終了しました。");
+    }
+}
+
+// A table without even its header row is read as a day (or month) without data: the day's files
+// stay as they were, the day is named, the count line says 0 and the other days and months are
+// exported.
+TEST_F(CsvExportTest, APageWithoutRowsLeavesTheDaysFilesAndTheExportGoesOn) {
+    struct Case {
+        std::string name;
+        TfjvExportChoice choice;
+        std::vector<std::string> pagesWithoutRows;
+        std::vector<std::string> kept, written;
+        std::vector<std::string> named;
+        std::vector<std::string> logged;  // in this order among the log lines
+    };
+    TfjvExportChoice thisWeek;
+    thisWeek.thisWeekPages = {"TF260321.html", "TF260322.html"};
+    thisWeek.dataCodes = {"910", "010"};
+    thisWeek.comments[0] = true;
+    const std::vector<Case> cases = {
+        {"this week, Orvel",
+         thisWeek,
+         {"ORV260322.html"},
+         {"ORVL_DATA/2026/ORVL010_260322.CSV"},
+         {"ORVL_DATA/2026/ORVL010_260321.CSV", "KSTV_DATA/2026/KSTV010_260322.CSV",
+          "MY_DATA/YOS_COM/2026/YC062628.DAT"},
+         {"2026年03月22日（Orvel指数）"},
+         {"2026年03月21日 Orvel指数を取得中...", "2026年03月22日 Orvel指数を取得中...",
+          "0件取得しました..."}},
+        {"past months, Orvel",
+         past("19", {"910", "010"}),
+         {"ORV1901.html"},
+         {"ORVL_DATA/2019/ORVL010_190105.CSV", "ORVL_DATA/2019/ORVL010_190106.CSV"},
+         {"KSTV_DATA/2019/KSTV010_190105.CSV", "KSTV_DATA/2019/KSTV010_190106.CSV",
+          "ORVL_DATA/2019/ORVL010_190202.CSV", "KSTV_DATA/2019/KSTV010_190203.CSV"},
+         {"2019年01月05日（Orvel指数）", "2019年01月06日（Orvel指数）"},
+         {"2019年01月 Orvel指数を取得中...", "0件取得しました...", "2019年02月 Orvel指数を取得中...",
+          "16件取得しました..."}},
+        {"past months, both pages",
+         past("19", {"910", "010"}),
+         {"ORV1901.html", "TF1901.html"},
+         {"ORVL_DATA/2019/ORVL010_190105.CSV", "KSTV_DATA/2019/KSTV010_190106.CSV"},
+         {"ORVL_DATA/2019/ORVL010_190202.CSV", "KSTV_DATA/2019/KSTV010_190203.CSV"},
+         {"2019年01月（Orvel指数）", "2019年01月（蓄積データ）"},
+         {"2019年01月 蓄積データを取得中...", "0件取得しました...", "2019年01月 Orvel指数を取得中...",
+          "0件取得しました...", "2019年02月 蓄積データを取得中..."}},
+    };
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tfjv() + "/KSTV_DATA");
+        std::filesystem::remove_all(tfjv() + "/ORVL_DATA");
+        std::filesystem::remove_all(tfjv() + "/MY_DATA/YOS_COM/2026");
+        for (const std::string& file : c.kept) {
+            std::filesystem::create_directories(std::filesystem::path(tfjv() + "/" + file).parent_path());
+            writeFile(tfjv() + "/" + file, "old\r\n");
+        }
+        startVendor({}, dataWithPagesWithoutRows(c.pagesWithoutRows));
+        m_boxes.clear();
+        const TfjvExportOutcome outcome = run(c.choice);
+        EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
+        EXPECT_TRUE(m_boxes.shown().empty());
+        for (const std::string& file : c.kept) EXPECT_EQ(readFile(tfjv() + "/" + file), "old\r\n") << file;
+        for (const std::string& file : c.written) {
+            ASSERT_TRUE(exists(file)) << file;
+            EXPECT_GT(crlfLines(readFile(tfjv() + "/" + file)).size(), 1u) << file;
+        }
+        EXPECT_EQ(outcome.emptyDays, c.named);
+        std::string message =
+            "出力処理は終了しましたが、出力できなかったデータがあります。\r\n\r\n"
+            "データがなかった開催日（ファイルは前のままです）：";
+        for (const std::string& day : c.named) message += "\r\n" + day;
+        EXPECT_EQ(CsvExportMessage(outcome), message);
+        auto at = m_log.begin();
+        for (const std::string& line : c.logged) {
+            at = std::find(at, m_log.end(), line);
+            ASSERT_NE(at, m_log.end()) << line << "\n" << ::testing::PrintToString(m_log);
+        }
+        for (const std::string& line : m_log) EXPECT_NE(line.rfind("-", 0), 0u) << line;
         EXPECT_EQ(m_log.back(), "出力処理を終了しました。");
     }
 }

@@ -2,6 +2,7 @@
 // stand-in vendor server, marks from the analysis rows, golden bytes of the files written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -203,6 +204,32 @@ TEST_F(MarkExportTest, LineBreaksFromVendorCellsNeverReachAMarkLine) {
     }
     EXPECT_EQ(bytes.substr(0, 42), "KEY001" + std::string(10, ' ') + "1 " + std::string(24, ' '));
     EXPECT_EQ(bytes.substr(94 * 44, 42), expected);
+}
+
+// A damaged old line whose lead byte is followed by a control byte: both bytes become blanks, so
+// the file keeps one CR LF per line.
+TEST_F(MarkExportTest, AControlByteAfterALeadByteIsBlankedInAKeptLine) {
+    showMeeting(1, "2026032206020811");
+    TfPosArr[1][1] = TfPosRec{95, "2026032206020811"};
+    addRow(0, "2026032206020811", "01", {{100, "5"}});
+    const std::string file = tfjv() + "/MY_DATA/UmaMark2/UM262中.DAT";
+    std::filesystem::create_directories(tfjv() + "/MY_DATA/UmaMark2");
+    for (const std::string& pair : {std::string("\x82\r"), std::string("\x82\t"), std::string("\x82\0", 2)}) {
+        SCOPED_TRACE(static_cast<int>(pair[1]));
+        // Inside line 1, and at the end of line 2 just before its CR LF.
+        writeFile(file,
+                  "KEY001\x82\x60" + pair + "AB" + std::string(30, ' ') + "\r\n" + "KEY002" + pair + "\r\n");
+        ASSERT_TRUE(TFJVOutUmaSgn(tfjv(), {"010", "000", "000", "000", "000", "000", "000"}).ok());
+        const std::string bytes = readFile(file);
+        EXPECT_EQ(bytes.size(), 144u * 44u);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 144);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 144);
+        const std::vector<std::string> lines = crlfLines(bytes);
+        ASSERT_EQ(lines.size(), 144u);
+        EXPECT_EQ(lines[0], "KEY001\x82\x60" + std::string(2, ' ') + "AB" + std::string(30, ' '));
+        EXPECT_EQ(lines[1], "KEY002" + std::string(36, ' '));
+        EXPECT_EQ(lines[94], std::string(6, ' ') + "5 " + std::string(34, ' '));
+    }
 }
 
 TEST_F(MarkExportTest, ABadCodeOrRowFailsItsSetAndEarlierSetsStay) {

@@ -33,10 +33,12 @@ protected:
     }
     std::string tfjv() const { return path("TFJV"); }
 
-    void startVendor(std::map<std::string, std::string> switches = {}) {
+    // `dataFolder`: another data folder for the stand-in (empty: its own).
+    void startVendor(std::map<std::string, std::string> switches = {}, const std::string& dataFolder = {}) {
         m_sites.reset();
         sites::SiteOptions options = sites::StandInSites::defaultOptions();
         options.switches = std::move(switches);
+        if (!dataFolder.empty()) options.dataFolder = dataFolder;
         m_sites = std::make_unique<sites::StandInSites>(options);
         ASSERT_TRUE(m_sites->start({sites::Site::VendorData}));
         ASSERT_TRUE(m_sites->writeSysHost(IniFilePath(), false));

@@ -41,6 +41,10 @@ public:
         }
     }
 
+    // Names the page the next fetches ask for in the chain's own error lines, e.g. "レース
+    // 2026032206020811、馬連オッズのレースのページ" (empty: the lines name no page).
+    void setPage(std::string page) { m_page = std::move(page); }
+
     // The response of one posted body; nothing after a failed send or a status other than 200.
     const HttpRequest* fetch(std::string_view body) {
         int status = 0;
@@ -52,7 +56,7 @@ public:
             fail(e.what());
         }
         if (status != 200) {
-            fail(cJRA::kHtmlFailed);
+            fail(cJRA::kHtmlFailed, status == 0 ? std::string("応答なし") : "応答 " + std::to_string(status));
             return nullptr;
         }
         return m_request.get();
@@ -66,13 +70,18 @@ public:
     }
 
 private:
-    // Logged under the method's name, unless the holder takes the failure to report it itself.
-    void fail(std::string_view description) {
+    // Logged under the method's name, with the page and `detail` when a page is named, unless the
+    // holder takes the failure (its plain description) to report it itself.
+    void fail(std::string_view description, const std::string& detail = {}) {
         if (m_holder && m_holder->TakeRequestFailure(m_method, std::string(description))) return;
-        LogProcError(m_method, description);
+        std::string where = m_page;
+        if (!where.empty() && !detail.empty()) where += "、" + detail;
+        LogProcError(m_method, where.empty() ? std::string(description)
+                                             : std::string(description) + "（" + where + "）");
     }
 
     std::string m_method;
+    std::string m_page;
     JraEvents* m_holder = nullptr;
     std::unique_ptr<HttpRequest> m_request;
 };
@@ -97,6 +106,7 @@ std::vector<std::string> sendableCodes(std::string_view method, std::vector<std:
 // The constants of one result or odds chain.
 struct cJRA::RaceChain {
     const char* name;
+    const char* pages;  // what the chain's pages show, for its error lines ("馬連オッズ")
     bool infoEntry;
     const char* path;
     const char* firstBody;
@@ -128,6 +138,8 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
         AppLog.TraceLog(chain.name);
 
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs, &m_events);
+    const std::string where = "レース " + *chain.raceKey + "、" + chain.pages + "の";
+    session.setPage(where + "開催一覧のページ");
     const auto first = session.fetchText(chain.firstBody);
     if (!first) return 0;
     const std::vector<std::string> meetings =
@@ -140,6 +152,7 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     }
 
     std::vector<std::string> races;
+    session.setPage(where + "レース一覧のページ");
     for (const std::string& meeting : meetings) {
         if (!MeetingCodeMatches(meeting, *chain.raceKey)) continue;
         const auto page = session.fetchText(CnameBody(meeting));
@@ -151,6 +164,7 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
         if (chain.walk == Walk::FirstMatch) break;
     }
 
+    session.setPage(where + "レースのページ");
     for (const std::string& code : races) {
         if (!RaceCodeChosen(code, *chain.raceKey)) continue;
         const HttpRequest* page = session.fetch(CnameBody(code));
@@ -200,56 +214,58 @@ constexpr const char* kResultFirst = "cname=pw01sli00%2FAF";
 }  // namespace
 
 int16_t cJRA::GetRaceRestAuto() {
-    return walkRaceChain({"GetRaceRestAuto", false, kResultPath, kResultFirst, "pw01srl", "pw01sde", &AutoRaceKey,
-                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRestAuto),
+    return walkRaceChain({"GetRaceRestAuto", "成績・払戻", false, kResultPath, kResultFirst, "pw01srl",
+                          "pw01sde", &AutoRaceKey, Walk::FirstMatch, false,
+                          textEvent(m_events, &JraEvents::SetRaceRestAuto),
                           offEvent(m_events, &JraEvents::SetRaceRestAutoOff)});
 }
 
 int16_t cJRA::GetRaceRest() {
-    return walkRaceChain({"GetRaceRest", true, kResultPath, kResultFirst, "pw01srl", "pw01sde", &CurRaceKey,
-                          Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRest),
+    return walkRaceChain({"GetRaceRest", "成績・払戻", true, kResultPath, kResultFirst, "pw01srl", "pw01sde",
+                          &CurRaceKey, Walk::FirstMatch, false, textEvent(m_events, &JraEvents::SetRaceRest),
                           offEvent(m_events, &JraEvents::SetRaceRestOff)});
 }
 
 int16_t cJRA::GetGridOz3Tan() {
-    return walkRaceChain({"GetGridOz3Tan", false, kOddsPath, kOddsFirst, "pw15orl", "pw158ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Tan),
+    return walkRaceChain({"GetGridOz3Tan", "３連単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw158ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOz3Tan),
                           offEvent(m_events, &JraEvents::SetGridOz3TanOff)});
 }
 
 int16_t cJRA::GetGridOz3Ren() {
-    return walkRaceChain({"GetGridOz3Ren", false, kOddsPath, kOddsFirst, "pw15orl", "pw157ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOz3Ren),
+    return walkRaceChain({"GetGridOz3Ren", "３連複オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw157ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOz3Ren),
                           offEvent(m_events, &JraEvents::SetGridOz3RenOff)});
 }
 
 int16_t cJRA::GetGridOzUmaTan() {
-    return walkRaceChain({"GetGridOzUmaTan", false, kOddsPath, kOddsFirst, "pw15orl", "pw156ou", &CurRaceKey,
-                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaTan),
+    return walkRaceChain({"GetGridOzUmaTan", "馬単オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw156ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaTan),
                           offEvent(m_events, &JraEvents::SetGridOzUmaTanOff)});
 }
 
 int16_t cJRA::GetGridOzWide() {
-    return walkRaceChain({"GetGridOzWide", false, kOddsPath, kOddsFirst, "pw15orl", "pw155ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOzWide),
+    return walkRaceChain({"GetGridOzWide", "ワイドオッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw155ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzWide),
                           offEvent(m_events, &JraEvents::SetGridOzWideOff)});
 }
 
 int16_t cJRA::GetGridOzUmaRen() {
-    return walkRaceChain({"GetGridOzUmaRen", false, kOddsPath, kOddsFirst, "pw15orl", "pw154ou", &CurRaceKey,
-                          Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaRen),
+    return walkRaceChain({"GetGridOzUmaRen", "馬連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw154ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzUmaRen),
                           offEvent(m_events, &JraEvents::SetGridOzUmaRenOff)});
 }
 
 int16_t cJRA::GetGridOzWaku() {
-    return walkRaceChain({"GetGridOzWaku", false, kOddsPath, kOddsFirst, "pw15orl", "pw153ou", &CurRaceKey, Walk::All,
-                          false, oddsEvent(m_events, &JraEvents::SetGridOzWaku),
+    return walkRaceChain({"GetGridOzWaku", "枠連オッズ", false, kOddsPath, kOddsFirst, "pw15orl", "pw153ou",
+                          &CurRaceKey, Walk::All, false, oddsEvent(m_events, &JraEvents::SetGridOzWaku),
                           offEvent(m_events, &JraEvents::SetGridOzWakuOff)});
 }
 
 int16_t cJRA::GetGridOzTanPuku() {
-    return walkRaceChain({"GetGridOzTanPuku", false, kOddsPath, kOddsFirst, "pw15orl", "pw151ou", &CurRaceKey,
-                          Walk::FirstMatch, true, oddsEvent(m_events, &JraEvents::SetGridOzTanPuku),
+    return walkRaceChain({"GetGridOzTanPuku", "単勝・複勝オッズ", false, kOddsPath, kOddsFirst, "pw15orl",
+                          "pw151ou", &CurRaceKey, Walk::FirstMatch, true,
+                          oddsEvent(m_events, &JraEvents::SetGridOzTanPuku),
                           offEvent(m_events, &JraEvents::SetGridOzTanPukuOff)});
 }
 

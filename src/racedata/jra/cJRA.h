@@ -16,11 +16,13 @@ class HttpRequest;
 // its page events on the holder and returns the count of the last list of codes it built; 0 when
 // nothing was found or a request failed. A failed request (transport error, time-out or a status
 // other than 200) is logged as "Method<<description>>" and ends the call with 0 without the Off
-// event; a result or odds walk whose first page names no meeting ends with 0 after its Off event,
-// so that a caller can tell "nothing yet" from a failure. A code holding characters outside the
-// page-code alphabet is never sent (logged and skipped). Result pages are handed over as text decoded from
-// CP932, odds pages as the response bytes. The client keeps nothing between calls; the base address is read
-// from SYS_HOST "JRA" at every call.
+// event; a result or odds walk's line names the race, the page and the answer after the
+// description, e.g. "GetGridOzUmaRen<<HTML の取得に失敗しました。（レース 2026032206020811、
+// 馬連オッズのレースのページ、応答 404）>>". A result or odds walk whose first page names no
+// meeting ends with 0 after its Off event, so that a caller can tell "nothing yet" from a failure. A code
+// holding characters outside the page-code alphabet is never sent (logged and skipped). Result pages are
+// handed over as text decoded from CP932, odds pages as the response bytes. The client keeps nothing between
+// calls; the base address is read from SYS_HOST "JRA" at every call.
 class cJRA : public JraClientApi {
 public:
     explicit cJRA(JraEvents& events);
