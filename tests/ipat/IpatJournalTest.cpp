@@ -86,25 +86,32 @@ TEST_F(IpatJournalTest, PassIsOnDiskBeforeSubmitAndRoundTrips) {
 
 // Which outcomes lock the pass's rows, by race key, bet type, combination and stake.
 TEST_F(IpatJournalTest, OutcomesAndLocks) {
+    // A bought pass locks its bets until its rows are in the purchase list, for another reason.
+    using Lock = IpatJournal::Lock;
     struct Case {
         JournalState state;
-        bool locked;
-    } cases[] = {{JournalState::Submitting, true}, {JournalState::Unknown, true}, {JournalState::Bought, false},
-                 {JournalState::Refused, false},   {JournalState::NotBought, false}};
+        bool saved;
+        Lock lock;
+    } cases[] = {{JournalState::Submitting, false, Lock::MaybeBought}, {JournalState::Unknown, false, Lock::MaybeBought},
+                 {JournalState::Bought, false, Lock::BoughtUnsaved},   {JournalState::Bought, true, Lock::None},
+                 {JournalState::Refused, false, Lock::None},           {JournalState::NotBought, false, Lock::None}};
     for (const auto& c : cases) {
         std::filesystem::remove_all(journal.folder());
         JournalPass p = begun({bet("3", "01－02", "1,200", "7")});
         if (c.state != JournalState::Submitting) {
-            ASSERT_TRUE(journal.settle(p.id, c.state, "", "", error)) << error;
+            ASSERT_TRUE(journal.settle(p.id, c.state, "0042", "2026/03/22 11:00:00", error)) << error;
+        }
+        if (c.saved) {
+            ASSERT_TRUE(journal.saveOnce(p.id, &SaveJournalPass, error)) << error;
         }
         SCOPED_TRACE(JournalStateName(c.state));
-        EXPECT_EQ(journal.isLocked(kRace, "3", "01－02", "1200"), c.locked);
+        EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "1200"), c.lock);
         // Ｎｏ does not matter; another stake, type, combination or race does.
         EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "1100"));
         EXPECT_FALSE(journal.isLocked(kRace, "4", "01－02", "1200"));
         EXPECT_FALSE(journal.isLocked(kRace, "3", "01－03", "1200"));
         EXPECT_FALSE(journal.isLocked("2026032206020812", "3", "01－02", "1200"));
-        EXPECT_EQ(journal.unknown(kRace).size(), c.locked ? 1u : 0u);
+        EXPECT_EQ(journal.unknown(kRace).size(), c.lock == Lock::MaybeBought ? 1u : 0u);
     }
 }
 
@@ -115,7 +122,7 @@ TEST_F(IpatJournalTest, AnswersReleaseOrSaveAndNeedDigits) {
     EXPECT_FALSE(journal.answer(p.id, true, "", "2026/03/22 11:00:00", error));
     EXPECT_TRUE(journal.isLocked(kRace, "3", "01－02", "200"));
     ASSERT_TRUE(journal.answer(p.id, true, "0042", "2026/03/22 11:00:00", error)) << error;
-    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "200"));
+    EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "200"), IpatJournal::Lock::BoughtUnsaved);
     // An answered pass is not asked again.
     EXPECT_FALSE(journal.answer(p.id, false, "", "", error));
     JournalPass q = begun({bet("3", "01－05", "200", "2")});
@@ -124,6 +131,7 @@ TEST_F(IpatJournalTest, AnswersReleaseOrSaveAndNeedDigits) {
     EXPECT_FALSE(journal.isLocked(kRace, "3", "01－05", "200"));
     std::vector<std::string> errors;
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "200"));
     const auto rows = listRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kReceipt], "0042");
@@ -235,8 +243,9 @@ TEST_F(IpatJournalTest, FilesNotWrittenByTheJournalAreSetAside) {
         {"20260322110000-999.pass", withId("20260322110000-998")},
     };
     for (const auto& c : cases) writeFile(journal.folder() + "/" + c.name, c.text);
-    // Before recovery, none of them locks its bets or counts as a pass.
-    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "100"));
+    // Before recovery, none of them locks its bets (the original does, bought and not saved) or
+    // counts as a pass.
+    EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "100"), IpatJournal::Lock::BoughtUnsaved);
     EXPECT_EQ(journal.passes().size(), 1u);
 
     std::vector<std::string> errors;
@@ -341,10 +350,12 @@ TEST_F(IpatJournalTest, PerBetAnswer) {
     ASSERT_EQ(read.released.size(), 1u);
     EXPECT_EQ(read.released[0].kumi(), "01－03");
     EXPECT_EQ(read.totalYen, 400);
-    for (const char* kumi : {"01－02", "01－03", "01－04"}) EXPECT_FALSE(journal.isLocked(kRace, "3", kumi, "100"));
+    for (const char* kumi : {"01－03", "01－04"}) EXPECT_FALSE(journal.isLocked(kRace, "3", kumi, "100"));
     EXPECT_FALSE(journal.isLocked(kRace, "3", "01－03", "200"));
+    EXPECT_TRUE(journal.isLocked(kRace, "3", "01－04", "300"));  // bought, not yet in the list
     std::vector<std::string> errors;
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－04", "300"));
     const auto rows = listRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][kKumi], "01－02");

@@ -127,9 +127,7 @@ protected:
         checkTexts.clear();
         questionTimes.clear();
         offeredReceipt.clear();
-        SetBetChooser([this](const std::string& text, const std::vector<std::string>& lines, const std::string& receipt) {
-            return chooseBets(text, lines, receipt);
-        });
+        SetBetChooser([this](const BetQuestion& q) { return chooseBets(q); });
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -185,7 +183,12 @@ protected:
         return dflt;
     }
     // The per-bet question: the bets of the purchase the list does not hold yet are ticked.
-    BetChoice chooseBets(const std::string& text, const std::vector<std::string>& lines, const std::string& receipt) {
+    BetChoice chooseBets(const BetQuestion& q) {
+        const std::string& text = q.text;
+        const std::vector<std::string>& lines = q.bets;
+        const std::string& receipt = q.receipt;
+        betQuestions.push_back(q);
+        if (tickAnswer) return tickAnswer(q);
         ++questions;
         questionTexts.push_back(text);
         questionTimes.push_back(static_cast<long long>(std::time(nullptr)));
@@ -272,6 +275,9 @@ protected:
     std::vector<std::string> questionTexts, checkTexts;
     std::vector<long long> questionTimes;
     std::string offeredReceipt;
+    std::vector<BetQuestion> betQuestions;
+    // When set, answers the per-bet question in place of the ledger.
+    std::function<BetChoice(const BetQuestion&)> tickAnswer;
     QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
                             kVoteTimeouts};
 };
