@@ -123,6 +123,10 @@ protected:
         answerUnknown = true;
         sayNotBought = false;
         confirmNotBought = true;
+        allBought = true;
+        answerReceipt.clear();
+        tickAnswer = {};
+        betQuestions.clear();
         questionTexts.clear();
         checkTexts.clear();
         questionTimes.clear();
@@ -167,7 +171,7 @@ protected:
             questionTimes.push_back(static_cast<long long>(std::time(nullptr)));
             if (!answerUnknown) return mb::kResultCancel;
             if (sayNotBought) return mb::kResultNo;
-            const std::string receipt = unrecordedPurchase();
+            const std::string receipt = answerReceipt.empty() ? unrecordedPurchase() : answerReceipt;
             if (receipt.empty()) return mb::kResultNo;
             input.setNextAnswer(receipt);
             return mb::kResultYes;
@@ -175,7 +179,7 @@ protected:
         // Answered from the ledger, a purchase is always of the whole pass here (a receipt that
         // counted fewer bets is answered per bet).
         if (text.rfind("この投票の", 0) == 0 && text.find("すべてが購入されていましたか？") != std::string::npos)
-            return mb::kResultYes;
+            return allBought ? mb::kResultYes : mb::kResultNo;
         if (text.find("本当に購入されていなかったとして") != std::string::npos) {
             checkTexts.push_back(text);
             return confirmNotBought ? mb::kResultYes : mb::kResultNo;
@@ -184,11 +188,15 @@ protected:
     }
     // The per-bet question: the bets of the purchase the list does not hold yet are ticked.
     BetChoice chooseBets(const BetQuestion& q) {
+        betQuestions.push_back(q);
+        if (tickAnswer) return tickAnswer(q);
+        return ledgerChoice(q);
+    }
+    // The per-bet answer from the ledger's truth.
+    BetChoice ledgerChoice(const BetQuestion& q) {
         const std::string& text = q.text;
         const std::vector<std::string>& lines = q.bets;
         const std::string& receipt = q.receipt;
-        betQuestions.push_back(q);
-        if (tickAnswer) return tickAnswer(q);
         ++questions;
         questionTexts.push_back(text);
         questionTimes.push_back(static_cast<long long>(std::time(nullptr)));
@@ -272,6 +280,8 @@ protected:
     bool answerUnknown = true;
     bool sayNotBought = false;      // "not bought" whatever the ledger says
     bool confirmNotBought = true;   // the second confirmation of "not bought"
+    bool allBought = true;          // "were all bets of the pass bought?"
+    std::string answerReceipt;      // "bought" with this receipt, whatever the ledger says
     std::vector<std::string> questionTexts, checkTexts;
     std::vector<long long> questionTimes;
     std::string offeredReceipt;

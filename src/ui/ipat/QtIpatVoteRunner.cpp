@@ -324,6 +324,8 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         return false;
     }
     AskUnknown(raceKey, records);
+    // What the answers bought is kept first: a pass written to the list locks nothing.
+    keep();
     std::vector<JournalBet> rows;
     int maybeBought = 0, boughtUnsaved = 0;
     for (IpatVoteRec& rec : records) {
@@ -336,8 +338,6 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         ++(lock == IpatJournal::Lock::BoughtUnsaved ? boughtUnsaved : maybeBought);
     }
     m_outcome.leftOut(maybeBought + boughtUnsaved);
-    // What the answers bought is kept before anything else is shown.
-    keep();
     if (maybeBought > 0) {
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kLocked);
