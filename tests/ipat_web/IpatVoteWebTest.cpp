@@ -154,6 +154,10 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         questions = 0;
         Suite().ipat->set(f.name, f.value);
         vote();
+        // Right after the failing vote: the rows shown voted are the file's, bought on the site.
+        EXPECT_EQ(60 - unvotedRows(), static_cast<int>(listFile().size()));
+        for (const auto& b : listBets())
+            EXPECT_NE(std::find(ledgerBets().begin(), ledgerBets().end(), b), ledgerBets().end());
         if (f.beforeSubmit) {
             EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
             EXPECT_EQ(unvotedRows(), 60);

@@ -18,6 +18,7 @@
 #include <QLabel>
 
 #include "ui/ipat/frmIpatBets.h"
+#include "ui/ipat/QtIpatVoteRunner.h"
 #include "ui/ipat/frmIpatDlg.h"
 
 namespace kestrova::test {
@@ -125,6 +126,25 @@ TEST(IpatDlgTest, PerBetQuestion) {
     EXPECT_EQ(again.list()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.list()->item(2)->checkState(), Qt::Checked);
     EXPECT_EQ(again.countLine()->text().toStdString(), "送信 3件　チェック 2件");
+}
+
+// The balance page's figures in the question: a rise, none, or a fall that cannot be compared
+// (never a negative rise), each adding that purchases made elsewhere on the account count as well.
+TEST(IpatVoteTextTest, BalanceEvidenceWording) {
+    struct Case {
+        long long unexplained;
+        const char* line;
+    } cases[] = {
+        {1200, "IPATの当日購入額は、この投票で確認済みの購入のほかに 1,200円 増えています（この投票の合計 3,000円）。"},
+        {0, "IPATの当日購入額は、この投票で確認済みの購入のほかには増えていません（0円、この投票の合計 3,000円）。"},
+        {-500, "IPATの当日購入額は、この投票で確認済みの購入を差し引くと投票前より 500円 減っていて、比べられませんでした"
+               "（この投票の合計 3,000円）。"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = EvidenceText({c.unexplained, 3000});
+        EXPECT_EQ(text, std::string(c.line) + "\r\n" + ipat_vote_text::kBalanceElsewhere);
+        EXPECT_EQ(text.find("-"), std::string::npos);
+    }
 }
 
 }  // namespace
