@@ -156,8 +156,8 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         vote();
         // Right after the failing vote: the rows shown voted are the file's, bought on the site.
         EXPECT_EQ(60 - unvotedRows(), static_cast<int>(listFile().size()));
-        for (const auto& b : listBets())
-            EXPECT_NE(std::find(ledgerBets().begin(), ledgerBets().end(), b), ledgerBets().end());
+        const auto onSite = ledgerBets(), inFile = listBets();
+        EXPECT_TRUE(std::includes(onSite.begin(), onSite.end(), inFile.begin(), inFile.end()));
         if (f.beforeSubmit) {
             EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
             EXPECT_EQ(unvotedRows(), 60);
