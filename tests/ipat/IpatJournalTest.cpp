@@ -45,6 +45,21 @@ JournalPass pass(std::vector<JournalBet> bets) {
     return p;
 }
 
+// The rows a bought pass has in the bet window once marked voted and waiting to be saved ("1").
+Grid windowRowsOf(const JournalPass& p) {
+    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
+    for (size_t k = 0; k < p.bets.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
+        grid.setText(r, kVoteState, "1");
+        grid.setText(r, kVoteMark, "済");
+        grid.setText(r, kAccount, p.acctNo);
+        grid.setText(r, kReceipt, p.receipt);
+        grid.setText(r, kVoteTime, p.time);
+    }
+    return grid;
+}
+
 class IpatJournalTest : public Sandbox {
 protected:
     void SetUp() override {
@@ -374,19 +389,6 @@ TEST_F(IpatJournalTest, PerBetAnswer) {
 // A pass bought and not saved, whose rows the bet window still holds at "1": whichever of the
 // journal's recovery and the window's own save writes first, the rows are in the list once.
 TEST_F(IpatJournalTest, RowsOfABoughtPassReachTheListOnce) {
-    auto windowRows = [](const JournalPass& p) {
-        Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
-        for (size_t k = 0; k < p.bets.size(); ++k) {
-            const int r = static_cast<int>(k) + 1;
-            for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
-            grid.setText(r, kVoteState, "1");
-            grid.setText(r, kVoteMark, "済");
-            grid.setText(r, kAccount, p.acctNo);
-            grid.setText(r, kReceipt, p.receipt);
-            grid.setText(r, kVoteTime, p.time);
-        }
-        return grid;
-    };
     for (bool recoveryFirst : {true, false}) {
         SCOPED_TRACE(recoveryFirst ? "recovery first" : "the window first");
         std::filesystem::remove_all(journal.folder());
@@ -398,7 +400,7 @@ TEST_F(IpatJournalTest, RowsOfABoughtPassReachTheListOnce) {
         JournalPass p = begun({bet("3", "01－02", "100", "2"), bet("3", "01－02", "100", "3"), bet("5", "02→01", "300", "4")});
         ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0061", "2026/03/22 11:01:00", error));
         ASSERT_TRUE(journal.find(p.id, p));
-        Grid grid = windowRows(p);
+        Grid grid = windowRowsOf(p);
         std::vector<std::string> errors;
         if (recoveryFirst) {
             EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
@@ -459,16 +461,7 @@ using VoteOutcomeTest = IpatJournalTest;
 // The bet window's rows of a bought pass, written to the purchase list.
 bool writeWindowRows(const JournalPass& p, int* calls) {
     ++*calls;
-    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
-    for (size_t k = 0; k < p.bets.size(); ++k) {
-        const int r = static_cast<int>(k) + 1;
-        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
-        grid.setText(r, kVoteState, "1");
-        grid.setText(r, kVoteMark, "済");
-        grid.setText(r, kAccount, p.acctNo);
-        grid.setText(r, kReceipt, p.receipt);
-        grid.setText(r, kVoteTime, p.time);
-    }
+    Grid grid = windowRowsOf(p);
     return VoteGridToCsv(kRace, grid);
 }
 

@@ -35,20 +35,6 @@ protected:
             return answer(text, r);
         };
     }
-    void siteNormal() {
-        Suite().ipat->resetSwitches();
-        Suite().ipat->set("now", "11:00");
-        IpatAnNo = IpatStandIn::kAnNo;
-    }
-    void finishAndProve(size_t rows, int rounds = 3) {
-        answerReceipt.clear();
-        for (int round = 0; round < rounds && unvotedRows() > 0; ++round) vote();
-        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
-        EXPECT_EQ(ledgerBets(), listBets());
-        EXPECT_EQ(listFile().size(), rows);
-        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
-        EXPECT_FALSE(IpatBusy::active());
-    }
     // Rows first..last (1-based) show "済" with the receipt.
     void expectVoted(int first, int last, const std::string& receipt) {
         for (int r = first; r <= last; ++r) {

@@ -163,14 +163,8 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
             EXPECT_EQ(unvotedRows(), 60);
             EXPECT_EQ(questions, 0);
         }
-        Suite().ipat->resetSwitches();
-        Suite().ipat->set("now", "11:00");
-        for (int round = 0; round < 3 && unvotedRows() > 0; ++round) vote();
-        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
-        EXPECT_EQ(ledgerBets(), listBets());
-        EXPECT_EQ(listFile().size(), 60u);
-        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
-        EXPECT_FALSE(IpatBusy::active());
+        siteNormal();
+        finishAndProve(60);
         TearDown();
     }
 }

@@ -232,6 +232,23 @@ protected:
         return "";
     }
     void fill(const std::vector<Bet>& bets) { FillVoteGrid(grid, kRace, bets); }
+    // The site as SetUp leaves it, and the account's own PIN.
+    void siteNormal() {
+        Suite().ipat->resetSwitches();
+        Suite().ipat->set("now", "11:00");
+        IpatAnNo = IpatStandIn::kAnNo;
+    }
+    // Votes until nothing is left (at most `rounds` more votes), then the ledger proof: the
+    // ledger's bets are the purchase-list file's rows and nothing was bought twice.
+    void finishAndProve(size_t rows, int rounds = 3) {
+        answerReceipt.clear();
+        for (int round = 0; round < rounds && unvotedRows() > 0; ++round) vote();
+        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(ledgerBets(), listBets());
+        EXPECT_EQ(listFile().size(), rows);
+        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
+        EXPECT_FALSE(IpatBusy::active());
+    }
     void vote() {
         area.cmdIpatGo_Click(runner);
         flush();

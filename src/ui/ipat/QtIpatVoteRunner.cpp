@@ -227,6 +227,17 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
+        // Its rows are in the purchase list under its receipt already: bought, nothing to ask.
+        const std::vector<bool> held = pass.receipt.empty() ? std::vector<bool>() : JournalBetsInList(pass);
+        if (!held.empty() && std::find(held.begin(), held.end(), false) == held.end()) {
+            std::string error;
+            if (m_journal.answer(pass.id, true, pass.receipt, VoteTimeText(), error)) {
+                AppLog.InfoLog("frmIpatBr:AskUnknown " + pass.id + " is in the purchase list under its receipt");
+                m_outcome.bought(pass.id);
+                continue;
+            }
+            AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
+        }
         std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
                               yen(pass.totalYen) + "　送信 " + pass.submitted;
         if (pass.receiptCount >= 0)
