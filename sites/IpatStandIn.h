@@ -46,6 +46,8 @@ namespace kestrova::sites {
 //                     finished, cut short, has no div.h2, has no bet count, carries the limit
 //                     text as well, states K bets fewer, has a line break before its time
 //   receipt_delay=MS  the purchase is held MS milliseconds, then recorded and answered
+//   receipt_hang_from=K  from the K-th purchase on, the purchase is recorded and its receipt page
+//                     is never finished (as receipt_hang)
 //
 // The account the site accepts is kInetId, kKanyuNo, kAnNo, kParsNo.
 class IpatStandIn {

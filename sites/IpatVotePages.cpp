@@ -278,6 +278,13 @@ std::string timeOfDay(IpatStandIn& state) {
     return buf;
 }
 
+// "receipt_hang_from=K": from the K-th purchase on (counted in the ledger, 1-based), the receipt
+// page is never finished, as with receipt_hang; the purchases before it are answered as usual.
+bool hangsFromPurchase(IpatStandIn& state) {
+    const int from = std::atoi(state.value("receipt_hang_from", "0").c_str());
+    return from > 0 && state.ledger().purchases().size() >= static_cast<size_t>(from);
+}
+
 const char* const kLimitText = "購入限度額を超えました。購入金額、購入限度額をご確認ください。";
 
 void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response& res) {
@@ -307,6 +314,7 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
     if (fewer > 0) bought.bets.resize(bought.bets.size() > static_cast<size_t>(fewer) ? bought.bets.size() - fewer : 0);
     const LedgerPurchase purchase = state.ledger().buy(bought, timeOfDay(state));
     if (state.on("receipt_hang")) return sendHung(state, res, "receipt_hang");
+    if (hangsFromPurchase(state)) return sendHung(state, res, "receipt_hang_from");
     if (state.on("receipt_drop")) return sendDropped(res);
     const std::string gap = state.on("receipt_newline") ? "\n        " : " ";
     std::string text = "受付番号：" + purchase.receipt + gap + "受付時刻：" + purchase.time;

@@ -54,8 +54,15 @@ void IpatDriver::RunStep(const char* name, int16_t& result, const std::function<
 void IpatDriver::FailStep(const char* name, const std::string* refusal, const std::string& description) {
     if (refusal) IpatErrMsg = *refusal;
     if (IpatErrMsg.empty()) IpatErrMsg = ipat_text::kDefaultError;
-    MsgInfo(IpatErrMsg);
+    ShowBox(IpatErrMsg);
     AppLog.ErrorLog(std::string(kType) + name + "<<" + description + ">>");
+}
+
+void IpatDriver::ShowBox(const std::string& text) {
+    if (m_boxes)
+        m_boxes(text);
+    else
+        MsgInfo(text);
 }
 
 void IpatDriver::CheckAlive() {

@@ -36,6 +36,8 @@ public:
     // Asked after every wait: false when the window that holds the browser has gone meanwhile;
     // the running step then ends with failure (logged, no box) and touches nothing more.
     void setAliveCheck(std::function<bool()> alive) { m_alive = std::move(alive); }
+    // Where a failing step's box goes; empty (the default): shown at once.
+    void setBoxes(std::function<void(const std::string&)> boxes) { m_boxes = std::move(boxes); }
 
     // Logs in and reads the meetings and sales into `InGrid` (one row of 15 columns when called)
     // and the balance into IpatInfo. IpatErrMsg is cleared first. Refused at once (logged, the grid
@@ -94,8 +96,12 @@ protected:
     void CheckPageOrigin();
     void CheckAlive();
 
+    // Shows a failing step's box, or hands it to the box sink.
+    void ShowBox(const std::string& text);
+
     IpatBrowser& m_browser;
     Timeouts m_timeouts;
+    std::function<void(const std::string&)> m_boxes;
 
     // The account as it was when the driver was made.
     std::string m_inetId, m_kanyuNo, m_anNo, m_parsNo;

@@ -187,6 +187,10 @@ IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFo
 std::string IpatJournal::pathOf(const std::string& id) const { return m_folder + "/" + id + ".pass"; }
 
 bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
+    if (m_writeFault && m_writeFault(pass)) {
+        error = pathOf(pass.id) + ": No space left on device";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     if (ec) {
@@ -332,18 +336,24 @@ std::vector<JournalPass> IpatJournal::unknown(const std::string& raceKey) const 
     return out;
 }
 
-bool IpatJournal::isLocked(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                           const std::string& stake) const {
+IpatJournal::Lock IpatJournal::lockOf(const std::string& raceKey, const std::string& sikiCd,
+                                      const std::string& kumi, const std::string& stake) const {
     std::vector<std::string> damaged;
     const auto all = passes(&damaged);
-    if (!damaged.empty()) return true;
+    if (!damaged.empty()) return Lock::MaybeBought;
     const std::string yen = digitsOf(stake);
+    Lock lock = Lock::None;
     for (const auto& p : all) {
-        if (p.raceKey != raceKey || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) continue;
-        for (const auto& b : p.bets)
-            if (sameBet(b, sikiCd, kumi, yen)) return true;
+        const bool open = p.state == JournalState::Unknown || p.state == JournalState::Submitting;
+        const bool unsaved = p.state == JournalState::Bought && !p.saved;
+        if (p.raceKey != raceKey || (!open && !unsaved)) continue;
+        for (const auto& b : p.bets) {
+            if (!sameBet(b, sikiCd, kumi, yen)) continue;
+            if (open) return Lock::MaybeBought;
+            lock = Lock::BoughtUnsaved;
+        }
     }
-    return false;
+    return lock;
 }
 
 bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {

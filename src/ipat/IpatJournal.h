@@ -87,10 +87,16 @@ public:
     // other file is passed over here and set aside by recover().
     std::vector<JournalPass> passes(std::vector<std::string>* damaged = nullptr) const;
     std::vector<JournalPass> unknown(const std::string& raceKey) const;
-    // True when a bet of that identity is in an Unknown or Submitting pass of the race (so it may
-    // have been bought) or when the journal cannot be read whole.
+    // Why a bet may not be voted now: it is in an Unknown or Submitting pass of the race (it may
+    // have been bought), the journal cannot be read whole, or it is in a pass bought but not yet
+    // written to the race's purchase list (it was bought and will be written).
+    enum class Lock { None, MaybeBought, BoughtUnsaved };
+    Lock lockOf(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                const std::string& stake) const;
     bool isLocked(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                  const std::string& stake) const;
+                  const std::string& stake) const {
+        return lockOf(raceKey, sikiCd, kumi, stake) != Lock::None;
+    }
 
     // Saves a bought pass through `saver` unless it was saved before; true when it is saved now.
     bool saveOnce(const std::string& id, const JournalSaver& saver, std::string& error);
@@ -109,12 +115,16 @@ public:
     // The pass of that id; false when there is none or it cannot be read.
     bool find(const std::string& id, JournalPass& pass) const;
 
+    // Tests: a write of a pass for which `fault` is true fails as a full disk would.
+    void setWriteFault(std::function<bool(const JournalPass&)> fault) { m_writeFault = std::move(fault); }
+
 private:
     bool write(const JournalPass& pass, std::string& error) const;
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;
     std::vector<std::string> m_removed, m_setAside;
+    std::function<bool(const JournalPass&)> m_writeFault;
 };
 
 // True when `name` is a pass id as the journal makes them ("yyyymmddhhmmss-nnn").

@@ -20,7 +20,11 @@ std::string digits(const std::string& s) {
 }  // namespace
 
 namespace {
-bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
+// Which bets of the pass the race's purchase list holds already: a row of the same bet type,
+// combination and stake under the pass's account and receipt (IPAT's receipt numbers are one
+// purchase's of that account on that day; the time is not compared, a row written by the bet
+// window and the user's later answer may differ in it). Each row answers for one bet.
+bool rowsInList(const JournalPass& pass, std::vector<bool>& held, std::string& error) {
     using namespace kaime;
     using Key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
     std::vector<PurchaseRecord::Fields> records;
@@ -29,17 +33,24 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
                                            damaged, error);
     if (read == ListFile::Read::Failed) return false;
     std::map<Key, int> present;
-    for (const auto& r : records)
-        ++present[{r[kSikiCd], r[kKumi], digits(r[kStake]), r[kReceipt], r[kVoteTime]}];
-
-    std::vector<const JournalBet*> missing;
+    for (const auto& r : records) ++present[{r[kSikiCd], r[kKumi], digits(r[kStake]), r[kAccount], r[kReceipt]}];
+    held.clear();
     for (const auto& b : pass.bets) {
-        auto it = present.find({b.sikiCd(), b.kumi(), b.stake(), pass.receipt, pass.time});
-        if (it != present.end() && it->second > 0)
-            --it->second;
-        else
-            missing.push_back(&b);
+        auto it = present.find({b.sikiCd(), b.kumi(), b.stake(), pass.acctNo, pass.receipt});
+        const bool found = !pass.receipt.empty() && it != present.end() && it->second > 0;
+        if (found) --it->second;
+        held.push_back(found);
     }
+    return true;
+}
+
+bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
+    using namespace kaime;
+    std::vector<bool> held;
+    if (!rowsInList(pass, held, error)) return false;
+    std::vector<const JournalBet*> missing;
+    for (size_t k = 0; k < pass.bets.size(); ++k)
+        if (!held[k]) missing.push_back(&pass.bets[k]);
     if (missing.empty()) return true;
     if (!append) {
         error = std::to_string(missing.size()) + " rows of the pass are not in the purchase list yet";
@@ -68,5 +79,12 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
 bool SaveJournalPass(const JournalPass& pass, std::string& error) { return saveMissing(pass, true, error); }
 
 bool JournalPassInList(const JournalPass& pass, std::string& error) { return saveMissing(pass, false, error); }
+
+std::vector<bool> JournalBetsInList(const JournalPass& pass) {
+    std::vector<bool> held;
+    std::string error;
+    if (!rowsInList(pass, held, error)) held.assign(pass.bets.size(), false);
+    return held;
+}
 
 }  // namespace kestrova

@@ -99,6 +99,14 @@ bool IpatVoteDriver::BackToMenu() {
 }
 
 std::optional<long long> IpatVoteDriver::ReadDayPurchase() {
+    // A failed log-in here only costs the figures: its box is logged, not shown.
+    auto boxes = std::move(m_boxes);
+    m_boxes = [](const std::string& text) { AppLog.WarnLog(std::string(kType) + "IpatZandaka<<" + text + ">>"); };
+    struct Restore {
+        std::function<void(const std::string&)>& sink;
+        std::function<void(const std::string&)> saved;
+        ~Restore() { sink = std::move(saved); }
+    } restore{m_boxes, std::move(boxes)};
     try {
         if (!BackToMenu()) return std::nullopt;
         SubmitAndWait(ipat_script::FillAndSubmit("IpatZandaka:FORM0", "FORM0", "", "", SiteAddress("/pw_090_i.cgi"),
@@ -160,7 +168,7 @@ void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& resul
         IpatErrMsg = ipat_text::kVoteRefused;
         description = e.what();
     }
-    MsgInfo(IpatErrMsg);
+    ShowBox(IpatErrMsg);
     AppLog.ErrorLog(std::string(kType) + "IpatVoteMenu<<" + IpatErrMsg + ">>");
     AppLog.ErrorLog(std::string(kType) + failedStep + "<<" + description + ">>");
 }
@@ -268,9 +276,12 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
     switch (outcome) {
         case Outcome::Bought:
             AppLog.InfoLog(std::string(kType) + "IpatVoteEnd " + IpatRcptText);
-            if (!m_journal.settle(pass.id, JournalState::Bought, receipt, time, error))
+            if (!m_journal.settle(pass.id, JournalState::Bought, receipt, time, error)) {
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
+                if (m_outcome) m_outcome->journalFailed(pass.id, receipt, time, error);
+            }
             m_bought.push_back(pass.id);
+            if (m_outcome) m_outcome->bought(pass.id);
             m_boughtYen += total;
             for (size_t i : m_pass) {
                 list[i].VoteStat = 9;
@@ -283,8 +294,10 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
             m_journal.settle(pass.id, JournalState::Refused, "", time, error);
             throw StepRefusal(ipat_text::kLimitMessage, "");
         case Outcome::Unknown:
-            if (!m_journal.settle(pass.id, JournalState::Unknown, "", time, error))
+            if (!m_journal.settle(pass.id, JournalState::Unknown, "", time, error)) {
+                // Still "submitting" on disk, which locks its rows the same way.
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
+            }
             if (counted >= 0 && !m_journal.noteReceipt(pass.id, receipt, counted, error))
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
             m_unknown.push_back(pass.id);
@@ -328,8 +341,9 @@ void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Jo
             if (!ok) return;
             IpatVoteEnd(list, rows, ok);
             if (!ok) return;
+            // Complete once nothing is pending: records left out of the vote (locked) stay at -1.
             bool all = true;
-            for (const auto& r : list) all = all && r.VoteStat == 9;
+            for (const auto& r : list) all = all && r.VoteStat != 0;
             if (all || m_settings.confirm()) {
                 IpatVoteOK = -1;
                 return;

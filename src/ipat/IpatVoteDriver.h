@@ -10,6 +10,7 @@
 #include "ipat/IpatDriver.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatVoteScripts.h"
+#include "ipat/VoteOutcome.h"
 #include "purchase/IpatVoteRec.h"
 
 namespace kestrova {
@@ -37,6 +38,12 @@ public:
     // Waits out the settle time of a pass whose outcome is unknown, once its request has been
     // ended: IPAT may still record a purchase it received. Without it nothing waits.
     void setSettle(std::function<void(const JournalPass&)> settle) { m_settle = std::move(settle); }
+    // The vote's outcome record: told each pass bought and each failed journal write, and given
+    // every box of a failing step (shown once what was bought is kept). Null: boxes show at once.
+    void setOutcome(VoteOutcome* outcome) {
+        m_outcome = outcome;
+        if (outcome) setBoxes([outcome](const std::string& text) { outcome->report(text); });
+    }
 
     // What IPAT's own balance page said about a pass whose outcome is unknown: how much the day's
     // purchases rose during this vote beyond the passes known bought, read after the settle time.
@@ -48,7 +55,8 @@ public:
     const std::map<std::string, BalanceEvidence>& evidence() const { return m_evidence; }
 
     // Votes the records whose VoteStat is 0. `rows` holds each record's purchase-list row (26
-    // cells), in the same order, for the journal. IpatVoteOK -1 when every pass succeeded.
+    // cells), in the same order, for the journal. IpatVoteOK -1 when every pass succeeded and
+    // nothing is left pending (records left out at -1 do not count).
     void BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows);
 
     // One pass: opens the vote page and enters up to 50 pending records (VoteStat 0 to -1).
@@ -83,6 +91,7 @@ private:
     IpatVoteSettings m_settings;
     std::function<void()> m_confirmShown;
     std::function<void(const JournalPass&)> m_settle;
+    VoteOutcome* m_outcome = nullptr;
     std::optional<long long> m_dayBefore;  // the day's purchases before the first pass
     long long m_boughtYen = 0;             // bought by this vote's passes
     std::map<std::string, BalanceEvidence> m_evidence;

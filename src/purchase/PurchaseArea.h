@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,18 @@ public:
 class IpatVoteRunner {
 public:
     virtual ~IpatVoteRunner() = default;
-    // Runs the vote. False when it ended before anything could have been bought (voting hours,
-    // log-in refused: the runner told the user); the rows are then left unchanged.
+    // Runs the vote. False when it ended with a failure (the runner reports it in finish()).
+    // Records accepted before the failure stay at 9 and are kept all the same.
     virtual bool run(std::vector<IpatVoteRec>& records) = 0;
     // Told just before run(): the purchase list the records come from (read only).
     virtual void listOfVote(const Grid& /*list*/) {}
-    // After the accepted bets are written back and saved (`saved` false when the save failed):
-    // the completion message, the side panel, the contest offer, closing the IPAT windows.
+    // Told just before run(): how the bet window keeps the records accepted so far (marks their
+    // rows "済" and writes them to the race's purchase-list file; false when the write failed).
+    // The runner calls it before any box it shows once something may have been bought.
+    virtual void writeBackWith(std::function<bool()> /*writeBack*/) {}
+    // On every end of the vote, whatever ended it, once the accepted bets are written back and
+    // saved (`saved` false when the save failed): the boxes that report the end, the completion
+    // message, the side panel, the contest offer, closing the IPAT windows.
     virtual void finish(bool saved) = 0;
 };
 
@@ -167,6 +173,25 @@ private:
     void loadTotals();
     // Checks the rows to be voted; shows the refusal and returns false when one is not votable.
     bool checkVotable(const std::vector<int>& rows) const;
+    // Marks the rows of the records accepted so far (IpatVoteList at 9) that are not marked yet and
+    // writes the voted rows to the race's purchase-list file; false when the write failed (shown
+    // once a vote).
+    bool writeBackVoted();
+    // A vote from its start to its end, on every return: the window counts as voting meanwhile;
+    // at the end what the vote accepted is written back, then the runner reports.
+    class VoteEnd {
+    public:
+        VoteEnd(PurchaseArea& area, IpatVoteRunner& runner) : m_area(area), m_runner(runner) {
+            m_area.m_voteBusy = true;
+        }
+        ~VoteEnd();
+        VoteEnd(const VoteEnd&) = delete;
+        VoteEnd& operator=(const VoteEnd&) = delete;
+
+    private:
+        PurchaseArea& m_area;
+        IpatVoteRunner& m_runner;
+    };
 
     PurchaseHost& m_host;
     OddsGridSource& m_odds;
@@ -178,6 +203,7 @@ private:
     int m_sortOzMode = 0;
     int m_sortSikiMode = 0;
     bool m_voteBusy = false;
+    bool m_notSavedShown = false;
 };
 
 }  // namespace kestrova

@@ -27,18 +27,6 @@ const char* const kNotSaved =
     "投票は受け付けられましたが、投票済の買い目を保存できませんでした。\r\n"
     "保存できるまで、このレースの買い目はそのまま残ります。";
 
-// Sets the vote flag for a scope, also when the scope ends early.
-class BusyFlag {
-public:
-    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyFlag() { m_flag = false; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 // Marks a row as voted: state "1", the vote mark on light cyan, no delete tick, who/what/when.
 void markVoted(Grid& g, int r, const char* mark, const std::string& acct, const std::string& receipt,
                const std::string& time) {
@@ -137,44 +125,65 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
         }
         IpatVoteCount = static_cast<int32_t>(IpatVoteList.size());
 
-        bool saved = true;
-        {
-            BusyFlag busy(m_voteBusy);
-            runner.listOfVote(m_grid);
-            if (!runner.run(IpatVoteList)) {
-                SetMousePointer(1);
-                return;
-            }
-            int marked = 0;
-            {
-                RedrawPause pause(m_grid);
-                for (const IpatVoteRec& rec : IpatVoteList) {
-                    if (rec.VoteStat != 9) continue;
-                    for (int r = 1; r < m_grid.rows(); ++r) {
-                        if (m_grid.text(r, kNo) != rec.ListNo) continue;
-                        markVoted(m_grid, r, "済", rec.AcctNo, rec.UkeNo, rec.VoteTime);
-                        ++marked;
-                        break;
-                    }
-                }
-                GridKaimeLstAdj();
-            }
-            const std::string key = IpatVoteList.front().RaceKey;
-            if (marked > 0 && !VoteGridToCsv(key, m_grid)) {
-                saved = false;
-                SetMousePointer(1);
-                MsgError(kNotSaved);
-            }
-            int32_t found = 0;
-            VoteCsvToGrid(key, m_grid, found, 1);
-            m_host.drawBuyInsButton(found != 0);
-            IpatVoteList.clear();
-            IpatVoteCount = 0;
-            GridKaimeLstAdj();
-            SetMousePointer(1);
-        }
-        runner.finish(saved);
+        m_notSavedShown = false;
+        // Whatever ends the vote (a failure, a cancel, a run-time error), what it bought is kept
+        // before the runner reports the end.
+        VoteEnd end(*this, runner);
+        runner.listOfVote(m_grid);
+        runner.writeBackWith([this] { return writeBackVoted(); });
+        runner.run(IpatVoteList);
     });
+}
+
+bool PurchaseArea::writeBackVoted() {
+    if (IpatVoteList.empty()) return true;
+    {
+        RedrawPause pause(m_grid);
+        for (const IpatVoteRec& rec : IpatVoteList) {
+            if (rec.VoteStat != 9) continue;
+            for (int r = 1; r < m_grid.rows(); ++r) {
+                if (m_grid.text(r, kNo) != rec.ListNo) continue;
+                // Marked by an earlier write-back of this vote: written already, or waiting.
+                if (Trim(m_grid.text(r, kVoteMark)).empty())
+                    markVoted(m_grid, r, "済", rec.AcctNo, rec.UkeNo, rec.VoteTime);
+                break;
+            }
+        }
+        GridKaimeLstAdj();
+    }
+    bool waiting = false;
+    for (int r = 1; r < m_grid.rows(); ++r) waiting = waiting || m_grid.text(r, kVoteState) == "1";
+    const std::string key = IpatVoteList.front().RaceKey;
+    if (waiting && !VoteGridToCsv(key, m_grid)) {
+        if (!m_notSavedShown) {
+            m_notSavedShown = true;
+            SetMousePointer(1);
+            MsgError(kNotSaved);
+        }
+        return false;
+    }
+    return true;
+}
+
+PurchaseArea::VoteEnd::~VoteEnd() {
+    try {
+        const bool saved = m_area.writeBackVoted();
+        if (!IpatVoteList.empty()) {
+            int32_t found = 0;
+            VoteCsvToGrid(IpatVoteList.front().RaceKey, m_area.m_grid, found, 1);
+            m_area.m_host.drawBuyInsButton(found != 0);
+        }
+        IpatVoteList.clear();
+        IpatVoteCount = 0;
+        m_area.GridKaimeLstAdj();
+        SetMousePointer(1);
+        m_area.m_voteBusy = false;
+        m_runner.finish(saved);
+    } catch (const std::exception& e) {
+        m_area.m_voteBusy = false;
+        AppLog.ErrorLog(std::string("frmKaime:cmdIpatGo_Click<<") + e.what() + ">>");
+        SetMousePointer(1);
+    }
 }
 
 void PurchaseArea::cmdIpatSim_Click() {

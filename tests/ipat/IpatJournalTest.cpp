@@ -9,6 +9,7 @@
 #include "core/Options.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat/VoteOutcome.h"
 #include "core/Grid.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -42,6 +43,21 @@ JournalPass pass(std::vector<JournalBet> bets) {
     p.bets = std::move(bets);
     for (const auto& b : p.bets) p.totalYen += std::atoll(b.stake().c_str());
     return p;
+}
+
+// The rows a bought pass has in the bet window once marked voted and waiting to be saved ("1").
+Grid windowRowsOf(const JournalPass& p) {
+    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
+    for (size_t k = 0; k < p.bets.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
+        grid.setText(r, kVoteState, "1");
+        grid.setText(r, kVoteMark, "済");
+        grid.setText(r, kAccount, p.acctNo);
+        grid.setText(r, kReceipt, p.receipt);
+        grid.setText(r, kVoteTime, p.time);
+    }
+    return grid;
 }
 
 class IpatJournalTest : public Sandbox {
@@ -86,25 +102,32 @@ TEST_F(IpatJournalTest, PassIsOnDiskBeforeSubmitAndRoundTrips) {
 
 // Which outcomes lock the pass's rows, by race key, bet type, combination and stake.
 TEST_F(IpatJournalTest, OutcomesAndLocks) {
+    // A bought pass locks its bets until its rows are in the purchase list, for another reason.
+    using Lock = IpatJournal::Lock;
     struct Case {
         JournalState state;
-        bool locked;
-    } cases[] = {{JournalState::Submitting, true}, {JournalState::Unknown, true}, {JournalState::Bought, false},
-                 {JournalState::Refused, false},   {JournalState::NotBought, false}};
+        bool saved;
+        Lock lock;
+    } cases[] = {{JournalState::Submitting, false, Lock::MaybeBought}, {JournalState::Unknown, false, Lock::MaybeBought},
+                 {JournalState::Bought, false, Lock::BoughtUnsaved},   {JournalState::Bought, true, Lock::None},
+                 {JournalState::Refused, false, Lock::None},           {JournalState::NotBought, false, Lock::None}};
     for (const auto& c : cases) {
         std::filesystem::remove_all(journal.folder());
         JournalPass p = begun({bet("3", "01－02", "1,200", "7")});
         if (c.state != JournalState::Submitting) {
-            ASSERT_TRUE(journal.settle(p.id, c.state, "", "", error)) << error;
+            ASSERT_TRUE(journal.settle(p.id, c.state, "0042", "2026/03/22 11:00:00", error)) << error;
+        }
+        if (c.saved) {
+            ASSERT_TRUE(journal.saveOnce(p.id, &SaveJournalPass, error)) << error;
         }
         SCOPED_TRACE(JournalStateName(c.state));
-        EXPECT_EQ(journal.isLocked(kRace, "3", "01－02", "1200"), c.locked);
+        EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "1200"), c.lock);
         // Ｎｏ does not matter; another stake, type, combination or race does.
         EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "1100"));
         EXPECT_FALSE(journal.isLocked(kRace, "4", "01－02", "1200"));
         EXPECT_FALSE(journal.isLocked(kRace, "3", "01－03", "1200"));
         EXPECT_FALSE(journal.isLocked("2026032206020812", "3", "01－02", "1200"));
-        EXPECT_EQ(journal.unknown(kRace).size(), c.locked ? 1u : 0u);
+        EXPECT_EQ(journal.unknown(kRace).size(), c.lock == Lock::MaybeBought ? 1u : 0u);
     }
 }
 
@@ -115,7 +138,7 @@ TEST_F(IpatJournalTest, AnswersReleaseOrSaveAndNeedDigits) {
     EXPECT_FALSE(journal.answer(p.id, true, "", "2026/03/22 11:00:00", error));
     EXPECT_TRUE(journal.isLocked(kRace, "3", "01－02", "200"));
     ASSERT_TRUE(journal.answer(p.id, true, "0042", "2026/03/22 11:00:00", error)) << error;
-    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "200"));
+    EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "200"), IpatJournal::Lock::BoughtUnsaved);
     // An answered pass is not asked again.
     EXPECT_FALSE(journal.answer(p.id, false, "", "", error));
     JournalPass q = begun({bet("3", "01－05", "200", "2")});
@@ -124,6 +147,7 @@ TEST_F(IpatJournalTest, AnswersReleaseOrSaveAndNeedDigits) {
     EXPECT_FALSE(journal.isLocked(kRace, "3", "01－05", "200"));
     std::vector<std::string> errors;
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "200"));
     const auto rows = listRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kReceipt], "0042");
@@ -235,8 +259,9 @@ TEST_F(IpatJournalTest, FilesNotWrittenByTheJournalAreSetAside) {
         {"20260322110000-999.pass", withId("20260322110000-998")},
     };
     for (const auto& c : cases) writeFile(journal.folder() + "/" + c.name, c.text);
-    // Before recovery, none of them locks its bets or counts as a pass.
-    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "100"));
+    // Before recovery, none of them locks its bets (the original does, bought and not saved) or
+    // counts as a pass.
+    EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "100"), IpatJournal::Lock::BoughtUnsaved);
     EXPECT_EQ(journal.passes().size(), 1u);
 
     std::vector<std::string> errors;
@@ -341,10 +366,12 @@ TEST_F(IpatJournalTest, PerBetAnswer) {
     ASSERT_EQ(read.released.size(), 1u);
     EXPECT_EQ(read.released[0].kumi(), "01－03");
     EXPECT_EQ(read.totalYen, 400);
-    for (const char* kumi : {"01－02", "01－03", "01－04"}) EXPECT_FALSE(journal.isLocked(kRace, "3", kumi, "100"));
+    for (const char* kumi : {"01－03", "01－04"}) EXPECT_FALSE(journal.isLocked(kRace, "3", kumi, "100"));
     EXPECT_FALSE(journal.isLocked(kRace, "3", "01－03", "200"));
+    EXPECT_TRUE(journal.isLocked(kRace, "3", "01－04", "300"));  // bought, not yet in the list
     std::vector<std::string> errors;
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－04", "300"));
     const auto rows = listRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][kKumi], "01－02");
@@ -362,19 +389,6 @@ TEST_F(IpatJournalTest, PerBetAnswer) {
 // A pass bought and not saved, whose rows the bet window still holds at "1": whichever of the
 // journal's recovery and the window's own save writes first, the rows are in the list once.
 TEST_F(IpatJournalTest, RowsOfABoughtPassReachTheListOnce) {
-    auto windowRows = [](const JournalPass& p) {
-        Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
-        for (size_t k = 0; k < p.bets.size(); ++k) {
-            const int r = static_cast<int>(k) + 1;
-            for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
-            grid.setText(r, kVoteState, "1");
-            grid.setText(r, kVoteMark, "済");
-            grid.setText(r, kAccount, p.acctNo);
-            grid.setText(r, kReceipt, p.receipt);
-            grid.setText(r, kVoteTime, p.time);
-        }
-        return grid;
-    };
     for (bool recoveryFirst : {true, false}) {
         SCOPED_TRACE(recoveryFirst ? "recovery first" : "the window first");
         std::filesystem::remove_all(journal.folder());
@@ -386,7 +400,7 @@ TEST_F(IpatJournalTest, RowsOfABoughtPassReachTheListOnce) {
         JournalPass p = begun({bet("3", "01－02", "100", "2"), bet("3", "01－02", "100", "3"), bet("5", "02→01", "300", "4")});
         ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0061", "2026/03/22 11:01:00", error));
         ASSERT_TRUE(journal.find(p.id, p));
-        Grid grid = windowRows(p);
+        Grid grid = windowRowsOf(p);
         std::vector<std::string> errors;
         if (recoveryFirst) {
             EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
@@ -414,6 +428,114 @@ TEST_F(IpatJournalTest, NoSecretInTheFiles) {
         const std::string text = readFile(e.path().string());
         EXPECT_EQ(text.find("7391"), std::string::npos);
         EXPECT_EQ(text.find("58204716"), std::string::npos);
+    }
+}
+
+// A pass's rows written by the bet window under the receipt are the pass's rows, whatever time
+// the journal's answer carries: the user's later "bought" with that receipt writes nothing twice.
+// The same receipt number of another account is another purchase.
+TEST_F(IpatJournalTest, RowsUnderTheReceiptAreTheRowsOfThePass) {
+    JournalPass p = begun({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2")});
+    Grid grid(2, kColumns, 1, 0);
+    for (int c = 0; c < kColumns; ++c) grid.setText(1, c, p.bets[0].cells[c]);
+    grid.setText(1, kVoteState, "1");
+    grid.setText(1, kVoteMark, "済");
+    grid.setText(1, kAccount, "1");
+    grid.setText(1, kReceipt, "0061");
+    grid.setText(1, kVoteTime, "2026/03/22 11:00:00");
+    ASSERT_TRUE(VoteGridToCsv(kRace, grid));
+    ASSERT_TRUE(journal.answer(p.id, true, "0061", "2026/03/22 11:09:00", error)) << error;
+    ASSERT_TRUE(journal.find(p.id, p));
+    EXPECT_EQ(JournalBetsInList(p), (std::vector<bool>{true, false}));
+    ASSERT_TRUE(journal.saveOnce(p.id, &SaveJournalPass, error)) << error;
+    const auto rows = listRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][kKumi], "01－03");
+    JournalPass other = p;
+    other.acctNo = "2";
+    EXPECT_EQ(JournalBetsInList(other), (std::vector<bool>{false, false}));
+}
+
+using VoteOutcomeTest = IpatJournalTest;
+
+// The bet window's rows of a bought pass, written to the purchase list.
+bool writeWindowRows(const JournalPass& p, int* calls) {
+    ++*calls;
+    Grid grid = windowRowsOf(p);
+    return VoteGridToCsv(kRace, grid);
+}
+
+// Whatever ends the vote, commit() keeps each bought pass once: the window's rows, or the
+// journal's when the window had none; a failed write leaves the pass locked as bought until a
+// later commit writes it. The boxes wait for the commit, the failure comes last, each once.
+TEST_F(VoteOutcomeTest, CommitKeepsEveryBoughtPassOnce) {
+    JournalPass a = begun({bet("3", "01－02", "100", "1"), bet("3", "01－02", "100", "2")});
+    ASSERT_TRUE(journal.settle(a.id, JournalState::Bought, "0070", "2026/03/22 11:00:00", error));
+    ASSERT_TRUE(journal.find(a.id, a));
+    JournalPass b = begun({bet("5", "02→01", "300", "3")});
+    ASSERT_TRUE(journal.settle(b.id, JournalState::Bought, "0071", "2026/03/22 11:01:00", error));
+
+    VoteOutcome outcome(journal);
+    int calls = 0;
+    bool failWrite = true;
+    outcome.start([&] { return failWrite ? (++calls, false) : writeWindowRows(a, &calls); });
+    outcome.bought(a.id);
+    outcome.bought(b.id);  // the window holds no row of it
+    outcome.report("A");
+    outcome.fail("B");
+    outcome.report("C");
+    EXPECT_FALSE(outcome.commit());
+    EXPECT_EQ(journal.lockOf(kRace, "3", "01－02", "100"), IpatJournal::Lock::BoughtUnsaved);
+    EXPECT_TRUE(listRows().empty());
+    EXPECT_EQ(outcome.takeBoxes(false), (std::vector<std::string>{"A", "C"}));
+
+    failWrite = false;
+    EXPECT_TRUE(outcome.commit());
+    EXPECT_TRUE(outcome.commit());
+    EXPECT_EQ(calls, 3);
+    const auto rows = listRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2][kReceipt], "0071");
+    for (const auto& id : {a.id, b.id}) {
+        JournalPass read;
+        ASSERT_TRUE(journal.find(id, read));
+        EXPECT_TRUE(read.saved) << id;
+    }
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "01－02", "100"));
+    EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{"B"});
+    EXPECT_TRUE(outcome.takeBoxes(true).empty());
+}
+
+// A purchase the journal could not record as bought: each commit writes it again; while that
+// fails the end of the vote names the pass and the folder, once; once it succeeds, no box.
+TEST_F(VoteOutcomeTest, FailedJournalWriteIsWrittenAgainOrNamed) {
+    for (bool diskBack : {false, true}) {
+        SCOPED_TRACE(diskBack ? "the disk is back" : "the disk stays full");
+        std::filesystem::remove_all(journal.folder());
+        std::filesystem::remove(RaceFilePaths::Vote(kRace));
+        JournalPass p = begun({bet("3", "01－04", "100", "1")});
+        journal.setWriteFault([](const JournalPass& w) { return w.state == JournalState::Bought; });
+        EXPECT_FALSE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error));
+        VoteOutcome outcome(journal);
+        p.receipt = "0080";
+        p.time = "2026/03/22 11:00:00";
+        int calls = 0;
+        outcome.start([&] { return writeWindowRows(p, &calls); });
+        outcome.journalFailed(p.id, "0080", "2026/03/22 11:00:00", error);
+        outcome.bought(p.id);
+        if (diskBack) journal.setWriteFault({});
+        EXPECT_EQ(outcome.commit(), diskBack);
+        journal.setWriteFault({});
+        EXPECT_EQ(listRows().size(), 1u);
+        JournalPass read;
+        ASSERT_TRUE(journal.find(p.id, read));
+        EXPECT_EQ(read.state, diskBack ? JournalState::Bought : JournalState::Submitting);
+        EXPECT_EQ(read.saved, diskBack);
+        std::string named = ipat_vote_text::kJournalWriteFailed;
+        named.replace(named.find("%1"), 2, p.id);
+        named.replace(named.find("%2"), 2, journal.folder());
+        EXPECT_EQ(outcome.takeBoxes(true), diskBack ? std::vector<std::string>{} : std::vector<std::string>{named});
+        EXPECT_TRUE(outcome.takeBoxes(true).empty());
     }
 }
 

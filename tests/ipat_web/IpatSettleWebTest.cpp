@@ -31,19 +31,6 @@ protected:
         IpatVoteWebTest::SetUp();
         IpatVoteMode = 0;
     }
-    void siteNormal() {
-        Suite().ipat->resetSwitches();
-        Suite().ipat->set("now", "11:00");
-    }
-    // Votes until nothing is left (at most `rounds` more votes), then the ledger proof.
-    void finishAndProve(size_t rows, int rounds = 3) {
-        for (int round = 0; round < rounds && unvotedRows() > 0; ++round) vote();
-        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
-        EXPECT_EQ(ledgerBets(), listBets());
-        EXPECT_EQ(listFile().size(), rows);
-        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
-        EXPECT_FALSE(IpatBusy::active());
-    }
     static JournalPass onlyPass() {
         const auto passes = IpatJournal::Default().passes();
         EXPECT_EQ(passes.size(), 1u);

@@ -154,19 +154,17 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         questions = 0;
         Suite().ipat->set(f.name, f.value);
         vote();
+        // Right after the failing vote: the rows shown voted are the file's, bought on the site.
+        EXPECT_EQ(60 - unvotedRows(), static_cast<int>(listFile().size()));
+        const auto onSite = ledgerBets(), inFile = listBets();
+        EXPECT_TRUE(std::includes(onSite.begin(), onSite.end(), inFile.begin(), inFile.end()));
         if (f.beforeSubmit) {
             EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
             EXPECT_EQ(unvotedRows(), 60);
             EXPECT_EQ(questions, 0);
         }
-        Suite().ipat->resetSwitches();
-        Suite().ipat->set("now", "11:00");
-        for (int round = 0; round < 3 && unvotedRows() > 0; ++round) vote();
-        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
-        EXPECT_EQ(ledgerBets(), listBets());
-        EXPECT_EQ(listFile().size(), 60u);
-        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
-        EXPECT_FALSE(IpatBusy::active());
+        siteNormal();
+        finishAndProve(60);
         TearDown();
     }
 }

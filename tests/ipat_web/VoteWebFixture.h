@@ -123,13 +123,15 @@ protected:
         answerUnknown = true;
         sayNotBought = false;
         confirmNotBought = true;
+        allBought = true;
+        answerReceipt.clear();
+        tickAnswer = {};
+        betQuestions.clear();
         questionTexts.clear();
         checkTexts.clear();
         questionTimes.clear();
         offeredReceipt.clear();
-        SetBetChooser([this](const std::string& text, const std::vector<std::string>& lines, const std::string& receipt) {
-            return chooseBets(text, lines, receipt);
-        });
+        SetBetChooser([this](const BetQuestion& q) { return chooseBets(q); });
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -169,7 +171,7 @@ protected:
             questionTimes.push_back(static_cast<long long>(std::time(nullptr)));
             if (!answerUnknown) return mb::kResultCancel;
             if (sayNotBought) return mb::kResultNo;
-            const std::string receipt = unrecordedPurchase();
+            const std::string receipt = answerReceipt.empty() ? unrecordedPurchase() : answerReceipt;
             if (receipt.empty()) return mb::kResultNo;
             input.setNextAnswer(receipt);
             return mb::kResultYes;
@@ -177,7 +179,7 @@ protected:
         // Answered from the ledger, a purchase is always of the whole pass here (a receipt that
         // counted fewer bets is answered per bet).
         if (text.rfind("この投票の", 0) == 0 && text.find("すべてが購入されていましたか？") != std::string::npos)
-            return mb::kResultYes;
+            return allBought ? mb::kResultYes : mb::kResultNo;
         if (text.find("本当に購入されていなかったとして") != std::string::npos) {
             checkTexts.push_back(text);
             return confirmNotBought ? mb::kResultYes : mb::kResultNo;
@@ -185,7 +187,16 @@ protected:
         return dflt;
     }
     // The per-bet question: the bets of the purchase the list does not hold yet are ticked.
-    BetChoice chooseBets(const std::string& text, const std::vector<std::string>& lines, const std::string& receipt) {
+    BetChoice chooseBets(const BetQuestion& q) {
+        betQuestions.push_back(q);
+        if (tickAnswer) return tickAnswer(q);
+        return ledgerChoice(q);
+    }
+    // The per-bet answer from the ledger's truth.
+    BetChoice ledgerChoice(const BetQuestion& q) {
+        const std::string& text = q.text;
+        const std::vector<std::string>& lines = q.bets;
+        const std::string& receipt = q.receipt;
         ++questions;
         questionTexts.push_back(text);
         questionTimes.push_back(static_cast<long long>(std::time(nullptr)));
@@ -221,6 +232,23 @@ protected:
         return "";
     }
     void fill(const std::vector<Bet>& bets) { FillVoteGrid(grid, kRace, bets); }
+    // The site as SetUp leaves it, and the account's own PIN.
+    void siteNormal() {
+        Suite().ipat->resetSwitches();
+        Suite().ipat->set("now", "11:00");
+        IpatAnNo = IpatStandIn::kAnNo;
+    }
+    // Votes until nothing is left (at most `rounds` more votes), then the ledger proof: the
+    // ledger's bets are the purchase-list file's rows and nothing was bought twice.
+    void finishAndProve(size_t rows, int rounds = 3) {
+        answerReceipt.clear();
+        for (int round = 0; round < rounds && unvotedRows() > 0; ++round) vote();
+        EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(ledgerBets(), listBets());
+        EXPECT_EQ(listFile().size(), rows);
+        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
+        EXPECT_FALSE(IpatBusy::active());
+    }
     void vote() {
         area.cmdIpatGo_Click(runner);
         flush();
@@ -269,9 +297,14 @@ protected:
     bool answerUnknown = true;
     bool sayNotBought = false;      // "not bought" whatever the ledger says
     bool confirmNotBought = true;   // the second confirmation of "not bought"
+    bool allBought = true;          // "were all bets of the pass bought?"
+    std::string answerReceipt;      // "bought" with this receipt, whatever the ledger says
     std::vector<std::string> questionTexts, checkTexts;
     std::vector<long long> questionTimes;
     std::string offeredReceipt;
+    std::vector<BetQuestion> betQuestions;
+    // When set, answers the per-bet question in place of the ledger.
+    std::function<BetChoice(const BetQuestion&)> tickAnswer;
     QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
                             kVoteTimeouts};
 };

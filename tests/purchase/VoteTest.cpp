@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "PurchaseFixture.h"
 #include "purchase/IpatVoteRec.h"
@@ -30,7 +32,15 @@ public:
         for (auto& r : records) accept(r);
         return true;
     }
-    void finish(bool saved) override { finished.push_back(saved); }
+    std::function<void(std::function<bool()>)> onWriteBack;
+    std::function<void()> onFinish;
+    void writeBackWith(std::function<bool()> writeBack) override {
+        if (onWriteBack) onWriteBack(std::move(writeBack));
+    }
+    void finish(bool saved) override {
+        finished.push_back(saved);
+        if (onFinish) onFinish();
+    }
     static void accept(IpatVoteRec& r) {
         r.VoteStat = 9;
         r.AcctNo = "1";
@@ -152,13 +162,63 @@ TEST_F(VoteTest, AcceptedBetsAreWrittenBackByListNumberAndSaved) {
     EXPECT_EQ(runner.finished, std::vector<bool>{true});
     EXPECT_TRUE(IpatVoteList.empty());
 
-    // The rows left over can be voted again; a vote the runner ends early changes nothing.
+    // The rows left over can be voted again; a vote the runner ends early with nothing accepted
+    // changes nothing, and the runner still reports its end.
     runner.onRun = [](std::vector<IpatVoteRec>&) { return false; };
     box.setNextAnswer(mb::kResultYes);
     area.cmdIpatGo_Click(runner);
     EXPECT_EQ(runner.handed.size(), 2u);
     EXPECT_EQ(column(kVoteState), (std::vector<std::string>{"2", "2", "0", "2", "0"}));
-    EXPECT_EQ(runner.finished.size(), 1u);
+    EXPECT_EQ(runner.finished, (std::vector<bool>{true, true}));
+}
+
+// However the vote ends (a failure after some bets were accepted, a run-time error), the accepted
+// rows are marked and written before the runner reports the end; the runner may keep them earlier
+// itself (before a box), and writing them again adds nothing.
+TEST_F(VoteTest, EveryEndOfTheVoteKeepsWhatWasAccepted) {
+    struct Case {
+        const char* name;
+        bool keepEarly;
+        bool throws;
+    } cases[] = {{"failure", false, false}, {"kept before a box, then failure", true, false},
+                 {"run-time error", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir() / kVoteFile);
+        // An empty list, as the window starts with it.
+        area.GridKaimeLst().setRows(2);
+        for (int col = 0; col < kColumns; ++col) setCell(1, col, "");
+        box.clear();
+        addWithOdds({"2.0", "3.0", "4.0"});
+        stakes("100");
+        ASSERT_EQ(column(kKumi), (std::vector<std::string>{"01－02", "01－03", "01－04"}));
+        runner.finished.clear();
+        std::function<bool()> writeBack;
+        runner.onWriteBack = [&](std::function<bool()> w) { writeBack = std::move(w); };
+        std::vector<std::string> fileAtEnd;
+        runner.onFinish = [&] { fileAtEnd = {fileText(kVoteFile)}; };
+        runner.onRun = [&](std::vector<IpatVoteRec>& recs) {
+            ScriptedRunner::accept(recs[0]);
+            ScriptedRunner::accept(recs[2]);
+            if (c.keepEarly) {
+                EXPECT_TRUE(writeBack());
+                const auto marks = column(kVoteMark);
+                EXPECT_EQ(std::count(marks.begin(), marks.end(), "済"), 2);
+                EXPECT_TRUE(writeBack());
+            }
+            if (c.throws) throw std::runtime_error("broken");
+            return false;
+        };
+        box.setNextAnswer(mb::kResultYes);
+        area.cmdIpatGo_Click(runner);
+        EXPECT_EQ(column(kVoteMark), (std::vector<std::string>{"済", "", "済"}));
+        EXPECT_EQ(column(kVoteState), (std::vector<std::string>{"2", "0", "2"}));
+        EXPECT_EQ(runner.finished, std::vector<bool>{true});
+        ASSERT_EQ(fileAtEnd.size(), 1u);
+        EXPECT_EQ(std::count(fileAtEnd[0].begin(), fileAtEnd[0].end(), '\n'), 2);
+        EXPECT_TRUE(IpatVoteList.empty());
+        EXPECT_FALSE(area.voteBusy());
+    }
 }
 
 TEST_F(VoteTest, FailedSaveIsShownAndVotedRowsStayUntilSaved) {

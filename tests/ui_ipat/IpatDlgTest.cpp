@@ -15,7 +15,10 @@
 #include <QTimer>
 #include <thread>
 
+#include <QLabel>
+
 #include "ui/ipat/frmIpatBets.h"
+#include "ui/ipat/QtIpatVoteRunner.h"
 #include "ui/ipat/frmIpatDlg.h"
 
 namespace kestrova::test {
@@ -80,7 +83,7 @@ TEST(IpatDlgTest, SettleCountdown) {
 }
 
 // The per-bet question: one tick per bet in the pass's order, unticked at first, the receipt
-// number offered; cancelling answers nothing.
+// number offered, the count line following the ticks; cancelling answers nothing.
 TEST(IpatDlgTest, PerBetQuestion) {
     const std::vector<std::string> bets = {"馬連　01－02　1,200円", "馬連　01－02　1,200円", "３連単　01→02→03　100円"};
     struct Case {
@@ -89,12 +92,15 @@ TEST(IpatDlgTest, PerBetQuestion) {
         bool accept;
     } cases[] = {{{0, 2}, " 0051 ", true}, {{}, "", true}, {{1}, "0051", false}};
     for (const auto& c : cases) {
-        frmIpatBets dialog("購入されていた買い目にチェックを付けてください。", bets, "0051");
+        frmIpatBets dialog(BetQuestion{"購入されていた買い目にチェックを付けてください。", bets, "0051", 2, {}});
         ASSERT_EQ(dialog.list()->count(), 3);
         EXPECT_EQ(dialog.list()->item(2)->text().toStdString(), bets[2]);
         EXPECT_EQ(dialog.receiptBox()->text(), QStringLiteral("0051"));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(dialog.list()->item(k)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(dialog.countLine()->text().toStdString(), "受付 2件 / 送信 3件　チェック 0件");
         for (int k : c.tick) dialog.list()->item(k)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dialog.countLine()->text().toStdString(),
+                  "受付 2件 / 送信 3件　チェック " + std::to_string(c.tick.size()) + "件");
         dialog.receiptBox()->setText(QString::fromUtf8(c.receipt));
         if (const char* hold = std::getenv("KESTROVA_HOLD_MS")) {
             dialog.show();
@@ -114,6 +120,30 @@ TEST(IpatDlgTest, PerBetQuestion) {
         for (int k : c.tick) want[k] = true;
         EXPECT_EQ(choice.bought, want);
         EXPECT_EQ(choice.receipt, std::string(c.receipt).find('5') != std::string::npos ? "0051" : "");
+    }
+    // Asked again after a count that did not match: the ticks given before, no stated count.
+    frmIpatBets again(BetQuestion{"", bets, "", -1, {false, true, true}});
+    EXPECT_EQ(again.list()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(again.list()->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(again.countLine()->text().toStdString(), "送信 3件　チェック 2件");
+}
+
+// The balance page's figures in the question: a rise, none, or a fall that cannot be compared
+// (never a negative rise), each adding that purchases made elsewhere on the account count as well.
+TEST(IpatVoteTextTest, BalanceEvidenceWording) {
+    struct Case {
+        long long unexplained;
+        const char* line;
+    } cases[] = {
+        {1200, "IPATの当日購入額は、この投票で確認済みの購入のほかに 1,200円 増えています（この投票の合計 3,000円）。"},
+        {0, "IPATの当日購入額は、この投票で確認済みの購入のほかには増えていません（0円、この投票の合計 3,000円）。"},
+        {-500, "IPATの当日購入額は、この投票で確認済みの購入を差し引くと投票前より 500円 減っていて、比べられませんでした"
+               "（この投票の合計 3,000円）。"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = EvidenceText({c.unexplained, 3000});
+        EXPECT_EQ(text, std::string(c.line) + "\r\n" + ipat_vote_text::kBalanceElsewhere);
+        EXPECT_EQ(text.find("-"), std::string::npos);
     }
 }
 

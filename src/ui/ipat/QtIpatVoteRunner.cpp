@@ -17,6 +17,7 @@
 #include "ipat/IpatBusy.h"
 #include "ipat/IpatGlobals.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat/VoteOutcome.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/main/MainWindows.h"
@@ -35,6 +36,23 @@ std::string replaceArg(std::string text, const std::string& value, const char* m
 }
 
 std::string yen(long long amount) { return FormatThousands(Currency::fromInt(amount)) + "円"; }
+
+}  // namespace
+
+// What the balance page said, in the question's words: a rise, none, or a fall that cannot be
+// compared; each adds that purchases made elsewhere on the account meanwhile count as well.
+std::string EvidenceText(const IpatVoteDriver::BalanceEvidence& ev) {
+    std::string text;
+    if (ev.unexplainedYen > 0)
+        text = replaceArg(replaceArg(ipat_vote_text::kBalanceRose, yen(ev.unexplainedYen)), yen(ev.passYen), "%2");
+    else if (ev.unexplainedYen == 0)
+        text = replaceArg(ipat_vote_text::kBalanceSame, yen(ev.passYen));
+    else
+        text = replaceArg(replaceArg(ipat_vote_text::kBalanceFell, yen(-ev.unexplainedYen)), yen(ev.passYen), "%2");
+    return text + "\r\n" + ipat_vote_text::kBalanceElsewhere;
+}
+
+namespace {
 
 }  // namespace
 
@@ -72,24 +90,39 @@ JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
     return bet;
 }
 
-void QtIpatVoteRunner::MarkBought(const std::string& raceKey, const std::vector<JournalBet>& bets,
-                                  const std::string& acctNo, const std::string& receipt, const std::string& time,
-                                  std::vector<IpatVoteRec>& records) const {
-    // The pass's bets among the pending records become accepted with the given receipt; the bet
-    // window writes them back and saves them, and the journal then knows them saved.
+void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets,
+                                  const std::string& receipt, const std::string& time,
+                                  std::vector<IpatVoteRec>& records) {
+    // Bets the purchase list holds under that receipt already (written when the pass was bought,
+    // though the journal could not record it) are not marked again: no other row takes their place.
+    JournalPass answered = pass;
+    answered.bets = bets;
+    answered.receipt = receipt;
+    const std::vector<bool> held = JournalBetsInList(answered);
     std::vector<bool> used(records.size(), false);
-    for (const JournalBet& b : bets) {
+    for (size_t k = 0; k < bets.size(); ++k) {
+        if (held[k]) continue;
+        const JournalBet& b = bets[k];
         for (size_t i = 0; i < records.size(); ++i) {
-            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != raceKey) continue;
+            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != pass.raceKey) continue;
             const JournalBet row = rowOf(records[i]);
             if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
             used[i] = true;
             records[i].VoteStat = 9;
-            records[i].AcctNo = acctNo;
+            records[i].AcctNo = pass.acctNo;
             records[i].UkeNo = receipt;
             records[i].VoteTime = time;
             break;
         }
+    }
+    m_outcome.bought(pass.id);
+}
+
+void QtIpatVoteRunner::keep() {
+    m_outcome.commit();
+    for (const std::string& box : m_outcome.takeBoxes(false)) {
+        SetMousePointer(1);
+        MsgInfo(box);
     }
 }
 
@@ -131,17 +164,38 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     if (own && dialog) dialog->kill();
 }
 
-bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& details,
-                               std::vector<IpatVoteRec>& records) {
+bool QtIpatVoteRunner::NotBoughtStands(const IpatVoteDriver::BalanceEvidence* ev) {
+    if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return true;
+    return MsgQuestion(replaceArg(ipat_vote_text::kNotBoughtCheck, yen(ev->passYen))) == mb::kResultYes;
+}
+
+bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& details, std::vector<IpatVoteRec>& records,
+                               const IpatVoteDriver::BalanceEvidence* evidence) {
     using namespace kaime;
-    std::vector<std::string> lines;
+    BetQuestion question;
+    question.text = replaceArg(ipat_vote_text::kEachQuestion, details);
     for (const JournalBet& b : pass.bets) {
         const std::string name = b.cells.size() > kSikiName ? b.cells[kSikiName] : "";
-        lines.push_back(name + "　" + b.kumi() + "　" + yen(std::atoll(b.stake().c_str())));
+        question.bets.push_back(name + "　" + b.kumi() + "　" + yen(std::atoll(b.stake().c_str())));
     }
-    const BetChoice choice = ChooseBoughtBets(replaceArg(ipat_vote_text::kEachQuestion, details), lines, pass.receipt);
-    if (!choice.answered || choice.bought.size() != pass.bets.size()) return false;
+    question.receipt = pass.receipt;
+    question.counted = pass.receiptCount;
+    BetChoice choice;
+    for (;;) {
+        choice = ChooseBoughtBets(question);
+        if (!choice.answered || choice.bought.size() != pass.bets.size()) return false;
+        const int ticked = static_cast<int>(std::count(choice.bought.begin(), choice.bought.end(), true));
+        // Ticks that are not IPAT's count: once more, naming both; "no" opens the list again.
+        if (pass.receiptCount < 0 || ticked == pass.receiptCount ||
+            MsgQuestion(replaceArg(replaceArg(ipat_vote_text::kTickCount, std::to_string(pass.receiptCount)),
+                                   std::to_string(ticked), "%2")) == mb::kResultYes)
+            break;
+        question.ticked = choice.bought;
+        question.receipt = choice.receipt;
+    }
     const bool any = std::find(choice.bought.begin(), choice.bought.end(), true) != choice.bought.end();
+    // Nothing ticked is the answer "not bought", weighed as the "いいえ" answer is.
+    if (!any && !NotBoughtStands(evidence)) return false;
     const std::string receipt = Trim(choice.receipt);
     if (any && (receipt.empty() || receipt.find_first_not_of("0123456789") != std::string::npos)) {
         MsgInfo(ipat_vote_text::kReceiptNotDigits);
@@ -157,8 +211,7 @@ bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& detai
     std::vector<JournalBet> bought;
     for (size_t k = 0; k < pass.bets.size(); ++k)
         if (choice.bought[k]) bought.push_back(pass.bets[k]);
-    MarkBought(pass.raceKey, bought, pass.acctNo, receipt, time, records);
-    m_bought.push_back(pass.id);
+    MarkBought(pass, bought, receipt, time, records);
     return true;
 }
 
@@ -174,27 +227,34 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
+        // Its rows are in the purchase list under its receipt already: bought, nothing to ask.
+        const std::vector<bool> held = pass.receipt.empty() ? std::vector<bool>() : JournalBetsInList(pass);
+        if (!held.empty() && std::find(held.begin(), held.end(), false) == held.end()) {
+            std::string error;
+            if (m_journal.answer(pass.id, true, pass.receipt, VoteTimeText(), error)) {
+                AppLog.InfoLog("frmIpatBr:AskUnknown " + pass.id + " is in the purchase list under its receipt");
+                m_outcome.bought(pass.id);
+                continue;
+            }
+            AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
+        }
         std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
                               yen(pass.totalYen) + "　送信 " + pass.submitted;
         if (pass.receiptCount >= 0)
             details += "\r\n" + replaceArg(replaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
                                             std::to_string(pass.bets.size()), "%2");
-        const auto ev = evidence.find(pass.id);
-        const bool rose = ev != evidence.end() && ev->second.unexplainedYen != 0;
-        if (ev != evidence.end())
-            details += "\r\n" + (rose ? replaceArg(replaceArg(ipat_vote_text::kBalanceRose, yen(ev->second.unexplainedYen)),
-                                                    yen(ev->second.passYen), "%2")
-                                       : replaceArg(ipat_vote_text::kBalanceSame, yen(ev->second.passYen)));
+        const auto found = evidence.find(pass.id);
+        const IpatVoteDriver::BalanceEvidence* ev = found != evidence.end() ? &found->second : nullptr;
+        if (ev) details += "\r\n" + EvidenceText(*ev);
         // A receipt that counted fewer bets: only a per-bet answer can be true.
         if (pass.receiptCount >= 0 && pass.receiptCount < static_cast<int>(pass.bets.size())) {
-            if (!AskEach(pass, details, records)) none = false;
+            if (!AskEach(pass, details, records, ev)) none = false;
             continue;
         }
         const int answer = MsgQuestion(replaceArg(ipat_vote_text::kUnknownQuestion, details), "", true);
         std::string error;
         if (answer == mb::kResultNo) {
-            if (ev != evidence.end() && ev->second.passYen > 0 && ev->second.unexplainedYen == ev->second.passYen &&
-                MsgQuestion(replaceArg(ipat_vote_text::kNotBoughtCheck, yen(ev->second.passYen))) != mb::kResultYes) {
+            if (!NotBoughtStands(ev)) {
                 none = false;
                 continue;
             }
@@ -209,7 +269,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             continue;
         }
         if (MsgQuestion(replaceArg(ipat_vote_text::kAllBought, std::to_string(pass.bets.size()))) != mb::kResultYes) {
-            if (!AskEach(pass, details, records)) none = false;
+            if (!AskEach(pass, details, records, ev)) none = false;
             continue;
         }
         const std::string receipt = Trim(InputBox(ipat_vote_text::kReceiptPrompt, "Kestrova"));
@@ -224,8 +284,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
-        MarkBought(raceKey, pass.bets, pass.acctNo, receipt, time, records);
-        m_bought.push_back(pass.id);
+        MarkBought(pass, pass.bets, receipt, time, records);
     }
     return none;
 }
@@ -236,6 +295,7 @@ void QtIpatVoteRunner::closeWindows() {
 }
 
 bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
+    m_outcome.start(m_writeBack);
     if (records.empty()) return false;
     if (IpatBusy::active()) {
         AppLog.WarnLog("frmIpatBr:BrExec: refused while another IPAT run is in progress");
@@ -243,7 +303,6 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
     m_settings.voteMode = IpatVoteMode;
     m_settings.acctNo = IpatAcctNo;
-    m_bought.clear();
     const std::string raceKey = records.front().RaceKey;
 
     std::vector<std::string> errors;
@@ -258,7 +317,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         return false;
     };
     for (const JournalPass& pass : m_journal.passes())
-        if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_bought.push_back(pass.id);
+        if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_outcome.bought(pass.id);
     const int failed = m_journal.recover(&SaveJournalPass, errors, waitingInList);
     for (const auto& f : m_journal.removed()) AppLog.WarnLog("frmIpatBr:recover<<removed the cut-short file " + f + ">>");
     if (!m_journal.setAside().empty()) {
@@ -272,25 +331,31 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
     if (failed > 0) {
         for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
-        SetMousePointer(1);
-        MsgInfo(ipat_vote_text::kJournalUnreadable);
+        m_outcome.fail(ipat_vote_text::kJournalUnreadable);
         return false;
     }
     AskUnknown(raceKey, records);
+    // What the answers bought is kept first: a pass written to the list locks nothing.
+    keep();
     std::vector<JournalBet> rows;
-    bool locked = false;
+    int maybeBought = 0, boughtUnsaved = 0;
     for (IpatVoteRec& rec : records) {
         rows.push_back(rowOf(rec));
-        if (rec.VoteStat == 0 &&
-            m_journal.isLocked(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake())) {
-            // Left out of this vote: it may have been bought already. The other rows still vote.
-            rec.VoteStat = -1;
-            locked = true;
-        }
+        if (rec.VoteStat != 0) continue;
+        const auto lock = m_journal.lockOf(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake());
+        if (lock == IpatJournal::Lock::None) continue;
+        // Left out of this vote: it may have been bought already. The other rows still vote.
+        rec.VoteStat = -1;
+        ++(lock == IpatJournal::Lock::BoughtUnsaved ? boughtUnsaved : maybeBought);
     }
-    if (locked) {
+    m_outcome.leftOut(maybeBought + boughtUnsaved);
+    if (maybeBought > 0) {
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kLocked);
+    }
+    if (boughtUnsaved > 0) {
+        SetMousePointer(1);
+        MsgInfo(ipat_vote_text::kBoughtLocked);
     }
     if (m_confirm) {
         if (MsgQuestion(ipat_vote_text::kConfirmOpen) != mb::kResultYes) return false;
@@ -314,42 +379,45 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     if (IpatBrForm) IpatBrForm->kill();
     QPointer<frmIpatBr> form = new frmIpatBr(*registry, m_timeouts);
     frmIpatBr::VoteRun vote;
+    vote.outcome = &m_outcome;
     vote.confirmShown = [] { if (IpatDlgForm) IpatDlgForm->kill(); };
     vote.settle = [this](const JournalPass& pass) { Settle(pass, true); };
     form->BrExec(records, rows, m_settings, m_journal, vote);
-    m_bought.insert(m_bought.end(), vote.bought.begin(), vote.bought.end());
     if (form && form->confirming()) m_confirm = form;
     if (!m_settings.confirm()) {
         if (form) form->kill();
         if (IpatDlgForm) IpatDlgForm->kill();
     }
+    if (IpatErrCode != 0) closeWindows();
+    // The passes bought so far are kept, then the boxes of the failing step are shown; only then
+    // the question about a pass whose outcome is unknown (with the balance's figures when they
+    // could be read), and last the box that ends the vote.
+    keep();
+    if (!vote.unknownPasses.empty()) AskUnknown(raceKey, records, vote.evidence);
     if (IpatErrCode != 0) {
-        closeWindows();
-        SetMousePointer(1);
-        MsgInfo(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
+        m_outcome.fail(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;
     }
-    if (!vote.unknownPasses.empty()) AskUnknown(raceKey, records, vote.evidence);
     return true;
 }
 
 void QtIpatVoteRunner::finish(bool saved) {
-    if (saved) {
-        for (const auto& id : m_bought) {
-            std::string error;
-            if (!m_journal.saveOnce(id, &JournalPassInList, error))
-                AppLog.ErrorLog("frmIpatBr:finish<<" + id + ": " + error + ">>");
-        }
+    m_outcome.commitJournal(saved);
+    const bool complete = IpatVoteOK == -1;
+    if (!complete) closeWindows();
+    for (const std::string& box : m_outcome.takeBoxes(true)) {
+        SetMousePointer(1);
+        MsgInfo(box);
     }
-    m_bought.clear();
-    if (IpatVoteOK != -1) {
-        closeWindows();
-        return;
-    }
+    m_writeBack = {};
+    if (!complete) return;
     if (m_settings.confirm()) {
         MsgInfo("この投票はシステムでは投票が完了したものとみなされます。");
     } else {
-        MsgInfo("投票が完了しました。\r\n" + IpatRcptText);
+        std::string text = "投票が完了しました。\r\n" + IpatRcptText;
+        if (m_outcome.leftOut() > 0)
+            text += "\r\n" + replaceArg(ipat_vote_text::kLeftOutLine, std::to_string(m_outcome.leftOut()));
+        MsgInfo(text);
         if (m_hooks.refreshPanel) m_hooks.refreshPanel();
     }
     if (m_hooks.contestOffer) m_hooks.contestOffer();

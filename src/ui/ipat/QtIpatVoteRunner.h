@@ -10,6 +10,7 @@
 #include "ipat/IpatDriver.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatVoteDriver.h"
+#include "ipat/VoteOutcome.h"
 #include "purchase/PurchaseArea.h"
 
 namespace kestrova {
@@ -35,6 +36,7 @@ public:
                      IpatTimeouts timeouts = IpatTimeouts(), IpatJournal journal = IpatJournal::Default());
 
     void listOfVote(const Grid& list) override { m_list = &list; }
+    void writeBackWith(std::function<bool()> writeBack) override { m_writeBack = std::move(writeBack); }
     bool run(std::vector<IpatVoteRec>& records) override;
     void finish(bool saved) override;
 
@@ -50,6 +52,7 @@ public:
     void Settle(const JournalPass& pass, bool fromNow = false);
 
     IpatJournal& journal() { return m_journal; }
+    const VoteOutcome& outcome() const { return m_outcome; }
     // The window left on the confirmation page by the last confirm vote; null when none.
     frmIpatBr* confirmWindow() const;
 
@@ -57,11 +60,19 @@ private:
     JournalBet rowOf(const IpatVoteRec& rec) const;
     void closeWindows();
     QtWindowRegistry* windows() const;
-    // The per-bet question; true when it was answered.
-    bool AskEach(const JournalPass& pass, const std::string& details, std::vector<IpatVoteRec>& records);
-    // Marks the pending records of those bets accepted with the receipt.
-    void MarkBought(const std::string& raceKey, const std::vector<JournalBet>& bets, const std::string& acctNo,
-                    const std::string& receipt, const std::string& time, std::vector<IpatVoteRec>& records) const;
+    // The per-bet question; true when it was answered. `evidence` null: the balance page told nothing.
+    bool AskEach(const JournalPass& pass, const std::string& details, std::vector<IpatVoteRec>& records,
+                 const IpatVoteDriver::BalanceEvidence* evidence);
+    // An answer "not bought" while the balance rose by exactly the pass's total asks once more;
+    // true when the answer stands.
+    static bool NotBoughtStands(const IpatVoteDriver::BalanceEvidence* evidence);
+    // The user's answer "bought" for those bets of the pass (all of them, or the ticked ones),
+    // recorded in the journal already: the pending records of the bets the purchase list does not
+    // hold under that receipt yet become accepted with it.
+    void MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets, const std::string& receipt,
+                    const std::string& time, std::vector<IpatVoteRec>& records);
+    // What was bought is kept, then the boxes waiting are shown.
+    void keep();
 
     QtWindowRegistry* m_windows;
     const Grid* m_list;
@@ -69,9 +80,13 @@ private:
     IpatTimeouts m_timeouts;
     IpatJournal m_journal;
     IpatVoteSettings m_settings;
-    std::vector<std::string> m_bought;
+    VoteOutcome m_outcome{m_journal};
+    std::function<bool()> m_writeBack;
     QPointer<frmIpatBr> m_confirm;
 };
+
+// The balance page's figures about an unknown pass as the question shows them.
+std::string EvidenceText(const IpatVoteDriver::BalanceEvidence& evidence);
 
 namespace ipat_vote_text {
 // Asked for each pass whose outcome is unknown, with its details.
@@ -96,6 +111,13 @@ inline constexpr const char* kBalanceRose =
     "IPATの当日購入額は、この投票で確認済みの購入のほかに %1 増えています（この投票の合計 %2）。";
 inline constexpr const char* kBalanceSame =
     "IPATの当日購入額は、この投票で確認済みの購入のほかには増えていません（0円、この投票の合計 %1）。";
+// Lower than the passes known bought explain ("%1" by how much, "%2" the pass's total): a page
+// not yet up to date, or the day's total started again.
+inline constexpr const char* kBalanceFell =
+    "IPATの当日購入額は、この投票で確認済みの購入を差し引くと投票前より %1 減っていて、比べられませんでした"
+    "（この投票の合計 %2）。";
+// Added to each of the three above.
+inline constexpr const char* kBalanceElsewhere = "この間に同じ口座でほかに購入した分も、この増減に含まれます。";
 // "Not bought" while the balance rose by exactly the pass's total ("%1" the total).
 inline constexpr const char* kNotBoughtCheck =
     "IPATの当日購入額は、この投票の合計と同じ %1 増えています。\r\n"
@@ -104,6 +126,14 @@ inline constexpr const char* kNotBoughtCheck =
 inline constexpr const char* kSetAside =
     "IPAT投票の記録フォルダーに、このプログラムが書いたものではないファイルがありました。\r\n"
     "記録としては使わず、記録フォルダーの中の「aside」へ移しました。\r\n%1";
+// The per-bet answer's ticks are not the receipt's count ("%1" counted, "%2" ticked).
+inline constexpr const char* kTickCount =
+    "IPATの受付ベット数は %1件ですが、チェックが付いている買い目は %2件です。\r\n"
+    "このチェックのまま確定しますか？\r\n　はい：確定する\r\n　いいえ：チェックをやり直す";
+// Rows left out because a pass bought them and they are not yet in the purchase list.
+inline constexpr const char* kBoughtLocked =
+    "IPATで購入済みの買い目と同じ買い目があります。\r\n"
+    "購入済みの買い目が購入リストに書き込まれるまで、これらの買い目は投票できません。";
 inline constexpr const char* kReceiptPrompt = "IPATの投票履歴に表示されている、この投票の受付番号を入力してください。";
 inline constexpr const char* kReceiptNotDigits = "受付番号は数字で入力してください。";
 // The vote is refused while a row may already have been bought.

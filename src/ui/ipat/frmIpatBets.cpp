@@ -19,20 +19,23 @@ BetChooser& chooser() {
 }
 }  // namespace
 
-frmIpatBets::frmIpatBets(const std::string& text, const std::vector<std::string>& bets, const std::string& receipt,
-                         QWidget* parent)
-    : QDialog(parent) {
+frmIpatBets::frmIpatBets(const BetQuestion& question, QWidget* parent) : QDialog(parent), m_counted(question.counted) {
     AppLog.InfoLog("frmIpatBets:Form_Load");
     setWindowTitle(QStringLiteral("IPAT投票の確認"));
-    lblMSG = new QLabel(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    lblMSG = new QLabel(QString::fromStdString(question.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                        this);
     lblMSG->setWordWrap(true);
     lstBets = new QListWidget(this);
-    for (const auto& b : bets) {
-        auto* item = new QListWidgetItem(QString::fromStdString(b), lstBets);
+    for (size_t k = 0; k < question.bets.size(); ++k) {
+        auto* item = new QListWidgetItem(QString::fromStdString(question.bets[k]), lstBets);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
+        const bool ticked = k < question.ticked.size() && question.ticked[k];
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
-    txtUkeNo = new QLineEdit(QString::fromStdString(receipt), this);
+    lblCount = new QLabel(this);
+    showCount();
+    connect(lstBets, &QListWidget::itemChanged, this, [this] { showCount(); });
+    txtUkeNo = new QLineEdit(QString::fromStdString(question.receipt), this);
     txtUkeNo->setMaxLength(12);
     auto* receiptRow = new QHBoxLayout;
     receiptRow->addWidget(new QLabel(QStringLiteral("受付番号"), this));
@@ -45,9 +48,22 @@ frmIpatBets::frmIpatBets(const std::string& text, const std::vector<std::string>
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMSG);
     layout->addWidget(lstBets, 1);
+    layout->addWidget(lblCount);
     layout->addLayout(receiptRow);
     layout->addWidget(buttons);
     resize(460, 520);
+}
+
+std::string frmIpatBets::CountText(int counted, int sent, int ticked) {
+    std::string text = "送信 " + std::to_string(sent) + "件";
+    if (counted >= 0) text = "受付 " + std::to_string(counted) + "件 / " + text;
+    return text + "　チェック " + std::to_string(ticked) + "件";
+}
+
+void frmIpatBets::showCount() {
+    int ticked = 0;
+    for (int k = 0; k < lstBets->count(); ++k) ticked += lstBets->item(k)->checkState() == Qt::Checked ? 1 : 0;
+    lblCount->setText(QString::fromStdString(CountText(m_counted, lstBets->count(), ticked)));
 }
 
 BetChoice frmIpatBets::choice() const {
@@ -58,9 +74,9 @@ BetChoice frmIpatBets::choice() const {
     return c;
 }
 
-BetChoice ChooseBoughtBets(const std::string& text, const std::vector<std::string>& bets, const std::string& receipt) {
-    if (chooser()) return chooser()(text, bets, receipt);
-    frmIpatBets dialog(text, bets, receipt);
+BetChoice ChooseBoughtBets(const BetQuestion& question) {
+    if (chooser()) return chooser()(question);
+    frmIpatBets dialog(question);
     dialog.exec();
     return dialog.choice();
 }

@@ -95,6 +95,7 @@ void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Journal
         IpatVoteDriver driver(*m_browser, journal, settings, m_timeouts);
         driver.setAliveCheck([self] { return !self.isNull(); });
         driver.setSettle(run.settle);
+        driver.setOutcome(run.outcome);
         driver.setConfirmShown([this, self, confirmShown = run.confirmShown] {
             if (!self) return;
             m_confirming = true;

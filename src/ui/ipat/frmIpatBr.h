@@ -32,8 +32,10 @@ public:
     // vote's pass is left to the user (it closes the communication dialog); `settle` waits out
     // the settle time of a pass whose outcome is unknown. The passes whose outcome is unknown
     // are added to `unknownPasses`, those bought to `bought`; `evidence` receives what the
-    // balance page said about the unknown ones.
+    // balance page said about the unknown ones. `outcome`, when set, is told each pass bought
+    // and each failed journal write, and receives the boxes of failing steps.
     struct VoteRun {
+        VoteOutcome* outcome = nullptr;
         std::function<void()> confirmShown;
         std::function<void(const JournalPass&)> settle;
         std::vector<std::string> unknownPasses;

@@ -1,0 +1,106 @@
+#include "ipat/VoteOutcome.h"
+
+#include <algorithm>
+
+#include "core/SsLogging.h"
+#include "ipat/IpatJournalSave.h"
+
+namespace kestrova {
+
+namespace {
+bool contains(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+}  // namespace
+
+void VoteOutcome::start(WriteBack writeBack) {
+    m_writeBack = std::move(writeBack);
+    m_bought.clear();
+    m_saved.clear();
+    m_failedWrites.clear();
+    m_reports.clear();
+    m_failure.clear();
+    m_leftOut = 0;
+}
+
+void VoteOutcome::bought(const std::string& passId) {
+    if (!contains(m_bought, passId)) m_bought.push_back(passId);
+}
+
+void VoteOutcome::noteFailure(const std::string& id, const std::string& what,
+                              std::function<bool(std::string&)> retry) {
+    AppLog.ErrorLog("frmIpatBr:journal<<" + id + ": " + what + ">>");
+    for (FailedWrite& f : m_failedWrites)
+        if (f.id == id && !f.done) {
+            if (retry) f.retry = std::move(retry);
+            return;
+        }
+    m_failedWrites.push_back({id, what, std::move(retry)});
+}
+
+void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
+                                const std::string& what) {
+    noteFailure(passId, what, [this, passId, receipt, time](std::string& error) {
+        JournalPass pass;
+        if (m_journal.find(passId, pass) && pass.state != JournalState::Submitting &&
+            pass.state != JournalState::Unknown)
+            return true;  // answered meanwhile
+        return m_journal.settle(passId, JournalState::Bought, receipt, time, error);
+    });
+}
+
+bool VoteOutcome::commit() { return commitJournal(m_writeBack ? m_writeBack() : true); }
+
+bool VoteOutcome::commitJournal(bool written) {
+    // An outcome the journal could not record during the vote is recorded now.
+    for (FailedWrite& f : m_failedWrites) {
+        std::string error;
+        if (f.done || !f.retry) continue;
+        if (f.retry(error)) {
+            AppLog.InfoLog("frmIpatBr:journal " + f.id + " written again");
+            f.done = true;
+        } else {
+            AppLog.ErrorLog("frmIpatBr:journal<<" + f.id + ": " + error + ">>");
+        }
+    }
+    if (!written) return false;
+    bool all = true;
+    for (const std::string& id : m_bought) {
+        if (contains(m_saved, id)) continue;
+        // The bet window has written the pass's rows; rows it could not (not in its list) are
+        // appended from the journal, so the purchase list holds the whole pass once.
+        std::string error;
+        if (m_journal.saveOnce(id, &SaveJournalPass, error)) {
+            m_saved.push_back(id);
+        } else {
+            all = false;
+            noteFailure(id, error, {});
+        }
+    }
+    return all;
+}
+
+std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
+    std::vector<std::string> boxes;
+    boxes.swap(m_reports);
+    if (!atEnd) return boxes;
+    std::string passes;
+    for (FailedWrite& f : m_failedWrites) {
+        if (f.done) continue;
+        f.done = true;
+        passes += (passes.empty() ? "" : "、") + f.id;
+    }
+    if (!passes.empty()) {
+        std::string text = ipat_vote_text::kJournalWriteFailed;
+        text.replace(text.find("%1"), 2, passes);
+        text.replace(text.find("%2"), 2, m_journal.folder());
+        boxes.push_back(text);
+    }
+    if (!m_failure.empty()) {
+        boxes.push_back(m_failure);
+        m_failure.clear();
+    }
+    return boxes;
+}
+
+}  // namespace kestrova

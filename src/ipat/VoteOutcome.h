@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ipat/IpatJournal.h"
+
+namespace kestrova {
+
+// What one IPAT vote has bought so far and what it has to tell the user, from the vote's start to
+// its last return, whatever ends it. Passes known bought (by their receipt, or by the user's
+// answer at the start of the vote or after a pass) are noted as they happen; commit() keeps them:
+// the bet window marks their rows and writes them to the race's purchase list, then the journal
+// records each pass as saved. The boxes the vote wants to show wait here until what was bought is
+// committed, so no box reporting a failure comes before the rows it bought are kept.
+class VoteOutcome {
+public:
+    // Marks the records accepted so far that the purchase list does not show yet ("済", account,
+    // receipt, time) and writes them to the race's purchase-list file; false when the write
+    // failed (the rows stay marked and are written at the next try).
+    using WriteBack = std::function<bool()>;
+
+    explicit VoteOutcome(IpatJournal& journal) : m_journal(journal) {}
+
+    // A new vote: forgets the last one.
+    void start(WriteBack writeBack);
+
+    // A pass bought in this vote: its records are accepted (VoteStat 9) with its receipt.
+    void bought(const std::string& passId);
+    // The journal could not record the pass as bought with that receipt and time (`what` the
+    // error); each commit tries again while the pass still waits for its outcome, and the end of
+    // the vote names it in a box when it could not.
+    void journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
+                       const std::string& what);
+    // Rows the vote left out because they may have been bought already.
+    void leftOut(int rows) { m_leftOut += rows; }
+    int leftOut() const { return m_leftOut; }
+
+    // A box to show once what was bought is committed, in the order given.
+    void report(const std::string& text) { m_reports.push_back(text); }
+    // The box that tells how the vote failed; shown last.
+    void fail(const std::string& text) { m_failure = text; }
+    bool failed() const { return !m_failure.empty(); }
+
+    // Keeps what was bought: the bet window's write-back, then every bought pass saved in the
+    // journal (rows the purchase list lacks appended). May run any number of times; true when
+    // everything bought is in the purchase list.
+    bool commit();
+    // As commit() when the bet window has already written back (`written` its result).
+    bool commitJournal(bool written);
+
+    // The boxes to show now, in order: the reports and, at the end of the vote (`atEnd`), a box
+    // naming the passes the journal could not record, then the failure. Each is taken once.
+    std::vector<std::string> takeBoxes(bool atEnd);
+
+    const std::vector<std::string>& boughtPasses() const { return m_bought; }
+
+private:
+    struct FailedWrite {
+        std::string id, what;
+        std::function<bool(std::string& error)> retry;  // writes it again; empty: nothing to retry
+        bool done = false;
+    };
+    void noteFailure(const std::string& id, const std::string& what, std::function<bool(std::string&)> retry);
+
+    IpatJournal& m_journal;
+    WriteBack m_writeBack;
+    std::vector<std::string> m_bought;
+    std::vector<std::string> m_saved;
+    std::vector<FailedWrite> m_failedWrites;
+    std::vector<std::string> m_reports;
+    std::string m_failure;
+    int m_leftOut = 0;
+};
+
+namespace ipat_vote_text {
+// A journal write failed during the vote ("%1" the pass, "%2" the journal's folder).
+inline constexpr const char* kJournalWriteFailed =
+    "IPAT投票の記録（%1）を保存できませんでした。\r\n"
+    "購入済みの買い目は購入リストに保存してあります。\r\n"
+    "ディスクの空き容量と、記録フォルダー（%2）に書き込めるかを確認してください。";
+// The line the completion box adds when rows were left out ("%1" how many).
+inline constexpr const char* kLeftOutLine =
+    "%1件の買い目は、すでに購入されている可能性があるため投票していません。";
+}  // namespace ipat_vote_text
+
+}  // namespace kestrova
