@@ -21,6 +21,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_reports.clear();
     m_failure.clear();
     m_leftOut = 0;
+    m_listFailed = false;
 }
 
 void VoteOutcome::bought(const std::string& passId) {
@@ -63,6 +64,7 @@ bool VoteOutcome::commitJournal(bool written) {
             AppLog.ErrorLog("frmIpatBr:journal<<" + f.id + ": " + error + ">>");
         }
     }
+    m_listFailed = !written;
     if (!written) return false;
     bool all = true;
     for (const std::string& id : m_bought) {
@@ -94,6 +96,8 @@ std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
         std::string text = ipat_vote_text::kJournalWriteFailed;
         text.replace(text.find("%1"), 2, passes);
         text.replace(text.find("%2"), 2, m_journal.folder());
+        text.replace(text.find("%3"), 2,
+                     m_listFailed ? ipat_vote_text::kJournalListNotSaved : ipat_vote_text::kJournalListSaved);
         boxes.push_back(text);
     }
     if (!m_failure.empty()) {

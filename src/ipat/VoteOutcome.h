@@ -72,14 +72,18 @@ private:
     std::vector<std::string> m_reports;
     std::string m_failure;
     int m_leftOut = 0;
+    bool m_listFailed = false;  // the bet window's last write-back failed
 };
 
 namespace ipat_vote_text {
 // A journal write failed during the vote ("%1" the pass, "%2" the journal's folder).
 inline constexpr const char* kJournalWriteFailed =
     "IPAT投票の記録（%1）を保存できませんでした。\r\n"
-    "購入済みの買い目は購入リストに保存してあります。\r\n"
+    "%3\r\n"
     "ディスクの空き容量と、記録フォルダー（%2）に書き込めるかを確認してください。";
+// The middle line of that box, as the purchase list was or was not written.
+inline constexpr const char* kJournalListSaved = "購入済みの買い目は購入リストに保存してあります。";
+inline constexpr const char* kJournalListNotSaved = "購入済みの買い目は、購入リストにも保存できていません。";
 // The line the completion box adds when rows were left out ("%1" how many).
 inline constexpr const char* kLeftOutLine =
     "%1件の買い目は、すでに購入されている可能性があるため投票していません。";

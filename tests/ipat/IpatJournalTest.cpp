@@ -507,10 +507,18 @@ TEST_F(VoteOutcomeTest, CommitKeepsEveryBoughtPassOnce) {
 }
 
 // A purchase the journal could not record as bought: each commit writes it again; while that
-// fails the end of the vote names the pass and the folder, once; once it succeeds, no box.
+// fails the end of the vote names the pass and the folder, once, and says whether the purchase
+// list holds the pass; once it succeeds, no box.
 TEST_F(VoteOutcomeTest, FailedJournalWriteIsWrittenAgainOrNamed) {
-    for (bool diskBack : {false, true}) {
-        SCOPED_TRACE(diskBack ? "the disk is back" : "the disk stays full");
+    struct Case {
+        const char* name;
+        bool diskBack, listWritten;
+    } cases[] = {{"the disk stays full", false, true},
+                 {"the disk is back", true, true},
+                 {"the purchase list cannot be written either", false, false}};
+    for (const Case& c : cases) {
+        const bool diskBack = c.diskBack;
+        SCOPED_TRACE(c.name);
         std::filesystem::remove_all(journal.folder());
         std::filesystem::remove(RaceFilePaths::Vote(kRace));
         JournalPass p = begun({bet("3", "01－04", "100", "1")});
@@ -520,13 +528,13 @@ TEST_F(VoteOutcomeTest, FailedJournalWriteIsWrittenAgainOrNamed) {
         p.receipt = "0080";
         p.time = "2026/03/22 11:00:00";
         int calls = 0;
-        outcome.start([&] { return writeWindowRows(p, &calls); });
+        outcome.start([&] { return c.listWritten ? writeWindowRows(p, &calls) : (++calls, false); });
         outcome.journalFailed(p.id, "0080", "2026/03/22 11:00:00", error);
         outcome.bought(p.id);
         if (diskBack) journal.setWriteFault({});
         EXPECT_EQ(outcome.commit(), diskBack);
         journal.setWriteFault({});
-        EXPECT_EQ(listRows().size(), 1u);
+        EXPECT_EQ(listRows().size(), c.listWritten ? 1u : 0u);
         JournalPass read;
         ASSERT_TRUE(journal.find(p.id, read));
         EXPECT_EQ(read.state, diskBack ? JournalState::Bought : JournalState::Submitting);
@@ -534,6 +542,8 @@ TEST_F(VoteOutcomeTest, FailedJournalWriteIsWrittenAgainOrNamed) {
         std::string named = ipat_vote_text::kJournalWriteFailed;
         named.replace(named.find("%1"), 2, p.id);
         named.replace(named.find("%2"), 2, journal.folder());
+        named.replace(named.find("%3"), 2,
+                      c.listWritten ? ipat_vote_text::kJournalListSaved : ipat_vote_text::kJournalListNotSaved);
         EXPECT_EQ(outcome.takeBoxes(true), diskBack ? std::vector<std::string>{} : std::vector<std::string>{named});
         EXPECT_TRUE(outcome.takeBoxes(true).empty());
     }

@@ -266,8 +266,10 @@ TEST_F(IpatVoteEndWebTest, FailedBoughtWriteInTheJournalIsShownAndNeverWritesTwi
     const auto passes = IpatJournal::Default().passes();
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].state, JournalState::Submitting);
-    const std::string named = replaced(replaced(ipat_vote_text::kJournalWriteFailed, "%1", passes[0].id), "%2",
-                                       IpatJournal::Default().folder());
+    const std::string named =
+        replaced(replaced(replaced(ipat_vote_text::kJournalWriteFailed, "%1", passes[0].id), "%2",
+                          IpatJournal::Default().folder()),
+                 "%3", ipat_vote_text::kJournalListSaved);
     const auto texts = boxTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), named), 1) << ::testing::PrintToString(texts);
 
