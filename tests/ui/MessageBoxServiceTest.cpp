@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -73,6 +74,49 @@ TEST(QtMessageBoxServiceTest, IconsButtonsAndAnswers) {
         EXPECT_EQ(buttons, c.buttonCount) << c.style;
         EXPECT_EQ(title, QStringLiteral("Kestrova"));
         EXPECT_EQ(text, QStringLiteral("一行目\n二行目"));
+    }
+}
+
+// A question whose Cancel destroys something: Esc and the close box are reported as a dismissal,
+// not as Cancel; the buttons answer as always. A plain question takes Esc as Cancel.
+TEST(QtMessageBoxServiceTest, DismissalIsReportedOnlyWhenAsked) {
+    const struct {
+        const char* how;
+        int style;
+        std::function<void(QMessageBox&)> act;
+        int result;
+    } cases[] = {
+        {"Esc", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) {
+             QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+         },
+         mb::kResultDismissed},
+        {"the close box", mb::kYesNoCancel | mb::kReportDismissal, [](QMessageBox& box) { box.close(); },
+         mb::kResultDismissed},
+        {"キャンセル", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) { buttonWithText(box, QStringLiteral("キャンセル"))->click(); },
+         mb::kResultCancel},
+        {"はい", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) { buttonWithText(box, QStringLiteral("はい"))->click(); }, mb::kResultYes},
+        {"Esc on a plain question", mb::kYesNoCancel,
+         [](QMessageBox& box) {
+             QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+         },
+         mb::kResultCancel},
+        {"the close box of a plain question", mb::kYesNoCancel, [](QMessageBox& box) { box.close(); },
+         mb::kResultCancel},
+    };
+    QtMessageBoxService service;
+    for (const auto& c : cases) {
+        int buttons = 0;
+        whenBoxShows([&](QMessageBox& box) {
+            buttons = static_cast<int>(box.buttons().size());
+            c.act(box);
+        });
+        EXPECT_EQ(service.show("未投票の買い目があります。", "Kestrova", mb::kIconQuestion | c.style),
+                  c.result)
+            << c.how;
+        EXPECT_EQ(buttons, 3) << c.how;
     }
 }
 

@@ -280,8 +280,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 // ---- toolbar commands ----
 
-void frmMain::unloadKaime() {
+bool frmMain::unloadKaime() {
     FormLdChk("frmKaime", 1);
+    return !FormLdChk("frmKaime", 0);
 }
 
 void frmMain::unloadMain() {
