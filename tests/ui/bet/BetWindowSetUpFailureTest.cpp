@@ -54,8 +54,7 @@ TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
         route.change(w);
         flush();
         EXPECT_TRUE(purchase.throwIn.empty()) << "the set-up did not reach the saved list";
-        ASSERT_FALSE(boxTexts().empty());
-        EXPECT_EQ(boxTexts().back(), std::string(frmKaime::kRaceNotOpened) + frmKaime::kRaceKept);
+        EXPECT_EQ(boxTexts().empty() ? "" : boxTexts().back(), std::string(frmKaime::kRaceNotOpened) + frmKaime::kRaceKept);
         ASSERT_EQ(KaimeForm, w);
         EXPECT_EQ(w->raceKey(), kRace11);
         EXPECT_EQ(CurRaceKey, kRace11);
