@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -421,9 +422,10 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     EXPECT_NE(ini().find("M_Top="), std::string::npos);
 }
 
-// 終了 with the bet window holding a saved unvoted row: the save question dismissed keeps the list
-// file, the bet window and the program; only キャンセル deletes the list and the program ends.
-TEST_F(MainWindowTest, EndStopsWhenTheSaveQuestionIsDismissed) {
+// Ending the program, by 終了 or by the main window's close box, with the bet window holding a
+// saved unvoted row: the bet window saves its race first; its save question dismissed keeps the
+// list file, the bet window and the program. Then キャンセル deletes the list and the program ends.
+TEST_F(MainWindowTest, EndingStopsWhenTheSaveQuestionIsDismissed) {
     chooseAccount();
     const std::string race = "2026032206020810";  // no result: the saved list is shown
     PurchaseRecord::Fields f(kaime::kColumns);
@@ -441,30 +443,46 @@ TEST_F(MainWindowTest, EndStopsWhenTheSaveQuestionIsDismissed) {
 
     QPointer<frmMain> main = open();
     CurRaceKey = race;
-    ASSERT_NE(OpenBetWindow(registry), nullptr);
+    MainWindows::OpenKaimeForm();
     QPointer<frmKaime> bet = KaimeForm;
-    bet->show();
+    ASSERT_TRUE(bet);
     flush();
     ASSERT_EQ(bet->purchaseGrid().text(1, kaime::kKumi), "06－07");
 
-    boxes.clear();
-    boxes.setNextAnswer(mb::kResultYes);
-    boxes.setNextAnswer(mb::kResultDismissed);
-    button(main, "End")->trigger();
-    flush();
-    EXPECT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown().back().style & mb::kReportDismissal, mb::kReportDismissal);
-    EXPECT_EQ(readFile(file), bytes);
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(bet);
-    EXPECT_EQ(KaimeForm, bet.data());
-    EXPECT_TRUE(bet->isVisible());
-    EXPECT_FALSE(AppClosing);
-    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } routes[] = {
+        {"終了",
+         [&] {
+             boxes.setNextAnswer(mb::kResultYes);
+             boxes.setNextAnswer(mb::kResultDismissed);
+             button(main, "End")->trigger();
+         }},
+        {"the close box",
+         [&] {
+             boxes.setNextAnswer(mb::kResultDismissed);
+             main->close();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.how);
+        boxes.clear();
+        route.end();
+        flush();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().style & mb::kReportDismissal, mb::kReportDismissal);
+        EXPECT_EQ(readFile(file), bytes);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(bet);
+        EXPECT_EQ(KaimeForm, bet.data());
+        EXPECT_TRUE(bet->isVisible());
+        EXPECT_FALSE(AppClosing);
+        EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    }
 
-    boxes.setNextAnswer(mb::kResultYes);
     boxes.setNextAnswer(mb::kResultCancel);
-    button(main, "End")->trigger();
+    main->close();
     flush();
     EXPECT_TRUE(main.isNull());
     EXPECT_FALSE(std::filesystem::exists(file));
