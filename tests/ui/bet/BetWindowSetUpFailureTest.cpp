@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "analysis/OddsList.h"
 #include "bet/HorseTable.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmPnl.h"
@@ -26,7 +28,8 @@ std::vector<std::string> horseNames(const Grid& g) {
 }
 
 // From a toolbar button and from the R menu (a Qt slot): the window says so, is on 中山11R again
-// with its table and heading, and a tick made afterwards is saved at close.
+// with its table and heading, takes the odds and analysis windows' hand-overs of 11R, and a tick
+// made afterwards is saved at close.
 TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
     const struct {
         const char* how;
@@ -62,6 +65,16 @@ TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
         EXPECT_EQ(w->lblRaceInfo(0)->text(), heading);
         EXPECT_EQ(w->UmaMaxIdx(), runnersLast);
         EXPECT_EQ(horseNames(*w->SetGridData()), names);
+        // The odds and analysis windows hand 11R's picks and candidates over.
+        Grid picked(2, oddscol::kCols, 1, 0);
+        picked.setText(1, oddscol::kKey1, std::string(kRace11).substr(0, 14));
+        picked.setText(1, oddscol::kKey2, "11");
+        picked.setText(1, oddscol::kTick, kTickMark);
+        picked.setText(1, oddscol::kKumi, "01－02");
+        purchase.calls.clear();
+        EXPECT_TRUE(HandOverOdds(picked, BetWindow()));
+        EXPECT_EQ(purchase.calls, std::vector<std::string>{"SetRaceOZGrid"});
+        EXPECT_TRUE(BetWindow().SetCHAKUK("5", "6", "7", "◎"));
 
         ++tickRow;
         w->GridSBH_Click(tickRow, sbh::kTick3);
