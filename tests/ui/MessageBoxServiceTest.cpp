@@ -4,28 +4,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "core/UserInterface.h"
+#include "support/WhenBoxShows.h"
 #include "ui/common/QtMessageBoxService.h"
 
 namespace kestrova {
 namespace {
 
-// Runs `act` on the message box as soon as it is shown (polling the modal widget).
-void whenBoxShows(std::function<void(QMessageBox&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*box);
-        }
-    });
-    timer->start();
-}
+using test::WhenBoxShows;
 
 QAbstractButton* buttonWithText(QMessageBox& box, const QString& prefix) {
     for (QAbstractButton* b : box.buttons())
@@ -55,7 +43,7 @@ TEST(QtMessageBoxServiceTest, IconsButtonsAndAnswers) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
-        whenBoxShows([&](QMessageBox& box) {
+        WhenBoxShows([&](QMessageBox& box) {
             title = box.windowTitle();
             text = box.text();
             icon = box.icon();
@@ -109,7 +97,7 @@ TEST(QtMessageBoxServiceTest, DismissalIsReportedOnlyWhenAsked) {
     QtMessageBoxService service;
     for (const auto& c : cases) {
         int buttons = 0;
-        whenBoxShows([&](QMessageBox& box) {
+        WhenBoxShows([&](QMessageBox& box) {
             buttons = static_cast<int>(box.buttons().size());
             c.act(box);
         });
@@ -124,7 +112,7 @@ TEST(QtMessageBoxServiceTest, HelpersGoThroughTheInstalledService) {
     QtMessageBoxService service;
     SetMessageBoxService(&service);
     QString title;
-    whenBoxShows([&](QMessageBox& box) {
+    WhenBoxShows([&](QMessageBox& box) {
         title = box.windowTitle();
         buttonWithText(box, QStringLiteral("はい"))->click();
     });

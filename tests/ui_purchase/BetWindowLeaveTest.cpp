@@ -9,15 +9,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "core/Encoding.h"
 #include "racefiles/PurchaseRecord.h"
+#include "support/WhenBoxShows.h"
 #include "ui/common/QtMessageBoxService.h"
-#include "ui/main/frmKaisai.h"
-#include "ui/main/frmPnl.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
 namespace kestrova::test {
@@ -32,22 +30,8 @@ class BetWindowLeaveTest : public PurchaseWindowTest {
 protected:
     // 中山11R's saved unvoted list: two 馬連 rows, as a leave answered with はい wrote it.
     std::string writeSavedList() {
-        auto line = [](const std::string& kumi, const char* no) {
-            PurchaseRecord::Fields f(kColumns);
-            f[kRaceKey1] = std::string(kRace11).substr(0, 14);
-            f[kRaceKey2] = "11";
-            f[kVoteState] = "0";
-            f[kSikiCd] = "3";
-            f[kNo] = no;
-            f[kSikiName] = "馬連";
-            f[kKumi] = kumi;
-            f[kOdds] = "12.5";
-            f[kStake] = "500";
-            f[kExpected] = "6250";
-            f[kPayout] = f[kBalance] = "0";
-            return PurchaseRecord::Line(f);
-        };
-        const std::string bytes = Utf8ToCp932(line("06－07", "1") + line("06－09", "2"));
+        const std::string bytes =
+            Utf8ToCp932(UnvotedListLine(kRace11, "06－07", "1") + UnvotedListLine(kRace11, "06－09", "2"));
         std::filesystem::create_directories(path("appdata/CombiLst"));
         writeFile(combiFile(), bytes);
         return bytes;
@@ -59,20 +43,6 @@ protected:
         return n;
     }
 };
-
-// Runs `act` on the first message box shown from now on, inside its own wait.
-void whenBoxShows(std::function<void(QMessageBox&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*box);
-        }
-    });
-    timer->start();
-}
 
 // Every way of leaving the race, with the program's own message box dismissed by Esc and by its
 // close box: the saved list keeps its bytes, the window stays on 中山11R with its rows, and no
@@ -92,20 +62,11 @@ TEST_F(BetWindowLeaveTest, TheSaveQuestionDismissedKeepsTheListAndTheRace) {
         {"the window's close", [](frmKaime* w) { EXPECT_FALSE(w->close()); }},
         {"the calendar",
          [](frmKaime*) {
-             MainWindows::OpenKaisaiForm();
-             ASSERT_NE(KaisaiForm, nullptr);
-             CurRaceKey = kRace12;
-             KaisaiForm->Kaime_Loads();
+             openFromCalendar(kRace12);
              flush();
              EXPECT_TRUE(FormLdChk("frmKaisai", 0));  // it came back
          }},
-        {"the side panel",
-         [](frmKaime*) {
-             MainWindows::OpenPnlForm();
-             ASSERT_NE(PnlForm, nullptr);
-             CurRaceKey = kRace12;
-             PnlForm->Kaime_Loads();
-         }},
+        {"the side panel", [](frmKaime*) { openFromSidePanel(kRace12); }},
     };
     const struct {
         const char* how;
@@ -127,7 +88,7 @@ TEST_F(BetWindowLeaveTest, TheSaveQuestionDismissedKeepsTheListAndTheRace) {
             ASSERT_EQ(column(w->purchaseGrid(), kKumi), (std::vector<std::string>{"06－07", "06－09"}));
 
             QString asked;
-            whenBoxShows([&](QMessageBox& box) {
+            WhenBoxShows([&](QMessageBox& box) {
                 asked = box.text();
                 dismissal.dismiss(box);
             });

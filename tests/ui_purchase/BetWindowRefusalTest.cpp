@@ -243,19 +243,10 @@ TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
         const char* from;
         std::function<void()> open;
     } openers[] = {
-        {"the side panel",
-         [] {
-             MainWindows::OpenPnlForm();
-             ASSERT_NE(PnlForm, nullptr);
-             CurRaceKey = kRace12;
-             PnlForm->Kaime_Loads();
-         }},
+        {"the side panel", [] { openFromSidePanel(kRace12); }},
         {"the calendar",
          [] {
-             MainWindows::OpenKaisaiForm();
-             ASSERT_NE(KaisaiForm, nullptr);
-             CurRaceKey = kRace12;
-             KaisaiForm->Kaime_Loads();
+             openFromCalendar(kRace12);
              // The calendar asked first: it is still there.
              EXPECT_TRUE(FormLdChk("frmKaisai", 0));
          }},
@@ -330,24 +321,9 @@ TEST_F(BetWindowRefusalTest, AListFileLineOfAnotherRaceIsNeitherShownNorVoted) {
     WaitingRunner runner;
     StoreOdds odds;
     InstallKaimeListPort(&odds, &measurer, &runner);
-    auto line = [](const std::string& race, const std::string& kumi) {
-        PurchaseRecord::Fields f(kColumns);
-        f[kRaceKey1] = race.substr(0, 14);
-        f[kRaceKey2] = race.substr(14, 2);
-        f[kVoteState] = "0";
-        f[kSikiCd] = "3";
-        f[kNo] = "1";
-        f[kSikiName] = "馬連";
-        f[kKumi] = kumi;
-        f[kOdds] = "12.5";
-        f[kStake] = "500";
-        f[kExpected] = "6250";
-        f[kPayout] = f[kBalance] = "0";
-        return PurchaseRecord::Line(f);
-    };
     const std::string combi = path(std::string("appdata/CombiLst/") + kRace11 + ".lst");
     std::filesystem::create_directories(std::filesystem::path(combi).parent_path());
-    const std::string bytes = Utf8ToCp932(line(kRace11, "06－07") + line(kRace12, "01－02"));
+    const std::string bytes = Utf8ToCp932(UnvotedListLine(kRace11, "06－07") + UnvotedListLine(kRace12, "01－02"));
     writeFile(combi, bytes);
 
     frmKaime* w = open(kRace11);

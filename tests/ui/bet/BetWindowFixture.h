@@ -28,6 +28,8 @@
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmPnl.h"
 
 namespace kestrova::test {
 
@@ -118,6 +120,19 @@ protected:
         MainWindows::OpenKaimeForm();
         flush();
         return KaimeForm;
+    }
+    // A double-click on `race` in a calendar, or in the side panel, opened for it.
+    static void openFromCalendar(const std::string& race) {
+        MainWindows::OpenKaisaiForm();
+        ASSERT_NE(KaisaiForm, nullptr);
+        CurRaceKey = race;
+        KaisaiForm->Kaime_Loads();
+    }
+    static void openFromSidePanel(const std::string& race) {
+        MainWindows::OpenPnlForm();
+        ASSERT_NE(PnlForm, nullptr);
+        CurRaceKey = race;
+        PnlForm->Kaime_Loads();
     }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> r;

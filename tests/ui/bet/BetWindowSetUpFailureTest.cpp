@@ -10,8 +10,6 @@
 #include "bet/HorseTable.h"
 #include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/BetWindowFixture.h"
-#include "ui/main/frmKaisai.h"
-#include "ui/main/frmPnl.h"
 
 namespace kestrova {
 namespace {
@@ -97,20 +95,8 @@ TEST_F(BetWindowTest, AnOpeningFailingPartWayLeavesNoWindow) {
         const char* how;
         std::function<void()> open;
     } routes[] = {
-        {"the calendar",
-         [] {
-             MainWindows::OpenKaisaiForm();
-             ASSERT_NE(KaisaiForm, nullptr);
-             CurRaceKey = kRace10;
-             KaisaiForm->Kaime_Loads();
-         }},
-        {"the side panel",
-         [] {
-             MainWindows::OpenPnlForm();
-             ASSERT_NE(PnlForm, nullptr);
-             CurRaceKey = kRace10;
-             PnlForm->Kaime_Loads();
-         }},
+        {"the calendar", [] { openFromCalendar(kRace10); }},
+        {"the side panel", [] { openFromSidePanel(kRace10); }},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.how);
