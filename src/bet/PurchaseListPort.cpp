@@ -27,9 +27,9 @@ public:
         notAvailable("CombiDisp");
         return false;
     }
-    bool CombiSave() override {
+    LeaveSave CombiSave() override {
         notAvailable("CombiSave");
-        return true;
+        return LeaveSave::Done;
     }
     void cmdFIX_Click() override { notAvailable("cmdFIX_Click"); }
     void CalcTotals() override { notAvailable("CalcTotals"); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bet/LeaveSave.h"
 #include "core/Grid.h"
 #include "racefiles/OddsKaimeRec.h"
 
@@ -79,10 +80,8 @@ public:
     // Loads the race's saved unvoted combinations; true when a list was loaded (then fitted and
     // totalled).
     virtual bool CombiDisp() = 0;
-    // Saves the unvoted rows with the overwrite / append / delete question. False only when a
-    // save was attempted and failed; the port has then shown the error, and the bet window stays
-    // on its race (a race change) or goes on closing (the window's close).
-    virtual bool CombiSave() = 0;
+    // Saves the unvoted rows with the overwrite / append / delete question (see LeaveSave).
+    virtual LeaveSave CombiSave() = 0;
     // 買い目セット: appends host.combinationText() as unvoted rows with their odds (see the host's
     // takeBetType and exactaBothWays), compacts the horse table first, then recomputes the totals.
     // Shows "組合せがありません。" when there is no text.

@@ -11,12 +11,10 @@ int ScriptedMessageBox::show(const std::string& text, const std::string& title, 
     if (!m_answers.empty()) {
         const int r = m_answers.front();
         m_answers.pop_front();
-        return r;
+        // A box dismissed by Esc answers as the real box does.
+        return r == mb::kResultDismissed ? mb::DismissalResult(style) : r;
     }
-    const int buttons = style & 15;
-    if (buttons == mb::kYesNoCancel || buttons == mb::kOkCancel) return mb::kResultCancel;
-    if (buttons == mb::kYesNo) return mb::kResultNo;
-    return mb::kResultOk;
+    return mb::CancelResult(style);
 }
 
 }  // namespace kestrova

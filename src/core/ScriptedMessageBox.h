@@ -9,7 +9,8 @@
 namespace kestrova {
 
 // A message box for tests and headless runs: records every box shown and answers from a queue
-// of prepared results (OK, or No/Cancel as the box allows, when the queue is empty). Installs
+// of prepared results (OK, or No/Cancel as the box allows, when the queue is empty). A prepared
+// mb::kResultDismissed stands for Esc: the box answers mb::DismissalResult of its style. Installs
 // itself on construction and removes itself on destruction.
 class ScriptedMessageBox : public MessageBoxService {
 public:

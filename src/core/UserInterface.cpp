@@ -15,12 +15,20 @@ WindowRegistry* g_windows = nullptr;
 int showBox(const std::string& text, const std::string& title, int style) {
     const std::string t = title.empty() ? kProductName : title;
     if (g_messageBoxes) return g_messageBoxes->show(text, t, style);
-    const int buttons = style & 15;
-    if (buttons == mb::kYesNoCancel || buttons == mb::kOkCancel) return mb::kResultCancel;
-    if (buttons == mb::kYesNo) return mb::kResultNo;
-    return mb::kResultOk;
+    return mb::CancelResult(style);
 }
 }  // namespace
+
+int mb::CancelResult(int style) {
+    const int buttons = style & 15;
+    if (buttons == kYesNoCancel || buttons == kOkCancel) return kResultCancel;
+    if (buttons == kYesNo) return kResultNo;
+    return kResultOk;
+}
+
+int mb::DismissalResult(int style) {
+    return style & kReportDismissal ? kResultDismissed : CancelResult(style);
+}
 
 void SetMessageBoxService(MessageBoxService* service) { g_messageBoxes = service; }
 void SetPointerService(PointerService* service) { g_pointer = service; }
@@ -33,6 +41,10 @@ int MsgInfo(const std::string& message, const std::string& title, bool withCance
 
 int MsgQuestion(const std::string& message, const std::string& title, bool withCancel) {
     return showBox(message, title, mb::kIconQuestion | (withCancel ? mb::kYesNoCancel : mb::kYesNo));
+}
+
+int MsgQuestionOrDismiss(const std::string& message, const std::string& title) {
+    return showBox(message, title, mb::kIconQuestion | mb::kYesNoCancel | mb::kReportDismissal);
 }
 
 std::string MsgErrorText(const std::string& message, const ErrorInfo* error) {

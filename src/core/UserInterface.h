@@ -13,9 +13,19 @@ namespace mb {
 constexpr int kOk = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4;
 constexpr int kIconStop = 16, kIconQuestion = 32, kIconExclamation = 48, kIconInformation = 64;
 constexpr int kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7;
+// Added to a style: the box reports its dismissal (Esc, its close box) as kResultDismissed instead
+// of the result of its Cancel (or No, or only) button. For questions whose Cancel destroys something.
+constexpr int kReportDismissal = 0x10000;
+constexpr int kResultDismissed = 0;
+// The result of the box's Cancel button, else of its No button, else OK.
+int CancelResult(int style);
+// What a box of this style returns when it is dismissed: kResultDismissed with kReportDismissal,
+// else CancelResult.
+int DismissalResult(int style);
 }  // namespace mb
 
-// Shows one modal box and returns the button pressed (mb::kResult…).
+// Shows one modal box and returns the button pressed (mb::kResult…); a box dismissed without a
+// button (Esc, its close box) returns mb::DismissalResult(style).
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
@@ -61,6 +71,9 @@ inline constexpr const char* kProductName = "Kestrova";
 int MsgInfo(const std::string& message, const std::string& title = "", bool withCancel = false);
 // Question box: Yes/No, or Yes/No/Cancel. Returns 6, 7 or 2.
 int MsgQuestion(const std::string& message, const std::string& title = "", bool withCancel = false);
+// Question box with Yes, No and Cancel whose dismissal (Esc, its close box) is not Cancel: returns
+// 6, 7, 2, or mb::kResultDismissed when the box was dismissed without a button.
+int MsgQuestionOrDismiss(const std::string& message, const std::string& title = "");
 // Error box (stop icon, OK). With an error whose number is not 0 the details follow the message.
 void MsgError(const std::string& message, const ErrorInfo* error = nullptr, const std::string& title = "");
 // Warning box (exclamation icon, OK): the start-up and vendor page readers report their failures so.

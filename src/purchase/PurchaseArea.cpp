@@ -241,6 +241,7 @@ void PurchaseArea::OzetcUpdate() {
 void PurchaseArea::InitGKLbl() {
     m_captions.lblGOSEIO = "合成オッズ：0 ";
     m_captions.lblKAIKITAI = "回収期待値(％)：0 ";
+    m_captions.kaikitaiRed = false;  // 0 is black
     m_captions.lblKONYUSU = "購入点数：0 ";
     m_captions.lblKONYUKEI = "購入額計：0 ";
     m_captions.lblHARAIKEI = "払戻額計：0 ";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bet/LeaveSave.h"
 #include "core/Currency.h"
 #include "core/Grid.h"
 #include "core/TextMeasurer.h"
@@ -148,8 +149,9 @@ public:
     void cmdBUYCLS_Click();
 
     // Saving and restoring. CombiSave is the save when the race is left: false when the window
-    // must stay on the race (voted rows could not be saved; the user was told).
-    bool CombiSave();
+    // must stay on the race (voted rows could not be saved, the user was told; or the question
+    // was dismissed). `outcome`, when given, receives which.
+    bool CombiSave(LeaveSave* outcome = nullptr);
     void cmdCombiSave_Click();
     void CombiDisp(int32_t& found);
     void cmdCombiDisp_Click();

@@ -53,28 +53,35 @@ bool PurchaseArea::SavePendingVotes() {
     return true;
 }
 
-bool PurchaseArea::CombiSave() {
+bool PurchaseArea::CombiSave(LeaveSave* outcome) {
     AppLog.TraceLog("frmKaime:CombiSave");
     // Leaving the race (a race change) waits for the vote: its rows are not saved yet.
-    if (refuseWhileVoting()) return false;
-    bool stay = false;
-    TrapCommand("CombiSave", [&] {
-        if (isEmpty()) return;
-        if (!SavePendingVotes()) {
-            stay = true;
-            return;
-        }
-        const std::string key = unvotedKey(m_grid);
-        if (key.empty()) return;
-        const int answer = MsgQuestion(
-            "未投票の買い目があります。\r\n上書きモードで保存する場合は[はい]"
-            "を\r\n追加モードで保存する場合は[いいえ]を\r\n"
-            "保存しない場合又は、保存してる買い目を削除する場合は[キャンセル]をクリックして下さい。",
-            "", true);
-        const int16_t mode = answer == mb::kResultYes ? 0 : answer == mb::kResultNo ? 1 : 2;
-        stay = !saveCombi(key, m_grid, mode);
-    });
-    return !stay;
+    LeaveSave result = refuseWhileVoting() ? LeaveSave::Failed : LeaveSave::Done;
+    if (result == LeaveSave::Done) {
+        TrapCommand("CombiSave", [&] {
+            if (isEmpty()) return;
+            if (!SavePendingVotes()) {
+                result = LeaveSave::Failed;
+                return;
+            }
+            const std::string key = unvotedKey(m_grid);
+            if (key.empty()) return;
+            // Only the Cancel button deletes the saved list; a dismissed box keeps everything.
+            const int answer = MsgQuestionOrDismiss(
+                "未投票の買い目があります。\r\n上書きモードで保存する場合は[はい]"
+                "を\r\n追加モードで保存する場合は[いいえ]を\r\n"
+                "保存しない場合又は、保存してる買い目を削除する場合は[キャンセル]をクリックして下さい。");
+            if (answer == mb::kResultDismissed) {
+                AppLog.InfoLog("frmKaime:CombiSave: the question was dismissed; nothing is saved or deleted");
+                result = LeaveSave::Dismissed;
+                return;
+            }
+            const int16_t mode = answer == mb::kResultYes ? 0 : answer == mb::kResultNo ? 1 : 2;
+            if (!saveCombi(key, m_grid, mode)) result = LeaveSave::Failed;
+        });
+    }
+    if (outcome) *outcome = result;
+    return result == LeaveSave::Done;
 }
 
 void PurchaseArea::cmdCombiSave_Click() {

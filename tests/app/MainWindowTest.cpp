@@ -10,12 +10,14 @@
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/MainWiring.h"
 #include "app/StartupSequence.h"
+#include "core/Encoding.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
@@ -23,6 +25,7 @@
 #include "core/SoundPlayer.h"
 #include "racedata/IpatInfoSource.h"
 #include "racedata/RaceDataGlobals.h"
+#include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "sites/SiteServer.h"
 #include "ui/common/QtPointerService.h"
@@ -417,6 +420,72 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
     EXPECT_FALSE(FormLdChk("frmKaime", 0));
     EXPECT_FALSE(FormLdChk("frmKaisai", 0));
     EXPECT_NE(ini().find("M_Top="), std::string::npos);
+}
+
+// Ending the program, by 終了 or by the main window's close box, with the bet window holding a
+// saved unvoted row: the bet window saves its race first; its save question dismissed keeps the
+// list file, the bet window and the program. Then キャンセル deletes the list and the program ends.
+TEST_F(MainWindowTest, EndingStopsWhenTheSaveQuestionIsDismissed) {
+    chooseAccount();
+    const std::string race = "2026032206020810";  // no result: the saved list is shown
+    PurchaseRecord::Fields f(kaime::kColumns);
+    f[kaime::kRaceKey1] = race.substr(0, 14);
+    f[kaime::kRaceKey2] = race.substr(14, 2);
+    f[kaime::kVoteState] = "0";
+    f[kaime::kSikiCd] = "3";
+    f[kaime::kNo] = "1";
+    f[kaime::kSikiName] = "馬連";
+    f[kaime::kKumi] = "06－07";
+    const std::string file = path("appdata/CombiLst/" + race + ".lst");
+    std::filesystem::create_directories(path("appdata/CombiLst"));
+    const std::string bytes = Utf8ToCp932(PurchaseRecord::Line(f));
+    writeFile(file, bytes);
+
+    QPointer<frmMain> main = open();
+    CurRaceKey = race;
+    MainWindows::OpenKaimeForm();
+    QPointer<frmKaime> bet = KaimeForm;
+    ASSERT_TRUE(bet);
+    flush();
+    ASSERT_EQ(bet->purchaseGrid().text(1, kaime::kKumi), "06－07");
+
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } routes[] = {
+        {"終了",
+         [&] {
+             boxes.setNextAnswer(mb::kResultYes);
+             boxes.setNextAnswer(mb::kResultDismissed);
+             button(main, "End")->trigger();
+         }},
+        {"the close box",
+         [&] {
+             boxes.setNextAnswer(mb::kResultDismissed);
+             main->close();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.how);
+        boxes.clear();
+        route.end();
+        flush();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().style & mb::kReportDismissal, mb::kReportDismissal);
+        EXPECT_EQ(readFile(file), bytes);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(bet);
+        EXPECT_EQ(KaimeForm, bet.data());
+        EXPECT_TRUE(bet->isVisible());
+        EXPECT_FALSE(AppClosing);
+        EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    }
+
+    boxes.setNextAnswer(mb::kResultCancel);
+    main->close();
+    flush();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {

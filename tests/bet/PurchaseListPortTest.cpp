@@ -28,7 +28,7 @@ public:
     explicit CountingPort(int& made) { ++made; }
     void KaimeCls() override {}
     bool CombiDisp() override { return true; }
-    bool CombiSave() override { return false; }
+    LeaveSave CombiSave() override { return LeaveSave::Failed; }
     void cmdFIX_Click() override {}
     void CalcTotals() override {}
     void cmdBUYINS_Click(bool) override {}
@@ -46,7 +46,7 @@ TEST(PurchaseListPort, StandInClearsTheListAndFindsNothing) {
     EXPECT_EQ(host.list.cols(), kaime::kColumns);
     EXPECT_EQ(host.list.fixedRows(), 1);
     EXPECT_FALSE(port->CombiDisp());
-    EXPECT_TRUE(port->CombiSave());  // nothing to save is no failure
+    EXPECT_EQ(port->CombiSave(), LeaveSave::Done);  // nothing to save is no failure
 }
 
 TEST(PurchaseListPort, InstalledFactoryIsUsedUntilRemoved) {

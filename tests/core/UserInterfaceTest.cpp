@@ -25,6 +25,21 @@ TEST(MessageBoxes, StylesTitlesAndAnswers) {
     EXPECT_EQ(box.shown()[2].title, "題");
 }
 
+// A scripted Esc answers as the real box: a dismissal where the question reports it, else the
+// result of its Cancel (or No, or only) button.
+TEST(MessageBoxes, ScriptedEscAnswersAsTheBoxDoes) {
+    ScriptedMessageBox box;
+    for (int i = 0; i < 4; ++i) box.setNextAnswer(mb::kResultDismissed);
+    EXPECT_EQ(MsgQuestionOrDismiss("未投票の買い目があります。"), mb::kResultDismissed);
+    EXPECT_EQ(MsgQuestion("q", "", true), mb::kResultCancel);
+    EXPECT_EQ(MsgQuestion("q"), mb::kResultNo);
+    EXPECT_EQ(MsgInfo("i"), mb::kResultOk);
+    EXPECT_EQ(box.shown()[0].style, mb::kIconQuestion | mb::kYesNoCancel | mb::kReportDismissal);
+    EXPECT_EQ(box.shown()[0].title, "Kestrova");
+    // Unanswered, it takes the Cancel button as before.
+    EXPECT_EQ(MsgQuestionOrDismiss("q"), mb::kResultCancel);
+}
+
 TEST(MessageBoxes, ErrorDetails) {
     ErrorInfo none{0, "d", "s"};
     EXPECT_EQ(MsgErrorText("m", &none), "m");

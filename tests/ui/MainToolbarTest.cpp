@@ -18,8 +18,12 @@ class RecordingCommands : public MainCommands {
 public:
     std::vector<std::string> calls;
     bool calendarLoaded = false;
+    bool kaimeStays = false;  // the bet window refuses to close
 
-    void unloadKaime() override { calls.push_back("unloadKaime"); }
+    bool unloadKaime() override {
+        calls.push_back("unloadKaime");
+        return !kaimeStays;
+    }
     void unloadMain() override { calls.push_back("unloadMain"); }
     void reopenKaisai() override { calls.push_back("reopenKaisai"); }
     bool kaisaiLoaded() override { return calendarLoaded; }
@@ -126,6 +130,14 @@ TEST_F(MainToolbarTest, EndAsksAndOnlyYesCloses) {
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "終了してよろしいですか？");
     EXPECT_EQ(boxes.shown()[0].title, "Kestrova");
+}
+
+// The bet window stays open (its save question dismissed): the program does not end.
+TEST_F(MainToolbarTest, EndStopsWhenTheBetWindowStays) {
+    commands.kaimeStays = true;
+    boxes.setNextAnswer(mb::kResultYes);
+    EXPECT_EQ(click("End"), Calls{"unloadKaime"});
+    EXPECT_FALSE(AppClosing);
 }
 
 TEST_F(MainToolbarTest, PreDataDownloadAsksOnlyWhenDataIsThere) {

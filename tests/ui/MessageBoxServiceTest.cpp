@@ -3,28 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
+#include <QTest>
 #include <functional>
 
 #include "core/UserInterface.h"
+#include "support/WhenBoxShows.h"
 #include "ui/common/QtMessageBoxService.h"
 
 namespace kestrova {
 namespace {
 
-// Runs `act` on the message box as soon as it is shown (polling the modal widget).
-void whenBoxShows(std::function<void(QMessageBox&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*box);
-        }
-    });
-    timer->start();
-}
+using test::WhenBoxShows;
 
 QAbstractButton* buttonWithText(QMessageBox& box, const QString& prefix) {
     for (QAbstractButton* b : box.buttons())
@@ -54,7 +43,7 @@ TEST(QtMessageBoxServiceTest, IconsButtonsAndAnswers) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
-        whenBoxShows([&](QMessageBox& box) {
+        WhenBoxShows([&](QMessageBox& box) {
             title = box.windowTitle();
             text = box.text();
             icon = box.icon();
@@ -76,11 +65,54 @@ TEST(QtMessageBoxServiceTest, IconsButtonsAndAnswers) {
     }
 }
 
+// A question whose Cancel destroys something: Esc and the close box are reported as a dismissal,
+// not as Cancel; the buttons answer as always. A plain question takes Esc as Cancel.
+TEST(QtMessageBoxServiceTest, DismissalIsReportedOnlyWhenAsked) {
+    const struct {
+        const char* how;
+        int style;
+        std::function<void(QMessageBox&)> act;
+        int result;
+    } cases[] = {
+        {"Esc", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) {
+             QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+         },
+         mb::kResultDismissed},
+        {"the close box", mb::kYesNoCancel | mb::kReportDismissal, [](QMessageBox& box) { box.close(); },
+         mb::kResultDismissed},
+        {"キャンセル", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) { buttonWithText(box, QStringLiteral("キャンセル"))->click(); },
+         mb::kResultCancel},
+        {"はい", mb::kYesNoCancel | mb::kReportDismissal,
+         [](QMessageBox& box) { buttonWithText(box, QStringLiteral("はい"))->click(); }, mb::kResultYes},
+        {"Esc on a plain question", mb::kYesNoCancel,
+         [](QMessageBox& box) {
+             QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+         },
+         mb::kResultCancel},
+        {"the close box of a plain question", mb::kYesNoCancel, [](QMessageBox& box) { box.close(); },
+         mb::kResultCancel},
+    };
+    QtMessageBoxService service;
+    for (const auto& c : cases) {
+        int buttons = 0;
+        WhenBoxShows([&](QMessageBox& box) {
+            buttons = static_cast<int>(box.buttons().size());
+            c.act(box);
+        });
+        EXPECT_EQ(service.show("未投票の買い目があります。", "Kestrova", mb::kIconQuestion | c.style),
+                  c.result)
+            << c.how;
+        EXPECT_EQ(buttons, 3) << c.how;
+    }
+}
+
 TEST(QtMessageBoxServiceTest, HelpersGoThroughTheInstalledService) {
     QtMessageBoxService service;
     SetMessageBoxService(&service);
     QString title;
-    whenBoxShows([&](QMessageBox& box) {
+    WhenBoxShows([&](QMessageBox& box) {
         title = box.windowTitle();
         buttonWithText(box, QStringLiteral("はい"))->click();
     });

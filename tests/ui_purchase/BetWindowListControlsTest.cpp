@@ -104,7 +104,7 @@ TEST_F(BetWindowListControlsTest, TheExpectedReturnIsRedUpToOneHundredPercent) {
         {"two rows at 2.0: S 1.0", {"2.0", "2.0"}, "回収期待値(％)：100 ", "red"},
         {"3.0 and 6.0: S 2.0", {"3.0", "6.0"}, "回収期待値(％)：200 ", "black"},
         {"three rows at 2.0: S 0.7", {"2.0", "2.0", "2.0"}, "回収期待値(％)：70 ", "red"},
-        {"the list deleted: the zero caption keeps the colour", {}, "回収期待値(％)：0 ", "red"},
+        {"the list deleted: 0 is black", {}, "回収期待値(％)：0 ", "black"},
         {"three rows at 10.0: S 3.3", {"10.0", "10.0", "10.0"}, "回収期待値(％)：330 ", "black"},
         {"no odds: S 0", {""}, "回収期待値(％)：0 ", "black"},
         {"2.0 and 2.0 again", {"2.0", "2.0"}, "回収期待値(％)：100 ", "red"},

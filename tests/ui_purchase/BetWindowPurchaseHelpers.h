@@ -9,6 +9,7 @@
 #include "purchase/OddsIndex.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
+#include "racefiles/PurchaseRecord.h"
 #include "selection/GenerationDriver.h"
 #include "selection/SelectionEngine.h"
 #include "selection/SelectionPanel.h"
@@ -48,6 +49,24 @@ public:
     std::function<void()> during;
     std::vector<std::string> raceKeys;
 };
+
+// One line of an unvoted list file (UTF-8): a 馬連 row of `race` at 12.5 with 500 yen on it.
+inline std::string UnvotedListLine(const std::string& race, const std::string& kumi, const std::string& no = "1") {
+    using namespace kaime;
+    PurchaseRecord::Fields f(kColumns);
+    f[kRaceKey1] = race.substr(0, 14);
+    f[kRaceKey2] = race.substr(14, 2);
+    f[kVoteState] = "0";
+    f[kSikiCd] = "3";
+    f[kNo] = no;
+    f[kSikiName] = "馬連";
+    f[kKumi] = kumi;
+    f[kOdds] = "12.5";
+    f[kStake] = "500";
+    f[kExpected] = "6250";
+    f[kPayout] = f[kBalance] = "0";
+    return PurchaseRecord::Line(f);
+}
 
 // A box of the horses in bet type `siki`, fixed into the window's purchase list.
 inline void BoxIntoList(frmKaime* w, int16_t siki, std::initializer_list<int> horses) {

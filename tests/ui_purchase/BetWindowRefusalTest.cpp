@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "analysis/OddsList.h"
 #include "bet/HorseTable.h"
 #include "core/Encoding.h"
 #include "core/Options.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseRecord.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmPnl.h"
@@ -139,6 +141,10 @@ TEST_F(BetWindowRefusalTest, ARaceChangeRefusedAfterTheListWasClearedSetsTheRace
     }();
     const QString heading = w->lblRaceInfo(0)->text();
     const int16_t runnersLast = w->UmaMaxIdx();
+    // 払戻均等 with a budget typed and a balance of the user's own.
+    w->findChild<QRadioButton*>("OptKIN_1")->click();
+    w->findChild<QLineEdit*>("txtKIN")->setText("30");
+    w->findChild<QLineEdit*>("txtSOUKIN")->setText("2500");
 
     storeGoesWhen([&] { return w->busy() && list(w).text(1, kRaceKey1).empty(); });
     boxes.clear();
@@ -158,6 +164,9 @@ TEST_F(BetWindowRefusalTest, ARaceChangeRefusedAfterTheListWasClearedSetsTheRace
         EXPECT_EQ(w->SetGridData()->text(r, sbh::kName), horses[r - 1]);
     EXPECT_EQ(w->SetGridData()->text(2, sbh::kTick1), "ν");
     EXPECT_EQ(column(list(w), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09"}));
+    EXPECT_TRUE(w->findChild<QRadioButton*>("OptKIN_1")->isChecked());
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtKIN")->text(), QStringLiteral("30"));
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtSOUKIN")->text(), QStringLiteral("2500"));
 
     // The store is back; two rows more, appended to the saved list at close.
     ASSERT_NE(DataFormLoader::Load(), nullptr);
@@ -224,7 +233,8 @@ TEST_F(BetWindowRefusalTest, ARefusedRefreshKeepsThePurchaseListOdds) {
 }
 
 // A vote runner that opens a bet window while IPAT waits, from the side panel and from the
-// calendar: refused with the vote's message; the voting window stays KaimeForm and is the only one.
+// calendar: refused with the vote's message; the voting window stays KaimeForm and is the only one,
+// and its race is the current race again, so that the odds window hands 11R's picks over.
 TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
     WaitingRunner runner;
     StoreOdds odds;
@@ -233,19 +243,10 @@ TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
         const char* from;
         std::function<void()> open;
     } openers[] = {
-        {"the side panel",
-         [] {
-             MainWindows::OpenPnlForm();
-             ASSERT_NE(PnlForm, nullptr);
-             CurRaceKey = kRace12;
-             PnlForm->Kaime_Loads();
-         }},
+        {"the side panel", [] { openFromSidePanel(kRace12); }},
         {"the calendar",
          [] {
-             MainWindows::OpenKaisaiForm();
-             ASSERT_NE(KaisaiForm, nullptr);
-             CurRaceKey = kRace12;
-             KaisaiForm->Kaime_Loads();
+             openFromCalendar(kRace12);
              // The calendar asked first: it is still there.
              EXPECT_TRUE(FormLdChk("frmKaisai", 0));
          }},
@@ -276,6 +277,21 @@ TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
         EXPECT_EQ(openBetWindows(), 1);
         EXPECT_EQ(w->raceKey(), kRace11);
         EXPECT_EQ(column(list(w), kVoteMark), std::vector<std::string>(list(w).rows() - 1, "済"));
+        EXPECT_EQ(CurRaceKey, kRace11);
+        Grid picked(2, 8, 1, 0);
+        const std::pair<int, const char*> pick[] = {{oddscol::kKey1, "20260322060208"},
+                                                    {oddscol::kKey2, "11"},
+                                                    {oddscol::kSikiCd, "3"},
+                                                    {oddscol::kSikiName, "馬連"},
+                                                    {oddscol::kTick, kTickMark},
+                                                    {oddscol::kKumi, "01－02"},
+                                                    {oddscol::kOdds, "5.6"},
+                                                    {oddscol::kNinki, "1"}};
+        for (const auto& [col, text] : pick) picked.setText(1, col, text);
+        boxes.clear();
+        EXPECT_TRUE(HandOverOdds(picked, BetWindow()));
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(list(w).text(list(w).rows() - 1, kKumi), "01－02");
 
         // With the vote over, the same opener replaces the window.
         runner.during = nullptr;
@@ -305,24 +321,9 @@ TEST_F(BetWindowRefusalTest, AListFileLineOfAnotherRaceIsNeitherShownNorVoted) {
     WaitingRunner runner;
     StoreOdds odds;
     InstallKaimeListPort(&odds, &measurer, &runner);
-    auto line = [](const std::string& race, const std::string& kumi) {
-        PurchaseRecord::Fields f(kColumns);
-        f[kRaceKey1] = race.substr(0, 14);
-        f[kRaceKey2] = race.substr(14, 2);
-        f[kVoteState] = "0";
-        f[kSikiCd] = "3";
-        f[kNo] = "1";
-        f[kSikiName] = "馬連";
-        f[kKumi] = kumi;
-        f[kOdds] = "12.5";
-        f[kStake] = "500";
-        f[kExpected] = "6250";
-        f[kPayout] = f[kBalance] = "0";
-        return PurchaseRecord::Line(f);
-    };
     const std::string combi = path(std::string("appdata/CombiLst/") + kRace11 + ".lst");
     std::filesystem::create_directories(std::filesystem::path(combi).parent_path());
-    const std::string bytes = Utf8ToCp932(line(kRace11, "06－07") + line(kRace12, "01－02"));
+    const std::string bytes = Utf8ToCp932(UnvotedListLine(kRace11, "06－07") + UnvotedListLine(kRace12, "01－02"));
     writeFile(combi, bytes);
 
     frmKaime* w = open(kRace11);

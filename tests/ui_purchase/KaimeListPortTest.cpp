@@ -134,7 +134,7 @@ TEST_F(KaimeListPortTest, TheBetWindowsControlsDriveThePurchaseList) {
     EXPECT_EQ(window.grid.rows(), 3);
     EXPECT_EQ(window.grid.text(1, kVoteMark), "仮");
     EXPECT_EQ(window.get<QLabel>("lblKONYUKEI")->text(), QString::fromUtf8("購入額計：600 "));
-    EXPECT_TRUE(port.CombiSave());
+    EXPECT_EQ(port.CombiSave(), LeaveSave::Done);
 }
 
 // Accepts every bet; while it runs, the window is asked to close.

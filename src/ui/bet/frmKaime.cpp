@@ -97,6 +97,10 @@ void frmKaime::Form_Load() {
     } catch (const std::exception& e) {
         SetMousePointer(1);
         LogProcError("frmKaime:Form_Load", e.what());
+        // A half set-up race is never shown: the opener closes the window, which saves nothing.
+        m_raceReady = false;
+        m_refused = true;
+        MsgError(kRaceNotOpened);
     }
 }
 
@@ -322,14 +326,30 @@ void frmKaime::Tim1_Timer() {
 void frmKaime::kill() { close(); }
 
 void frmKaime::closeEvent(QCloseEvent* event) {
-    if (m_busy > 0) {
+    if (m_busy > 0 || m_closing) {
         // A set-up or race change is running: the window closes once it has ended.
-        m_closePending = true;
+        if (m_busy > 0) m_closePending = true;
         event->ignore();
         return;
     }
+    if (!m_unloaded) {
+        std::string failed;
+        LeaveSave saved = LeaveSave::Done;
+        if (m_noRaceFlg == 0 && !m_refused) {
+            m_closing = true;
+            saved = saveRace(failed);
+            m_closing = false;
+        }
+        if (saved == LeaveSave::Dismissed) {
+            // The user keeps the window on its race: it stays open, and the program's current
+            // race is its race again.
+            CurRaceKey = raceKey();
+            event->ignore();
+            return;
+        }
+        Form_Unload(failed);
+    }
     event->accept();
-    Form_Unload();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
 }
 
@@ -356,34 +376,32 @@ void frmKaime::UmaChkSave(std::string& failed) {
             failed);
 }
 
-// Saves the race's lists, each save on its own, and adds what was not saved to `failed`. False
-// when a save failed (the purchase list has shown its own failure).
-bool frmKaime::saveRace(std::string& failed) {
+LeaveSave frmKaime::saveRace(std::string& failed) {
     if (!m_raceReady) {
         // A half-built table never overwrites the race's lists.
         AppLog.WarnLog("frmKaime:saveRace: no race is completely set up; nothing is saved");
-        return true;
+        return LeaveSave::Done;
     }
     UbanSort();
-    bool combinations = true;
+    LeaveSave combinations = LeaveSave::Done;
     try {
         combinations = m_purchase->CombiSave();
     } catch (const std::exception& e) {
         LogProcError("frmKaime:CombiSave", e.what());
-        combinations = false;
+        combinations = LeaveSave::Failed;
     }
+    if (combinations == LeaveSave::Dismissed) return combinations;
     const size_t before = failed.size();
     ChkSave(failed);
     UmaChkSave(failed);
-    return failed.size() == before && combinations;
+    return failed.size() == before ? combinations : LeaveSave::Failed;
 }
 
-void frmKaime::Form_Unload() {
+void frmKaime::Form_Unload(const std::string& saveFailures) {
     if (m_unloaded) return;
     m_unloaded = true;
     AppLog.TraceLog("frmKaime:Form_Unload");
-    std::string failed;
-    if (m_noRaceFlg == 0 && !m_refused) saveRace(failed);
+    std::string failed = saveFailures;
     if (m_everSetUp) {
         m_ozf.bound = {m_lblOZF[0]->text().toStdString(), m_lblOZF[1]->text().toStdString()};
         if (!PutIniInfo(IniFilePath(), m_ozf)) failed += "\r\n・買い目画面の設定";
@@ -417,6 +435,9 @@ frmKaime::KeptRace frmKaime::keepRace() const {
     kept.info0 = RaceInfo0;
     kept.info1 = RaceInfo1;
     kept.rstFlg = m_rstFlg;
+    kept.equalPayout = m_optKIN[1]->isChecked();
+    kept.txtKin = m_txtKIN->text();
+    kept.txtSoukin = m_txtSOUKIN->text();
     return kept;
 }
 
@@ -436,13 +457,16 @@ void frmKaime::restoreRace(const KeptRace& kept) {
     RaceInfo1 = kept.info1;
     m_rstFlg = 0;
     m_sortFlags.fill(0);
-    m_txtSOUKIN->setText(QString::fromStdString(SOUZAN.toString()));
     int32_t voted = 0;
     VoteCsvToGrid(raceKey(), m_kaimeLst, voted, 1);
     paintVotedButton(voted != 0);
     // The lists as the race's files hold them: the race change saved them before it began.
     m_purchase->KaimeCls();
     showLayout(kept.rstFlg != 0);
+    // The amount mode and boxes as the user left them.
+    m_optKIN[kept.equalPayout ? 1 : 0]->setChecked(true);
+    m_txtKIN->setText(kept.txtKin);
+    m_txtSOUKIN->setText(kept.txtSoukin);
     m_raceReady = true;
 }
 
@@ -532,7 +556,9 @@ bool frmKaime::voteRunning() const {
 
 bool RefuseBetWindowWhileVoting() {
     if (!KaimeForm || !KaimeForm->voteRunning()) return false;
-    // The window voting keeps its race and its list: no second window on the same files.
+    // The window voting keeps its race and its list: no second window on the same files. The
+    // opener set the race it wanted as the current race: the voting window's race is again.
+    CurRaceKey = KaimeForm->raceKey();
     MsgInfo(frmKaime::kVoteRunning);
     return true;
 }

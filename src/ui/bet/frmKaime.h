@@ -50,6 +50,10 @@ public:
     static constexpr const char* kStoreBusy = "データの更新中です。しばらくしてから、もう一度やり直してください。";
     // The message when the window's IPAT vote runs and another window would replace it.
     static constexpr const char* kVoteRunning = kVoteRunningMessage;
+    // The message when the set-up of a race failed part-way (a run-time error); a race change
+    // then adds kRaceKept, the window being on the race it had.
+    static constexpr const char* kRaceNotOpened = "選択したレースを開けませんでした。";
+    static constexpr const char* kRaceKept = "\r\n表示していたレースに戻しました。";
 
     explicit frmKaime(QtWindowRegistry& windows);
     ~frmKaime() override;
@@ -146,18 +150,28 @@ private:
         QString rvLineTip;
         std::string title, info0, info1;
         int16_t rstFlg = 0;
+        bool equalPayout = false;  // 払戻均等 (OptKIN(1)) rather than 同一金額
+        QString txtKin, txtSoukin;
     };
     KeptRace keepRace() const;
-    // Sets the kept race up again after a refused set-up: its horse table and labels come back,
-    // the purchase list is reloaded from the race's files as at a set-up.
+    // Sets the kept race up again after a refused set-up: its horse table, labels and amount
+    // boxes come back, the purchase list is reloaded from the race's files as at a set-up.
     void restoreRace(const KeptRace& kept);
+    // After a race change that did not happen (refused, or failed part-way): the window's keys
+    // go back to the race it had, and that race is set up again when the change had begun to
+    // replace it. False when even that failed: the window then closes without saving.
+    bool stayOnRace(const KeptRace& kept, const std::string& key1, const std::string& key2);
     // Refreshes the race's horse table; false when the data store refused (nothing was refreshed).
     bool RaceUpDate();
     bool fillHorseTable();
     void showLayout(bool result);
-    void Form_Unload();
+    // The unload after the race's lists were saved; `failed` names what could not be saved.
+    void Form_Unload(const std::string& failed);
     void Tim1_Timer();
-    bool saveRace(std::string& failed);
+    // Saves the race's lists, each save on its own, and adds what was not saved to `failed`.
+    // Failed when a save failed (the purchase list has shown its own failure); Dismissed when the
+    // save question was dismissed (then nothing else is saved).
+    LeaveSave saveRace(std::string& failed);
     void changeRace(const std::function<bool()>& choose);
     void storePlace() const;
     void applyTableSize();
@@ -218,6 +232,7 @@ private:
     bool m_raceReady = false;   // the table holds a completely set-up race
     bool m_everSetUp = false;   // a race was set up once: the settings keys are written on close
     bool m_closePending = false;
+    bool m_closing = false;  // the close's saves run
     bool m_unloaded = false;
 };
 

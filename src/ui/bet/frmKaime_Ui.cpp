@@ -422,17 +422,24 @@ bool frmKaime::refreshGrid(int16_t id, Grid*& out) {
 
 void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& itemKey) {
     if (busy() || m_unloaded) return;
-    const std::string value = MenuKeyValue(itemKey.toStdString());
-    changeRace([&]() {
-        if (menuKey == QLatin1String("JyoSel")) m_selRaceKey1 = value;
-        if (menuKey == QLatin1String("RaceSel")) m_selRaceKey2 = value;
-        return true;
-    });
+    try {
+        const std::string value = MenuKeyValue(itemKey.toStdString());
+        changeRace([&]() {
+            if (menuKey == QLatin1String("JyoSel")) m_selRaceKey1 = value;
+            if (menuKey == QLatin1String("RaceSel")) m_selRaceKey2 = value;
+            return true;
+        });
+    } catch (const std::exception& e) {
+        setEnabled(true);
+        SetMousePointer(1);
+        LogProcError("frmKaime:ToBar1_ButtonMenuClick", e.what());
+    }
 }
 
-// A race change: the race left is saved first (a failed save keeps the window on it), the
-// race's windows are closed, then the new race is set up. Without a usable data store nothing
-// changes; a set-up refused once the window has changed sets the race left up again.
+// A race change: the race left is saved first (a failed save, or its question dismissed, keeps
+// the window on it), the race's windows are closed, then the new race is set up. Without a
+// usable data store nothing changes; a set-up refused or failed once the window has changed
+// sets the race left up again.
 void frmKaime::changeRace(const std::function<bool()>& choose) {
     if (!usableStore()) {
         MsgInfo(kStoreBusy);
@@ -443,7 +450,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         BusyScopeHolder hold(*this);
         setEnabled(false);
         std::string failed;
-        if (!saveRace(failed)) {
+        if (saveRace(failed) != LeaveSave::Done) {
             if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
             setEnabled(true);
             return;
@@ -454,18 +461,20 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
             return;
         }
         const KeptRace kept = keepRace();
-        const SetUp result = RaceChange();
+        SetUp result = SetUp::Refused;
+        bool failedPartWay = false;
+        try {
+            result = RaceChange();
+        } catch (const std::exception& e) {
+            SetMousePointer(1);
+            LogProcError("frmKaime:RaceChange", e.what());
+            failedPartWay = true;
+        }
         if (result == SetUp::Refused) {
-            // The store could not be used: the window stays on the race it had.
-            m_selRaceKey1 = oldKey1;
-            m_selRaceKey2 = oldKey2;
-            CurRaceKey = raceKey();
-            if (!m_raceReady) {
-                restoreRace(kept);
-                m_engine.Kumi_Ini();
-                m_panelView->sync();
-            }
+            // The store could not be used, or the set-up failed: the window stays on its race.
+            if (!stayOnRace(kept, oldKey1, oldKey2)) return;
             setEnabled(true);
+            if (failedPartWay) MsgError(std::string(kRaceNotOpened) + kRaceKept);
             return;
         }
         if (result == SetUp::NoRace) {
@@ -478,6 +487,28 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         setEnabled(true);
     }
     setFocus();
+}
+
+bool frmKaime::stayOnRace(const KeptRace& kept, const std::string& key1, const std::string& key2) {
+    m_selRaceKey1 = key1;
+    m_selRaceKey2 = key2;
+    CurRaceKey = raceKey();
+    if (m_raceReady) return true;
+    try {
+        restoreRace(kept);
+        m_engine.Kumi_Ini();
+        m_panelView->sync();
+        return true;
+    } catch (const std::exception& e) {
+        // Nothing of the race is lost: the race change saved it before it began.
+        SetMousePointer(1);
+        LogProcError("frmKaime:RaceChange", e.what());
+        m_raceReady = false;
+        m_refused = true;
+        MsgError(kRaceNotOpened);
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return false;
+    }
 }
 
 bool frmKaime::RaceUpDate() {

@@ -1,6 +1,8 @@
 #include "ui/common/QtMessageBoxService.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,6 +23,29 @@ QMessageBox::Icon iconOf(int style) {
             return QMessageBox::NoIcon;
     }
 }
+// A box that notes when it is dismissed without a button: Esc, its close box, or a reject.
+class DismissableBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool dismissed() const { return m_dismissed; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Cancel)) m_dismissed = true;
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        m_dismissed = true;
+        QMessageBox::closeEvent(e);
+    }
+    void reject() override {
+        m_dismissed = true;
+        QMessageBox::reject();
+    }
+
+private:
+    bool m_dismissed = false;
+};
 }  // namespace
 
 int QtMessageBoxService::show(const std::string& text, const std::string& title, int style) {
@@ -28,8 +53,8 @@ int QtMessageBoxService::show(const std::string& text, const std::string& title,
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     message.replace(QChar('\r'), QChar('\n'));
 
-    QMessageBox box(iconOf(style), QString::fromStdString(title), message, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    DismissableBox box(iconOf(style), QString::fromStdString(title), message, QMessageBox::NoButton,
+                       QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
 
@@ -67,6 +92,7 @@ int QtMessageBoxService::show(const std::string& text, const std::string& title,
     box.setEscapeButton(escape);
     box.exec();
 
+    if (box.dismissed()) return mb::DismissalResult(style);
     const auto* clicked = box.clickedButton();
     for (const Choice& c : choices)
         if (c.button == clicked) return c.result;

@@ -65,7 +65,12 @@ void MainToolbar::ToBar1_ButtonClick(const std::string& key, MainCommands& comma
             if (MsgQuestion("終了してよろしいですか？", kProductName) != mb::kResultYes) return;
             // Set before anything unloads, so the bet window does not reopen the calendar.
             AppClosing = true;
-            commands.unloadKaime();
+            if (!commands.unloadKaime()) {
+                // The bet window stays (its save question was dismissed, or a vote runs): the
+                // program goes on.
+                AppClosing = false;
+                return;
+            }
             commands.unloadMain();
         } else if (key == "KaisaiInfo") {
             commands.reopenKaisai();

@@ -18,7 +18,7 @@ struct MainToolButton {
 class MainCommands {
 public:
     virtual ~MainCommands() = default;
-    virtual void unloadKaime() = 0;          // unload the bet window when it is loaded
+    virtual bool unloadKaime() = 0;          // unload the bet window when it is loaded; false when it stays
     virtual void unloadMain() = 0;           // unload the main window (the program ends)
     virtual void reopenKaisai() = 0;         // meeting calendar: unload a loaded one, open a new one
     virtual bool kaisaiLoaded() = 0;         // a meeting calendar is loaded

@@ -547,6 +547,12 @@ void frmKaisai::Kaime_Loads() {
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);
+        if (FormLdChk("frmKaime", 0)) {
+            // The open bet window stays on its race (its save question was dismissed): nothing
+            // opens, and the calendar comes back.
+            MainWindows::OpenKaisaiForm();
+            return;
+        }
         MainWindows::OpenKaimeForm();
     } catch (const std::exception& e) {
         LogProcError("frmKaisai:Kaime_Loads", e.what());

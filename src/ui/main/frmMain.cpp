@@ -274,14 +274,28 @@ void frmMain::MDIForm_Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        // Closed from its close box, the program ends as by 終了 (without its question): the bet
+        // window saves its race first, and when it stays (its save question dismissed) the
+        // program goes on.
+        const bool closing = AppClosing;
+        AppClosing = true;
+        const bool gone = unloadKaime();
+        AppClosing = closing;
+        if (!gone) {
+            event->ignore();
+            return;
+        }
+    }
     MDIForm_Unload();
     event->accept();
 }
 
 // ---- toolbar commands ----
 
-void frmMain::unloadKaime() {
+bool frmMain::unloadKaime() {
     FormLdChk("frmKaime", 1);
+    return !FormLdChk("frmKaime", 0);
 }
 
 void frmMain::unloadMain() {

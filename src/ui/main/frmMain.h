@@ -62,7 +62,7 @@ private:
     void openIpatCfg(bool modal);
 
     // MainCommands
-    void unloadKaime() override;
+    bool unloadKaime() override;
     void unloadMain() override;
     void reopenKaisai() override;
     bool kaisaiLoaded() override;

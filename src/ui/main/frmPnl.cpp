@@ -304,10 +304,12 @@ void frmPnl::Kaime_Loads() {
         if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
         lblKaisai_Enabled(false);
         FormLdChk("frmKaime", 1);
-        MainWindows::OpenKaimeForm();
+        // An open bet window the user keeps on its race (its save question dismissed) stays.
+        const bool kept = FormLdChk("frmKaime", 0);
+        if (!kept) MainWindows::OpenKaimeForm();
         if (!self) return;
         lblKaisai_Enabled(true);
-        DispPatInfo();
+        if (!kept) DispPatInfo();
     } catch (const std::exception& e) {
         if (self) lblKaisai_Enabled(true);
         LogProcError("frmPnl:Kaime_Loads", e.what());

@@ -205,9 +205,11 @@ bool KaimeListPort::CombiDisp() {
     return found != 0;
 }
 
-bool KaimeListPort::CombiSave() {
+LeaveSave KaimeListPort::CombiSave() {
     ensureConnected();
-    return m_area->CombiSave();
+    LeaveSave outcome = LeaveSave::Done;
+    m_area->CombiSave(&outcome);
+    return outcome;
 }
 
 void KaimeListPort::cmdFIX_Click() {

@@ -33,7 +33,7 @@ public:
     // PurchaseListPort
     void KaimeCls() override;
     bool CombiDisp() override;
-    bool CombiSave() override;
+    LeaveSave CombiSave() override;
     void cmdFIX_Click() override;
     void CalcTotals() override;
     void cmdBUYINS_Click(bool silent) override;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,26 +28,30 @@
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
+#include "ui/main/frmKaisai.h"
+#include "ui/main/frmPnl.h"
 
 namespace kestrova::test {
 
-// A purchase list that records the calls the bet window makes, and what the host gave it.
+// A purchase list that records the calls the bet window makes, and what the host gave it. A call
+// named in `throwIn` throws a run-time error once (a set-up that fails part-way).
 class RecordingPurchaseList : public PurchaseListPort {
 public:
     struct Log {
         std::vector<std::string> calls;
         std::vector<std::string> fixTexts;
         std::vector<int> fixTypes;
+        std::string throwIn;
     };
     RecordingPurchaseList(BetWindowHost& host, Log& log) : m_host(host), m_log(log) {}
-    void KaimeCls() override { m_log.calls.push_back("KaimeCls"); }
+    void KaimeCls() override { record("KaimeCls"); }
     bool CombiDisp() override {
-        m_log.calls.push_back("CombiDisp");
+        record("CombiDisp");
         return false;
     }
-    bool CombiSave() override {
-        m_log.calls.push_back("CombiSave");
-        return true;
+    LeaveSave CombiSave() override {
+        record("CombiSave");
+        return LeaveSave::Done;
     }
     void cmdFIX_Click() override {
         m_log.calls.push_back("cmdFIX_Click");
@@ -60,6 +65,12 @@ public:
     void SetRaceOZGrid(const std::vector<OddsKaimeRec>&) override { m_log.calls.push_back("SetRaceOZGrid"); }
 
 private:
+    void record(const std::string& call) {
+        m_log.calls.push_back(call);
+        if (m_log.throwIn != call) return;
+        m_log.throwIn.clear();
+        throw std::runtime_error("the test's run-time error in " + call);
+    }
     BetWindowHost& m_host;
     Log& m_log;
 };
@@ -109,6 +120,19 @@ protected:
         MainWindows::OpenKaimeForm();
         flush();
         return KaimeForm;
+    }
+    // A double-click on `race` in a calendar, or in the side panel, opened for it.
+    static void openFromCalendar(const std::string& race) {
+        MainWindows::OpenKaisaiForm();
+        ASSERT_NE(KaisaiForm, nullptr);
+        CurRaceKey = race;
+        KaisaiForm->Kaime_Loads();
+    }
+    static void openFromSidePanel(const std::string& race) {
+        MainWindows::OpenPnlForm();
+        ASSERT_NE(PnlForm, nullptr);
+        CurRaceKey = race;
+        PnlForm->Kaime_Loads();
     }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> r;
