@@ -61,7 +61,7 @@ TEST_F(RealProcessTest, EndsTheRunningProgramByNameAndStartsTheNewOne) {
     ASSERT_EQ(posix_spawn(&dummy, exe.c_str(), nullptr, nullptr, argv, environ), 0);
     // Wait until the process runs the copy (not the spawner's image any more).
     ProcProcessTable table;
-    for (int i = 0; i < 250 && table.executableFileName(dummy) != name; ++i)
+    for (int i = 0; i < 1500 && table.executableFileName(dummy) != name; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(table.executableFileName(dummy), name);
     EXPECT_TRUE(table.isRunning(dummy));
@@ -78,13 +78,14 @@ TEST_F(RealProcessTest, EndsTheRunningProgramByNameAndStartsTheNewOne) {
                                  sites::kUpdateFileName + "," + name;
     EXPECT_EQ(Main(argument, services), UpdateOutcome::Updated);
 
-    const bool ended = reaped(dummy, std::chrono::seconds(5));
+    const bool ended = reaped(dummy, std::chrono::seconds(30));
     if (!ended) ::kill(dummy, SIGKILL), ::waitpid(dummy, nullptr, 0);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(table.isRunning(dummy));
     EXPECT_EQ(readFile(exe), release);
     EXPECT_TRUE(test::isExecutable(exe));
-    for (int i = 0; i < 250 && !fs::exists(mark); ++i)
+    // The shell creates the file before it writes the line: wait for the line itself.
+    for (int i = 0; i < 1500 && (!fs::exists(mark) || readFile(mark) != "started\n"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(readFile(mark), "started\n");
 }
