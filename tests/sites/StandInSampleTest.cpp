@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "IpatLogIn.h"
 #include "core/Currency.h"
 #include "core/Encoding.h"
 #include "core/HtmlDocument.h"
@@ -64,14 +65,8 @@ protected:
         state = IpatStandIn::of(m_sites.server(sites::Site::Ipat)->http());
         ASSERT_TRUE(state);
         client = std::make_unique<httplib::Client>(m_sites.url(sites::Site::Ipat));
-        auto inet = client->Post("/pw_080_i.cgi", "inetid=" + std::string(IpatStandIn::kInetId),
-                                 "application/x-www-form-urlencoded");
-        ASSERT_TRUE(inet);
-        const std::string cookie = inet->get_header_value("Set-Cookie");
-        headers = {{"Cookie", cookie.substr(0, cookie.find(';'))}};
-        const std::string i = IpatStandIn::kKanyuNo, p = IpatStandIn::kAnNo, r = IpatStandIn::kParsNo;
-        ASSERT_NE(post("/sb_login.cgi", {{"i", i}, {"p", p}, {"r", r}, {"u", i + p + r}}).find("sb_status"),
-                  std::string::npos);
+        headers = IpatLogIn(*client);
+        ASSERT_FALSE(headers.empty());
     }
     std::string post(const std::string& path, const httplib::Params& params) {
         auto res = client->Post(path, headers, params);
