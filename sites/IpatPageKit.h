@@ -21,7 +21,5 @@ std::string param(const httplib::Request& req, const char* name);
 void sendHung(IpatStandIn& state, httplib::Response& res, const std::string& switchName);
 // A page whose connection is closed with the body cut short.
 void sendDropped(httplib::Response& res);
-// Whether race 1..12 of meeting 0..3 is still on sale at the site's time.
-bool raceOnSale(IpatStandIn& state, int meeting, int race);
 
 }  // namespace kestrova::sites::ipat_kit

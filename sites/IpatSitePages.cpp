@@ -1,8 +1,8 @@
 // The stand-in IPAT site: the entry page, the INET-ID and log-in pages, the notice page, the top
-// page with its sales tabs, status, meetings and race tables, and the two balance pages, for the
-// sample race day (Sunday 2026-03-22: 中山, 中京 and 阪神). Pages are UTF-8 and indented like the
-// real site's, so a page's DOM holds blank text between its elements. The switches are those of
-// IpatStandIn.h; they are read at each request, so tests can flip them while the site runs.
+// page with its sales tabs, status, meetings and race tables (the race card's, IpatTimetable.h), and
+// the two balance pages. Pages are UTF-8 and indented like the real site's, so a page's DOM holds
+// blank text between its elements. The switches are those of IpatStandIn.h; they are read at each
+// request, so tests can flip them while the site runs.
 //
 // Every page after the log-in needs the session cookie "sb_sid" of a logged-in session; without
 // one the entry page is answered.
@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "core/Currency.h"
-#include "sites/IpatStandIn.h"
 #include "sites/IpatPageKit.h"
+#include "sites/IpatStandIn.h"
+#include "sites/IpatTimetable.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
@@ -91,23 +92,6 @@ using namespace ipat_kit;
 
 using State = std::shared_ptr<IpatStandIn>;
 
-struct Meeting {
-    const char* label;
-    const char* condition;
-    const char* course;
-    int offsetMinutes;  // post times after those of the first meeting
-};
-
-constexpr Meeting kMeetings[] = {
-    {"第02回  中山競馬  第08日  （日）", "天候： 晴 芝： 良 ダート： 良", "中山", 0},
-    {"第01回  中京競馬  第04日  （日）", "天候： 曇 芝： 稍重 ダート： 重", "中京", 10},
-    {"第01回  阪神競馬  第10日  （日）", "天候： 小雨 芝： 良 ダート： 稍重", "阪神", 20},
-    {"第01回  小倉競馬  第06日  （日）", "天候： 晴 芝： 良 ダート： 良", "小倉", 5},
-};
-// Post times of races 1 to 12 of the first meeting, minutes after midnight.
-constexpr int kPostTimes[12] = {605, 635, 665, 695, 745, 775, 805, 835, 870, 905, 945, 980};
-constexpr int kClosingBefore = 2;
-
 std::string hhmm(int minutes) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d:%02d", (minutes / 60) % 24, minutes % 60);
@@ -165,16 +149,14 @@ std::string refusalPage(const char* text) {
     return page("IPAT", std::string("    <div class=\"sb_message\">\n      <p>") + text + "</p>\n    </div>\n");
 }
 
-std::string raceTable(int offset, int now) {
+std::string raceTable(const IpatMeeting& meeting, int now) {
     std::string rows[4] = {"          <td>レース</td>\n", "          <td>締切時刻</td>\n",
                            "          <td>発走時刻</td>\n", "          <td>発売状況</td>\n"};
-    for (int r = 0; r < 12; ++r) {
-        const int post = kPostTimes[r] + offset;
-        const int closing = post - kClosingBefore;
-        rows[0] += "          <td>" + std::to_string(r + 1) + "R</td>\n";
-        rows[1] += "          <td>" + hhmm(closing) + "</td>\n";
-        rows[2] += "          <td>" + hhmm(post) + "</td>\n";
-        rows[3] += std::string("          <td>") + (now < closing ? "発売" : "締切") + "</td>\n";
+    for (const IpatRace& race : meeting.races) {
+        rows[0] += "          <td>" + std::to_string(race.number) + "R</td>\n";
+        rows[1] += "          <td>" + hhmm(race.closingMinute) + "</td>\n";
+        rows[2] += "          <td>" + hhmm(race.postMinute) + "</td>\n";
+        rows[3] += std::string("          <td>") + (now < race.closingMinute ? "発売" : "締切") + "</td>\n";
     }
     std::string t = "        <table class=\"sb_races\">\n";
     for (const auto& row : rows) t += "          <tr>\n" + row + "          </tr>\n";
@@ -186,22 +168,25 @@ constexpr long long kDayLimitYen = 100000;
 
 std::string topPage(IpatStandIn& state) {
     const int now = state.nowMinutes();
-    int meetings = 3;
+    const std::vector<IpatMeeting> sale = IpatMeetings(state);
+    int meetings =
+        static_cast<int>(std::count_if(sale.begin(), sale.end(), [](const IpatMeeting& m) { return m.onCard; }));
     const std::string m = state.value("meetings");
     if (m.size() == 1 && m[0] >= '0' && m[0] <= '4') meetings = m[0] - '0';
+    meetings = std::min(meetings, static_cast<int>(sale.size()));
     const std::string missing = state.value("missing");
 
     std::string today = "        <div class=\"sb_meetings\">\n";
     for (int k = 0; k < meetings; ++k)
-        today += std::string("          <h3>") + kMeetings[k].label + "</h3>\n          <p class=\"condition\">" +
-                 kMeetings[k].condition + "</p>\n";
+        today += "          <h3>" + sale[k].label + "</h3>\n          <p class=\"condition\">" + sale[k].condition +
+                 "</p>\n";
     today += "        </div>\n";
     if (missing != "y_area") {
         today += "        <div id=\"y_area\">\n";
         for (int k = 0; k < meetings; ++k) {
-            today += std::string("        <h4>") + kMeetings[k].course + "</h4>\n";
+            today += "        <h4>" + sale[k].course + "</h4>\n";
             today += "        <p class=\"sb_note\">発売状況は" + hhmm(now) + "現在のものです。</p>\n";
-            today += raceTable(kMeetings[k].offsetMinutes, now);
+            today += raceTable(sale[k], now);
             today += "        <br>\n";
         }
         today += "        </div>\n";
@@ -383,11 +368,6 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
 }
 
 }  // namespace
-
-bool ipat_kit::raceOnSale(IpatStandIn& state, int meeting, int race) {
-    if (meeting < 0 || meeting > 3 || race < 1 || race > 12) return false;
-    return state.nowMinutes() < kPostTimes[race - 1] + kMeetings[meeting].offsetMinutes - kClosingBefore;
-}
 
 namespace {
 

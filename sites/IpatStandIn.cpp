@@ -62,7 +62,8 @@ void installIpatForeignSite(IpatStandIn& state, httplib::Server& server) {
     server.Post(".*", handler);
 }
 
-IpatStandIn::IpatStandIn(const SiteOptions& options) : m_start(options.switches), m_switches(options.switches) {
+IpatStandIn::IpatStandIn(const SiteOptions& options)
+    : m_dataFolder(options.dataFolder), m_start(options.switches), m_switches(options.switches) {
     startForeign();
 }
 

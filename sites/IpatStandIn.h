@@ -24,9 +24,12 @@ namespace kestrova::sites {
 //   apat_closed       the log-in answers the A-PAT hours text
 //   notice=N          N notice pages ("重要なお知らせ") in a row after the log-in
 //   no_today_tab      the top page has no "当日発売" tab
-//   meetings=N        0..4 meetings on the top page (default 3)
+//   meetings=N        0..4 meetings on the top page (default: those of the race card; a fourth is
+//                     a meeting on no card)
 //   missing=NAME      leaves out an element: FORM0, FORM6, form3, y_area, balance_cell
 //   now=HH:MM         the site's time of day (default: the stand-in clock's, else the machine's)
+//   clock=...         the stand-in clock (StandInWeek.h): the site sells the races of the clock's
+//                     day on the race card (IpatTimetable.h), else those of the sample sale day
 //   hang=PATH         that page sends its head, then never finishes
 //   slow=PATH:MS      that page answers after MS milliseconds
 //   drop=PATH         that page's connection is closed with the body cut short
@@ -95,6 +98,8 @@ public:
 
     // The site's time of day as minutes after midnight.
     int nowMinutes() const;
+    // The folder of the data files the site was started with (the race card of its sales).
+    const std::string& dataFolder() const { return m_dataFolder; }
 
     // Number of log-ins accepted.
     int logins() const;
@@ -105,6 +110,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    std::string m_dataFolder;
     std::map<std::string, std::string> m_start;
     std::map<std::string, std::string> m_switches;
     std::map<std::string, Session> m_sessions;

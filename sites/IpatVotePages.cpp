@@ -1,7 +1,8 @@
 // The stand-in IPAT site's vote pages: the vote entry page (pw_050) with its selects, unit box,
 // number boxes and set button, the confirmation page with the total and form S, and the receipt
-// page (pw_070), which records the purchase in the ledger before it answers. The fault switches
-// are listed in IpatStandIn.h; they are read at each request.
+// page (pw_070), which records the purchase in the ledger before it answers. The confirmation and
+// the receipt refuse an order with a bet on a race whose sales have closed (IpatTimetable.h). The
+// fault switches are listed in IpatStandIn.h; they are read at each request.
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/Currency.h"
 #include "sites/IpatPageKit.h"
 #include "sites/IpatStandIn.h"
+#include "sites/IpatTimetable.h"
 #include "sites/SiteServer.h"
 
 namespace kestrova::sites {
@@ -21,12 +23,6 @@ namespace {
 
 using namespace ipat_kit;
 using State = std::shared_ptr<IpatStandIn>;
-
-struct VoteMeeting {
-    const char* text;   // the option text
-    const char* value;  // the option value: course and meeting numbers
-};
-constexpr VoteMeeting kVoteMeetings[] = {{"中山(日)", "0602"}, {"中京(日)", "0701"}, {"阪神(日)", "0901"}};
 
 std::string jsString(const std::string& s) {
     std::string out = "'";
@@ -157,13 +153,16 @@ std::string votePage(IpatStandIn& state) {
     auto missingItem = [&](const std::string& kind) {
         return missing.rfind(kind + ":", 0) == 0 ? missing.substr(kind.size() + 1) : std::string();
     };
+    std::vector<IpatMeeting> meetings = IpatMeetings(state);
+    std::erase_if(meetings, [](const IpatMeeting& m) { return !m.onCard; });
+    const int now = state.nowMinutes();
     std::string races = "      var SB_RACES = {";
-    for (int m = 0; m < 3; ++m) {
-        races += std::string(m ? ", " : "") + "'" + kVoteMeetings[m].value + "': [";
+    for (size_t m = 0; m < meetings.size(); ++m) {
+        races += std::string(m ? ", " : "") + "'" + meetings[m].voteValue + "': [";
         bool first = true;
-        for (int r = 1; r <= 12; ++r) {
-            if (!raceOnSale(state, m, r)) continue;
-            races += std::string(first ? "" : ", ") + "'" + std::to_string(r) + "'";
+        for (const IpatRace& r : meetings[m].races) {
+            if (now >= r.closingMinute) continue;
+            races += std::string(first ? "" : ", ") + "'" + std::to_string(r.number) + "'";
             first = false;
         }
         races += "]";
@@ -179,9 +178,9 @@ std::string votePage(IpatStandIn& state) {
     std::string body = alertScript(state, "/pw_050_i.cgi");
     body += "    <form name=\"sb_vote\" method=\"post\" action=\"/sb_confirm.cgi\">\n";
     body += "      <select name=\"JYO\" onchange=\"sbJyo()\">\n";
-    for (const auto& m : kVoteMeetings)
-        if (missingItem("JYO") != m.text)
-            body += std::string("        <option value=\"") + m.value + "\">" + m.text + "</option>\n";
+    for (const IpatMeeting& m : meetings)
+        if (missingItem("JYO") != m.voteText)
+            body += "        <option value=\"" + m.voteValue + "\">" + m.voteText + "</option>\n";
     body += "      </select>\n"
             "      <select name=\"Race\">\n"
             "      </select>\n"
@@ -299,6 +298,7 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
         html(res, page("IPAT", "    <div class=\"sb_message\">\n      <p>入力内容を確認できませんでした。</p>\n    </div>\n"));
         return;
     }
+    if (!IpatBetsOnSale(state, order->bets)) return html(res, IpatClosedRacePage());
     const std::string limit = state.value("limit_yen");
     if (!limit.empty() && state.ledger().boughtYen() + order->totalYen > std::atoll(limit.c_str())) {
         state.ledger().countRefused();
@@ -342,6 +342,7 @@ void installIpatVotePages(httplib::Server& server, const SiteOptions& options) {
         auto bets = parseBets(param(req, "sb_bets"));
         if (bets.empty())
             return html(res, page("IPAT", "    <div class=\"sb_message\">\n      <p>投票内容がありません。</p>\n    </div>\n"));
+        if (!IpatBetsOnSale(*state, bets)) return html(res, IpatClosedRacePage());
         const std::string oid = state->ledger().addOrder(sessionOf(req), std::move(bets));
         html(res, confirmPage(*state, *state->ledger().order(oid)));
     });

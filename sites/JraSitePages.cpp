@@ -51,20 +51,25 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
         }
         const auto it = routes->find(page + " " + code);
         std::string file = options.value("jra_page:" + page + " " + code);
+        const RoutedCode routedResult = [routes](const std::string& prefix) {
+            const auto at = routes->lower_bound("accessS.html " + prefix + "/");
+            const bool found = at != routes->end() && at->first.rfind("accessS.html " + prefix + "/", 0) == 0;
+            return found ? at->first.substr(std::string("accessS.html ").size()) : std::string();
+        };
+        // Odds pages carry the final caption only once their race's result is out.
+        auto caption = [&](const std::string& body) {
+            return page == "accessO.html" ? WeekOddsCaption(options, code, body, routedResult) : body;
+        };
         if (file.empty()) {
             WeekPageAnswer week;
             if (page == "accessS.html") {
-                week = WeekResultPage(options, code, [routes](const std::string& prefix) {
-                    const auto at = routes->lower_bound("accessS.html " + prefix + "/");
-                    const bool found = at != routes->end() && at->first.rfind("accessS.html " + prefix + "/", 0) == 0;
-                    return found ? at->first.substr(std::string("accessS.html ").size()) : std::string();
-                });
+                week = WeekResultPage(options, code, routedResult);
             } else if (page == "accessO.html" && it == routes->end()) {
                 week = WeekOddsPage(options, code);
             }
             if (week.handled) {
                 res.status = week.status;
-                if (week.status == 200) res.set_content(Utf8ToCp932(week.body), "text/html;charset=Shift_JIS");
+                if (week.status == 200) res.set_content(caption(Utf8ToCp932(week.body)), "text/html;charset=Shift_JIS");
                 return;
             }
         }
@@ -74,7 +79,7 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             res.status = 404;
             return;
         }
-        res.set_content(body, "text/html;charset=Shift_JIS");
+        res.set_content(caption(body), "text/html;charset=Shift_JIS");
     });
 }
 

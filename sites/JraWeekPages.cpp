@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -85,6 +87,9 @@ Outcome Decide(const WeekRace& race) {
                                [&](const WeekRunner* r) { return o.popularity[r->number] == 2; });
         o.scratched = *it;
         o.starters.erase(it);
+        // Popularity counts the starters only.
+        for (const WeekRunner* r : o.starters)
+            if (o.popularity[r->number] > 2) --o.popularity[r->number];
     }
     for (size_t i = 0; i < o.starters.size(); ++i) o.places.push_back(static_cast<int>(i) + 1);
     if (race.raceKey == kDeadHeatFirst && o.places.size() > 2) o.places[1] = 1;
@@ -150,6 +155,60 @@ std::string Joined(const Tuple& t, bool sorted) {
     return out;
 }
 
+// The chance of a combination, in its order or (not `ordered`) in any order.
+double Chance(const Outcome& o, Tuple t, bool ordered) {
+    if (ordered) return OrderedChance(o, t);
+    std::sort(t.begin(), t.end());
+    double chance = 0;
+    do chance += OrderedChance(o, t);
+    while (std::next_permutation(t.begin(), t.end()));
+    return chance;
+}
+
+// Calls `use` with every combination of `size` starters, in every order when `ordered`.
+void ForEachCombination(const Outcome& o, size_t size, bool ordered, const std::function<void(const Tuple&)>& use) {
+    const size_t n = o.starters.size();
+    std::vector<size_t> index(size);
+    std::function<void(size_t)> pick = [&](size_t depth) {
+        if (depth == size) {
+            Tuple t;
+            for (size_t i : index) t.push_back(o.starters[i]);
+            use(t);
+            return;
+        }
+        for (size_t i = ordered || depth == 0 ? 0 : index[depth - 1] + 1; i < n; ++i) {
+            if (ordered && std::find(index.begin(), index.begin() + static_cast<long>(depth), i) !=
+                               index.begin() + static_cast<long>(depth))
+                continue;
+            index[depth] = i;
+            pick(depth + 1);
+        }
+    };
+    pick(0);
+}
+
+// The popularity of a combination: 1 + the number of likelier combinations of the same kind among
+// the starters, so it never exceeds the number of combinations the field allows.
+int Popularity(const Outcome& o, const Tuple& t, bool ordered) {
+    const double mine = Chance(o, t, ordered);
+    int rank = 1;
+    ForEachCombination(o, t.size(), ordered, [&](const Tuple& other) {
+        if (Chance(o, other, ordered) > mine * (1 + 1e-9)) ++rank;
+    });
+    return rank;
+}
+
+// The chance of each bracket pair ("3-3", "3-5") that the starters allow.
+std::map<std::string, double> BracketChances(const Outcome& o) {
+    std::map<std::string, double> chances;
+    ForEachCombination(o, 2, false, [&](const Tuple& t) {
+        int a = std::stoi(t[0]->bracket), b = std::stoi(t[1]->bracket);
+        if (a > b) std::swap(a, b);
+        chances[std::to_string(a) + "-" + std::to_string(b)] += Chance(o, t, false);
+    });
+    return chances;
+}
+
 // The refund lines of one bet type: each distinct combination once, priced by its chance; a dead
 // heat shares the pool between the winning combinations.
 std::vector<PayLine> Lines(const Outcome& o, const std::string& kind, const std::vector<Tuple>& orders) {
@@ -177,14 +236,7 @@ std::vector<PayLine> Lines(const Outcome& o, const std::string& kind, const std:
     const double share = kind == "複勝" || kind == "ワイド" ? 1.0 : static_cast<double>(combos.size());
     std::vector<PayLine> lines;
     for (const auto& [t, ordered] : combos) {
-        double chance = OrderedChance(o, t);
-        if (!ordered) {
-            Tuple p = t;
-            std::sort(p.begin(), p.end());
-            chance = 0;
-            do chance += OrderedChance(o, p);
-            while (std::next_permutation(p.begin(), p.end()));
-        }
+        double chance = Chance(o, t, ordered);
         if (kind == "複勝") chance = std::min(0.95, chance * 3);
         if (kind == "ワイド") chance = std::min(0.95, chance * 3);
         PayLine line;
@@ -192,8 +244,7 @@ std::vector<PayLine> Lines(const Outcome& o, const std::string& kind, const std:
         line.yen = kind == "単勝" && combos.size() == 1
                        ? std::llround(o.winOdds.at(t[0]->number) * 100)
                        : Yen(chance, share);
-        line.popularity = 1 + static_cast<int>(Fnv(o.starters.front()->number + kind + line.combination) % 7) +
-                          static_cast<int>(line.yen / 400);
+        line.popularity = Popularity(o, t, ordered);
         lines.push_back(line);
     }
     return lines;
@@ -201,6 +252,7 @@ std::vector<PayLine> Lines(const Outcome& o, const std::string& kind, const std:
 
 // 枠連: the brackets of the first two, in both readings of a tie.
 std::vector<PayLine> BracketLines(const Outcome& o, const std::vector<Tuple>& orders) {
+    const std::map<std::string, double> chances = BracketChances(o);
     std::vector<PayLine> lines;
     for (const Tuple& t : orders) {
         if (t.size() < 2) continue;
@@ -210,7 +262,10 @@ std::vector<PayLine> BracketLines(const Outcome& o, const std::vector<Tuple>& or
         if (std::any_of(lines.begin(), lines.end(), [&](const PayLine& l) { return l.combination == combination; }))
             continue;
         const double chance = OrderedChance(o, {t[0], t[1]}) + OrderedChance(o, {t[1], t[0]});
-        lines.push_back({combination, Yen(chance * 1.6, 1.0), 1 + static_cast<int>(Fnv(combination) % 9)});
+        int popularity = 1;
+        for (const auto& [other, otherChance] : chances)
+            if (otherChance > chances.at(combination) * (1 + 1e-9)) ++popularity;
+        lines.push_back({combination, Yen(chance * 1.6, 1.0), popularity});
     }
     return lines;
 }
@@ -460,6 +515,34 @@ WeekPageAnswer WeekResultPage(const SiteOptions& options, const std::string& cod
     }
     if (answer.body.empty()) answer.status = 404;
     return answer;
+}
+
+std::string WeekOddsCaption(const SiteOptions& options, const std::string& code, const std::string& page,
+                            const RoutedCode& routed) {
+    if (code.rfind("pw15", 0) != 0 || code.find("ou") != 5) return page;
+    std::string raceKey;
+    const std::vector<WeekRace> races = MeetingRaces(options, code, true, raceKey);
+    const auto race = std::find_if(races.begin(), races.end(), [&](const WeekRace& r) { return r.raceKey == raceKey; });
+    if (race == races.end()) return page;
+    const std::optional<StandInClock> clock = StandInClock::FromOptions(options);
+    const bool fixed = routed && !routed(ResultCodePrefix(*race)).empty();
+    if (ResultPublished(*race, clock, fixed)) return page;
+    int minute = 0;
+    if (clock) {
+        minute = clock->minuteOfDay();
+    } else {
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        minute = local.tm_hour * 60 + local.tm_min;
+    }
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "<strong>%d時%02d分現在オッズ</strong>", minute / 60, minute % 60);
+    const std::string final = Utf8ToCp932("<strong>最終オッズ</strong>");
+    std::string out = page;
+    for (size_t at = out.find(final); at != std::string::npos; at = out.find(final, at))
+        out.replace(at, final.size(), Utf8ToCp932(caption));
+    return out;
 }
 
 WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code) {

@@ -25,8 +25,14 @@ using RoutedCode = std::function<std::string(const std::string& prefix)>;
 WeekPageAnswer WeekResultPage(const SiteOptions& options, const std::string& code, const RoutedCode& routed);
 
 // The odds chain (accessO.html) for the codes the data files do not answer: meeting pages with a
-// win/place link per race and the win/place odds page of each race (its final odds once the
-// result is out).
+// win/place link per race and the win/place odds page of each race.
 WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code);
+
+// An odds page of the odds chain (Shift_JIS bytes) as the site answers `code`: the real frame's
+// caption "最終オッズ" stays once the race's result is out (ResultPublished; `routed` finds a result
+// data file as for WeekResultPage); before that it becomes the caption of odds still on sale, the
+// site's time followed by "現在オッズ" ("14時50分現在オッズ").
+std::string WeekOddsCaption(const SiteOptions& options, const std::string& code, const std::string& page,
+                            const RoutedCode& routed);
 
 }  // namespace kestrova::sites

@@ -134,9 +134,7 @@ std::vector<WeekRace> ReadWeekDay(const SiteOptions& options, const std::string&
 
 bool ResultPublished(const WeekRace& race, const std::optional<StandInClock>& clock, bool hasFixedPage) {
     const std::string day = race.dayKey();
-    if (day < kSaleDay) return true;
-    if (day > kSaleDay) return false;
-    if (!clock) return hasFixedPage;
+    if (!clock) return day < kSaleDay || (day == kSaleDay && hasFixedPage);
     const std::string today = clock->dayKey();
     if (today != day) return today > day;
     return race.postMinute >= 0 && clock->minuteOfDay() >= race.postMinute + kResultDelayMinutes;

@@ -52,15 +52,16 @@ struct WeekRace {
 // folder and day.
 std::vector<WeekRace> ReadWeekDay(const SiteOptions& options, const std::string& dayKey);
 
-// The day the stand-in IPAT site sells and whose results come in under the clock.
+// The day the stand-in IPAT site sells without the clock (under the clock: the clock's day).
 inline constexpr const char* kSaleDay = "20260322";
 // Minutes after its post time that a race of the sale day has its result under the clock.
 inline constexpr int kResultDelayMinutes = 5;
 
-// Whether the result of a race is out. Days before the sale day are finished; on the sale day,
-// under the clock, a race's result is out from kResultDelayMinutes after its post time (every race
-// once the clock has passed the day, none before it); without the clock only races that
-// `hasFixedPage` (a result page in the data folder) are out. Later days have no results.
+// Whether the result of a race is out. Under the clock a race's result is out from
+// kResultDelayMinutes after its post time on its day (every race of a day the clock has passed,
+// none of a day still to come), so that a day the clock is on is sold and run in order. Without the
+// clock days before the sale day are finished, on the sale day only races that `hasFixedPage` (a
+// result page in the data folder) are out, and later days have no results.
 bool ResultPublished(const WeekRace& race, const std::optional<StandInClock>& clock, bool hasFixedPage);
 
 }  // namespace kestrova::sites

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,11 +25,14 @@
 #include "ipat/IpatBusy.h"
 #include "ipat/IpatDriver.h"
 #include "ipat/IpatGlobals.h"
+#include "sites/IpatTimetable.h"
+#include "sites/StandInWeek.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatBrowser.h"
 #include "ui/ipat/QtIpatInfoSource.h"
 #include "ui/ipat/frmIpatBr.h"
 #include "ui/main/SidePanelModel.h"
+#include "ui/main/WallClock.h"
 
 namespace kestrova::test {
 namespace {
@@ -164,23 +169,24 @@ TEST_F(IpatWebTest, GridFiftyAndBalanceFromTheIndentedPages) {
     };
     for (int m = 0; m < 3; ++m)
         for (int c = 0; c < 15; ++c) EXPECT_EQ(grid.text(1 + m, c), c < 4 ? meetings[m][c] : "") << m << "," << c;
-    // 中山: posts 10:05, 10:35, ...; sales close two minutes before; the site's time is 11:00.
+    // 中山: the race card's post times 9:55, 10:25, ...; sales close two minutes before; the site's
+    // time is 11:00.
     const std::vector<std::string> nakayama[4] = {
         {"060208", "1", "レース", "1R", "2R", "3R", "4R", "5R", "6R", "7R", "8R", "9R", "10R", "11R", "12R"},
-        {"060208", "2", "締切時刻", "10:03", "10:33", "11:03", "11:33", "12:23", "12:53", "13:23", "13:53", "14:28",
-         "15:03", "15:43", "16:18"},
-        {"060208", "3", "発走時刻", "10:05", "10:35", "11:05", "11:35", "12:25", "12:55", "13:25", "13:55", "14:30",
-         "15:05", "15:45", "16:20"},
-        {"060208", "4", "発売状況", "締切", "締切", "発売", "発売", "発売", "発売", "発売", "発売", "発売", "発売",
+        {"060208", "2", "締切時刻", "09:53", "10:23", "10:53", "11:23", "12:13", "12:43", "13:13", "13:43", "14:13",
+         "14:48", "15:28", "16:08"},
+        {"060208", "3", "発走時刻", "09:55", "10:25", "10:55", "11:25", "12:15", "12:45", "13:15", "13:45", "14:15",
+         "14:50", "15:30", "16:10"},
+        {"060208", "4", "発売状況", "締切", "締切", "締切", "発売", "発売", "発売", "発売", "発売", "発売", "発売",
          "発売", "発売"},
     };
     for (int r = 0; r < 4; ++r) EXPECT_EQ(grid.rowTexts(4 + r), nakayama[r]) << r;
     EXPECT_EQ(grid.text(8, 0), "070104");
     EXPECT_EQ(grid.text(8, 1), "1");
-    EXPECT_EQ(grid.text(9, 3), "10:13");
+    EXPECT_EQ(grid.text(9, 3), "10:03");
     EXPECT_EQ(grid.text(15, 0), "090110");
     EXPECT_EQ(grid.text(15, 1), "4");
-    EXPECT_EQ(grid.text(15, 3), "締切");  // 阪神 1R closes at 10:23
+    EXPECT_EQ(grid.text(15, 3), "締切");  // 阪神 1R closes at 9:58
     const std::array<std::string, 12> balance = {"購入限度額",   "100,000円", "購入件数",     "0件",
                                                  "当日購入金額", "0円",       "当日払戻金額", "0円",
                                                  "前日払戻金額", "0円",       "入金指示残回数", "3回"};
@@ -210,7 +216,7 @@ TEST_F(IpatWebTest, SidePanelShowsTheLiveSales) {
     EXPECT_EQ(s.lblNowStat[0].caption, "11時00分現在");
     const char* titles[] = {"第02回  中山競馬  第08日  （日）", "第01回  中京競馬  第04日  （日）",
                             "第01回  阪神競馬  第10日  （日）"};
-    const char* countdowns[] = {"中山3R 締切 3分前", "中京3R 締切 13分前", "阪神3R 締切 23分前"};
+    const char* countdowns[] = {"中山4R 締切 23分前", "中京3R 締切 3分前", "阪神4R 締切 28分前"};
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(s.lblKaisai[slot][0].caption, titles[slot]);
         EXPECT_EQ(s.lblKaisai[slot][2].caption, countdowns[slot]);
@@ -226,6 +232,72 @@ TEST_F(IpatWebTest, SidePanelShowsTheLiveSales) {
     EXPECT_EQ(closed.state().lblNowStat[0].caption, "IPAT投票受付時間外です");
     EXPECT_FALSE(closed.state().lblKaisai[0][0].visible);
     EXPECT_TRUE(boxes.shown().empty());
+    IpatAcctNo.clear();
+}
+
+// The side panel under the stand-in clock, as the demo runs it (the site and the panel on one
+// clock), on every day of both sample weeks through the day's post times: each meeting's
+// countdown names the first race of the card whose sales are still open, a race that has not
+// started, and counts down to a closing time before its post time.
+TEST_F(IpatWebTest, SidePanelAgreesWithTheRaceCardUnderTheClock) {
+    sites::SiteOptions data;
+    data.dataFolder = Suite().ipat->dataFolder();
+    IpatAcctNo = "0";
+    IpatAcctName = "メイン口座";
+    Suite().ipat->clear("now");
+    int checked = 0;
+    for (const char* day : {"20260314", "20260315", "20260321", "20260322"}) {
+        const std::vector<sites::WeekRace> card = sites::ReadWeekDay(data, day);
+        ASSERT_EQ(card.size(), 36u) << day;
+        Grid days(0, 3, 0, 0);
+        std::map<std::string, std::vector<const sites::WeekRace*>> byCourse;
+        for (const sites::WeekRace& race : card) {
+            const std::string course = race.meeting.substr(race.meeting.find("回") + 3, 6);
+            if (byCourse[course].empty()) days.addRow({race.raceKey.substr(0, 14), "", race.meeting});
+            byCourse[course].push_back(&race);
+        }
+        // Half an hour before the first race, and each post time of the card's first meeting: the
+        // meetings' races are five and ten minutes apart, so every race of the day is shown once.
+        std::set<int> times = {card.front().postMinute - 30};
+        for (const sites::WeekRace& race : card)
+            if (race.meeting == card.front().meeting) times.insert(race.postMinute);
+        for (const int minute : times) {
+            char clockText[40];
+            std::snprintf(clockText, sizeof clockText, "%.4s-%.2s-%.2sT%02d:%02d@%lld", day, day + 4, day + 6,
+                          minute / 60, minute % 60, static_cast<long long>(std::time(nullptr)));
+            SCOPED_TRACE(clockText);
+            Suite().ipat->set("clock", clockText);
+            const auto clock = ShiftedWallClock::FromText(clockText);
+            ASSERT_TRUE(clock);
+            SidePanelModel model(*clock);
+            ASSERT_TRUE(model.BeginRefresh());
+            Grid grid = fetch();
+            model.ApplyIpatInfo(&grid, &days);
+            for (int slot = 0; slot < 3; ++slot) {
+                const auto& labels = model.state().lblKaisai[slot];
+                ASSERT_TRUE(labels[0].visible) << slot;
+                const std::string course = labels[0].caption.substr(labels[0].caption.find("回  ") + 5, 6);
+                ASSERT_EQ(byCourse.count(course), 1u) << labels[0].caption;
+                // The first race of the card still open: closing (a few minutes before its post
+                // time) after the present minute.
+                const sites::WeekRace* next = nullptr;
+                for (const sites::WeekRace* race : byCourse[course])
+                    if (!next && race->postMinute - sites::kIpatClosingMinutes > minute) next = race;
+                if (!next) {
+                    EXPECT_FALSE(labels[2].visible) << course;
+                    continue;
+                }
+                const int closing = next->postMinute - sites::kIpatClosingMinutes;
+                EXPECT_EQ(labels[2].caption, SidePanelModel::CountdownText(course, std::to_string(next->number()) + "R",
+                                                                           closing - minute));
+                EXPECT_GT(next->postMinute, minute) << "the race shown has not started";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 4 * 36);
+    EXPECT_TRUE(boxes.shown().empty());
+    Suite().ipat->clear("clock");
     IpatAcctNo.clear();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run-installed hands the stand-in clock to both sides: "--switch clock=yyyy-mm-ddThh:mm" in
 # KESTROVA_SITES_ARGS reaches the sites anchored to the start ("@seconds") and Kestrova gets the
-# same value in KESTROVA_CLOCK; without the switch Kestrova gets no clock.
+# same value in KESTROVA_CLOCK; without the switch Kestrova gets no clock, also when the environment
+# holds a KESTROVA_CLOCK of an earlier run.
 # Argument: scripts/run-installed.
 set -euo pipefail
 RUN_INSTALLED="$1"
@@ -66,4 +67,19 @@ if [ "$(cat "$WORK/clock")" != "none" ]; then
   echo "FAIL: without the switch Kestrova got KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
   failed=1
 fi
+
+# A clock left in the environment by an earlier run is not handed on: without the switch the
+# program would live on another day than the sites. With the switch the switch's clock counts.
+export KESTROVA_CLOCK="2026-03-22T12:38@1700000000"
+run "--switch now=11:00"
+if [ "$(cat "$WORK/clock")" != "none" ]; then
+  echo "FAIL: without the switch Kestrova got the environment's KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
+  failed=1
+fi
+run "--switch clock=2026-03-14T10:00"
+if ! [[ "$(cat "$WORK/clock")" =~ ^2026-03-14T10:00@[0-9]+$ ]]; then
+  echo "FAIL: with the switch Kestrova got KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
+  failed=1
+fi
+unset KESTROVA_CLOCK
 exit "$failed"

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "IpatLogIn.h"
 #include "sites/IpatStandIn.h"
 #include "sites/SiteServer.h"
 
@@ -40,14 +41,8 @@ protected:
         ASSERT_TRUE(state);
         state->set("now", "11:00");
         client = std::make_unique<httplib::Client>(sites.url(sites::Site::Ipat));
-        auto inet = client->Post("/pw_080_i.cgi", "inetid=" + std::string(IpatStandIn::kInetId),
-                                 "application/x-www-form-urlencoded");
-        ASSERT_TRUE(inet);
-        const std::string cookie = inet->get_header_value("Set-Cookie");
-        headers = {{"Cookie", cookie.substr(0, cookie.find(';'))}};
-        const std::string i = IpatStandIn::kKanyuNo, p = IpatStandIn::kAnNo, r = IpatStandIn::kParsNo;
-        auto login = post("/sb_login.cgi", "i=" + i + "&p=" + p + "&r=" + r + "&u=" + i + p + r);
-        ASSERT_NE(login.find("sb_status"), std::string::npos);
+        headers = IpatLogIn(*client);
+        ASSERT_FALSE(headers.empty());
     }
     std::string post(const std::string& path, const std::string& body) {
         auto res = client->Post(path, headers, body, "application/x-www-form-urlencoded");
