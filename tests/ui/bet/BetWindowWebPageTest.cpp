@@ -2,6 +2,7 @@
 // window's help buttons, with the address of the race's newspaper.
 #include "core/Options.h"
 #include "core/WebPageOpener.h"
+#include "support/RecordingWebPageOpener.h"
 #include "ui/bet/BetWindowFixture.h"
 
 namespace kestrova {
@@ -10,13 +11,8 @@ namespace {
 using test::BetWindowTest;
 
 TEST_F(BetWindowTest, NewspaperButtonWithoutABrowserSaysSoWithTheAddress) {
-    struct NoBrowser : WebPageOpener {
-        std::vector<std::string> urls;
-        bool openUrl(const std::string& url) override {
-            urls.push_back(url);
-            return false;
-        }
-    } opener;
+    test::RecordingWebPageOpener opener;
+    opener.browserInstalled = false;
     SetWebPageOpener(&opener);
     const int16_t mode = WRPOpenMode;
     frmKaime* w = open("2026032206020811");

@@ -21,6 +21,7 @@
 #include "core/Options.h"
 #include "core/ScriptedDialogs.h"
 #include "core/WebPageOpener.h"
+#include "support/RecordingWebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/StoreFixture.h"
 #include "racefiles/HorseTickMemory.h"
@@ -119,13 +120,8 @@ TEST_F(CorvaneWindowTest, AnEmptyNameIsToldAndTheBoxHasTheFocus) {
 // Without a browser to take the page, each link button says so with the page's address, in the
 // same box as the main window's help buttons.
 TEST_F(CorvaneWindowTest, LinkButtonsWithoutABrowserSaySoWithTheAddress) {
-    struct NoBrowser : WebPageOpener {
-        std::vector<std::string> urls;
-        bool openUrl(const std::string& url) override {
-            urls.push_back(url);
-            return false;
-        }
-    } opener;
+    test::RecordingWebPageOpener opener;
+    opener.browserInstalled = false;
     SetWebPageOpener(&opener);
     ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "CONTEST", "http://127.0.0.1:9"));
     QPointer<frmCorvane> dialog = new frmCorvane(nullptr);
