@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/SiteHosts.h"
 #include "core/SsLogging.h"
+#include "core/UserInterface.h"
 
 namespace kestrova {
 
@@ -59,6 +60,13 @@ int32_t OpenWebPage(int16_t code, const std::string& parameter) {
     if (url.empty()) return kWebPageNotOpened;
     if (!g_opener) return kWebPageNoBrowser;
     return g_opener->openUrl(url) ? kWebPageOpened : kWebPageNoBrowser;
+}
+
+int32_t OpenWebPageForUser(int16_t code, const std::string& parameter) {
+    const int32_t result = OpenWebPage(code, parameter);
+    if (result == kWebPageNoBrowser)
+        MsgWarning("Webブラウザが見つからないため、ページを開けませんでした。\r\n" + WebPageUrl(code, parameter));
+    return result;
 }
 
 }  // namespace kestrova

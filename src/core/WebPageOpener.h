@@ -36,4 +36,8 @@ std::string WebPageUrl(int16_t code, const std::string& parameter);
 // logged as "OpenWebPage<<description>>").
 int32_t OpenWebPage(int16_t code, const std::string& parameter);
 
+// OpenWebPage for a button the user pressed: without a browser to hand the page to, a warning box
+// tells the user so, with the address to open by other means. Returns OpenWebPage's result.
+int32_t OpenWebPageForUser(int16_t code, const std::string& parameter);
+
 }  // namespace kestrova

@@ -195,7 +195,7 @@ void ContestHandleForm::cmd_HDSET_Click() {
 
 void ContestHandleForm::cmdLnk_Click(int index) {
     AppLog.TraceLog(std::string(kTypeName) + ":cmdLnk_Click");
-    if (index >= 0 && index <= 2) OpenWebPage(static_cast<int16_t>(100 + index), "");
+    if (index >= 0 && index <= 2) OpenWebPageForUser(static_cast<int16_t>(100 + index), "");
 }
 
 }  // namespace kestrova

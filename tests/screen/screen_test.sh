@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program as a person sees it: the installed program with the stand-in sites on an X display of
 # its own (no window manager, or openbox), driven with xdotool, the screen captured and checked:
-# windows drawn (their rectangle on the screen not black) and in front where they must be, the bet
-# window wholly on the screen, the keypad's keys where they are drawn.
+# windows drawn (their rectangle on the screen not black) and in front where they must be (the bet
+# window in front of the side panel again after the analysis and user-settings windows of a first
+# race opening are closed), the bet window and the keypad wholly on the screen, the keypad's keys
+# where they are drawn. Every step waits for what it checks, with a time limit.
 # Arguments: bare|openbox, screen_grab, the source folder, the build folder.
 set -uo pipefail
 MODE="$1"
@@ -15,18 +17,35 @@ KEEP="$BUILD/Testing/screen-$MODE"
 XVFB_PID=""
 WM_PID=""
 RUN_PID=""
+# Places found on the screen as the checks go (the main window, the bet window).
+MX="" MY="" MW="" MH="" BET_X="" BET_Y=""
 
+# On every way out: a failed check or a script that stopped early (its status not 0) keeps the
+# captures and the logs.
 cleanup() {
+  local status=$? failed=0
+  if [ "${FAILURES:-0}" -gt 0 ] || [ "$status" -ne 0 ]; then
+    failed=1
+  fi
   # SCREEN_TEST_HOLD=seconds keeps everything up that long after a failure, for a look at it.
-  if [ "$FAILURES" -gt 0 ] && [ -n "${SCREEN_TEST_HOLD:-}" ]; then
-    echo "holding $DISPLAY for $SCREEN_TEST_HOLD s" >&2
+  if [ "$failed" -eq 1 ] && [ -n "${SCREEN_TEST_HOLD:-}" ]; then
+    echo "holding ${DISPLAY:-} for $SCREEN_TEST_HOLD s" >&2
     sleep "$SCREEN_TEST_HOLD"
   fi
   [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
   [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  if [ "$failed" -eq 1 ]; then
+    rm -rf "$KEEP"
+    mkdir -p "$KEEP"
+    cp "$WORK"/*.png "$WORK"/*.log "$KEEP/" 2>/dev/null
+    cp "$WORK/home/logs/"* "$KEEP/" 2>/dev/null
+    echo "${FAILURES:-0} check(s) failed (status $status); captures and logs in $KEEP" >&2
+    [ "$status" -eq 0 ] && status=1
+  fi
   rm -rf "$WORK"
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -39,9 +58,41 @@ log_has() { LOG | grep -q -- "$1"; }
 # Places inside the main window's client area, in pixels.
 END_BUTTON="23 23"      # the toolbar's first button, 終 (End)
 DAY_MENU="375 92"       # the arrow of the calendar's day menu
-DAY_MENU_SUNDAY="60 32" # its second item, relative to the menu: Sunday 2026-03-22
+DAY_MENU_SATURDAY="60 12" # its first item, relative to the menu: Saturday 2026-03-21
+DAY_MENU_SUNDAY="60 32" # its second item: Sunday 2026-03-22
 NAKAYAMA_11R="449 677"  # the calendar cell of 中山11R (first meeting, race 11)
 STATUS_BAR="600 705"    # an empty part of the status bar
+SETTINGS_CANCEL="1545 648" # キャンセル of the user-settings window
+SETTINGS_BUTTONS="1440 635 150 25" # the part of the area where its buttons are drawn
+ANALYSIS_CLOSE="323 91"  # 閉じる of the analysis window
+ANALYSIS_CANDIDATES="300 640 400 60" # its candidate rows
+PANEL_RIGHT=287         # the side panel's right edge
+
+# The race cells of the calendar, in the main window: left top width height.
+CALENDAR_CELLS="320 150 740 600"
+
+# True once a part of the main window ("left top width height" in it) differs on the screen
+# from the capture `before`; the new capture is kept as `after`.
+part_changed() {
+  local part="$1" before="$2" after="$3" x y w h
+  read -r x y w h <<<"$part"
+  snap "$after"
+  ! cmp -s <(pamcut -left $((MX + x)) -top $((MY + y)) -width "$w" -height "$h" "$before") \
+    <(pamcut -left $((MX + x)) -top $((MY + y)) -width "$w" -height "$h" "$after")
+}
+
+# Chooses a day in the calendar's day menu and waits until the calendar shows other races.
+choose_day() {
+  local item="$1" name="$2"
+  snap "$WORK/calendar-before-$name.ppm"
+  click_main $DAY_MENU
+  wait_new_window '^Kestrova$' 'POPUP_MENU|DROPDOWN_MENU|NORMAL' "the calendar's day menu" || return
+  expect_drawn popup-menu "$WX" "$WY" "$WW" "$WH"
+  xdotool mousemove $((WX + ${item% *})) $((WY + ${item#* })) click 1
+  wait_gone "$WID" "the day menu" || return
+  wait_until 30 "calendar of $name drawn" part_changed "$CALENDAR_CELLS" "$WORK/calendar-before-$name.ppm" \
+    "$WORK/calendar-$name.ppm"
+}
 
 # True once the bet window has read the race's lists after its set-up for 中山11R.
 bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | grep -q "VoteCsvToGrid:Exec"; }
@@ -50,19 +101,30 @@ bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | 
 # title bar.
 AMOUNT_BUTTON="1137 764"
 
+# The first row of the main window's area where an active child window's title bar is drawn (a
+# run of at least 300 title-blue pixels), as "y": empty when there is none. One pass down the
+# capture, stopped at that row.
+title_bar_row() {
+  pamcut -left 0 -top "$MY" -width "$SCREEN_W" -height "$MH" "$1" | pnmtoplainpnm | tail -n +4 |
+    tr -s ' \n' '\n' | grep -v '^$' | paste -d' ' - - - | awk -v w="$SCREEN_W" -v top="$MY" '
+      { y = int((NR - 1) / w); if (y != row) { if (n >= 300) { print top + row; printed = 1; exit } row = y; n = 0 }
+        if ($3 > 150 && $3 - $1 > 60) n++ }
+      END { if (n >= 300 && !printed) print top + row }' | head -n1
+}
+
+# True once the capture shows the bet window's title bar (kept as bet-window.ppm/.png).
+bet_title_bar_drawn() {
+  snap "$WORK/bet-window.ppm"
+  [ -n "$(title_bar_row "$WORK/bet-window.ppm")" ]
+}
+
 # The bet window (the active child window of the main window) wholly on the screen: its title bar,
 # its left and right frame edges and its bottom frame line are all on the screen. Sets BET_X (left
 # frame column) and BET_Y (a row of the title bar).
 expect_bet_window_on_screen() {
-  local file="$1" y run="" s e left right bottom border
-  for ((y = MY; y < MY + MH; y++)); do
-    run="$(pixels "$file" 0 "$y" "$SCREEN_W" 1 | awk '
-      BEGIN { s = -1 }
-      { blue = $3 > 150 && $3 - $1 > 60; if (blue && s < 0) s = NR - 1; if (blue) { e = NR - 1; n++ } }
-      END { if (n >= 300) print s, e }')"
-    [ -n "$run" ] && break
-  done
-  if [ -z "$run" ]; then
+  local file="$1" y s e left right bottom border
+  y="$(title_bar_row "$file")"
+  if [ -z "$y" ]; then
     fail "no title bar of the bet window on the screen"
     return
   fi
@@ -93,6 +155,19 @@ expect_bet_window_on_screen() {
   fi
 }
 
+# Checks that a window lies wholly on the screen, with its window manager frame when it has one.
+expect_on_screen() {
+  local what="$1" x y w h
+  window_place "$(toplevel_of "$2")" || { fail "$what: no place on the screen"; return; }
+  read -r x y w h <<<"$WX $WY $WW $WH"
+  window_place "$2"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$SCREEN_W" ] || [ $((y + h)) -gt "$SCREEN_H" ]; then
+    fail "$what is not wholly on the screen: ${x},${y} ${w}x${h}"
+  else
+    echo "ok: $what lies on the screen: ${x},${y} ${w}x${h}"
+  fi
+}
+
 # True when the pixel is the dark blue edge of an active child window's title bar.
 is_frame_edge() {
   pixels "$1" "$2" "$3" 1 1 | awk '{ exit !($3 - $1 > 40 && $3 < 160 && $2 < 120) }'
@@ -105,10 +180,15 @@ KEY_OK="72 167"
 # The amount keypad, opened from the bet window's amount button: drawn; "0" clicked at its place
 # makes 10 of the 1 it starts from (a new install), which the bet window stores when it closes.
 keypad_check() {
+  if [ -z "$BET_X" ]; then
+    fail "the amount keypad not tried: the bet window was not found on the screen"
+    return
+  fi
   xdotool mousemove $((BET_X + ${AMOUNT_BUTTON% *})) $((BET_Y + ${AMOUNT_BUTTON#* })) click 1
   wait_new_window '^テンキー$' DIALOG "the amount keypad" || return
   local keypad="$WID"
   expect_drawn keypad "$WX" "$WY" "$WW" "$WH"
+  expect_on_screen "the amount keypad" "$keypad"
   xdotool mousemove $((WX + ${KEY_0% *})) $((WY + ${KEY_0#* })) click 1 sleep 0.3
   xdotool mousemove $((WX + ${KEY_OK% *})) $((WY + ${KEY_OK#* })) click 1
   wait_gone "$keypad" "the amount keypad" || return
@@ -127,12 +207,14 @@ program_ended() { [ -z "$(visible_windows '^Kestrova$' NORMAL)" ]; }
 click_main() { xdotool mousemove $((MX + $1)) $((MY + $2)) click 1; }
 
 run_screen_checks() {
-  # Before the main window: the analysis data question (No), then the missing account (OK).
+  # Before the main window: the analysis data question (Yes: the download runs), then the missing
+  # account message (OK).
   wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
   expect_drawn question-before-main "$WX" "$WY" "$WW" "$WH"
   local box="$WID"
-  xdotool key Escape
+  xdotool key Return
   wait_gone "$box" "the analysis data question" || return
+  wait_until 90 "end of the analysis data download" log_has "frmPreDataGet:kill" || return
   wait_new_window '^Kestrova$' DIALOG "the missing account message" || return
   box="$WID"
   xdotool key Return
@@ -181,28 +263,42 @@ run_screen_checks() {
   xdotool mousemove $((MX + 200)) $((MY + 300)) sleep 0.3 mousemove $((MX + ${END_BUTTON% *})) $((MY + ${END_BUTTON#* }))
   wait_new_window '^Kestrova$' TOOLTIP "the End button's tooltip" 10 && expect_drawn tooltip "$WX" "$WY" "$WW" "$WH"
 
-  # A pop-up menu: the calendar's day menu; Sunday, 2026-03-22.
-  click_main $DAY_MENU
-  wait_new_window '^Kestrova$' 'POPUP_MENU|DROPDOWN_MENU|NORMAL' "the calendar's day menu" || return
-  expect_drawn popup-menu "$WX" "$WY" "$WW" "$WH"
-  xdotool mousemove $((WX + ${DAY_MENU_SUNDAY% *})) $((WY + ${DAY_MENU_SUNDAY#* })) click 1
-  wait_gone "$WID" "the day menu" || return
-  sleep 1
+  # A pop-up menu: the calendar's day menu (the calendar opens on today, Sunday 2026-03-22):
+  # Saturday, then Sunday again.
+  choose_day "$DAY_MENU_SATURDAY" saturday || return
+  choose_day "$DAY_MENU_SUNDAY" sunday || return
 
   # The bet window of 中山11R lies wholly on the screen.
   xdotool mousemove $((MX + ${NAKAYAMA_11R% *})) $((MY + ${NAKAYAMA_11R#* })) click --repeat 2 --delay 80 1
   wait_until 60 "the bet window of 中山11R" log_has "frmKaime:RaceChange 2026032206020811" || return
   wait_until 30 "the bet window set up" bet_window_ready || return
-  # A race without refunds says so on the way: one more message box over the main window.
-  if wait_until 10 "" find_new_window '^Kestrova$' DIALOG; then
-    SEEN="$SEEN$WID "
-    window_place "$WID"
-    expect_drawn refund-message "$WX" "$WY" "$WW" "$WH"
-    xdotool key Return
-    wait_gone "$WID" "the refund message" || return
-  fi
-  snap "$WORK/bet-window.ppm"
+  # A race before its start with analysis data: the analysis window opens over the bet window,
+  # says in a box over the main window that the user settings are missing (OK) and opens the
+  # user-settings window. Both closed again (キャンセル, 閉じる), the bet window is the window in
+  # front, not the side panel beside it.
+  wait_until 60 "the analysis window" log_has "frmDataAls:Form_Load" || return
+  wait_new_window '^Kestrova$' DIALOG "the user-settings message" 60 || return
+  box="$WID"
+  expect_drawn user-settings-message "$WX" "$WY" "$WW" "$WH"
+  snap "$WORK/analysis-window.ppm"
+  xdotool key Return
+  wait_gone "$box" "the user-settings message" || return
+  wait_until 30 "the user-settings window" log_has "frmUserOpt:Form_Load" || return
+  wait_until 30 "user-settings window drawn" part_changed "$SETTINGS_BUTTONS" "$WORK/analysis-window.ppm" \
+    "$WORK/user-settings.ppm" || return
+  click_main $SETTINGS_CANCEL
+  wait_until 30 "end of the user-settings window on the screen" part_changed "$SETTINGS_BUTTONS" \
+    "$WORK/user-settings.ppm" "$WORK/user-settings-closed.ppm" || return
+  click_main $ANALYSIS_CLOSE
+  wait_until 30 "end of the analysis window on the screen" part_changed "$ANALYSIS_CANDIDATES" \
+    "$WORK/user-settings-closed.ppm" "$WORK/analysis-closed.ppm" || return
+  # The bet window is drawn in front a moment after that (seconds on a busy machine): wait for its
+  # title bar.
+  wait_until 60 "title bar of the bet window drawn on the screen" bet_title_bar_drawn || return
   expect_bet_window_on_screen "$WORK/bet-window.ppm"
+  if [ -n "$BET_X" ] && [ "$BET_X" -ge $((MX + PANEL_RIGHT)) ]; then
+    fail "the side panel lies over the bet window (its title bar from x=$BET_X)"
+  fi
 
   # The amount keypad: drawn; its "0" clicked where it is drawn makes 10 of 1.
   keypad_check
@@ -220,18 +316,12 @@ start_display
 
 # The program as scripts/run starts it, in an empty install folder: a new user.
 mkdir -p "$WORK/home"
-KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch now=11:00" \
+KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch clock=2026-03-22T11:00" \
   setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
 RUN_PID=$!
 
 run_screen_checks
 
-if [ "$FAILURES" -gt 0 ]; then
-  rm -rf "$KEEP"
-  mkdir -p "$KEEP"
-  cp "$WORK"/*.png "$WORK/run.log" "$KEEP/" 2>/dev/null
-  cp "$WORK/home/logs/"* "$KEEP/" 2>/dev/null
-  echo "$FAILURES check(s) failed; captures and logs in $KEEP" >&2
-  exit 1
-fi
+# Failures are reported, with the captures and logs kept, on the way out (cleanup).
+[ "$FAILURES" -gt 0 ] && exit 1
 echo "all screen checks passed ($MODE)"

@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/WebPageOpener.h"
+#include "support/RecordingWebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "ui/LoggedUiSandbox.h"
 #include "ui/main/MainToolbar.h"
@@ -41,15 +42,7 @@ public:
     void storeGetGridData(int16_t grid) override { calls.push_back("GetGridData " + std::to_string(grid)); }
 };
 
-class RecordingOpener : public WebPageOpener {
-public:
-    std::vector<std::string> urls;
-    bool browserInstalled = true;
-    bool openUrl(const std::string& url) override {
-        urls.push_back(url);
-        return browserInstalled;
-    }
-};
+using RecordingOpener = test::RecordingWebPageOpener;
 
 class MainToolbarTest : public test::LoggedUiSandbox {
 protected:

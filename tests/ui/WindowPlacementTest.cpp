@@ -6,7 +6,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTest>
+
+#include <vector>
 
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/common/WindowPlacement.h"
@@ -154,6 +157,58 @@ TEST_F(AreaPlacementTest, AClosingWindowHandsTheFrontToTheWindowUsedBeforeIt) {
     ASSERT_FALSE(order.isEmpty());
     EXPECT_EQ(order.last(), bet);
     EXPECT_NE(order.last(), panel);
+}
+
+// A first race opening as a new user makes it: the side panel made anew after the account is set,
+// the calendar closed when the bet window opens over the panel's right part, the analysis window
+// opened from the bet window, then, after a message box that took the activation away from the
+// main window, the user-settings window. Closed again, they hand the front back to the window
+// they were opened over, never to the side panel.
+TEST_F(AreaPlacementTest, WindowsOpenedOverTheBetWindowGiveItTheFrontBackWhenTheyClose) {
+    for (bool settingsFirst : {true, false}) {
+        SCOPED_TRACE(settingsFirst ? "settings window closed first" : "analysis window closed first");
+        QPointer<QMdiSubWindow> panel = open({280, 600}, {0, 0});
+        QPointer<QMdiSubWindow> calendar = open({600, 600}, {282, 0});
+        area.setActiveSubWindow(calendar);
+        panel->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        panel = open({280, 600}, {0, 0});
+        area.setActiveSubWindow(panel);
+        calendar->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QMdiSubWindow* bet = open({700, 600}, {200, 0});
+        area.setActiveSubWindow(bet);
+        QPointer<QMdiSubWindow> analysis = open({600, 500}, {250, 0});
+        area.setActiveSubWindow(analysis);
+        // The message box: another window takes the activation and goes; none has it then.
+        {
+            QWidget box;
+            box.show();
+            QApplication::setActiveWindow(&box);
+            QCoreApplication::processEvents();
+        }
+        QApplication::setActiveWindow(nullptr);
+        QCoreApplication::processEvents();
+        QPointer<QMdiSubWindow> settings = open({700, 400}, {280, 0});
+        // The user clicks the settings window's button: the main window is active again.
+        QApplication::setActiveWindow(&area);
+        QTest::mouseClick(settings->widget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(analysis && settings);
+        for (QMdiSubWindow* w : settingsFirst ? std::vector<QMdiSubWindow*>{settings, analysis}
+                                              : std::vector<QMdiSubWindow*>{analysis, settings}) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        const QList<QMdiSubWindow*> order = area.subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(order.isEmpty());
+        EXPECT_EQ(order.last(), bet) << "the panel is in front: " << (order.last() == panel);
+        EXPECT_EQ(area.activeSubWindow(), bet);
+        for (QMdiSubWindow* w : area.subWindowList()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

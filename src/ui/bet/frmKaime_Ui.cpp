@@ -328,7 +328,7 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
                 MsgInfo("過去の開催モードではWEBレーシングペーパーは閲覧できません。");
                 return;
             }
-            OpenWebPage(5, WRPOpenMode != 0 ? "y" + raceKey() : raceKey());
+            OpenWebPageForUser(5, WRPOpenMode != 0 ? "y" + raceKey() : raceKey());
         } else if (key == QLatin1String("TYAinfDL")) {
             BusyScopeHolder hold(*this);
             const int status = GetTYA(m_sbh, m_measurer, raceKey());

@@ -1,5 +1,6 @@
 #include "ui/common/QtBackgroundWait.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,13 +24,23 @@ struct Shared {
     std::atomic<bool> done{false};
 };
 
+// The progress window: while the work runs neither Esc nor a close (its own or the window
+// manager's) takes it away, so it keeps holding the input until the wait hides it.
+class ProgressWindow : public QDialog {
+public:
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 }  // namespace
 
 bool QtBackgroundWait::run(const std::string& message, long limitMs, const std::function<void()>& work) {
     auto shared = std::make_shared<Shared>();
     shared->work = work;
 
-    QDialog progress;
+    ProgressWindow progress;
     progress.setObjectName(QStringLiteral("frmWait"));
     progress.setWindowTitle(QString());
     progress.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -53,6 +53,11 @@ QRect screenOf(const QWidget* widget) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QScreen* screenHolding(const QRect& place) {
+    QScreen* screen = QGuiApplication::screenAt(place.center());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
 void placeInArea(QWidget* window, const QPoint& wanted, QMdiArea* area) {
     if (!window) return;
     QWidget* frame = frameOf(window);

@@ -5,6 +5,7 @@
 #include <QSize>
 
 class QMdiArea;
+class QScreen;
 class QWidget;
 
 namespace kestrova {
@@ -40,6 +41,10 @@ void keepInArea(QWidget* window, QMdiArea* area);
 
 // The available rectangle of the screen a widget is on (the primary screen without one).
 QRect screenOf(const QWidget* widget);
+
+// The screen that holds the centre of `place` (global coordinates), the primary screen when none
+// does; null only without any screen.
+QScreen* screenHolding(const QRect& place);
 
 }  // namespace WindowPlacement
 

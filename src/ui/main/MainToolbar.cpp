@@ -12,17 +12,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// Opens a help document in the user's browser. Without a browser to hand it to, the user is told
-// so, with the address to open by other means.
-void OpenHelpPage(int16_t code) {
-    if (OpenWebPage(code, "") != kWebPageNoBrowser) return;
-    MsgWarning("Webブラウザが見つからないため、ページを開けませんでした。\r\n" + WebPageUrl(code, ""));
-}
-
-}  // namespace
-
 std::vector<MainToolButton> MainToolbar::Buttons(bool corvane) {
     std::vector<MainToolButton> b = {
         {"End", "I_END", "終了"},
@@ -118,9 +107,9 @@ void MainToolbar::ToBar1_ButtonClick(const std::string& key, MainCommands& comma
         } else if (key == "VarInfo") {
             commands.reopenAbout();
         } else if (key == "Help") {
-            OpenHelpPage(1);
+            OpenWebPageForUser(1, "");
         } else if (key == "Help2") {
-            OpenHelpPage(8);
+            OpenWebPageForUser(8, "");
         } else if (key == "Corvane") {
             commands.showCorvane();
         }

@@ -1,10 +1,13 @@
 #include "ui/main/MainWindows.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
@@ -27,6 +30,77 @@ QtWindowRegistry& Registry() {
     if (!g_windows) throw std::runtime_error("Object variable or With block variable not set");
     return *g_windows;
 }
+
+// Counts the windows shown in the area: a window shown after another one closed has the front.
+unsigned g_shownInArea = 0;
+
+bool InFront(QMdiSubWindow* sub) {
+    if (!g_area) return false;
+    if (g_area->activeSubWindow() == sub) return true;
+    const QList<QMdiSubWindow*> order = g_area->subWindowList(QMdiArea::StackingOrder);
+    return !order.isEmpty() && order.last() == sub;
+}
+
+// The window in front of the area (its active child window, else the top-most shown one).
+QMdiSubWindow* FrontWindow() {
+    if (!g_area) return nullptr;
+    if (QMdiSubWindow* active = g_area->activeSubWindow()) return active;
+    const QList<QMdiSubWindow*> order = g_area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return nullptr;
+}
+
+// Belongs to a child window of the area: when that window closes while in front, the front goes
+// back to the window it was opened over (or, when that one has gone meanwhile, to the window that
+// one was opened over, and so on), not to whichever window the area picks (the side panel, where
+// the activation left the main window meanwhile, as a message box does without a window manager).
+// Nothing when another window has been shown in the area since the close.
+class FrontHandBack : public QObject {
+public:
+    FrontHandBack(QMdiSubWindow* sub, QMdiSubWindow* opener) : QObject(sub), m_sub(sub) {
+        if (opener) {
+            m_openers.push_back(opener);
+            const auto before = All().find(opener);
+            if (before != All().end())
+                m_openers.insert(m_openers.end(), before->second->m_openers.begin(), before->second->m_openers.end());
+        }
+        All()[sub] = this;
+        sub->installEventFilter(this);
+    }
+    ~FrontHandBack() override {
+        All().erase(m_sub);
+        if (!m_closedInFront) return;
+        for (const QPointer<QMdiSubWindow>& opener : m_openers) {
+            if (!opener || !opener->isVisible()) continue;
+            QPointer<QMdiSubWindow> target = opener;
+            const unsigned shown = g_shownInArea;
+            QTimer::singleShot(0, target, [target, shown] {
+                if (!target || !g_area || shown != g_shownInArea || !target->isVisible()) return;
+                if (InFront(target)) return;
+                g_area->setActiveSubWindow(target);
+                target->raise();
+            });
+            return;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) m_closedInFront = InFront(static_cast<QMdiSubWindow*>(watched));
+        return false;
+    }
+
+private:
+    static std::map<const QMdiSubWindow*, FrontHandBack*>& All() {
+        static std::map<const QMdiSubWindow*, FrontHandBack*> all;
+        return all;
+    }
+
+    const QMdiSubWindow* m_sub;
+    std::vector<QPointer<QMdiSubWindow>> m_openers;
+    bool m_closedInFront = false;
+};
 
 }  // namespace
 
@@ -57,8 +131,11 @@ void MainWindows::ShowInArea(QWidget* window) {
         // larger than the free space anywhere, also outside the area).
         const bool placed = window->testAttribute(Qt::WA_Moved);
         const QPoint wanted = window->pos();
+        QMdiSubWindow* opener = FrontWindow();
+        ++g_shownInArea;
         QMdiSubWindow* sub = g_area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        new FrontHandBack(sub, opener);
         // The child window goes with the window it holds, however that one is closed.
         QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
         if (placed) sub->move(wanted);

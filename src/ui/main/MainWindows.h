@@ -56,7 +56,9 @@ public:
     };
 
     // Shows a window inside the area (wrapped in a child window that closes with it) unless it is
-    // in one already; without an area shows it as it is.
+    // in one already; without an area shows it as it is. When it later closes while in front, the
+    // front goes back to the window that was in front when it opened (the analysis window hands it
+    // to the bet window), unless another window has opened in the area meanwhile.
     static void ShowInArea(QWidget* window);
 };
 

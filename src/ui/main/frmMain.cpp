@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -159,7 +160,10 @@ void frmMain::applyPlacement() {
                        p.width ? px(*p.width) : kDesignedWidth, p.height ? px(*p.height) : kDesignedHeight);
     // Large enough for the bet window on this screen; where the screen is smaller, maximised.
     // The geometry is set as well: without a window manager nothing else sizes a maximised window.
+    // On the screen that holds the stored place (a window left on a second screen opens there
+    // again), the primary one when no screen does.
     bool tooSmall = false;
+    if (QScreen* holding = WindowPlacement::screenHolding(wanted)) setScreen(holding);
     const QRect screen = WindowPlacement::screenOf(this);
     const QRect fitted =
         WindowPlacement::mainWindow(wanted, QSize(kDesignedWidth, kDesignedHeight), screen, tooSmall);

@@ -90,6 +90,18 @@ void frmCalc::showEvent(QShowEvent* event) {
     placeBesideField();
 }
 
+bool frmCalc::event(QEvent* event) {
+    const bool result = QDialog::event(event);
+    // A window manager frames the keypad only after it is shown: its title bar can then push the
+    // bottom past the screen. Placed again (a few times at most) with the frame it has now.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() && !m_field.isNull() &&
+        m_placedAgain < 3 && !m_screen.contains(frameGeometry())) {
+        ++m_placedAgain;
+        placeBesideField();
+    }
+    return result;
+}
+
 QWidget* frmCalc::fieldOf(QWidget* window, QRect& part) {
     part = QRect();
     if (!window) return nullptr;

@@ -40,6 +40,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CmdOK_Click();
@@ -53,6 +54,7 @@ private:
     QRect m_field;   // the field on the screen; null: no field
     QRect m_screen;  // that field's screen
     bool m_done = false;
+    int m_placedAgain = 0;  // times moved back on the screen once its frame was known
 };
 
 }  // namespace kestrova

@@ -20,6 +20,8 @@
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/ScriptedDialogs.h"
+#include "core/WebPageOpener.h"
+#include "support/RecordingWebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/StoreFixture.h"
 #include "racefiles/HorseTickMemory.h"
@@ -111,6 +113,30 @@ TEST_F(CorvaneWindowTest, AnEmptyNameIsToldAndTheBoxHasTheFocus) {
     EXPECT_EQ(m_boxes.shown()[0].text, "ハンドルネームが未入力です。");
     EXPECT_EQ(dialog->txtHDNM->text(), QString());
     EXPECT_TRUE(sites::ContestMember().received("kestro_hdname_create.jsp").empty());
+    dialog->close();
+    QCoreApplication::processEvents();
+}
+
+// Without a browser to take the page, each link button says so with the page's address, in the
+// same box as the main window's help buttons.
+TEST_F(CorvaneWindowTest, LinkButtonsWithoutABrowserSaySoWithTheAddress) {
+    test::RecordingWebPageOpener opener;
+    opener.browserInstalled = false;
+    SetWebPageOpener(&opener);
+    ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "CONTEST", "http://127.0.0.1:9"));
+    QPointer<frmCorvane> dialog = new frmCorvane(nullptr);
+    dialog->show();
+    for (QPushButton* button : dialog->cmdLnk) QTest::mouseClick(button, Qt::LeftButton);
+    SetWebPageOpener(nullptr);
+    const std::vector<std::string> pages = {"http://127.0.0.1:9/archives/27429340.html",
+                                            "http://127.0.0.1:9/privacy.html",
+                                            "http://127.0.0.1:9/handle_hyoji.html"};
+    EXPECT_EQ(opener.urls, pages);
+    ASSERT_EQ(m_boxes.shown().size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(m_boxes.shown()[i].text, "Webブラウザが見つからないため、ページを開けませんでした。\r\n" + pages[i]);
+        EXPECT_EQ(m_boxes.shown()[i].title, "Kestrova");
+    }
     dialog->close();
     QCoreApplication::processEvents();
 }
