@@ -13,9 +13,12 @@
 #include <QToolBar>
 
 #include "core/Globals.h"
+#include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/UserInterface.h"
+#include "core/WebPageOpener.h"
 #include "racedata/StoreFixture.h"
+#include "support/RecordingWebPageOpener.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
@@ -279,6 +282,27 @@ TEST_F(CalendarWindowsTest, APastDayWithoutDataIsToldAndTheCalendarStaysAsItWas)
     EXPECT_EQ(calendar->header(0)->text(), QStringLiteral("2回中山6日"));
     EXPECT_FALSE(KaisaiLst.empty());
     EXPECT_TRUE(calendar->isEnabled());
+}
+
+// The notice line opens the vendor's notice page; without a browser to take it the user is told
+// so, with the address, as the help buttons do.
+TEST_F(CalendarWindowsTest, TheNoticeLineWithoutABrowserSaysSoWithTheAddress) {
+    const std::string flag = NoticeFlag;
+    ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "BLOG", "http://127.0.0.1:1"));
+    test::RecordingWebPageOpener opener;
+    opener.browserInstalled = false;
+    SetWebPageOpener(&opener);
+    QPointer<frmKaisai> calendar = new frmKaisai(registry);
+    calendar->show();
+    m_boxes.clear();
+    NoticeFlag = "1";
+    calendar->lblMsg_Click();
+    NoticeFlag = flag;
+    SetWebPageOpener(nullptr);
+    ASSERT_EQ(opener.urls.size(), 1u);
+    EXPECT_EQ(opener.urls[0], WebPageUrl(11, ""));
+    ASSERT_EQ(m_boxes.shown().size(), 1u);
+    EXPECT_EQ(m_boxes.shown()[0].text, "Webブラウザが見つからないため、ページを開けませんでした。\r\n" + opener.urls[0]);
 }
 
 TEST_F(CalendarWindowsTest, SidePanelShowsTheNextRacesAndTheirCountdown) {

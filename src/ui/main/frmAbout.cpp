@@ -144,7 +144,7 @@ void frmAbout::Form_Load() {
 void frmAbout::cmdEULA_Click() {
     try {
         AppLog.InfoLog("frmAbout:cmdEULA_Click");
-        OpenWebPage(10, "");
+        OpenWebPageForUser(10, "");
     } catch (const std::exception& e) {
         SetMousePointer(1);
         LogProcError("frmAbout:cmdEULA_Click", e.what());

@@ -455,7 +455,7 @@ void frmKaisai::Cmd_Prev_Click() {
 void frmKaisai::lblMsg_Click() {
     AppLog.TraceLog("frmKaisai:lblMsg_Click");
     try {
-        if (NoticeFlag == "1") OpenWebPage(11, "");
+        if (NoticeFlag == "1") OpenWebPageForUser(11, "");
     } catch (const std::exception& e) {
         LogProcError("frmKaisai:lblMsg_Click", e.what());
     }
