@@ -280,7 +280,6 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
                 if (m_outcome) m_outcome->journalFailed(pass.id, receipt, time, error);
             }
-            m_bought.push_back(pass.id);
             if (m_outcome) m_outcome->bought(pass.id);
             m_boughtYen += total;
             for (size_t i : m_pass) {

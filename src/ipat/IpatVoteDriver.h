@@ -66,8 +66,6 @@ public:
 
     // The passes of this vote whose outcome is unknown (their rows are locked).
     const std::vector<std::string>& unknownPasses() const { return m_unknown; }
-    // The passes bought in this vote.
-    const std::vector<std::string>& boughtPasses() const { return m_bought; }
     // Records entered in the last pass.
     int enteredInPass() const { return static_cast<int>(m_pass.size()); }
 
@@ -96,7 +94,7 @@ private:
     long long m_boughtYen = 0;             // bought by this vote's passes
     std::map<std::string, BalanceEvidence> m_evidence;
     std::vector<size_t> m_pass;  // the indices entered in the current pass
-    std::vector<std::string> m_unknown, m_bought;
+    std::vector<std::string> m_unknown;
 };
 
 }  // namespace kestrova

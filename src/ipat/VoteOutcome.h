@@ -54,8 +54,6 @@ public:
     // naming the passes the journal could not record, then the failure. Each is taken once.
     std::vector<std::string> takeBoxes(bool atEnd);
 
-    const std::vector<std::string>& boughtPasses() const { return m_bought; }
-
 private:
     struct FailedWrite {
         std::string id, what;

@@ -148,10 +148,10 @@ public:
     void cmdAllCls_Click();
     void cmdBUYCLS_Click();
 
-    // Saving and restoring. CombiSave is the save when the race is left: false when the window
-    // must stay on the race (voted rows could not be saved, the user was told; or the question
-    // was dismissed). `outcome`, when given, receives which.
-    bool CombiSave(LeaveSave* outcome = nullptr);
+    // Saving and restoring. CombiSave is the save when the race is left: anything but Done when
+    // the window must stay on the race (voted rows could not be saved, the user was told; or the
+    // question was dismissed).
+    LeaveSave CombiSave();
     void cmdCombiSave_Click();
     void CombiDisp(int32_t& found);
     void cmdCombiDisp_Click();

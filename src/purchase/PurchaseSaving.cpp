@@ -53,7 +53,7 @@ bool PurchaseArea::SavePendingVotes() {
     return true;
 }
 
-bool PurchaseArea::CombiSave(LeaveSave* outcome) {
+LeaveSave PurchaseArea::CombiSave() {
     AppLog.TraceLog("frmKaime:CombiSave");
     // Leaving the race (a race change) waits for the vote: its rows are not saved yet.
     LeaveSave result = refuseWhileVoting() ? LeaveSave::Failed : LeaveSave::Done;
@@ -80,8 +80,7 @@ bool PurchaseArea::CombiSave(LeaveSave* outcome) {
             if (!saveCombi(key, m_grid, mode)) result = LeaveSave::Failed;
         });
     }
-    if (outcome) *outcome = result;
-    return result == LeaveSave::Done;
+    return result;
 }
 
 void PurchaseArea::cmdCombiSave_Click() {

@@ -17,19 +17,19 @@ TEST_F(PurchaseTest, LeavingTheRaceReplacesAppendsOrDeletesTheSavedList) {
     area.txtKIN = "5";
     area.cmdKIN_Click();
     box.setNextAnswer(mb::kResultYes);
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     EXPECT_EQ(box.shown().back().style & 0xF, mb::kYesNoCancel);
     const std::string two = readFile(path(kCombiFile));
     EXPECT_EQ(std::count(two.begin(), two.end(), '\n'), 2);
 
     box.setNextAnswer(mb::kResultNo);
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     const std::string four = readFile(path(kCombiFile));
     EXPECT_EQ(std::count(four.begin(), four.end(), '\n'), 4);
 
     // Restoring, then saving again at once, writes the same bytes.
     box.setNextAnswer(mb::kResultYes);
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     area.KaimeCls();
     int32_t found = 0;
     area.CombiDisp(found);
@@ -37,19 +37,19 @@ TEST_F(PurchaseTest, LeavingTheRaceReplacesAppendsOrDeletesTheSavedList) {
     EXPECT_EQ(area.captions().lblKONYUKEI, "購入額計：1,000 ");
     EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：1.2 ");
     box.setNextAnswer(mb::kResultYes);
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     EXPECT_EQ(readFile(path(kCombiFile)), two);
 
     box.setNextAnswer(mb::kResultCancel);
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     EXPECT_FALSE(exists(kCombiFile));
 
     // No question for an empty list or one with voted rows only.
     box.clear();
     for (int r = 1; r <= 2; ++r) setCell(r, kVoteState, "2"), setCell(r, kVoteMark, "仮");
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     area.KaimeCls();
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     EXPECT_TRUE(box.shown().empty());
 }
 

@@ -237,7 +237,7 @@ TEST_F(VoteTest, FailedSaveIsShownAndVotedRowsStayUntilSaved) {
         EXPECT_EQ(fileText(kVoteFile), "");
         // Leaving the race saves them again; while that fails the window stays on the race.
         box.clear();
-        EXPECT_FALSE(area.CombiSave());
+        EXPECT_NE(area.CombiSave(), LeaveSave::Done);
         EXPECT_EQ(shown(), std::vector<std::string>{"投票済の買い目を保存できませんでした。\r\n保存できるまで"
                                                     "、このレースの買い目はそのまま残ります。"});
         // Nor do other commands drop them from the screen.
@@ -245,7 +245,7 @@ TEST_F(VoteTest, FailedSaveIsShownAndVotedRowsStayUntilSaved) {
         area.cmdBUYINS_Click();
         EXPECT_EQ(area.GridKaimeLst().rows(), 3);
     }
-    EXPECT_TRUE(area.CombiSave());
+    EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
     EXPECT_EQ(column(kVoteState), (std::vector<std::string>{"2", "2"}));
     EXPECT_TRUE(exists(kVoteFile));
 }
@@ -266,7 +266,7 @@ TEST_F(VoteTest, NothingChangesTheListWhileAVoteRuns) {
         area.cmdBUYINS_Click();
         area.cmdCombiDisp_Click();
         area.cmdCalc_Click(2);
-        EXPECT_FALSE(area.CombiSave());
+        EXPECT_NE(area.CombiSave(), LeaveSave::Done);
         ScriptedRunner::accept(recs[1]);
         return true;
     };

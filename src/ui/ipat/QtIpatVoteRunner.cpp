@@ -52,10 +52,6 @@ std::string EvidenceText(const IpatVoteDriver::BalanceEvidence& ev) {
     return text + "\r\n" + ipat_vote_text::kBalanceElsewhere;
 }
 
-namespace {
-
-}  // namespace
-
 QtIpatVoteRunner::QtIpatVoteRunner(QtWindowRegistry* windows, const Grid* list, Hooks hooks, IpatTimeouts timeouts,
                                    IpatJournal journal)
     : m_windows(windows), m_list(list), m_hooks(std::move(hooks)), m_timeouts(timeouts), m_journal(std::move(journal)) {}

@@ -108,7 +108,6 @@ void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Journal
         });
         driver.BrExec(list, rows);
         run.unknownPasses.insert(run.unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
-        run.bought.insert(run.bought.end(), driver.boughtPasses().begin(), driver.boughtPasses().end());
         run.evidence.insert(driver.evidence().begin(), driver.evidence().end());
     }
     if (!self) return;

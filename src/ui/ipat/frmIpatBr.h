@@ -31,7 +31,7 @@ public:
     // What a vote is run with and what it leaves: `confirmShown` runs just before a confirm
     // vote's pass is left to the user (it closes the communication dialog); `settle` waits out
     // the settle time of a pass whose outcome is unknown. The passes whose outcome is unknown
-    // are added to `unknownPasses`, those bought to `bought`; `evidence` receives what the
+    // are added to `unknownPasses`; `evidence` receives what the
     // balance page said about the unknown ones. `outcome`, when set, is told each pass bought
     // and each failed journal write, and receives the boxes of failing steps.
     struct VoteRun {
@@ -39,7 +39,6 @@ public:
         std::function<void()> confirmShown;
         std::function<void(const JournalPass&)> settle;
         std::vector<std::string> unknownPasses;
-        std::vector<std::string> bought;
         std::map<std::string, IpatVoteDriver::BalanceEvidence> evidence;
     };
     // Logs in and votes the records (IpatVoteDriver::BrExec). In confirm voting a pass that reached

@@ -207,9 +207,7 @@ bool KaimeListPort::CombiDisp() {
 
 LeaveSave KaimeListPort::CombiSave() {
     ensureConnected();
-    LeaveSave outcome = LeaveSave::Done;
-    m_area->CombiSave(&outcome);
-    return outcome;
+    return m_area->CombiSave();
 }
 
 void KaimeListPort::cmdFIX_Click() {
