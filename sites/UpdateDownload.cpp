@@ -1,10 +1,13 @@
 #include "sites/UpdateDownload.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "sites/SiteServer.h"
 
@@ -87,6 +90,18 @@ void installUpdateDownload(httplib::Server& server, const SiteOptions& options) 
                     }
                     return true;
                 });
+        } else if (const int slowMs = std::atoi(options.value("update_slow").c_str()); slowMs > 0) {
+            // A slow line: the body in pieces with a pause before each one.
+            constexpr size_t kPieces = 20;
+            const size_t piece = std::max<size_t>(1, (body.size() + kPieces - 1) / kPieces);
+            const auto pause = std::chrono::milliseconds(slowMs / static_cast<int>(kPieces));
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body, piece, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(pause);
+                                         if (!sink.is_writable()) return false;
+                                         return sink.write(body.data() + offset,
+                                                           std::min(piece, body.size() - offset));
+                                     });
         } else {
             res.set_content(body, "application/octet-stream");
         }

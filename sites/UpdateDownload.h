@@ -25,5 +25,7 @@ std::string AsOfferedRelease(const std::string& program, const std::string& curr
 //   "update_status" the HTTP status (default 200)
 //   "update_mode"   "partial": announces the whole length, sends half and drops the connection;
 //                   "empty": an empty body; "chunked": no Content-Length (chunked encoding)
+//   "update_slow"   milliseconds the whole download takes at least: the body (with its
+//                   Content-Length) goes out in 20 pieces, a twentieth of that time apart
 
 }  // namespace kestrova::sites

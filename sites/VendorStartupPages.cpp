@@ -1,6 +1,6 @@
 // The vendor data server's start-up pages: master, version, the two week lists and the notice,
 // served from data/vendor/. Switches:
-//   "offer_update" = "1"   the version page offers a newer release (1.3.3, stamp 2016052702)
+//   "offer_update" = "1"   the version page offers a newer release (1.3.3, stamp 2026031301)
 //   "update_folder", "update_name", "update_exe"   replace the download folder address, the file
 //                          name and the executable name that page gives ("{{BASE}}" in a value
 //                          is this server's address)

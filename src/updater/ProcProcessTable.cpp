@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -31,17 +32,31 @@ std::vector<int> ProcProcessTable::processIds() {
     return ids;
 }
 
-std::optional<std::string> ProcProcessTable::executableFileName(int pid) {
+std::optional<std::string> ProcProcessTable::executablePath(int pid) {
     std::error_code ec;
     const fs::path target = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
     if (ec || target.empty()) return std::nullopt;
-    std::string name = target.filename().string();
-    // An executable replaced or removed while the process runs reads "<name> (deleted)".
+    std::string path = target.string();
+    // An executable replaced or removed while the process runs reads "<path> (deleted)".
     static const std::string kDeleted = " (deleted)";
-    if (name.size() > kDeleted.size() &&
-        name.compare(name.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
-        name.resize(name.size() - kDeleted.size());
-    return name;
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        path.resize(path.size() - kDeleted.size());
+    return path;
+}
+
+std::optional<unsigned> ProcProcessTable::userId(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    // "Uid:\t<real>\t<effective>\t<saved>\t<filesystem>"
+    while (std::getline(in, line)) {
+        if (line.rfind("Uid:", 0) != 0) continue;
+        std::istringstream fields(line.substr(4));
+        unsigned real = 0;
+        if (fields >> real) return real;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool ProcProcessTable::requestEnd(int pid) {
@@ -66,6 +81,10 @@ bool ProcProcessTable::isRunning(int pid) {
 
 int ProcProcessTable::selfId() {
     return static_cast<int>(::getpid());
+}
+
+unsigned ProcProcessTable::selfUserId() {
+    return static_cast<unsigned>(::getuid());
 }
 
 void ProcProcessTable::pause(std::chrono::milliseconds duration) {

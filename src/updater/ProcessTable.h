@@ -15,9 +15,12 @@ public:
 
     // The ids of the processes running now, in the table's order.
     virtual std::vector<int> processIds() = 0;
-    // The file name (without folder) of the process's executable; nothing when it cannot be read
-    // (no permission, a kernel thread, a process that has just ended).
-    virtual std::optional<std::string> executableFileName(int pid) = 0;
+    // The full path of the process's executable, as the system resolved it when the process
+    // started (an executable since replaced or removed still gives its old path); nothing when it
+    // cannot be read (no permission, a kernel thread, a process that has just ended).
+    virtual std::optional<std::string> executablePath(int pid) = 0;
+    // The real user id the process runs as; nothing when it cannot be read.
+    virtual std::optional<unsigned> userId(int pid) = 0;
     // Asks the process to end (SIGTERM). False when the request cannot be delivered.
     virtual bool requestEnd(int pid) = 0;
     // Ends the process without asking (SIGKILL). False when it cannot be delivered.
@@ -26,6 +29,8 @@ public:
     virtual bool isRunning(int pid) = 0;
     // The id of the calling process, which is never ended.
     virtual int selfId() = 0;
+    // The real user id of the calling process.
+    virtual unsigned selfUserId() = 0;
     // Waits a while before the next look at the table.
     virtual void pause(std::chrono::milliseconds duration) = 0;
 };

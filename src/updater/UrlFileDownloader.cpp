@@ -9,12 +9,20 @@
 namespace kestrova {
 
 int32_t UrlFileDownloader::download(const std::string& url, const std::string& path,
-                                    std::string& description) {
+                                    std::string& description, const StepRunner& runStep) {
     description.clear();
+    const auto run = [&](const std::function<void()>& step) {
+        if (runStep)
+            runStep(step);
+        else
+            step();
+    };
     try {
         Class_InternetConnection connection;
         connection.setURL(url);
-        if (!connection.OpenConnection("GET") || !connection.SendRequest("")) {
+        bool sent = false;
+        if (connection.OpenConnection("GET")) run([&] { sent = connection.SendRequest(""); });
+        if (!sent) {
             description = connection.ErrorDescription();
             return kTransferFailed;
         }
@@ -23,7 +31,9 @@ int32_t UrlFileDownloader::download(const std::string& url, const std::string& p
             description = "HTTP status " + std::to_string(status);
             return status;
         }
-        return saveBody(connection, path, {}, description);
+        int32_t rc = 0;
+        run([&] { rc = saveBody(connection, path, description); });
+        return rc;
     } catch (const std::exception& e) {
         description = e.what();
         return kTransferFailed;
@@ -31,14 +41,13 @@ int32_t UrlFileDownloader::download(const std::string& url, const std::string& p
 }
 
 int32_t UrlFileDownloader::saveBody(Class_InternetConnection& connection, const std::string& path,
-                                    const std::function<void()>& betweenChunks, std::string& description) {
+                                    std::string& description) {
     NewFileWriter file;
     if (!file.open(path, description)) return kFileFailed;
     std::vector<char> buffer(4096);
     for (;;) {
         int32_t length = static_cast<int32_t>(buffer.size());
         if (!connection.GetData(buffer.data(), length)) break;
-        if (betweenChunks) betweenChunks();
         if (!file.write(std::string_view(buffer.data(), static_cast<size_t>(length)), description))
             return kFileFailed;
     }

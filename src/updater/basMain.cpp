@@ -2,7 +2,10 @@
 
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <future>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "core/Globals.h"
@@ -22,6 +25,7 @@
 namespace kestrova {
 
 std::string TargetExeName;
+std::string TargetExeFolder;
 PopUpWindow* PopUpForm = nullptr;
 
 namespace {
@@ -45,6 +49,38 @@ void mainError(const std::string& text) {
 
 void doEvents(const UpdaterServices& s) {
     if (s.popUp) s.popUp->doEvents();
+}
+
+// How often the busy window's events run while a step works beside it.
+constexpr std::chrono::milliseconds kEventSlice{40};
+
+// Runs a blocking step (a transfer, a file copy) on a worker thread while the busy window's events
+// run, so that the window stays drawn and its bar moves. Returns when the step is done; what it
+// throws is thrown here. The step bounds its own time (the transfer's time-outs), and each wait
+// for it here lasts one slice. The step must not use the window or show a message.
+void whileDrawn(const UpdaterServices& s, const std::function<void()>& step) {
+    std::packaged_task<void()> task(step);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    while (done.wait_for(kEventSlice) != std::future_status::ready) doEvents(s);
+    worker.join();
+    done.get();
+    doEvents(s);
+}
+
+// The log line of the REVNIW setting: its value and the way of downloading it selects.
+std::string revniwLine(const std::string& revniw) {
+    const std::string way = revniw == "10" ? "：接続を開いて分割して受信します。" : "：一括してダウンロードします。";
+    if (revniw.empty()) return "ダウンロード方式の設定REVNIWを読めませんでした" + way;
+    return "ダウンロード方式の設定REVNIW=" + revniw + way;
+}
+
+// True when both name the same folder (also through a link or another spelling).
+bool sameFolder(const std::filesystem::path& a, const std::string& b) {
+    if (b.empty()) return false;
+    if (a.lexically_normal() == std::filesystem::path(b).lexically_normal()) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 void closePopUp() {
@@ -142,9 +178,14 @@ bool psubGetProcessName(ProcessTable& processes, int processId) {
     try {
         AppLog.TraceLog("psubGetProcessName");
         if (processId == processes.selfId()) return false;
-        const auto name = processes.executableFileName(processId);
-        if (!name) return false;
-        if (Trim(*name) != Trim(TargetExeName)) return false;
+        const auto exe = processes.executablePath(processId);
+        if (!exe) return false;
+        const std::filesystem::path path(*exe);
+        if (Trim(path.filename().string()) != Trim(TargetExeName)) return false;
+        // Only the program of the install being updated, run by this user.
+        if (!sameFolder(path.parent_path(), TargetExeFolder)) return false;
+        const auto user = processes.userId(processId);
+        if (!user || *user != processes.selfUserId()) return false;
         return processes.requestEnd(processId);
     } catch (const std::exception& e) {
         LogProcError("psubGetProcessName", e.what());
@@ -167,6 +208,7 @@ bool ProcessLst(const UpdaterServices& s) {
                 std::erase_if(pids, [&](int pid) { return !table.isRunning(pid); });
                 if (pids.empty() || waited >= timeout) return pids;
                 table.pause(s.pollInterval);
+                doEvents(s);
                 waited += s.pollInterval;
             }
         };
@@ -236,7 +278,7 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             revniw.clear();
         }
         Revniw = revniw;
-        info("REVNIW" + revniw);
+        info(revniwLine(revniw));
         info("実行中４...");
 
         std::string stamp;
@@ -248,7 +290,9 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
                 mainError("接続に失敗しました：" + connection.ErrorDescription());
                 return keepOldAndRestart(s, exePath);
             }
-            if (!connection.SendRequest("")) {
+            bool sent = false;
+            whileDrawn(s, [&] { sent = connection.SendRequest(""); });
+            if (!sent) {
                 mainError("リクエスト送信に失敗：" + connection.ErrorDescription());
                 return keepOldAndRestart(s, exePath);
             }
@@ -262,8 +306,8 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             stamp = freeStamp(s, tempFolder, backupFolder, arg.UpdateExeName);
             downloadPath = JoinPath(tempFolder, arg.UpdateExeName + "." + stamp);
             std::string description;
-            const int32_t rc = UrlFileDownloader::saveBody(
-                connection, downloadPath, [&] { doEvents(s); }, description);
+            int32_t rc = 0;
+            whileDrawn(s, [&] { rc = UrlFileDownloader::saveBody(connection, downloadPath, description); });
             if (rc == UrlFileDownloader::kFileFailed) {
                 mainError("異常終了");
                 mainError(description);
@@ -278,19 +322,22 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
             stamp = freeStamp(s, tempFolder, backupFolder, arg.UpdateExeName);
             downloadPath = JoinPath(tempFolder, arg.UpdateExeName + "." + stamp);
             std::string description;
-            const int32_t rc = UrlFileDownloader().download(arg.downloadUrl(), downloadPath, description);
+            const int32_t rc = UrlFileDownloader().download(
+                arg.downloadUrl(), downloadPath, description,
+                [&](const std::function<void()>& step) { whileDrawn(s, step); });
             if (rc != 0) {
                 mainError("ファイルDLに失敗：" + std::to_string(rc));
                 mainError(description);
                 return keepOldAndRestart(s, exePath);
             }
-            doEvents(s);
         }
 
         info("実行中６...");
         const std::string backupPath = JoinPath(backupFolder, arg.UpdateExeName + "." + stamp);
         std::string error;
-        if (!s.files->copyToNewFile(exePath, backupPath, error)) {
+        bool backedUp = false;
+        whileDrawn(s, [&] { backedUp = s.files->copyToNewFile(exePath, backupPath, error); });
+        if (!backedUp) {
             mainError("異常終了");
             mainError(error);
             return keepOldAndRestart(s, exePath);
@@ -299,11 +346,14 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& s) {
         // From here on the running program is ended: every failure puts it back and starts it.
         info("実行中７...");
         TargetExeName = arg.UpdateExeName;
+        TargetExeFolder = installFolder;
         ProcessLst(s);
 
         try {
             info("実行中８...");
-            if (!s.files->replaceExecutable(downloadPath, exePath, error)) throw std::runtime_error(error);
+            bool replaced = false;
+            whileDrawn(s, [&] { replaced = s.files->replaceExecutable(downloadPath, exePath, error); });
+            if (!replaced) throw std::runtime_error(error);
         } catch (const std::exception& e) {
             mainError("異常終了");
             mainError(e.what());

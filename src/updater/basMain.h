@@ -40,6 +40,9 @@ enum class UpdateOutcome {
 
 // The executable name that ProcessLst ends processes of.
 extern std::string TargetExeName;
+// The folder that executable lies in: the install folder being updated. Programs of the same
+// name in other folders (other installs) are left alone.
+extern std::string TargetExeFolder;
 // The busy window while the sequence runs; null when none is shown.
 extern PopUpWindow* PopUpForm;
 
@@ -56,13 +59,15 @@ UpdateOutcome Main(const std::string& commandLine, const UpdaterServices& servic
 // 3 MB per file, 5 history files.
 void InitLogging();
 
-// Ends every process (but the caller) whose executable file name equals TargetExeName, trimmed,
-// by an exact comparison, and waits for them to exit: a polite request, then after
-// `endTimeout` a forced end. True when none of them is left running. Errors are logged.
+// Ends every process (but the caller) of this user that runs the install's program: its
+// executable's file name equals TargetExeName, trimmed, by an exact comparison, and lies in
+// TargetExeFolder. Waits for them to exit: a polite request, then after `endTimeout` a forced end,
+// letting the busy window's events run meanwhile. True when none of them is left running.
+// Processes of other folders or other users are neither ended nor waited for. Errors are logged.
 bool ProcessLst(const UpdaterServices& services);
 
-// Asks one process to end when it matches TargetExeName. A process that cannot be examined is
-// left alone. True when an end request was delivered.
+// Asks one process to end when it runs TargetExeName of TargetExeFolder as this user. A process
+// that cannot be examined is left alone. True when an end request was delivered.
 bool psubGetProcessName(ProcessTable& processes, int processId);
 
 // "yyyymmddhhmmss" of the local time now.

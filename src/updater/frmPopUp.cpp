@@ -1,6 +1,7 @@
 #include "updater/frmPopUp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,14 +54,26 @@ void frmPopUp::showBusy() {
         m_loaded = true;
         Form_Load();
     }
+    m_killed = false;
     show();
+    raise();
+    activateWindow();
     repaint();
     doEvents();
 }
 
 void frmPopUp::kill() {
     Timer1->stop();
+    m_killed = true;
     close();
+}
+
+void frmPopUp::closeEvent(QCloseEvent* event) {
+    // The close box, Alt+F4 or the window manager's menu would leave the update running unseen.
+    if (m_killed)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void frmPopUp::doEvents() {

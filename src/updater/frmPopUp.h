@@ -4,6 +4,7 @@
 
 #include "updater/PopUpWindow.h"
 
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -13,7 +14,8 @@ namespace kestrova {
 
 // The busy window: no title text, "アップデートを実行中です。" above a bar that cycles
 // 5, 10, 15 every 500 ms for as long as events are let run. It is loaded (and logs so) when it is
-// first shown.
+// first shown, comes to the front, and cannot be closed by the user while the update runs: only
+// kill() closes it.
 class frmPopUp : public QWidget, public PopUpWindow {
 public:
     explicit frmPopUp(QWidget* parent = nullptr);
@@ -27,6 +29,9 @@ public:
     // One tick of the bar's timer.
     void Timer1_Timer();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Form_Load();
 
@@ -35,6 +40,7 @@ private:
     QProgressBar* ProgBar = nullptr;
     QTimer* Timer1 = nullptr;
     bool m_loaded = false;
+    bool m_killed = false;
 };
 
 }  // namespace kestrova

@@ -156,6 +156,8 @@ TEST_F(StartupSequenceTest, YesStartsTheUpdaterWithOneArgumentAndEnds) {
     EXPECT_EQ(boxes.shown()[0].style, mb::kIconQuestion | mb::kYesNo);
     EXPECT_EQ(boxes.shown()[0].title, "Kestrova");
     EXPECT_NE(boxes.shown()[0].text.find("最新のバージョン：1.3.3\r\n"), std::string::npos);
+    // The stand-in's release is dated in the sample's time: the Friday before its first week.
+    EXPECT_NE(boxes.shown()[0].text.find("リリース日：2026年03月13日\r\n"), std::string::npos);
 
     ASSERT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.programs[0], path("VtUpdater"));

@@ -19,6 +19,37 @@ start_display() {
   export DISPLAY=":$(head -n1 "$fdfile")"
 }
 
+# The end of a test script, on every way out (its EXIT trap, with the script's status): stops the
+# program (the process group RUN_PID) and what the script's own `stop_started_programs` stops when
+# it has one, the window manager and the display. A failed check or a script that stopped early
+# (its status not 0) keeps the captures and logs in KEEP; SCREEN_TEST_HOLD=seconds keeps everything
+# up that long first, for a look at it. Removes WORK and exits with the status (1 for a failure).
+end_screen_test() {
+  local status="$1" failed=0
+  if [ "${FAILURES:-0}" -gt 0 ] || [ "$status" -ne 0 ]; then
+    failed=1
+  fi
+  if [ "$failed" -eq 1 ] && [ -n "${SCREEN_TEST_HOLD:-}" ]; then
+    echo "holding ${DISPLAY:-} for $SCREEN_TEST_HOLD s" >&2
+    sleep "$SCREEN_TEST_HOLD"
+  fi
+  [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
+  declare -F stop_started_programs >/dev/null && stop_started_programs
+  [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  if [ "$failed" -eq 1 ]; then
+    rm -rf "$KEEP"
+    mkdir -p "$KEEP"
+    cp "$WORK"/*.png "$WORK"/*.log "$KEEP/" 2>/dev/null
+    cp "$WORK/home/logs/"* "$KEEP/" 2>/dev/null
+    echo "${FAILURES:-0} check(s) failed (status $status); captures and logs in $KEEP" >&2
+    [ "$status" -eq 0 ] && status=1
+  fi
+  rm -rf "$WORK"
+  exit "$status"
+}
+
 # Starts openbox on the display and waits until it manages the screen.
 start_window_manager() {
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &

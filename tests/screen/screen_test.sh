@@ -20,33 +20,8 @@ RUN_PID=""
 # Places found on the screen as the checks go (the main window, the bet window).
 MX="" MY="" MW="" MH="" BET_X="" BET_Y=""
 
-# On every way out: a failed check or a script that stopped early (its status not 0) keeps the
-# captures and the logs.
-cleanup() {
-  local status=$? failed=0
-  if [ "${FAILURES:-0}" -gt 0 ] || [ "$status" -ne 0 ]; then
-    failed=1
-  fi
-  # SCREEN_TEST_HOLD=seconds keeps everything up that long after a failure, for a look at it.
-  if [ "$failed" -eq 1 ] && [ -n "${SCREEN_TEST_HOLD:-}" ]; then
-    echo "holding ${DISPLAY:-} for $SCREEN_TEST_HOLD s" >&2
-    sleep "$SCREEN_TEST_HOLD"
-  fi
-  [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
-  [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  if [ "$failed" -eq 1 ]; then
-    rm -rf "$KEEP"
-    mkdir -p "$KEEP"
-    cp "$WORK"/*.png "$WORK"/*.log "$KEEP/" 2>/dev/null
-    cp "$WORK/home/logs/"* "$KEEP/" 2>/dev/null
-    echo "${FAILURES:-0} check(s) failed (status $status); captures and logs in $KEEP" >&2
-    [ "$status" -eq 0 ] && status=1
-  fi
-  rm -rf "$WORK"
-  exit "$status"
-}
+# On every way out: a failed check or a script that stopped early keeps the captures and the logs.
+cleanup() { end_screen_test $?; }
 trap cleanup EXIT
 
 # shellcheck source=tests/screen/screen_lib.sh

@@ -47,7 +47,7 @@ TEST_F(UpdateDownloadSiteTest, AProgramFileIsServedAsTheOfferedRelease) {
     ASSERT_TRUE(req.open("GET", sites.url(Site::VendorData) + kUpdateFolderPath + kUpdateFileName));
     ASSERT_TRUE(req.send());
     EXPECT_EQ(req.status(), 200);
-    EXPECT_EQ(req.responseBody(), "ELF\0" "1.3.3\0" "2016052702\0"s);
+    EXPECT_EQ(req.responseBody(), "ELF\0" "1.3.3\0" "2026031301\0"s);
 }
 
 }  // namespace

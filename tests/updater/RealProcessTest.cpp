@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "core/IniFile.h"
 #include "core/ScriptedMessageBox.h"
@@ -35,51 +36,80 @@ bool reaped(pid_t pid, std::chrono::seconds limit) {
     return false;
 }
 
-class RealProcessTest : public test::Sandbox {};
+// Starts a program; 0 when it cannot be started.
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
 
-// A copy of sleep runs under the program's name; the updater ends it by that name, replaces the
-// file and starts the new release, which leaves a mark.
-TEST_F(RealProcessTest, EndsTheRunningProgramByNameAndStartsTheNewOne) {
+// Waits until the process runs the executable (not its starter's image any more).
+bool runs(ProcProcessTable& table, pid_t pid, const std::string& exe) {
+    for (int i = 0; i < 1500; ++i) {
+        if (table.executablePath(pid) == exe) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Ends and reaps a child the test started, if it still runs.
+void endChild(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+class RealProcessTest : public test::Sandbox {
+protected:
+    // An install folder with a copy of sleep under the program's name; the copy's path.
+    std::string installSleep(const fs::path& folder) {
+        fs::create_directories(folder / "temp");
+        fs::create_directories(folder / "backup");
+        const fs::path exe = folder / name;
+        fs::copy_file("/bin/sleep", exe);
+        return fs::canonical(exe).string();
+    }
+    // Runs the updater for this install (the sandbox) against the stand-in download.
+    UpdateOutcome update(ProcProcessTable& table, const std::string& release) {
+        EXPECT_TRUE(WriteIniSetting(path("Kestrova.Ini"), "SYS_ENV", "REVNIW", "10"));
+        auto options = sites::StandInSites::defaultOptions();
+        options.switches["update_body"] = release;
+        sites::StandInSites sites(options);
+        EXPECT_TRUE(sites.start({sites::Site::VendorData}));
+        ScriptedMessageBox boxes;
+        SpawnLauncher launcher;
+        UpdateFiles files;
+        UpdaterServices services;
+        services.processes = &table;
+        services.launcher = &launcher;
+        services.files = &files;
+        services.programExeName = name;
+        services.endTimeout = std::chrono::seconds(3);
+        const std::string argument = sites.url(sites::Site::VendorData) + sites::kUpdateFolderPath + "," +
+                                     sites::kUpdateFileName + "," + name;
+        return Main(argument, services);
+    }
+
     const std::string name = "KestrovaDummy" + std::to_string(::getpid());
-    const std::string exe = path(name);
-    fs::create_directories(dir() / "temp");
-    fs::create_directories(dir() / "backup");
-    fs::copy_file("/bin/sleep", exe);
-    ASSERT_TRUE(WriteIniSetting(path("Kestrova.Ini"), "SYS_ENV", "REVNIW", "10"));
+};
 
+// A copy of sleep runs under the program's name; the updater ends it, replaces the file and starts
+// the new release, which leaves a mark.
+TEST_F(RealProcessTest, EndsTheRunningProgramAndStartsTheNewOne) {
+    const std::string exe = installSleep(dir());
     const std::string mark = path("started.txt");
     const std::string release = "#!/bin/sh\necho started > '" + mark + "'\n";
-    auto options = sites::StandInSites::defaultOptions();
-    options.switches["update_body"] = release;
-    sites::StandInSites sites(options);
-    ASSERT_TRUE(sites.start({sites::Site::VendorData}));
-
-    char arg0[] = "dummy";
-    char arg1[] = "300";
-    char* argv[] = {arg0, arg1, nullptr};
-    pid_t dummy = 0;
-    ASSERT_EQ(posix_spawn(&dummy, exe.c_str(), nullptr, nullptr, argv, environ), 0);
-    // Wait until the process runs the copy (not the spawner's image any more).
+    const pid_t dummy = spawn({exe, "300"});
+    ASSERT_GT(dummy, 0);
     ProcProcessTable table;
-    for (int i = 0; i < 1500 && table.executableFileName(dummy) != name; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(table.executableFileName(dummy), name);
+    ASSERT_TRUE(runs(table, dummy, exe));
     EXPECT_TRUE(table.isRunning(dummy));
 
-    ScriptedMessageBox boxes;
-    SpawnLauncher launcher;
-    UpdateFiles files;
-    UpdaterServices services;
-    services.processes = &table;
-    services.launcher = &launcher;
-    services.files = &files;
-    services.programExeName = name;
-    const std::string argument = sites.url(sites::Site::VendorData) + sites::kUpdateFolderPath + "," +
-                                 sites::kUpdateFileName + "," + name;
-    EXPECT_EQ(Main(argument, services), UpdateOutcome::Updated);
-
+    EXPECT_EQ(update(table, release), UpdateOutcome::Updated);
     const bool ended = reaped(dummy, std::chrono::seconds(30));
-    if (!ended) ::kill(dummy, SIGKILL), ::waitpid(dummy, nullptr, 0);
+    if (!ended) endChild(dummy);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(table.isRunning(dummy));
     EXPECT_EQ(readFile(exe), release);
@@ -90,14 +120,48 @@ TEST_F(RealProcessTest, EndsTheRunningProgramByNameAndStartsTheNewOne) {
     EXPECT_EQ(readFile(mark), "started\n");
 }
 
+// Two installs run their programs, of the same name. Updating the first ends its program only:
+// the second install's program keeps running and does not hold the update up, although it
+// ignores the polite request (were it ended, it would be forced after the wait).
+TEST_F(RealProcessTest, EndsOnlyTheProgramOfItsOwnInstall) {
+    const fs::path otherFolder = dir().string() + "-other";
+    const std::string own = installSleep(dir());
+    const std::string other = installSleep(otherFolder);
+    const pid_t ownPid = spawn({own, "300"});
+    // Ignored signals stay ignored across exec.
+    const pid_t otherPid = spawn({"/bin/sh", "-c", "trap '' TERM; exec '" + other + "' 300"});
+    ASSERT_GT(ownPid, 0);
+    ASSERT_GT(otherPid, 0);
+    ProcProcessTable table;
+    ASSERT_TRUE(runs(table, ownPid, own));
+    ASSERT_TRUE(runs(table, otherPid, other));
+
+    const std::string release = "#!/bin/sh\nexit 0\n";
+    EXPECT_EQ(update(table, release), UpdateOutcome::Updated);
+    const bool ended = reaped(ownPid, std::chrono::seconds(30));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(table.isRunning(otherPid));
+    EXPECT_EQ(table.executablePath(otherPid), other);
+    EXPECT_EQ(readFile(own), release);
+    EXPECT_EQ(readFile(other), readFile("/bin/sleep"));
+    EXPECT_TRUE(test::filesIn(otherFolder / "backup").empty());
+
+    if (!ended) endChild(ownPid);
+    endChild(otherPid);
+    std::error_code ec;
+    fs::remove_all(otherFolder, ec);
+}
+
 TEST(ProcProcessTableTest, SeesItselfAndSkipsWhatIsGone) {
     ProcProcessTable table;
     const auto ids = table.processIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), table.selfId()), ids.end());
     EXPECT_TRUE(table.isRunning(table.selfId()));
-    EXPECT_EQ(table.executableFileName(table.selfId()),
-              fs::read_symlink("/proc/self/exe").filename().string());
-    EXPECT_FALSE(table.executableFileName(-5).has_value());
+    EXPECT_EQ(table.executablePath(table.selfId()), fs::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(table.userId(table.selfId()), ::getuid());
+    EXPECT_EQ(table.selfUserId(), ::getuid());
+    EXPECT_FALSE(table.executablePath(-5).has_value());
+    EXPECT_FALSE(table.userId(-5).has_value());
     EXPECT_FALSE(table.isRunning(-5));
 }
 

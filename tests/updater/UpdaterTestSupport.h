@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FileIO.h"
+#include "core/Paths.h"
 #include "support/Sandbox.h"
 #include "updater/ProcessTable.h"
 #include "updater/UpdaterLauncher.h"
@@ -27,12 +28,15 @@ struct FakeProcess {
     bool running = true;
     int endRequests = 0;
     bool forced = false;
+    std::string folder = {};   // the executable's folder; empty: the install folder
+    long uid = -1;             // the user it runs as; -1: the updater's user
 };
 
 class FakeProcessTable : public ProcessTable {
 public:
     std::vector<FakeProcess> processes;
     int self = 4242;
+    unsigned selfUser = 1000;
     int pauses = 0;
 
     FakeProcess& byPid(int pid) {
@@ -46,10 +50,14 @@ public:
             if (p.running) ids.push_back(p.pid);
         return ids;
     }
-    std::optional<std::string> executableFileName(int pid) override {
+    std::optional<std::string> executablePath(int pid) override {
         const auto& p = byPid(pid);
         if (!p.readable) return std::nullopt;
-        return p.exe;
+        return JoinPath(p.folder.empty() ? InstallFolder() : p.folder, p.exe);
+    }
+    std::optional<unsigned> userId(int pid) override {
+        const auto& p = byPid(pid);
+        return p.uid < 0 ? selfUser : static_cast<unsigned>(p.uid);
     }
     bool requestEnd(int pid) override {
         auto& p = byPid(pid);
@@ -65,6 +73,7 @@ public:
     }
     bool isRunning(int pid) override { return byPid(pid).running; }
     int selfId() override { return self; }
+    unsigned selfUserId() override { return selfUser; }
     void pause(std::chrono::milliseconds) override { ++pauses; }
 };
 

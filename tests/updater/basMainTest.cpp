@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/TextHelpers.h"
 #include "sites/SiteServer.h"
 #include "sites/UpdateDownload.h"
+#include "updater/PopUpWindow.h"
 #include "updater/UpdaterTestSupport.h"
 #include "updater/basMain.h"
 
@@ -141,7 +143,10 @@ TEST_F(UpdaterTest, InstallsTheReleaseOnEitherRoute) {
         EXPECT_EQ(launcher.contentWhenStarted[0], kNewExe);
 
         const std::string lines = log();
-        const std::string want = std::string("REVNIW") + (std::string(revniw).empty() ? "9" : Trim(revniw));
+        const std::string want = Trim(revniw) == "10"
+                                     ? "ダウンロード方式の設定REVNIW=10：接続を開いて分割して受信します。"
+                                     : "ダウンロード方式の設定REVNIW=" + (std::string(revniw).empty() ? "9" : Trim(revniw)) +
+                                           "：一括してダウンロードします。";
         for (const std::string& marker : std::vector<std::string>{
                  "VtUpdater起動しました。", "VtUpdater実行中１...", "VtUpdater実行中３...",
                  "VtUpdater" + want, "VtUpdater実行中５...", "VtUpdater実行中８...", "VtUpdater実行中９...",
@@ -311,6 +316,62 @@ TEST_F(UpdaterTest, AProcessThatIgnoresTheRequestIsForcedAfterTheTimeOut) {
     EXPECT_TRUE(table.byPid(200).forced);
     EXPECT_EQ(table.pauses, 10);  // the whole polite wait, then the forced end took at once
     EXPECT_EQ(readFile(exePath()), kNewExe);
+}
+
+// Only the program of the install being updated is ended: the same name in another folder or run
+// by another user is neither ended nor waited for, although each of them ignores the request
+// (ending one would force it after the whole polite wait).
+TEST_F(UpdaterTest, EndsOnlyThisInstallsProgramOfThisUser) {
+    startSite();
+    const std::string otherInstall = dir().string() + "-other";
+    const struct {
+        FakeProcess process;
+        bool ended;
+    } cases[] = {
+        {{100, "Kestrova"}, true},
+        {{300, "Kestrova", true, true, true, 0, false, otherInstall}, false},
+        {{301, "Kestrova", true, true, true, 0, false, (dir() / "backup").string()}, false},
+        {{302, "Kestrova", true, true, true, 0, false, "", 0}, false},                   // another user
+        {{303, "Kestrova", true, false, true, 0, false, (dir() / "temp" / "..").string()}, true},
+    };
+    table.processes.clear();
+    for (const auto& c : cases) table.processes.push_back(c.process);
+    services.endTimeout = std::chrono::milliseconds(1000);
+    EXPECT_EQ(Main(argument(), services), UpdateOutcome::Updated);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.process.pid);
+        const FakeProcess& p = table.byPid(c.process.pid);
+        EXPECT_EQ(!p.running, c.ended);
+        EXPECT_EQ(p.endRequests, c.ended ? 1 : 0);
+        EXPECT_FALSE(p.forced);
+    }
+    EXPECT_EQ(table.pauses, 0);
+    EXPECT_EQ(readFile(exePath()), kNewExe);
+    EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+}
+
+// The busy window's events run all through a slow download, on either route: the window is
+// drawn and its bar moves while the bytes come in.
+TEST_F(UpdaterTest, TheWindowsEventsRunWhileTheDownloadIsSlow) {
+    struct CountingPopUp : PopUpWindow {
+        std::atomic<int> events{0};
+        void showBusy() override {}
+        void kill() override {}
+        void doEvents() override { ++events; }
+    };
+    startSite({{"update_body", kNewExe}, {"update_slow", "1600"}});
+    for (const char* revniw : {"10", "9"}) {
+        SCOPED_TRACE(revniw);
+        prepare();
+        setRevniw(revniw);
+        CountingPopUp popUp;
+        services.popUp = &popUp;
+        ASSERT_EQ(Main(argument(), services), UpdateOutcome::Updated);
+        services.popUp = nullptr;
+        EXPECT_EQ(readFile(exePath()), kNewExe);
+        // 1.6 s of transfer in slices of 40 ms: some 40 turns (a blocked loop would run a handful).
+        EXPECT_GE(popUp.events.load(), 10);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST(frmPopUpTest, TheBarCyclesWhileTheWindowIsUp) {
         values.push_back(form.progressBar()->value());
     }
     EXPECT_EQ(values, (std::vector<int>{5, 10, 15, 5, 10}));
+    // The user cannot close it while the update runs (close box, Alt+F4): only kill() does.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
     form.kill();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.timer()->isActive());

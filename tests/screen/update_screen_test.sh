@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The update as a person sees it, with openbox on an X display of its own: the installed program is
+# offered the update (Yes), VtUpdater downloads the release from the stand-in site, which sends it
+# slowly, and all through the download its busy window is drawn (its rectangle on the captured
+# screen not black), in front, and its bar moves; then the update completes and the program starts
+# again. Every step waits for what it checks, with a time limit.
+# Arguments: screen_grab, the source folder, the build folder.
+set -uo pipefail
+GRAB="$1"
+SRC="$2"
+BUILD="$3"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+WORK="$(mktemp -d)"
+KEEP="$BUILD/Testing/screen-update"
+XVFB_PID=""
+WM_PID=""
+RUN_PID=""
+# How long the stand-in takes at least to send the release, in milliseconds.
+SLOW_MS=8000
+
+# The processes running a program of the test's install folder (the updater, the program it
+# starts again), by id: they leave the script's process group.
+install_pids() {
+  local exe target home
+  home="$(cd "$WORK/home" 2>/dev/null && pwd -P)" || return 0
+  for exe in /proc/[0-9]*/exe; do
+    target="$(readlink "$exe" 2>/dev/null)" || continue
+    case "$target" in
+      "$home/"*) exe="${exe#/proc/}"; echo "${exe%/exe}" ;;
+    esac
+  done
+}
+
+stop_started_programs() {
+  local pid
+  for pid in $(install_pids); do kill -KILL "$pid" 2>/dev/null; done
+}
+cleanup() { end_screen_test $?; }
+trap cleanup EXIT
+
+# shellcheck source=tests/screen/screen_lib.sh
+source "$HERE/screen_lib.sh"
+
+UPDATER_LOG() { iconv -f CP932 -t UTF-8 "$WORK/home/logs/VtUpdater.log" 2>/dev/null; }
+updater_log_has() { UPDATER_LOG | grep -q -- "$1"; }
+
+# The updater's busy window (it has no title): a visible window of the VtUpdater program, into WID.
+find_busy_window() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"VtUpdater"' || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" || continue
+    WID="$id"
+    return 0
+  done
+  return 1
+}
+
+# The top-most visible window on the screen (a child of the root window: a frame or a window);
+# the window manager's own 1×1 windows, off the screen, do not count.
+topmost_window() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" || continue
+    window_place "$id" || continue
+    [ "$WW" -gt 1 ] && [ "$WH" -gt 1 ] && [ $((WX + WW)) -gt 0 ] && [ $((WY + WH)) -gt 0 ] &&
+      [ "$WX" -lt "$SCREEN_W" ] && [ "$WY" -lt "$SCREEN_H" ] && { echo "$id"; return; }
+  done
+}
+
+# The download runs: the updater has read its setting and not yet reached the backup.
+downloading() { updater_log_has "VtUpdater実行中４" && ! updater_log_has "VtUpdater実行中６"; }
+download_over() { updater_log_has "VtUpdater実行中６" || updater_log_has "\[ERROR\]"; }
+
+run_update_checks() {
+  wait_new_window '^Kestrova$' DIALOG "the update question" 90 || return
+  expect_drawn update-question "$WX" "$WY" "$WW" "$WH"
+  xdotool key Return
+  wait_until 60 "the updater's busy window" find_busy_window || return
+  local busy="$WID" frame
+  frame="$(toplevel_of "$busy")"
+  wait_until 60 "the start of the download" updater_log_has "VtUpdater実行中４" || return
+
+  # Captures while the download runs: each one counts when the download ran before and after it.
+  local n=0 drawn=0 moved=0 mean file previous="" deadline=$((SECONDS + 120))
+  while ! download_over; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "the download did not end within 120 s"
+      return
+    fi
+    downloading || { sleep 0.2; continue; }
+    n=$((n + 1))
+    file="$WORK/busy-$n.ppm"
+    window_place "$busy" || { fail "the busy window has gone during the download"; return; }
+    snap "$file"
+    local top x="$WX" y="$WY" w="$WW" h="$WH"
+    top="$(topmost_window)"
+    downloading || break
+    mean="$(mean_of "$file" "$x" "$y" "$w" "$h")"
+    if awk -v m="$mean" 'BEGIN { exit !(m < 20) }'; then
+      fail "capture $n during the download: the busy window at ${x},${y} ${w}x${h} is black (mean brightness $mean)"
+    elif [ "$top" != "$frame" ]; then
+      fail "capture $n during the download: the busy window is not in front (top-most $top, its frame $frame)"
+    else
+      drawn=$((drawn + 1))
+      echo "ok: capture $n during the download: the busy window drawn (mean brightness $mean) and in front"
+      if [ -n "$previous" ] && ! cmp -s <(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$previous") \
+        <(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$file"); then
+        moved=$((moved + 1))
+      fi
+      previous="$file"
+    fi
+    sleep 0.5
+  done
+  if [ "$drawn" -lt 2 ]; then
+    fail "the busy window was seen drawn in front only $drawn time(s) during the download"
+  fi
+  if [ "$moved" -lt 1 ]; then
+    fail "the busy window did not change during the download (its bar stood still)"
+  else
+    echo "ok: the busy window's bar moved during the download ($moved change(s) in $drawn captures)"
+  fi
+  updater_log_has "\[ERROR\]" && { fail "the updater logged an error: $(UPDATER_LOG | grep ERROR)"; return; }
+
+  # The update completes: its message (OK), and the updated program starts again.
+  wait_new_window '^VtUpdater$' DIALOG "the message that the update is complete" 60 || return
+  local box="$WID"
+  xdotool key Return
+  wait_gone "$box" "the message that the update is complete" || return
+  updater_log_has "VtUpdater正常終了しました。" || fail "the updater did not log its normal end"
+  wait_new_window '^Kestrova$' DIALOG "the first question of the updated program" 90 || return
+  echo "ok: the updated program started again"
+}
+
+start_display
+start_window_manager
+
+# The program as scripts/run starts it, in an empty install folder, offered the update.
+mkdir -p "$WORK/home"
+KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" \
+  KESTROVA_SITES_ARGS="--switch offer_update=1 --switch update_slow=$SLOW_MS" \
+  setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
+RUN_PID=$!
+
+run_update_checks
+
+[ "$FAILURES" -gt 0 ] && exit 1
+echo "all update screen checks passed"
