@@ -16,7 +16,7 @@ XVFB_PID=""
 WM_PID=""
 RUN_PID=""
 # How long the stand-in takes at least to send the release, in milliseconds.
-SLOW_MS=8000
+SLOW_MS=10000
 
 # The processes running a program of the test's install folder (the updater, the program it
 # starts again), by id: they leave the script's process group.
@@ -59,13 +59,13 @@ find_busy_window() {
 # The top-most visible window on the screen (a child of the root window: a frame or a window);
 # the window manager's own 1×1 windows, off the screen, do not count.
 topmost_window() {
-  local id
-  for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" || continue
-    window_place "$id" || continue
-    [ "$WW" -gt 1 ] && [ "$WH" -gt 1 ] && [ $((WX + WW)) -gt 0 ] && [ $((WY + WH)) -gt 0 ] &&
-      [ "$WX" -lt "$SCREEN_W" ] && [ "$WY" -lt "$SCREEN_H" ] && { echo "$id"; return; }
-  done
+  local id w h x y
+  while read -r id w h x y; do
+    [ "$w" -gt 1 ] && [ "$h" -gt 1 ] && [ $((x + w)) -gt 0 ] && [ $((y + h)) -gt 0 ] &&
+      [ "$x" -lt "$SCREEN_W" ] && [ "$y" -lt "$SCREEN_H" ] || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && { echo "$id"; return; }
+  done < <(xwininfo -root -children 2>/dev/null |
+    sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\) .*/\1 \2 \3 \4 \5/p')
 }
 
 # The download runs: the updater has read its setting and not yet reached the backup.
@@ -81,8 +81,13 @@ run_update_checks() {
   frame="$(toplevel_of "$busy")"
   wait_until 60 "the start of the download" updater_log_has "VtUpdater実行中４" || return
 
-  # Captures while the download runs: each one counts when the download ran before and after it.
-  local n=0 drawn=0 moved=0 mean file previous="" deadline=$((SECONDS + 120))
+  # The window keeps its place while it is up.
+  window_place "$busy" || { fail "the busy window has no place on the screen"; return; }
+  local x="$WX" y="$WY" w="$WW" h="$WH"
+  # Captures while the download runs, one after the other (the last two kept); each counts when
+  # the download ran before and after it. The bar steps every 500 ms: a capture that differs from
+  # the one before shows it moving.
+  local n=0 drawn=0 moved=0 mean top file previous="" deadline=$((SECONDS + 120))
   while ! download_over; do
     if [ "$SECONDS" -ge "$deadline" ]; then
       fail "the download did not end within 120 s"
@@ -90,35 +95,36 @@ run_update_checks() {
     fi
     downloading || { sleep 0.2; continue; }
     n=$((n + 1))
-    file="$WORK/busy-$n.ppm"
-    window_place "$busy" || { fail "the busy window has gone during the download"; return; }
-    snap "$file"
-    local top x="$WX" y="$WY" w="$WW" h="$WH"
+    file="$WORK/busy-$((n % 2)).ppm"
+    "$GRAB" "$file" || { fail "the screen could not be captured"; return; }
     top="$(topmost_window)"
     downloading || break
     mean="$(mean_of "$file" "$x" "$y" "$w" "$h")"
     if awk -v m="$mean" 'BEGIN { exit !(m < 20) }'; then
+      pnmtopng "$file" >"$WORK/busy-black-$n.png" 2>/dev/null
       fail "capture $n during the download: the busy window at ${x},${y} ${w}x${h} is black (mean brightness $mean)"
     elif [ "$top" != "$frame" ]; then
+      pnmtopng "$file" >"$WORK/busy-behind-$n.png" 2>/dev/null
       fail "capture $n during the download: the busy window is not in front (top-most $top, its frame $frame)"
     else
       drawn=$((drawn + 1))
-      echo "ok: capture $n during the download: the busy window drawn (mean brightness $mean) and in front"
       if [ -n "$previous" ] && ! cmp -s <(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$previous") \
         <(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$file"); then
         moved=$((moved + 1))
       fi
       previous="$file"
     fi
-    sleep 0.5
+    sleep 0.2
   done
   if [ "$drawn" -lt 2 ]; then
     fail "the busy window was seen drawn in front only $drawn time(s) during the download"
+  else
+    echo "ok: the busy window drawn and in front in $drawn captures during the download"
   fi
   if [ "$moved" -lt 1 ]; then
     fail "the busy window did not change during the download (its bar stood still)"
   else
-    echo "ok: the busy window's bar moved during the download ($moved change(s) in $drawn captures)"
+    echo "ok: the busy window's bar moved during the download ($moved change(s))"
   fi
   updater_log_has "\[ERROR\]" && { fail "the updater logged an error: $(UPDATER_LOG | grep ERROR)"; return; }
 
