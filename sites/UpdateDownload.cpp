@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -54,6 +55,14 @@ std::string AsOfferedRelease(const std::string& program, const std::string& curr
 
 namespace {
 
+// Waits until the file exists, two minutes at the most or until the client has gone.
+void waitForFile(const std::string& path, httplib::DataSink& sink) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code ec;
+    while (!std::filesystem::exists(path, ec) && sink.is_writable() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void installUpdateDownload(httplib::Server& server, const SiteOptions& options) {
     const std::string path = std::string(kUpdateFolderPath) + kUpdateFileName;
     server.Get(path, [options](const httplib::Request&, httplib::Response& res) {
@@ -90,18 +99,22 @@ void installUpdateDownload(httplib::Server& server, const SiteOptions& options) 
                     }
                     return true;
                 });
-        } else if (const int slowMs = std::atoi(options.value("update_slow").c_str()); slowMs > 0) {
-            // A slow line: the body in pieces with a pause before each one.
+        } else if (const int slowMs = std::atoi(options.value("update_slow").c_str());
+                   slowMs > 0 || options.switches.count("update_hold")) {
+            // A slow line: the body in pieces with a pause before each one; the last one held.
             constexpr size_t kPieces = 20;
             const size_t piece = std::max<size_t>(1, (body.size() + kPieces - 1) / kPieces);
-            const auto pause = std::chrono::milliseconds(slowMs / static_cast<int>(kPieces));
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [body, piece, pause](size_t offset, size_t, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(pause);
-                                         if (!sink.is_writable()) return false;
-                                         return sink.write(body.data() + offset,
-                                                           std::min(piece, body.size() - offset));
-                                     });
+            const auto pause = std::chrono::milliseconds(std::max(slowMs, 0) / static_cast<int>(kPieces));
+            const std::string hold = options.value("update_hold");
+            res.set_content_provider(
+                body.size(), "application/octet-stream",
+                [body, piece, pause, hold](size_t offset, size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(pause);
+                    const size_t length = std::min(piece, body.size() - offset);
+                    if (!hold.empty() && offset + length == body.size()) waitForFile(hold, sink);
+                    if (!sink.is_writable()) return false;
+                    return sink.write(body.data() + offset, length);
+                });
         } else {
             res.set_content(body, "application/octet-stream");
         }

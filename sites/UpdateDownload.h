@@ -27,5 +27,7 @@ std::string AsOfferedRelease(const std::string& program, const std::string& curr
 //                   "empty": an empty body; "chunked": no Content-Length (chunked encoding)
 //   "update_slow"   milliseconds the whole download takes at least: the body (with its
 //                   Content-Length) goes out in 20 pieces, a twentieth of that time apart
+//   "update_hold"   a file of this machine: the body's last piece waits until the file exists
+//                   (two minutes at the most), so that a test decides when the download ends
 
 }  // namespace kestrova::sites

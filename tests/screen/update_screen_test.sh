@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The update as a person sees it, with openbox on an X display of its own: the installed program is
 # offered the update (Yes), VtUpdater downloads the release from the stand-in site, which sends it
-# slowly, and all through the download its busy window is drawn (its rectangle on the captured
-# screen not black), in front, and its bar moves; then the update completes and the program starts
-# again. Every step waits for what it checks, with a time limit.
+# slowly and holds its end until the checks are done, and during the download its busy window is
+# drawn (its rectangle on the captured screen not black), in front, and its bar moves; then the
+# update completes and the program starts again. Every step waits for what it checks, with a time
+# limit.
 # Arguments: screen_grab, the source folder, the build folder.
 set -uo pipefail
 GRAB="$1"
@@ -15,8 +16,10 @@ KEEP="$BUILD/Testing/screen-update"
 XVFB_PID=""
 WM_PID=""
 RUN_PID=""
-# How long the stand-in takes at least to send the release, in milliseconds.
-SLOW_MS=10000
+# How long the stand-in takes at least to send the release, in milliseconds; it sends the last
+# piece only once this file exists.
+SLOW_MS=4000
+HOLD="$WORK/release-sent"
 
 # The processes running a program of the test's install folder (the updater, the program it
 # starts again), by id: they leave the script's process group.
@@ -68,9 +71,20 @@ topmost_window() {
     sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\) .*/\1 \2 \3 \4 \5/p')
 }
 
-# The download runs: the updater has read its setting and not yet reached the backup.
-downloading() { updater_log_has "VtUpdater実行中４" && ! updater_log_has "VtUpdater実行中６"; }
-download_over() { updater_log_has "VtUpdater実行中６" || updater_log_has "\[ERROR\]"; }
+# Where the download is: before (the setting not read yet), during, after (the backup begins, or an
+# error ended the run).
+download_state() {
+  local log
+  log="$(UPDATER_LOG)"
+  if grep -q -e "VtUpdater実行中６" -e "\[ERROR\]" <<<"$log"; then
+    echo after
+  elif grep -q "VtUpdater実行中４" <<<"$log"; then
+    echo during
+  else
+    echo before
+  fi
+}
+download_over() { [ "$(download_state)" = after ]; }
 
 run_update_checks() {
   wait_new_window '^Kestrova$' DIALOG "the update question" 90 || return
@@ -84,28 +98,30 @@ run_update_checks() {
   # The window keeps its place while it is up.
   window_place "$busy" || { fail "the busy window has no place on the screen"; return; }
   local x="$WX" y="$WY" w="$WW" h="$WH"
-  # Captures while the download runs, one after the other (the last two kept); each counts when
-  # the download ran before and after it. The bar steps every 500 ms: a capture that differs from
-  # the one before shows it moving.
-  local n=0 drawn=0 moved=0 mean top file previous="" deadline=$((SECONDS + 120))
-  while ! download_over; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      fail "the download did not end within 120 s"
-      return
-    fi
-    downloading || { sleep 0.2; continue; }
+  # Captures while the download runs, one after the other (the last two kept), until the window
+  # was seen drawn in front at least twice and its bar moving: the stand-in holds the download's
+  # last piece until then. Each capture counts when the download ran before and after it. The bar
+  # steps every 500 ms: a capture that differs from the one before shows it moving.
+  local n=0 drawn=0 moved=0 mean top file previous="" state deadline=$((SECONDS + 90))
+  while [ "$drawn" -lt 2 ] || [ "$moved" -lt 1 ]; do
+    [ "$SECONDS" -ge "$deadline" ] && break
+    state="$(download_state)"
+    [ "$state" = after ] && break
+    [ "$state" = during ] || { sleep 0.2; continue; }
     n=$((n + 1))
     file="$WORK/busy-$((n % 2)).ppm"
     "$GRAB" "$file" || { fail "the screen could not be captured"; return; }
     top="$(topmost_window)"
-    downloading || break
+    [ "$(download_state)" = during ] || break
     mean="$(mean_of "$file" "$x" "$y" "$w" "$h")"
     if awk -v m="$mean" 'BEGIN { exit !(m < 20) }'; then
       pnmtopng "$file" >"$WORK/busy-black-$n.png" 2>/dev/null
       fail "capture $n during the download: the busy window at ${x},${y} ${w}x${h} is black (mean brightness $mean)"
+      break
     elif [ "$top" != "$frame" ]; then
       pnmtopng "$file" >"$WORK/busy-behind-$n.png" 2>/dev/null
       fail "capture $n during the download: the busy window is not in front (top-most $top, its frame $frame)"
+      break
     else
       drawn=$((drawn + 1))
       if [ -n "$previous" ] && ! cmp -s <(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$previous") \
@@ -116,6 +132,7 @@ run_update_checks() {
     fi
     sleep 0.2
   done
+  touch "$HOLD"
   if [ "$drawn" -lt 2 ]; then
     fail "the busy window was seen drawn in front only $drawn time(s) during the download"
   else
@@ -126,6 +143,7 @@ run_update_checks() {
   else
     echo "ok: the busy window's bar moved during the download ($moved change(s))"
   fi
+  wait_until 120 "the end of the download" download_over || return
   updater_log_has "\[ERROR\]" && { fail "the updater logged an error: $(UPDATER_LOG | grep ERROR)"; return; }
 
   # The update completes: its message (OK), and the updated program starts again.
@@ -144,7 +162,7 @@ start_window_manager
 # The program as scripts/run starts it, in an empty install folder, offered the update.
 mkdir -p "$WORK/home"
 KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" \
-  KESTROVA_SITES_ARGS="--switch offer_update=1 --switch update_slow=$SLOW_MS" \
+  KESTROVA_SITES_ARGS="--switch offer_update=1 --switch update_slow=$SLOW_MS --switch update_hold=$HOLD" \
   setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
 RUN_PID=$!
 
