@@ -359,7 +359,9 @@ TEST_F(UpdaterTest, TheWindowsEventsRunWhileTheDownloadIsSlow) {
         void kill() override {}
         void doEvents() override { ++events; }
     };
-    startSite({{"update_body", kNewExe}, {"update_slow", "1600"}});
+    // 20 pieces 100 ms apart.
+    const std::string release = kNewExe + "# " + std::string(200, 'x') + "\n";
+    startSite({{"update_body", release}, {"update_slow", "2000"}});
     for (const char* revniw : {"10", "9"}) {
         SCOPED_TRACE(revniw);
         prepare();
@@ -368,8 +370,8 @@ TEST_F(UpdaterTest, TheWindowsEventsRunWhileTheDownloadIsSlow) {
         services.popUp = &popUp;
         ASSERT_EQ(Main(argument(), services), UpdateOutcome::Updated);
         services.popUp = nullptr;
-        EXPECT_EQ(readFile(exePath()), kNewExe);
-        // 1.6 s of transfer in slices of 40 ms: some 40 turns (a blocked loop would run a handful).
+        EXPECT_EQ(readFile(exePath()), release);
+        // 2 s of transfer in slices of 40 ms: some 50 turns (a blocked loop would run a handful).
         EXPECT_GE(popUp.events.load(), 10);
     }
 }
