@@ -99,6 +99,7 @@ TEST_P(EveryOddsPageTest, EveryOddsPageOfEveryRaceIsServedAndParses) {
             SCOPED_TRACE(kind.name);
             m_store->GetGridData(kind.id);
             const Grid& g = grid(kind.id);
+            EXPECT_FALSE(m_store->JraFetchFailed(kind.id));
             if (kind.id == 6 && n <= 8) {
                 // Not sold: the meeting page lists no 枠連 page for the race.
                 EXPECT_EQ(g.rows(), 1);
