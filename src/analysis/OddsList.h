@@ -45,7 +45,7 @@ inline constexpr const char* kPopularitySortCaption = "↑人気順↑";
 inline constexpr const char* kWakuNotOnSale = "枠連発売なし";
 // The status line after the bet type's name ("馬連オッズ取得失敗") when its odds could not be fetched.
 inline constexpr const char* kOddsNotFetched = "オッズ取得失敗";
-// 枠連 is sold only for a race of more runners than this.
+// 枠連 is sold only for a race of at least this many runners (not for 8 or fewer).
 inline constexpr int kWakuMinRunners = 9;
 
 // What the store's download of the bet type's odds brought, besides the grid.
