@@ -9,9 +9,10 @@
 //   "jra_page:accessO.html pw15oli00/6D" = "gen_accessO_select_forged.html" (a code holding "&")
 // (both are the real select pages with their meeting links removed or one code altered).
 //
-// Every other result and win/place odds page of the week is made by JraWeekPages.cpp: the result
-// chain goes there first (a race's result is listed only once it is out), the odds chain only for
-// the codes routes.txt does not list.
+// Every other result and odds page of the week is made by JraWeekPages.cpp: the result chain goes
+// there first (a race's result is listed only once it is out), the odds chain's meeting pages too
+// (枠連 is listed only where it is sold; a meeting page of the data files lends its race codes),
+// its race pages only for the codes routes.txt does not list. The odds chain's first page lists the meetings of the clock's week.
 #include <map>
 #include <memory>
 #include <sstream>
@@ -51,11 +52,17 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
         }
         const auto it = routes->find(page + " " + code);
         std::string file = options.value("jra_page:" + page + " " + code);
-        const RoutedCode routedResult = [routes](const std::string& prefix) {
-            const auto at = routes->lower_bound("accessS.html " + prefix + "/");
-            const bool found = at != routes->end() && at->first.rfind("accessS.html " + prefix + "/", 0) == 0;
-            return found ? at->first.substr(std::string("accessS.html ").size()) : std::string();
+        const bool replaced = !file.empty();
+        // The code of the data files that begins with a prefix, in one access page's routes.
+        const auto routedIn = [routes](const std::string& access) -> RoutedCode {
+            return [routes, access](const std::string& prefix) {
+                const std::string key = access + " " + prefix + "/";
+                const auto at = routes->lower_bound(key);
+                const bool found = at != routes->end() && at->first.rfind(key, 0) == 0;
+                return found ? at->first.substr(access.size() + 1) : std::string();
+            };
         };
+        const RoutedCode routedResult = routedIn("accessS.html");
         // Odds pages carry the final caption only once their race's result is out.
         auto caption = [&](const std::string& body) {
             return page == "accessO.html" ? WeekOddsCaption(options, code, body, routedResult) : body;
@@ -64,8 +71,18 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             WeekPageAnswer week;
             if (page == "accessS.html") {
                 week = WeekResultPage(options, code, routedResult);
-            } else if (page == "accessO.html" && it == routes->end()) {
-                week = WeekOddsPage(options, code);
+            } else if (page == "accessO.html" && (it == routes->end() || code.rfind("pw15orl", 0) == 0)) {
+                // A meeting page that is a data file keeps the race codes the file lists.
+                const std::string listed =
+                    it != routes->end() && !replaced ? ReadDataFile(options, "jra/" + it->second) : std::string();
+                const RoutedCode routedOdds = [routed = routedIn("accessO.html"), listed](const std::string& prefix) {
+                    const std::string fixed = routed(prefix);
+                    const size_t at = fixed.empty() ? listed.find("'" + prefix + "/") : std::string::npos;
+                    const size_t end = at == std::string::npos ? at : listed.find('\'', at + 1);
+                    if (end == std::string::npos) return fixed;
+                    return listed.substr(at + 1, end - at - 1);
+                };
+                week = WeekOddsPage(options, code, routedOdds);
             }
             if (week.handled) {
                 res.status = week.status;
@@ -79,7 +96,8 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             res.status = 404;
             return;
         }
-        res.set_content(caption(body), "text/html;charset=Shift_JIS");
+        const bool select = !replaced && page == "accessO.html" && code == "pw15oli00/6D";
+        res.set_content(caption(select ? WeekOddsSelectPage(options, body) : body), "text/html;charset=Shift_JIS");
     });
 }
 

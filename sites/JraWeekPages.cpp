@@ -2,10 +2,8 @@
 // (data/vendor/bgmdata) inside the frames of the real pages of data/jra. Every race of a finished
 // day has its result, refunds and final win/place odds; the sale day's races get theirs under the
 // stand-in clock (StandInWeek.h). The outcome of a race is fixed by its key, so every start serves
-// the same results. Three races of Saturday show the rarer cases:
-//   2026032106020711 (中山11R)  a dead heat for first place: two winners
-//   2026032109010911 (阪神11R)  a dead heat for third place: four placed horses
-//   2026032107010311 (中京11R)  a scratched horse ("取消"): bets on it are returned
+// the same results and odds (RaceOutcome.h, with the races that show the rarer cases). The odds
+// chain serves every race's win/place page here and its combination pages through JraOddsPages.
 #include "sites/JraWeekPages.h"
 
 #include <algorithm>
@@ -19,16 +17,15 @@
 #include <vector>
 
 #include "core/Encoding.h"
+#include "sites/JraOddsPages.h"
+#include "sites/JraPageKit.h"
+#include "sites/RaceOutcome.h"
 #include "sites/SiteNumbers.h"
 #include "sites/StandInWeek.h"
 
 namespace kestrova::sites {
 
 namespace {
-
-constexpr const char* kDeadHeatFirst = "2026032106020711";
-constexpr const char* kDeadHeatThird = "2026032109010911";
-constexpr const char* kScratched = "2026032107010311";
 
 std::string Thousands(long long yen) {
     std::string digits = std::to_string(yen), out;
@@ -39,175 +36,11 @@ std::string Thousands(long long yen) {
     return out;
 }
 
-std::string Plain(const std::string& number) {
-    return std::to_string(std::stoi(number));
-}
-
-std::string ReplaceBetween(const std::string& text, const std::string& from, const std::string& to,
-                           const std::string& replacement, bool keepMarks) {
-    const size_t a = text.find(from);
-    if (a == std::string::npos) return text;
-    const size_t b = text.find(to, a + from.size());
-    if (b == std::string::npos) return text;
-    if (keepMarks) return text.substr(0, a + from.size()) + replacement + text.substr(b);
-    return text.substr(0, a) + replacement + text.substr(b + to.size());
-}
-
-// ---- the outcome of a race --------------------------------------------------------------------
-
-struct Outcome {
-    std::vector<const WeekRunner*> starters;      // in finishing order
-    std::vector<int> places;                      // the place of each starter (ties share one)
-    const WeekRunner* scratched = nullptr;        // a horse that did not start
-    std::map<std::string, double> winOdds;        // by horse number
-    std::map<std::string, int> popularity;        // by horse number, 1 = favourite
-};
-
-Outcome Decide(const WeekRace& race) {
-    Outcome o;
-    std::vector<const WeekRunner*> field;
-    for (const WeekRunner& r : race.runners) field.push_back(&r);
-    std::vector<double> odds;
-    for (const WeekRunner* r : field) odds.push_back(1.5 + 150.0 * std::pow(Unit(race.raceKey + r->number + "win"), 3));
-    for (size_t i = 0; i < field.size(); ++i) {
-        int rank = 1;
-        for (size_t j = 0; j < field.size(); ++j)
-            if (odds[j] < odds[i] || (odds[j] == odds[i] && j < i)) ++rank;
-        o.winOdds[field[i]->number] = std::round(odds[i] * 10) / 10;
-        o.popularity[field[i]->number] = rank;
-    }
-    std::vector<std::pair<double, const WeekRunner*>> order;
-    for (size_t i = 0; i < field.size(); ++i)
-        order.push_back({Unit(race.raceKey + field[i]->number + "finish") * std::sqrt(odds[i]), field[i]});
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : order) o.starters.push_back(entry.second);
-    if (race.raceKey == kScratched && o.starters.size() > 8) {
-        // The second favourite never starts.
-        auto it = std::find_if(o.starters.begin(), o.starters.end(),
-                               [&](const WeekRunner* r) { return o.popularity[r->number] == 2; });
-        o.scratched = *it;
-        o.starters.erase(it);
-        // Popularity counts the starters only.
-        for (const WeekRunner* r : o.starters)
-            if (o.popularity[r->number] > 2) --o.popularity[r->number];
-    }
-    for (size_t i = 0; i < o.starters.size(); ++i) o.places.push_back(static_cast<int>(i) + 1);
-    if (race.raceKey == kDeadHeatFirst && o.places.size() > 2) o.places[1] = 1;
-    if (race.raceKey == kDeadHeatThird && o.places.size() > 4) o.places[3] = 3;
-    return o;
-}
-
-using Tuple = std::vector<const WeekRunner*>;
-
-// Every order of the first three that the places allow (a tie may be read either way).
-std::vector<Tuple> FinishOrders(const Outcome& o) {
-    std::vector<Tuple> orders;
-    size_t depth = 0;
-    while (depth < o.starters.size() && (depth < 3 || o.places[depth] == o.places[depth - 1])) ++depth;
-    Tuple top(o.starters.begin(), o.starters.begin() + static_cast<long>(depth));
-    std::vector<size_t> index(depth);
-    for (size_t i = 0; i < depth; ++i) index[i] = i;
-    std::set<std::vector<size_t>> seen;
-    do {
-        bool allowed = true;
-        for (size_t i = 0; i + 1 < depth; ++i)
-            if (o.places[index[i]] > o.places[index[i + 1]]) allowed = false;
-        if (!allowed) continue;
-        std::vector<size_t> first(index.begin(), index.begin() + static_cast<long>(std::min<size_t>(3, depth)));
-        if (!seen.insert(first).second) continue;
-        Tuple t;
-        for (size_t i : first) t.push_back(top[i]);
-        orders.push_back(t);
-    } while (std::next_permutation(index.begin(), index.end()));
-    return orders;
-}
-
 struct PayLine {
     std::string combination;
     long long yen = 0;
     int popularity = 1;
 };
-
-// The probability of an ordered finish from the win odds (each next horse among those left).
-double OrderedChance(const Outcome& o, const Tuple& t) {
-    double total = 0;
-    for (const auto& [number, odds] : o.winOdds) total += 1.0 / odds;
-    double chance = 1.0, left = 1.0;
-    for (const WeekRunner* r : t) {
-        const double p = (1.0 / o.winOdds.at(r->number)) / total;
-        chance *= p / left;
-        left -= p;
-    }
-    return chance;
-}
-
-long long Yen(double chance, double share) {
-    const long long yen = static_cast<long long>(std::llround(0.75 / std::max(chance, 1e-9) / share * 10.0)) * 10;
-    return std::max(100LL, yen);
-}
-
-std::string Joined(const Tuple& t, bool sorted) {
-    std::vector<int> numbers;
-    for (const WeekRunner* r : t) numbers.push_back(std::stoi(r->number));
-    if (sorted) std::sort(numbers.begin(), numbers.end());
-    std::string out;
-    for (int n : numbers) out += (out.empty() ? "" : "-") + std::to_string(n);
-    return out;
-}
-
-// The chance of a combination, in its order or (not `ordered`) in any order.
-double Chance(const Outcome& o, Tuple t, bool ordered) {
-    if (ordered) return OrderedChance(o, t);
-    std::sort(t.begin(), t.end());
-    double chance = 0;
-    do chance += OrderedChance(o, t);
-    while (std::next_permutation(t.begin(), t.end()));
-    return chance;
-}
-
-// Calls `use` with every combination of `size` starters, in every order when `ordered`.
-void ForEachCombination(const Outcome& o, size_t size, bool ordered, const std::function<void(const Tuple&)>& use) {
-    const size_t n = o.starters.size();
-    std::vector<size_t> index(size);
-    std::function<void(size_t)> pick = [&](size_t depth) {
-        if (depth == size) {
-            Tuple t;
-            for (size_t i : index) t.push_back(o.starters[i]);
-            use(t);
-            return;
-        }
-        for (size_t i = ordered || depth == 0 ? 0 : index[depth - 1] + 1; i < n; ++i) {
-            if (ordered && std::find(index.begin(), index.begin() + static_cast<long>(depth), i) !=
-                               index.begin() + static_cast<long>(depth))
-                continue;
-            index[depth] = i;
-            pick(depth + 1);
-        }
-    };
-    pick(0);
-}
-
-// The popularity of a combination: 1 + the number of likelier combinations of the same kind among
-// the starters, so it never exceeds the number of combinations the field allows.
-int Popularity(const Outcome& o, const Tuple& t, bool ordered) {
-    const double mine = Chance(o, t, ordered);
-    int rank = 1;
-    ForEachCombination(o, t.size(), ordered, [&](const Tuple& other) {
-        if (Chance(o, other, ordered) > mine * (1 + 1e-9)) ++rank;
-    });
-    return rank;
-}
-
-// The chance of each bracket pair ("3-3", "3-5") that the starters allow.
-std::map<std::string, double> BracketChances(const Outcome& o) {
-    std::map<std::string, double> chances;
-    ForEachCombination(o, 2, false, [&](const Tuple& t) {
-        int a = std::stoi(t[0]->bracket), b = std::stoi(t[1]->bracket);
-        if (a > b) std::swap(a, b);
-        chances[std::to_string(a) + "-" + std::to_string(b)] += Chance(o, t, false);
-    });
-    return chances;
-}
 
 // The refund lines of one bet type: each distinct combination once, priced by its chance; a dead
 // heat shares the pool between the winning combinations.
@@ -250,7 +83,8 @@ std::vector<PayLine> Lines(const Outcome& o, const std::string& kind, const std:
     return lines;
 }
 
-// 枠連: the brackets of the first two, in both readings of a tie.
+// 枠連: the brackets of the first two, in both readings of a tie, priced by the chance of the bracket
+// pair (as the odds pages price it).
 std::vector<PayLine> BracketLines(const Outcome& o, const std::vector<Tuple>& orders) {
     const std::map<std::string, double> chances = BracketChances(o);
     std::vector<PayLine> lines;
@@ -261,11 +95,11 @@ std::vector<PayLine> BracketLines(const Outcome& o, const std::vector<Tuple>& or
         const std::string combination = std::to_string(a) + "-" + std::to_string(b);
         if (std::any_of(lines.begin(), lines.end(), [&](const PayLine& l) { return l.combination == combination; }))
             continue;
-        const double chance = OrderedChance(o, {t[0], t[1]}) + OrderedChance(o, {t[1], t[0]});
+        const double chance = chances.at(combination);
         int popularity = 1;
         for (const auto& [other, otherChance] : chances)
-            if (otherChance > chances.at(combination) * (1 + 1e-9)) ++popularity;
-        lines.push_back({combination, Yen(chance * 1.6, 1.0), popularity});
+            if (otherChance > chance * (1 + 1e-9)) ++popularity;
+        lines.push_back({combination, Yen(chance, 1.0), popularity});
     }
     return lines;
 }
@@ -294,46 +128,6 @@ std::string RefundUnit(const Outcome& o) {
 }
 
 // ---- pages ----------------------------------------------------------------------------------
-
-std::string Frame(const SiteOptions& options, const std::string& file) {
-    return Cp932ToUtf8(ReadDataFile(options, "jra/" + file));
-}
-
-const char* const kBracketColours[] = {"白", "黒", "赤", "青", "黄", "緑", "橙", "桃"};
-
-std::string BracketImage(const std::string& bracket) {
-    const int b = std::clamp(std::stoi(bracket), 1, 8);
-    return "<img src=\"/JRADB/img/waku/" + std::to_string(b) + ".png\" alt=\"枠" + std::to_string(b) +
-           kBracketColours[b - 1] + "\" />";
-}
-
-// "2026年3月21日（土曜） 2回中山7日"
-std::string DateHeading(const WeekRace& race) {
-    static const char* const kDays[] = {"日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
-    const int y = std::stoi(race.raceKey.substr(0, 4)), m = std::stoi(race.raceKey.substr(4, 2)),
-              d = std::stoi(race.raceKey.substr(6, 2));
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = 12;
-    timegm(&tm);
-    return std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日（" + kDays[tm.tm_wday] +
-           "） " + race.meeting;
-}
-
-// The common heading of a race page: date line, post time, race number and name.
-std::string RaceHeading(std::string page, const WeekRace& race) {
-    const std::string n = std::to_string(race.number());
-    page = ReplaceBetween(page, "<div class=\"cell date\">", "</div>", DateHeading(race), true);
-    char post[32];
-    std::snprintf(post, sizeof post, "%d時%02d分", race.postMinute / 60, race.postMinute % 60);
-    page = ReplaceBetween(page, "発走時刻：<strong>", "</strong>", post, true);
-    page = ReplaceBetween(page, "<div class=\"race_number\">", "</div>",
-                          "<img src=\"/JRADB/img/race_number_main/race_num_" + n + ".png\" alt=\"" + n + "レース\">",
-                          true);
-    return ReplaceBetween(page, "<span class=\"race_name\">", "</span>", race.name, true);
-}
 
 std::string ResultRow(const WeekRace& race, const Outcome& o, const WeekRunner& r, const std::string& place,
                       size_t index) {
@@ -421,9 +215,15 @@ std::string OddsPage(const SiteOptions& options, const WeekRace& race) {
     return page.substr(0, body + 7) + "\n" + rows + page.substr(end);
 }
 
+// A link of a race list page: the page code it posts (none: an empty cell), the cell's class and
+// the button's text.
+struct RaceLink {
+    std::string code, cls, text;
+};
+
 // A race list page of one meeting: one row per race with the given links.
 std::string MeetingPage(const SiteOptions& options, const std::string& frame, const std::string& access,
-                        const std::vector<WeekRace>& races, const std::vector<std::pair<std::string, std::string>>& links) {
+                        const std::vector<WeekRace>& races, const std::vector<std::vector<RaceLink>>& links) {
     std::string page = Frame(options, frame);
     if (page.empty() || races.empty()) return {};
     std::string rows;
@@ -432,10 +232,13 @@ std::string MeetingPage(const SiteOptions& options, const std::string& frame, co
         rows += "                <tr>\n                    <th scope=\"row\" class=\"race_num\"><img "
                 "src=\"/JRADB/img/race_select/btn_race_num_g_s" +
                 n + ".png\" alt=\"" + n + "レース\"></th>\n";
-        if (!links[i].first.empty())
-            rows += "                    <td class=\"" + links[i].second +
-                    "\"><a href=\"#\" class=\"btn-def btn-sm btn-narrow\" onclick=\"return doAction('/JRADB/" + access +
-                    "', '" + links[i].first + "');\">" + (access == "accessS.html" ? "結果" : "単勝・複勝") + "</a></td>\n";
+        for (const RaceLink& link : links[i]) {
+            rows += "                    <td class=\"" + link.cls + "\">";
+            if (!link.code.empty())
+                rows += "<a href=\"#\" class=\"btn-def btn-sm btn-narrow\" onclick=\"return doAction('/JRADB/" + access +
+                        "', '" + link.code + "');\">" + link.text + "</a>";
+            rows += "</td>\n";
+        }
         rows += "                  </tr>\n";
     }
     const std::string table = "<table class=\"basic mt20\" id=\"race_list\">\n  <caption class=\"h3\"><div class=\"inner\"><div "
@@ -445,37 +248,29 @@ std::string MeetingPage(const SiteOptions& options, const std::string& frame, co
     return ReplaceBetween(page, "<table class=\"basic mt20\" id=\"race_list\">", "</table>", table, false);
 }
 
-// The check part of a made code ("/xx").
-std::string Check(const std::string& prefix) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "/%02X", static_cast<unsigned>(Fnv(prefix) % 256));
-    return buf;
-}
-
-// The races of the meeting a code names: characters 10-11 the racecourse, 12-19 year, meeting and
-// day, then (meeting codes) the date, or (race codes) the race number and the date.
-std::vector<WeekRace> MeetingRaces(const SiteOptions& options, const std::string& code, bool raceCode,
-                                   std::string& raceKey) {
-    const size_t dateAt = raceCode ? 21 : 19;
-    if (code.size() < dateAt + 8) return {};
-    const std::string jyo = code.substr(9, 2), kaiDay = code.substr(15, 4), date = code.substr(dateAt, 8);
-    const std::string prefix = date + jyo + kaiDay;
-    raceKey = raceCode ? prefix + code.substr(19, 2) : std::string();
-    std::vector<WeekRace> races;
-    for (WeekRace& race : ReadWeekDay(options, date))
-        if (race.raceKey.rfind(prefix, 0) == 0) races.push_back(std::move(race));
-    return races;
-}
-
 std::string ResultCodePrefix(const WeekRace& race) {
     const std::string& k = race.raceKey;
     return "pw01sde01" + k.substr(8, 2) + k.substr(0, 4) + k.substr(10, 4) + k.substr(14, 2) + k.substr(0, 8);
 }
 
-std::string OddsCodePrefix(const WeekRace& race) {
+// The odds pages of a race: the bet type's digit of the page code, the meeting page's cell class
+// and the button's text.
+struct OddsKind {
+    char kind;
+    const char* cls;
+    const char* text;
+};
+constexpr OddsKind kOddsKinds[] = {
+    {'1', "tanpuku", "単勝・複勝"}, {'3', "wakuren", "枠連"}, {'4', "umaren", "馬連"}, {'5', "wide", "ワイド"},
+    {'6', "umatan", "馬単"},        {'7', "trio", "3連複"},   {'8', "tierce", "3連単"},
+};
+
+// The code of a race's odds page without its check part ("pw154ouS306202602081120260322Z"; 3連複
+// ends "Z99").
+std::string OddsCodePrefix(const WeekRace& race, char kind = '1') {
     const std::string& k = race.raceKey;
-    return "pw151ou" + std::string(k.substr(0, 8) == kSaleDay ? "S3" : "10") + k.substr(8, 2) + k.substr(0, 4) +
-           k.substr(10, 4) + k.substr(14, 2) + k.substr(0, 8) + "Z";
+    return std::string("pw15") + kind + "ou" + (k.substr(0, 8) == kSaleDay ? "S3" : "10") + k.substr(8, 2) +
+           k.substr(0, 4) + k.substr(10, 4) + k.substr(14, 2) + k.substr(0, 8) + (kind == '7' ? "Z99" : "Z");
 }
 
 }  // namespace
@@ -491,12 +286,12 @@ WeekPageAnswer WeekResultPage(const SiteOptions& options, const std::string& cod
     answer.handled = true;
     if (meeting) {
         std::vector<WeekRace> out;
-        std::vector<std::pair<std::string, std::string>> links;
+        std::vector<std::vector<RaceLink>> links;
         for (const WeekRace& r : races) {
             const std::string fixed = routed ? routed(ResultCodePrefix(r)) : std::string();
             if (!ResultPublished(r, clock, !fixed.empty())) continue;
             out.push_back(r);
-            links.push_back({fixed.empty() ? ResultCodePrefix(r) + Check(ResultCodePrefix(r)) : fixed, "result"});
+            links.push_back({{fixed.empty() ? ResultCodePrefix(r) + Check(ResultCodePrefix(r)) : fixed, "result", "結果"}});
         }
         if (out.empty()) {
             // No result of the meeting is out yet: the list page names no race.
@@ -545,24 +340,96 @@ std::string WeekOddsCaption(const SiteOptions& options, const std::string& code,
     return out;
 }
 
-WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code) {
+WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code, const RoutedCode& routed) {
     WeekPageAnswer answer;
-    const bool meeting = code.rfind("pw15orl", 0) == 0, race = code.rfind("pw151ou", 0) == 0;
+    const bool meeting = code.rfind("pw15orl", 0) == 0;
+    const char kind = code.size() > 7 && code.compare(5, 2, "ou") == 0 ? code[4] : '\0';
+    const bool race = std::any_of(std::begin(kOddsKinds), std::end(kOddsKinds),
+                                  [&](const OddsKind& k) { return k.kind == kind; });
     if (!meeting && !race) return answer;
     std::string raceKey;
     const std::vector<WeekRace> races = MeetingRaces(options, code, race, raceKey);
     if (races.empty()) return answer;
     answer.handled = true;
     if (meeting) {
-        std::vector<std::pair<std::string, std::string>> links;
-        for (const WeekRace& r : races) links.push_back({OddsCodePrefix(r) + Check(OddsCodePrefix(r)), "tanpuku"});
+        // Every race with a link per bet type (none for 枠連 where it is not sold); a page that
+        // the data files answer keeps their code.
+        std::vector<std::vector<RaceLink>> links;
+        for (const WeekRace& r : races) {
+            std::vector<RaceLink>& row = links.emplace_back();
+            for (const OddsKind& k : kOddsKinds) {
+                const std::string prefix = OddsCodePrefix(r, k.kind);
+                std::string fixed = routed ? routed(prefix) : std::string();
+                if (fixed.empty()) fixed = prefix + Check(prefix);
+                if (k.kind == '3' && !BracketQuinellaSold(r)) fixed.clear();
+                row.push_back({fixed, k.cls, k.text});
+            }
+        }
         answer.body = MeetingPage(options, "gen_accessO_meeting_nakayama_20260322.html", "accessO.html", races, links);
     } else {
-        for (const WeekRace& r : races)
-            if (r.raceKey == raceKey) answer.body = OddsPage(options, r);
+        for (const WeekRace& r : races) {
+            if (r.raceKey != raceKey) continue;
+            answer.body = kind == '1' ? OddsPage(options, r) : CombinationOddsPage(options, r, Decide(r), kind);
+        }
     }
     if (answer.body.empty()) answer.status = 404;
     return answer;
+}
+
+std::string WeekOddsSelectPage(const SiteOptions& options, const std::string& page) {
+    const std::optional<StandInClock> clock = StandInClock::FromOptions(options);
+    if (!clock) return page;
+    // The Saturday of the clock's week: the coming one on a weekday.
+    std::tm tm{};
+    const std::string today = clock->dayKey();
+    tm.tm_year = std::stoi(today.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(today.substr(4, 2)) - 1;
+    tm.tm_mday = std::stoi(today.substr(6, 2));
+    tm.tm_hour = 12;
+    timegm(&tm);
+    tm.tm_mday += tm.tm_wday == 0 ? -1 : 6 - tm.tm_wday;
+    std::vector<std::vector<WeekRace>> days;
+    for (int d = 0; d < 2; ++d, ++tm.tm_mday) {
+        std::tm day = tm;
+        timegm(&day);
+        char key[40];
+        std::snprintf(key, sizeof key, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        if (key == std::string(kSaleDay)) return page;  // the sale week: the real page
+        std::vector<WeekRace> races = ReadWeekDay(options, key);
+        if (!races.empty()) days.push_back(std::move(races));
+    }
+    if (days.empty()) return page;
+    std::string text = Cp932ToUtf8(page);
+    const std::string open = "<div class=\"thisweek\">", firstPanel = "<div class=\"panel no-padding";
+    const size_t at = text.find(open);
+    const size_t from = at == std::string::npos ? at : text.find(firstPanel, at);
+    const size_t to = from == std::string::npos ? from : text.find("<div id=\"grade_race\"", from);
+    if (to == std::string::npos) return page;
+    // The panels of the week, one per day, one link per meeting, as the real page lists them.
+    std::string panels;
+    for (const std::vector<WeekRace>& races : days) {
+        // "3月14日（土曜）" of "2026年3月14日（土曜） 2回中山5日"
+        const std::string heading = DateHeading(races.front());
+        const size_t dayFrom = heading.find("年") + std::string("年").size();
+        const std::string day = heading.substr(dayFrom, heading.find(' ') - dayFrom);
+        panels += std::string("<div class=\"panel no-padding no-border ") + (panels.empty() ? "mt15" : "mt20") +
+                  "\">\n  <h3 class=\"sub_header\">" + day +
+                  "</h3>\n  <div class=\"content\">\n    <div class=\"link_list multi div3 center\">\n";
+        std::vector<std::string> seen;
+        for (const WeekRace& r : races) {
+            if (std::find(seen.begin(), seen.end(), r.meeting) != seen.end()) continue;
+            seen.push_back(r.meeting);
+            const std::string& k = r.raceKey;
+            const std::string prefix = std::string("pw15orl") + (r.dayKey() < today ? "10" : "00") + k.substr(8, 2) +
+                                       k.substr(0, 4) + k.substr(10, 4) + k.substr(0, 8);
+            panels += "      <div>\n          <a href=\"#\" onclick=\"return doAction('/JRADB/accessO.html', '" +
+                      prefix + Check(prefix) +
+                      "');\"><i class=\"fa fa-chevron-circle-right\" aria-hidden=\"true\"></i>" + r.meeting +
+                      "</a></div>\n";
+        }
+        panels += "      </div>\n    </div>\n</div>\n";
+    }
+    return Utf8ToCp932(text.substr(0, from) + panels + "</div>\n\n            " + text.substr(to));
 }
 
 }  // namespace kestrova::sites

@@ -24,9 +24,16 @@ using RoutedCode = std::function<std::string(const std::string& prefix)>;
 // is a data file is listed with that file's code and left to it.
 WeekPageAnswer WeekResultPage(const SiteOptions& options, const std::string& code, const RoutedCode& routed);
 
-// The odds chain (accessO.html) for the codes the data files do not answer: meeting pages with a
-// win/place link per race and the win/place odds page of each race.
-WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code);
+// The odds chain (accessO.html): meeting pages with a link per race and bet type (枠連 only where it
+// is sold; the data files' code where they answer the page, as `routed` finds it), and for the
+// codes the data files do not answer the odds pages of each race: win/place and the six
+// combination bet types (JraOddsPages.h).
+WeekPageAnswer WeekOddsPage(const SiteOptions& options, const std::string& code, const RoutedCode& routed);
+
+// The odds chain's first page (`page`, Shift_JIS bytes: the real page listing the sale week's
+// meetings) as the site answers it: under the clock in another week of the vendor data, its
+// "今週のオッズ" panels list that week's meetings instead.
+std::string WeekOddsSelectPage(const SiteOptions& options, const std::string& page);
 
 // An odds page of the odds chain (Shift_JIS bytes) as the site answers `code`: the real frame's
 // caption "最終オッズ" stays once the race's result is out (ResultPublished; `routed` finds a result

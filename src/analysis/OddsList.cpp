@@ -108,21 +108,29 @@ bool PassesOddsFilter(OddsType type, const std::string& code, const std::string&
 }
 
 OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1,
-                        const std::string& horse2, Grid& out) {
+                        const std::string& horse2, Grid& out, const OddsFetch& fetch) {
     const OddsTypeInfo& info = OddsInfo(type);
     OddsBuild build;
     build.sortCaption0 = info.sortCaption;
     build.sortCaption1 = kPopularitySortCaption;
-    const bool reset = !source || source->cols() <= 6;
-    if (type == OddsType::Waku && (reset || source->rows() <= 1)) {
-        build.onSale = false;
+    // A page of the race was read: the heading row with its status column (a refresh that read
+    // nothing resets the grid to a single cell; a grid never refreshed holds an empty row).
+    const bool page = source && source->cols() > 6 &&
+                      (source->rows() > 1 || !source->text(0, 0).empty() || !source->text(0, 6).empty());
+    if (type == OddsType::Waku && fetch.runners > 0 && fetch.runners < kWakuMinRunners) {
+        build.listed = false;
         build.status = kWakuNotOnSale;
         return build;
     }
-    if (!reset) build.status = CutJYN(source->text(0, 6));
+    if (fetch.failed || !page || (type == OddsType::Waku && source->rows() <= 1)) {
+        build.listed = false;
+        build.status = std::string(info.name) + kOddsNotFetched;
+        return build;
+    }
+    build.status = CutJYN(source->text(0, 6));
     layOut(out, info);
     int n = 0;
-    for (int r = 1; !reset && r < source->rows(); ++r) {
+    for (int r = 1; r < source->rows(); ++r) {
         if (!PassesOddsFilter(type, source->text(r, 2), horse1, horse2)) continue;
         if (++n > 1) out.setRows(n + 1);
         fillRow(out, n, *source, r, info);
@@ -167,6 +175,13 @@ void TickAll(Grid& grid, bool on) {
     RedrawPause pause(grid);
     for (int r = 1; r < grid.rows(); ++r)
         if (IsTickable(grid, r)) grid.setText(r, kTick, on ? kTickMark : "");
+}
+
+int RunnerCount(const Grid* grid5) {
+    int n = 0;
+    for (int r = 1; grid5 && grid5->cols() > 3 && r < grid5->rows(); ++r)
+        if (ParseWholeNumber(grid5->text(r, 3), 1, 99)) ++n;
+    return n;
 }
 
 std::vector<HorseChoice> HorseChoices(const Grid* grid5) {

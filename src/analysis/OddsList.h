@@ -43,10 +43,20 @@ inline constexpr const char* kTickMark = "ν";
 inline constexpr const char* kNoVotes = "票数なし";
 inline constexpr const char* kPopularitySortCaption = "↑人気順↑";
 inline constexpr const char* kWakuNotOnSale = "枠連発売なし";
+// The status line after the bet type's name ("馬連オッズ取得失敗") when its odds could not be fetched.
+inline constexpr const char* kOddsNotFetched = "オッズ取得失敗";
+// 枠連 is sold only for a race of at least this many runners (not for 8 or fewer).
+inline constexpr int kWakuMinRunners = 9;
+
+// What the store's download of the bet type's odds brought, besides the grid.
+struct OddsFetch {
+    bool failed = false;  // the download failed (the store's JraFetchFailed)
+    int runners = 0;      // runners of the race on the win/place grid (0: unknown)
+};
 
 // What a build leaves for the window.
 struct OddsBuild {
-    bool onSale = true;        // false: 枠連 not on sale (grid, sort and set buttons hidden)
+    bool listed = true;        // false: no list (grid, sort and set buttons hidden), see status
     std::string status;        // lblNowSt
     std::string sortCaption0;  // cmdSort(0)
     std::string sortCaption1;  // cmdSort(1)
@@ -56,10 +66,16 @@ struct OddsBuild {
 bool PassesOddsFilter(OddsType type, const std::string& code, const std::string& horse1,
                       const std::string& horse2);
 
-// Builds GridODDS from the store's odds grid (null or reset to a single cell: an empty list with
-// an empty status; for 枠連 "枠連発売なし" and the grid left as it was). The source is read only.
+// Builds GridODDS from the store's odds grid; the source is read only. No list is built, and the
+// grid is left as it was, for 枠連 of a race of 8 runners or fewer ("枠連発売なし": not sold) and
+// when the odds could not be fetched ("馬連オッズ取得失敗"): the download failed, no page of the
+// race was read (the store's grid reset to a single cell), or 枠連 of a race of more runners (or
+// of unknown runners) came without a combination.
 OddsBuild BuildOddsList(OddsType type, const Grid* source, const std::string& horse1,
-                        const std::string& horse2, Grid& out);
+                        const std::string& horse2, Grid& out, const OddsFetch& fetch = {});
+
+// The runners of the win/place grid (data-store grid 5): its rows with a horse number.
+int RunnerCount(const Grid* grid5);
 
 // Fits the columns (the four key columns at width 0) and sizes the grid to 34 rows.
 void FitOddsGrid(Grid& grid, TextMeasurer& label);

@@ -190,6 +190,12 @@ void frmDG::SetGridData(int16_t SelGrid, Grid*& OutGrid) {
     }
 }
 
+bool frmDG::JraFetchFailed(int16_t SelGrid) const {
+    if (SelGrid < grid_id::RaceRest || SelGrid > grid_id::Oz3Tan) return false;
+    const GridEntry* entry = findEntry(SelGrid);
+    return entry && m_jraFailedGrids.count(&(this->*(entry->grid))) > 0;
+}
+
 void frmDG::kill() {
     try {
         AppLog.TraceLog("frmDG:kill");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     void SetGridData(int16_t SelGrid, Grid*& OutGrid);
     // Unloads the store: runs the unload handler the application set.
     void kill();
+    // True when the last refresh of a JRA grid (4 to 11) could not read the site: a request of the
+    // JRA client's walk failed (the client logs it) or no client could be made; the grid is then
+    // left empty. False for any other grid, before a first refresh, and after a refresh that read
+    // the site (also when the site listed no page for the race).
+    bool JraFetchFailed(int16_t SelGrid) const;
 
     // Runs between the waits of a refresh, as the window system's event processing does.
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
@@ -80,6 +86,8 @@ public:
     void SetGridOz3TanOff() override { jra_SetGridOz3TanOff(); }
     void OnPreDataLoad(ResponseStream& s, bool& c) override { jra_OnPreDataLoad(s, c); }
     void OffPreDataLoad() override { jra_OffPreDataLoad(); }
+    // Notes that a request of the running JRA refresh failed; the client logs it as usual.
+    bool TakeRequestFailure(const std::string& method, const std::string& description) override;
 
 private:
     using JraMethod = int16_t (JraClientApi::*)();
@@ -168,6 +176,10 @@ private:
 
     // The JRA client of the running refresh; null between refreshes.
     std::unique_ptr<JraClientApi> jra;
+    // Whether a request of the running JRA refresh failed, and the JRA grids whose last refresh
+    // could not read the site.
+    bool m_jraRequestFailed = false;
+    std::set<const Grid*> m_jraFailedGrids;
     // The shared HTML document and its stream adapter, made on first use.
     std::unique_ptr<HtmlDocument> m_document;
     std::unique_ptr<PersistStreamInit> m_stream;

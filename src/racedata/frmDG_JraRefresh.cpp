@@ -13,7 +13,8 @@ void frmDG::RunJraRefresh(const char* name, Grid& grid, int cols, JraMethod meth
     const std::string label = std::string("frmDG:") + name;
     AppLog.TraceLog(label);
     // A new client; one still held is released first.
-    TrapStep(label, [&] {
+    m_jraRequestFailed = false;
+    const bool made = TrapStep(label, [&] {
         jra.reset();
         if (!m_jraFactory) throw std::runtime_error("No JRA client factory");
         jra = m_jraFactory(*this);
@@ -28,10 +29,19 @@ void frmDG::RunJraRefresh(const char* name, Grid& grid, int cols, JraMethod meth
         count = ((*jra).*method)();
     });
     if (count == 0) TrapStep(label, [&] { GridCls(grid); });
+    if (!made || m_jraRequestFailed)
+        m_jraFailedGrids.insert(&grid);
+    else
+        m_jraFailedGrids.erase(&grid);
     bool empty = true;
     if (TrapStep(label, [&] { empty = GridZeroChk(grid); }) && !empty)
         TrapStep(label, [&] { FitColumns(grid); });
     TrapStep(label, [&] { jra.reset(); });
+}
+
+bool frmDG::TakeRequestFailure(const std::string& /*method*/, const std::string& /*description*/) {
+    m_jraRequestFailed = true;
+    return false;
 }
 
 void frmDG::SetGridRaceRest() {

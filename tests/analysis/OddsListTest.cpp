@@ -31,7 +31,7 @@ TEST_F(OddsListTest, UmaRenBuildColoursPadsSortsAndFilters) {
         OddsGrid({{"0102", "5.6", "1"}, {"0103", "12.0", "3"}, {"0203", "取消", ""}, {"0110", "9.9", "2"}});
     Grid g;
     const OddsBuild b = BuildOddsList(OddsType::UmaRen, &src, "", "", g);
-    EXPECT_TRUE(b.onSale);
+    EXPECT_TRUE(b.listed);
     EXPECT_EQ(b.status, "最終オッズ");
     EXPECT_EQ(b.sortCaption0, "↑馬番順↑");
     EXPECT_EQ(b.sortCaption1, "↑人気順↑");
@@ -98,35 +98,78 @@ TEST_F(OddsListTest, FiltersOfTheOrderedAndTripleTypes) {
     EXPECT_EQ(g.text(1, 7), "9999");
 }
 
-TEST_F(OddsListTest, WakuRenColoursAndNotOnSale) {
+TEST_F(OddsListTest, WakuRenColours) {
     const Grid src = OddsGrid({{"18", "25.0", ""}});
     Grid g;
-    OddsBuild b = BuildOddsList(OddsType::Waku, &src, "", "", g);
+    const OddsBuild b = BuildOddsList(OddsType::Waku, &src, "", "", g);
     EXPECT_EQ(b.sortCaption0, "↑枠番順↑");
     EXPECT_EQ(g.text(0, 5), "枠");
     EXPECT_EQ(g.text(1, 5), "1－8");
     EXPECT_EQ(g.format(1, 5).backColor, WAKU_COLOR("1", false));
     EXPECT_EQ(g.format(1, 5).foreColor, WAKU_COLOR("1", true));
     EXPECT_EQ(g.text(1, 7), "999");
+}
 
+// Without a list: 枠連 of 8 runners or fewer is not sold, whatever the download brought; odds that
+// could not be fetched (a failed download, no page read, 枠連 of more runners without a
+// combination) say so with the bet type's name. Either leaves the previous list as it was.
+TEST_F(OddsListTest, NotSoldAndNotFetchedAreToldApart) {
+    const Grid wakuRows = OddsGrid({{"18", "25.0", ""}});
     const Grid headingOnly = OddsGrid({});
-    b = BuildOddsList(OddsType::Waku, &headingOnly, "", "", g);
-    EXPECT_FALSE(b.onSale);
-    EXPECT_EQ(b.status, "枠連発売なし");
-    EXPECT_EQ(g.text(1, 5), "1－8");  // left as it was, hidden
-
-    // A store grid reset after a failed read: an empty list, not the previous odds.
     const Grid reset(1, 1, 0, 0);
-    const Grid before = OddsGrid({{"0102", "5.6", "1"}});
-    BuildOddsList(OddsType::UmaRen, &before, "", "", g);
-    TickAll(g, true);
-    b = BuildOddsList(OddsType::Wide, &reset, "", "", g);
-    EXPECT_TRUE(b.onSale);
-    EXPECT_EQ(b.status, "");
-    EXPECT_EQ(g.rows(), 2);
-    EXPECT_EQ(g.text(1, 5), "");
-    EXPECT_EQ(g.text(1, 4), "");
-    EXPECT_FALSE(BuildOddsList(OddsType::Waku, &reset, "", "", g).onSale);
+    const Grid neverFetched(1, 7, 0, 0);
+    const Grid umaRenRows = OddsGrid({{"0102", "5.6", "1"}});
+    const struct {
+        OddsType type;
+        const Grid* source;
+        OddsFetch fetch;
+        bool listed;
+        const char* status;
+    } cases[] = {
+        {OddsType::Waku, &headingOnly, {false, 8}, false, "枠連発売なし"},
+        {OddsType::Waku, &reset, {false, 7}, false, "枠連発売なし"},
+        {OddsType::Waku, &reset, {true, 5}, false, "枠連発売なし"},
+        {OddsType::Waku, &reset, {true, 18}, false, "枠連オッズ取得失敗"},
+        {OddsType::Waku, &reset, {false, 18}, false, "枠連オッズ取得失敗"},
+        {OddsType::Waku, &headingOnly, {false, 9}, false, "枠連オッズ取得失敗"},
+        {OddsType::Waku, &headingOnly, {false, 0}, false, "枠連オッズ取得失敗"},
+        {OddsType::Waku, nullptr, {false, 16}, false, "枠連オッズ取得失敗"},
+        {OddsType::Waku, &wakuRows, {false, 16}, true, "最終オッズ"},
+        {OddsType::Waku, &wakuRows, {true, 16}, false, "枠連オッズ取得失敗"},
+        {OddsType::UmaRen, &reset, {true, 16}, false, "馬連オッズ取得失敗"},
+        {OddsType::Wide, &reset, {false, 16}, false, "ワイドオッズ取得失敗"},
+        {OddsType::UmaTan, &neverFetched, {false, 16}, false, "馬単オッズ取得失敗"},
+        {OddsType::Puku3, &reset, {true, 8}, false, "３連複オッズ取得失敗"},
+        {OddsType::Tan3, &reset, {true, 16}, false, "３連単オッズ取得失敗"},
+        {OddsType::UmaRen, &umaRenRows, {false, 8}, true, "最終オッズ"},
+        {OddsType::UmaRen, &headingOnly, {false, 16}, true, "最終オッズ"},  // a page without combinations
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(OddsInfo(c.type).name) + " runners " + std::to_string(c.fetch.runners) +
+                     (c.fetch.failed ? " failed" : ""));
+        Grid g;
+        BuildOddsList(OddsType::UmaRen, &umaRenRows, "", "", g);
+        TickAll(g, true);
+        const OddsBuild b = BuildOddsList(c.type, c.source, "", "", g, c.fetch);
+        EXPECT_EQ(b.listed, c.listed);
+        EXPECT_EQ(b.status, c.status);
+        EXPECT_EQ(b.sortCaption0, OddsInfo(c.type).sortCaption);
+        if (!c.listed) {
+            EXPECT_EQ(g.text(1, 5), "01－02");  // left as it was, hidden
+            EXPECT_EQ(g.text(1, 4), kTickMark);
+        }
+    }
+}
+
+TEST(OddsListRunners, RunnerCountCountsTheWinPlaceRows) {
+    Grid grid5(1, 15, 0, 0);
+    EXPECT_EQ(RunnerCount(&grid5), 0);
+    EXPECT_EQ(RunnerCount(nullptr), 0);
+    for (const char* n : {"1", "2", "3"}) {
+        grid5.addRow(std::vector<std::string>(15));
+        grid5.setText(grid5.rows() - 1, 3, n);
+    }
+    EXPECT_EQ(RunnerCount(&grid5), 3);
 }
 
 TEST_F(OddsListTest, TicksAndHandOver) {

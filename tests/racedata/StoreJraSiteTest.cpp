@@ -2,9 +2,11 @@
 // eight odds grids of the sample race (2026-03-22 中山 11R) end as the page parsers make them from
 // the site's pages, and a race the site does not offer leaves each grid empty.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <set>
 
 #include "RequestRecorder.h"
@@ -206,9 +208,18 @@ TEST_F(StoreJraSiteTest, EveryJraGridEndsAsTheParsersMakeTheSitesPage) {
 }
 
 TEST_F(StoreJraSiteTest, ARaceTheSiteDoesNotOfferLeavesEachGridEmpty) {
-    // The odds pages of the two races whose pages are missing (a file that does not exist: 404).
+    // The odds pages of 中山12R, as its meeting page lists them, and the meeting page of 阪神 are
+    // missing (a file that does not exist: 404).
+    httplib::Client client(m_jraSite->url(sites::Site::Jra));
+    const auto meeting = client.Post("/JRADB/accessO.html", httplib::Params{{"cname", "pw15orl00062026020820260322/FD"}});
+    ASSERT_TRUE(meeting);
+    const std::regex race12("pw15[1-8]ouS3062026020812[0-9]{8}Z[0-9]*/[0-9A-F]{2}");
+    int missing = 0;
+    for (auto it = std::sregex_iterator(meeting->body.begin(), meeting->body.end(), race12);
+         it != std::sregex_iterator(); ++it, ++missing)
+        m_jraSite->options().switches["jra_page:accessO.html " + it->str()] = "missing.html";
+    ASSERT_EQ(missing, 7);
     m_jraSite->stop();
-    m_jraSite->options().switches["jra_page:accessO.html pw151ouS306202602081220260322Z/4A"] = "missing.html";
     m_jraSite->options().switches["jra_page:accessO.html pw15orl00092026011020260322/22"] = "missing.html";
     ASSERT_TRUE(m_jraSite->start({sites::Site::Jra}));
     ASSERT_TRUE(m_jraSite->writeSysHost(IniFilePath(), false));

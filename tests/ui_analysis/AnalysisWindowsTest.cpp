@@ -121,17 +121,18 @@ TEST_F(AnalysisWindowsTest, OddsWindowListsFiltersTicksAndHandsOver) {
     EXPECT_FALSE(FormLdChk("frmODDS", 0));
 }
 
-TEST_F(AnalysisWindowsTest, OddsWindowWakuNotOnSaleHidesTheList) {
-    // No odds grids fetched: 枠連 has only its reset grid.
+TEST_F(AnalysisWindowsTest, OddsWindowWithoutWakuOddsHidesTheList) {
+    // 枠連 odds not fetched for the race of 16 runners; 馬連 fetched.
+    for (int16_t id : {5, 7}) store->GetGridData(id);
     QPointer<frmODDS> w = new frmODDS(registry, *store, bet, {}, QStringLiteral("x"));
-    EXPECT_EQ(w->lblNowSt()->text(), QStringLiteral("枠連発売なし"));
+    EXPECT_EQ(w->lblNowSt()->text(), QStringLiteral("枠連オッズ取得失敗"));
     EXPECT_TRUE(w->GridODDS()->isHidden());
     EXPECT_TRUE(w->cmdKaimeSet()->isHidden());
     EXPECT_TRUE(w->cmdFIL()->isHidden());
     w->Tabs1()->setCurrentIndex(1);
     EXPECT_FALSE(w->GridODDS()->isHidden());
     EXPECT_FALSE(w->cmdKaimeSet()->isHidden());
-    EXPECT_EQ(w->grid().rows(), 2);
+    EXPECT_EQ(w->grid().rows(), 1 + 120);
     w->cmdKaimeSet_Click();
     EXPECT_EQ(texts().back(), "買い目が未選択です。");
     w->close();

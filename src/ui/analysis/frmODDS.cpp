@@ -146,15 +146,19 @@ std::string frmODDS::chosenHorse(int list) const {
 void frmODDS::build(OddsType type, const std::string& h1, const std::string& h2) {
     Grid* source = nullptr;
     m_store.SetGridData(OddsInfo(type).gridId, source);
-    const OddsBuild b = BuildOddsList(type, source, h1, h2, m_grid);
+    Grid* grid5 = nullptr;
+    m_store.SetGridData(5, grid5);
+    const OddsFetch fetch{m_store.JraFetchFailed(OddsInfo(type).gridId), RunnerCount(grid5)};
+    const OddsBuild b = BuildOddsList(type, source, h1, h2, m_grid, fetch);
     m_cmdSort[0]->setText(QString::fromStdString(b.sortCaption0));
     m_cmdSort[1]->setText(QString::fromStdString(b.sortCaption1));
     m_lblNowSt->setText(QString::fromStdString(b.status));
-    m_view->setVisible(b.onSale);
-    m_cmdSort[0]->setVisible(b.onSale);
-    m_cmdSort[1]->setVisible(b.onSale);
-    if (type == OddsType::Waku) m_cmdKaimeSet->setVisible(b.onSale);
-    if (!b.onSale) return;
+    m_view->setVisible(b.listed);
+    m_cmdSort[0]->setVisible(b.listed);
+    m_cmdSort[1]->setVisible(b.listed);
+    // Nothing to hand over without a list; 枠連's tab shows the button only with one.
+    if (type == OddsType::Waku || !b.listed) m_cmdKaimeSet->setVisible(b.listed);
+    if (!b.listed) return;
     FitOddsGrid(m_grid, m_measurer);
     // Room for the view's own cell padding, which the measured widths do not hold.
     for (int c = oddscol::kTick; c < m_grid.cols(); ++c)
