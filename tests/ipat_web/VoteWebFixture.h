@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <chrono>
 #include <cstdlib>
@@ -148,12 +149,23 @@ protected:
             std::ifstream in(e.path(), std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), {});
             for (const char* secret : {IpatStandIn::kInetId, IpatStandIn::kKanyuNo, IpatStandIn::kAnNo, IpatStandIn::kParsNo})
-                EXPECT_EQ(text.find(secret), std::string::npos) << e.path();
+                EXPECT_FALSE(holdsToken(text, secret)) << e.path() << " holds " << secret;
         }
         for (QWidget* w : registry.windows()) w->close();
         flush();
         SetWindowRegistry(nullptr);
         SetBetChooser({});
+    }
+    // Whether text holds token as a value of its own: not inside a longer run of letters and digits
+    // (a 4-digit PIN is found in a file's clock seconds now and then).
+    static bool holdsToken(const std::string& text, const std::string& token) {
+        const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
+            const bool before = at > 0 && word(text[at - 1]);
+            const bool after = at + token.size() < text.size() && word(text[at + token.size()]);
+            if (!before && !after) return true;
+        }
+        return false;
     }
     static void flush() {
         for (int i = 0; i < 3; ++i) {
