@@ -15,50 +15,12 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "support/Sandbox.h"
+#include "JournalBets.h"
 
 namespace kestrova::test {
 namespace {
 
 using namespace kaime;
-constexpr const char* kRace = "2026032206020811";
-
-JournalBet bet(const std::string& siki, const std::string& kumi, const std::string& stake, const std::string& no) {
-    JournalBet b;
-    b.cells.assign(kColumns, "");
-    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
-    b.cells[kRaceKey2] = std::string(kRace).substr(14);
-    b.cells[kVoteState] = "0";
-    b.cells[kSikiCd] = siki;
-    b.cells[kNo] = no;
-    b.cells[kSikiName] = "馬連";
-    b.cells[kKumi] = kumi;
-    b.cells[kStake] = stake;
-    return b;
-}
-
-JournalPass pass(std::vector<JournalBet> bets) {
-    JournalPass p;
-    p.raceKey = kRace;
-    p.acctNo = "1";
-    p.bets = std::move(bets);
-    for (const auto& b : p.bets) p.totalYen += std::atoll(b.stake().c_str());
-    return p;
-}
-
-// The rows a bought pass has in the bet window once marked voted and waiting to be saved ("1").
-Grid windowRowsOf(const JournalPass& p) {
-    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
-    for (size_t k = 0; k < p.bets.size(); ++k) {
-        const int r = static_cast<int>(k) + 1;
-        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
-        grid.setText(r, kVoteState, "1");
-        grid.setText(r, kVoteMark, "済");
-        grid.setText(r, kAccount, p.acctNo);
-        grid.setText(r, kReceipt, p.receipt);
-        grid.setText(r, kVoteTime, p.time);
-    }
-    return grid;
-}
 
 class IpatJournalTest : public Sandbox {
 protected:
