@@ -1,6 +1,8 @@
 // The automatic vote of a 120-bet purchase list on the loopback stand-in IPAT site in Qt
 // WebEngine, page loads included: log-in, three passes of 50, 50 and 20 bets, each bought and its
-// receipt read, the rows written back and saved. Run under an X server: xvfb-run -a.
+// receipt read, the rows written back and saved; with an empty IPAT journal and with 10,000
+// earlier passes (other races, bought and saved, as years of votes leave them), side by side.
+// Run under an X server: xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "racefiles/RaceFilePaths.h"
 #include "sites/IpatStandIn.h"
 #include "sites/SiteServer.h"
+#include "support/JournalPasses.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
 
@@ -68,11 +71,18 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     QtIpatVoteRunner runner(&registry, &grid, {}, IpatTimeouts{10000, 5000});
     const auto bets = test::mixedBets();
     IpatVoteMode = 0;
+    const int earlier = static_cast<int>(state.range(0));
+    std::error_code ec;
+    std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
+    if (!test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Archived))
+        state.SkipWithError("the earlier passes could not be written");
     for (auto _ : state) {
         state.PauseTiming();
         g_site->ledger().clear();
-        std::error_code ec;
-        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
+        // The journal as the last vote left it: its passes retired, only the earlier ones kept.
+        for (const auto& e : std::filesystem::directory_iterator(RaceFilePaths::AppDataFolder("IpatJournal"), ec))
+            if (e.is_regular_file()) std::filesystem::remove(e.path(), ec);
+        if (earlier == 0) std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
         std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
         std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
         test::FillVoteGrid(grid, kRace, bets);
@@ -85,7 +95,8 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetWindowRegistry(nullptr);
 }
-BENCHMARK(BM_IpatAutomaticVote120)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument: the earlier passes in the journal. Both in one run, the empty journal first and last.
+BENCHMARK(BM_IpatAutomaticVote120)->Arg(0)->Arg(10000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace kestrova

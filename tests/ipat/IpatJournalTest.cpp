@@ -386,7 +386,11 @@ TEST_F(IpatJournalTest, NoSecretInTheFiles) {
     IpatKanyuNo = "58204716";
     JournalPass p = begun({bet("3", "01－02", "100", "1")});
     ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0001", "t", error));
-    for (const auto& e : std::filesystem::directory_iterator(journal.folder())) {
+    JournalPass retired = begun({bet("3", "01－03", "100", "2")});
+    ASSERT_TRUE(journal.settle(retired.id, JournalState::Refused, "", "t", error));
+    ASSERT_TRUE(std::filesystem::exists(journal.archivePathOf(retired.id)));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(journal.folder())) {
+        if (!e.is_regular_file()) continue;
         const std::string text = readFile(e.path().string());
         EXPECT_EQ(text.find("7391"), std::string::npos);
         EXPECT_EQ(text.find("58204716"), std::string::npos);

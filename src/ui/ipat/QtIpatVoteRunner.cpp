@@ -315,10 +315,13 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         const std::vector<bool> held = PassBetsHeld(pass.bets, pass.acctNo, pass.receipt, WaitingRows(*m_list));
         return std::find(held.begin(), held.end(), true) != held.end();
     };
-    for (const JournalPass& pass : m_journal.passes())
+    for (const JournalPass& pass : m_journal.current())
         if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_outcome.bought(pass.id);
     const int failed = m_journal.recover(&SaveJournalPass, errors, waitingInList);
     for (const auto& f : m_journal.removed()) AppLog.WarnLog("frmIpatBr:recover<<removed the cut-short file " + f + ">>");
+    if (!m_journal.retired().empty())
+        AppLog.InfoLog("frmIpatBr:recover moved " + std::to_string(m_journal.retired().size()) +
+                       " settled passes into " + m_journal.folder() + "/archive");
     if (!m_journal.setAside().empty()) {
         std::string names;
         for (const auto& f : m_journal.setAside()) {
@@ -338,10 +341,12 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     keep();
     std::vector<JournalBet> rows;
     int maybeBought = 0, boughtUnsaved = 0;
+    // The journal is read once for all the rows.
+    const IpatJournal::Locks locks = m_journal.locks();
     for (IpatVoteRec& rec : records) {
         rows.push_back(rowOf(rec));
         if (rec.VoteStat != 0) continue;
-        const auto lock = m_journal.lockOf(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake());
+        const auto lock = locks.lockOf(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake());
         if (lock == IpatJournal::Lock::None) continue;
         // Left out of this vote: it may have been bought already. The other rows still vote.
         rec.VoteStat = -1;
