@@ -3,26 +3,22 @@
 // a simulated vote the same.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <filesystem>
-#include <functional>
 
 #include "core/Encoding.h"
 #include "core/Options.h"
 #include "racefiles/PurchaseRecord.h"
-#include "ui_purchase/PurchaseWindowFixture.h"
+#include "ui_purchase/SavedListWindowFixture.h"
 
 namespace kestrova::test {
 namespace {
 
 using namespace kaime;
 
-class BetWindowSavedVoteTest : public PurchaseWindowTest {
+class BetWindowSavedVoteTest : public SavedListWindowTest {
 protected:
     void SetUp() override {
-        PurchaseWindowTest::SetUp();
+        SavedListWindowTest::SetUp();
         InstallKaimeListPort(&odds, &measurer, &runner);
         mode = IpatVoteMode;
         IpatVoteMode = 0;
@@ -30,9 +26,8 @@ protected:
     void TearDown() override {
         IpatVoteMode = mode;
         InstallKaimeListPort(&odds, &measurer);
-        PurchaseWindowTest::TearDown();
+        SavedListWindowTest::TearDown();
     }
-    std::string combiFile() const { return path(std::string("appdata/CombiLst/") + kRace11 + ".lst"); }
     std::string voteFile() const { return path(std::string("appdata/IpatLst/") + kRace11 + ".lst"); }
     void writeSavedList(const std::vector<std::string>& kumis) {
         std::string text;
@@ -40,18 +35,6 @@ protected:
         for (const auto& k : kumis) text += UnvotedListLine(kRace11, k, std::to_string(++no));
         std::filesystem::create_directories(path("appdata/CombiLst"));
         writeFile(combiFile(), Utf8ToCp932(text));
-    }
-    // The unvoted rows the window shows.
-    static std::vector<std::string> unvoted(frmKaime* w) {
-        std::vector<std::string> out;
-        const Grid& g = w->purchaseGrid();
-        for (int r = 1; r < g.rows(); ++r)
-            if (g.text(r, kVoteState) == "0" && !g.text(r, kKumi).empty()) out.push_back(g.text(r, kKumi));
-        return out;
-    }
-    static void click(frmKaime* w, const char* button) {
-        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
-        flush();
     }
     int voteFileRows() const {
         const std::string text = readFile(voteFile());
@@ -65,19 +48,10 @@ protected:
 // Saved with the leave question's はい, opened again from the calendar, voted whole: the window
 // closes without a question and neither the calendar nor the side panel offers the rows again.
 TEST_F(BetWindowSavedVoteTest, ASavedListVotedWholeIsNotOfferedAgain) {
-    frmKaime* w = open(kRace11);
-    ASSERT_NE(w, nullptr);
-    putRows(w, {{"3", "馬連", "06－07", "12.5"}, {"3", "馬連", "06－09", "8.0"}});
-    w->findChild<QLineEdit*>("txtKIN")->setText("100");
-    QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
-    boxes.setNextAnswer(mb::kResultYes);
-    w->close();
-    flush();
-    ASSERT_TRUE(std::filesystem::exists(combiFile()));
-
+    composeAndSave({"06－07", "06－09"});
     openFromCalendar(kRace11);
     flush();
-    w = KaimeForm;
+    frmKaime* w = KaimeForm;
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(unvoted(w), (std::vector<std::string>{"06－07", "06－09"}));
     boxes.setNextAnswer(mb::kResultYes);
@@ -89,16 +63,7 @@ TEST_F(BetWindowSavedVoteTest, ASavedListVotedWholeIsNotOfferedAgain) {
     flush();
     EXPECT_TRUE(boxTexts().empty()) << ::testing::PrintToString(boxTexts());
 
-    for (const auto& [how, reopen] : std::vector<std::pair<const char*, std::function<void()>>>{
-             {"the calendar", [] { openFromCalendar(kRace11); }}, {"the side panel", [] { openFromSidePanel(kRace11); }}}) {
-        SCOPED_TRACE(how);
-        reopen();
-        flush();
-        ASSERT_NE(KaimeForm, nullptr);
-        EXPECT_TRUE(unvoted(KaimeForm).empty());
-        KaimeForm->close();
-        flush();
-    }
+    nothingOfferedAgain();
     EXPECT_EQ(voteFileRows(), 2);
 }
 
