@@ -1,8 +1,8 @@
 // The IPAT journal's work in a vote over years of earlier passes (0, 1,000 and 10,000 passes of
 // other races, bought and saved, as earlier votes leave them): the recovery before the vote, the
 // question list of unknown passes, and the lock check of the 120 rows of a vote, once read for
-// all rows (the vote) and read for each row (the simulated vote's check). And the one-time move
-// of a journal that kept every pass into the archive.
+// all rows (the vote) and read for each row (the simulated vote's check). And, for comparison,
+// a read of every pass, and the one-time move of a journal that kept every pass into the archive.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -82,6 +82,16 @@ void BM_JournalRowByRowLocks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JournalRowByRowLocks)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Every pass read, the archive included: what looking back costs, and what each row's lock check
+// cost while every pass stayed in the journal's folder.
+void BM_JournalAllPasses(benchmark::State& state) {
+    Folder folder;
+    IpatJournal journal = journalOf(folder, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (journal.passes().size() != static_cast<size_t>(state.range(0)) + 1) state.SkipWithError("passes missing");
+}
+BENCHMARK(BM_JournalAllPasses)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The first recovery of a journal that kept every pass: each one read and moved into the archive.
 void BM_JournalConversion(benchmark::State& state) {
