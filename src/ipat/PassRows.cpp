@@ -24,4 +24,24 @@ std::vector<BoughtRow> WaitingRows(const Grid& list) {
     return rows;
 }
 
+std::vector<size_t> RecordsOfAnswer(const std::vector<JournalBet>& bets, const std::vector<bool>& held,
+                                    const std::string& raceKey, const std::vector<IpatVoteRec>& records,
+                                    const std::vector<JournalBet>& rows) {
+    std::vector<size_t> taken;
+    std::vector<bool> used(records.size(), false);
+    for (size_t k = 0; k < bets.size(); ++k) {
+        if (k < held.size() && held[k]) continue;
+        const JournalBet& b = bets[k];
+        for (size_t i = 0; i < records.size() && i < rows.size(); ++i) {
+            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != raceKey) continue;
+            const JournalBet& row = rows[i];
+            if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
+            used[i] = true;
+            taken.push_back(i);
+            break;
+        }
+    }
+    return taken;
+}
+
 }  // namespace kestrova

@@ -24,4 +24,13 @@ std::vector<bool> PassBetsHeld(const std::vector<JournalBet>& bets, const std::s
 // The bet window's rows marked voted and not yet in the purchase list (vote state "1").
 std::vector<BoughtRow> WaitingRows(const Grid& list);
 
+// The records of a vote that an answer "bought" for `bets` of a pass of `raceKey` accepts: for
+// each bet that `held` does not say is kept already (in the purchase list or waiting for it), the
+// first record not yet accepted of the race with the same bet type, combination and stake
+// (`rows[i]` is record i's purchase-list row). Each record answers for one bet; no other record
+// is the pass's. Indices into `records`, in the order of the bets.
+std::vector<size_t> RecordsOfAnswer(const std::vector<JournalBet>& bets, const std::vector<bool>& held,
+                                    const std::string& raceKey, const std::vector<IpatVoteRec>& records,
+                                    const std::vector<JournalBet>& rows);
+
 }  // namespace kestrova

@@ -62,6 +62,26 @@ TEST(PassRowsTest, WaitingRowsAreTheWindowsRowsAtOne) {
     EXPECT_EQ(PassBetsHeld(p.bets, "1", "0061", WaitingRows(grid)), (std::vector<bool>{true, false, false}));
 }
 
+// An answer "bought" takes the vote's records of the pass's bets that nothing keeps yet: with the
+// pass's eight rows waiting in the window, two new rows identical to two of its bets stay the
+// vote's own; with two of its bets not kept, the first two pending records alike are taken.
+TEST(PassRowsTest, AnAnswerTakesOnlyRecordsOfBetsNothingKeeps) {
+    JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－02", "100", "3")});
+    p.receipt = "0061";
+    const Grid window = windowRowsOf(p);
+    // The vote's records: the same first two bets once more, an accepted one, another race's.
+    std::vector<IpatVoteRec> records(5);
+    std::vector<JournalBet> rows = {p.bets[0], p.bets[1], p.bets[0], p.bets[2], p.bets[1]};
+    for (auto& r : records) r.RaceKey = kRace;
+    records[2].VoteStat = 9;
+    records[4].RaceKey = "2026032206020812";
+    const auto held = PassBetsHeld(p.bets, "1", "0061", WaitingRows(window));
+    EXPECT_EQ(held, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(RecordsOfAnswer(p.bets, held, kRace, records, rows).empty());
+    EXPECT_EQ(RecordsOfAnswer(p.bets, {false, false, false}, kRace, records, rows), (std::vector<size_t>{0, 1, 3}));
+    EXPECT_EQ(RecordsOfAnswer(p.bets, {true, false, true}, kRace, records, rows), std::vector<size_t>{1});
+}
+
 IpatVoteDriver::BalanceEvidence rise(long long unexplained, long long pass) { return {unexplained, pass}; }
 
 // A per-bet answer is asked about again when it is not what IPAT told: ticks that are not the

@@ -90,27 +90,20 @@ JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
 void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets,
                                   const std::string& receipt, const std::string& time,
                                   std::vector<IpatVoteRec>& records) {
-    // Bets the purchase list holds under that receipt already (written when the pass was bought,
-    // though the journal could not record it) are not marked again: no other row takes their place.
+    // Bets the purchase list or the window's waiting rows hold under that receipt already (written,
+    // or marked when the pass was bought, though the journal could not record it) are not marked
+    // again: no other row takes their place.
     JournalPass answered = pass;
     answered.bets = bets;
     answered.receipt = receipt;
     const std::vector<bool> held = JournalBetsInList(answered, m_list ? WaitingRows(*m_list) : std::vector<BoughtRow>());
-    std::vector<bool> used(records.size(), false);
-    for (size_t k = 0; k < bets.size(); ++k) {
-        if (held[k]) continue;
-        const JournalBet& b = bets[k];
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != pass.raceKey) continue;
-            const JournalBet row = rowOf(records[i]);
-            if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
-            used[i] = true;
-            records[i].VoteStat = 9;
-            records[i].AcctNo = pass.acctNo;
-            records[i].UkeNo = receipt;
-            records[i].VoteTime = time;
-            break;
-        }
+    std::vector<JournalBet> rows;
+    for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
+    for (size_t i : RecordsOfAnswer(bets, held, pass.raceKey, records, rows)) {
+        records[i].VoteStat = 9;
+        records[i].AcctNo = pass.acctNo;
+        records[i].UkeNo = receipt;
+        records[i].VoteTime = time;
     }
     m_outcome.bought(pass.id);
 }
