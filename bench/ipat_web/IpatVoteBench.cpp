@@ -1,6 +1,8 @@
 // The automatic vote of a 120-bet purchase list on the loopback stand-in IPAT site in Qt
 // WebEngine, page loads included: log-in, three passes of 50, 50 and 20 bets, each bought and its
-// receipt read, the rows written back and saved. Run under an X server: xvfb-run -a.
+// receipt read, the rows written back and saved; with an empty IPAT journal and with 10,000
+// earlier passes (other races, bought and saved, as years of votes leave them), side by side.
+// Run under an X server: xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "racefiles/RaceFilePaths.h"
 #include "sites/IpatStandIn.h"
 #include "sites/SiteServer.h"
+#include "support/JournalPasses.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
 
@@ -68,11 +71,27 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     QtIpatVoteRunner runner(&registry, &grid, {}, IpatTimeouts{10000, 5000});
     const auto bets = test::mixedBets();
     IpatVoteMode = 0;
+    const int earlier = static_cast<int>(state.range(0));
+    const bool upgrade = state.range(1) != 0;
+    const std::string folder = RaceFilePaths::AppDataFolder("IpatJournal");
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!upgrade && !test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Archived))
+        state.SkipWithError("the earlier passes could not be written");
     for (auto _ : state) {
         state.PauseTiming();
         g_site->ledger().clear();
-        std::error_code ec;
-        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
+        if (upgrade) {
+            // A journal that kept every pass, moved into the archive by this vote's recovery.
+            std::filesystem::remove_all(folder, ec);
+            if (!test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Unretired))
+                state.SkipWithError("the earlier passes could not be written");
+        } else {
+            // The journal as the last vote left it: its passes retired, only the earlier ones kept.
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+                if (e.is_regular_file()) std::filesystem::remove(e.path(), ec);
+            if (earlier == 0) std::filesystem::remove_all(folder, ec);
+        }
         std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
         std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
         test::FillVoteGrid(grid, kRace, bets);
@@ -85,7 +104,16 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetWindowRegistry(nullptr);
 }
-BENCHMARK(BM_IpatAutomaticVote120)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Arguments: the earlier passes in the journal, and 1 when they are still in the layout that kept
+// every pass in the journal's folder (the vote then moves them first; the program's start does
+// that before any vote). The empty journal first and last, in one run.
+BENCHMARK(BM_IpatAutomaticVote120)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({0, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace kestrova

@@ -76,6 +76,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         for (const std::string& f : journal.removed()) AppLog.WarnLog("MainWiring:recover<<removed the cut-short file " + f + ">>");
         for (const std::string& f : journal.setAside())
             AppLog.ErrorLog("MainWiring:recover<<set aside " + f + ": not a pass of this journal>>");
+        if (!journal.retired().empty())
+            AppLog.InfoLog("MainWiring:recover moved " + std::to_string(journal.retired().size()) +
+                           " settled passes into " + journal.folder() + "/archive");
         QtIpatVoteRunner::Hooks hooks;
         hooks.refreshPanel = [] { MainWindows::OpenPnlForm(); };
         hooks.contestOffer = [] { ContestOffer(); };

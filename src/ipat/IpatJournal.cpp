@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/FileIO.h"
+#include "core/SsLogging.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 
@@ -151,10 +152,6 @@ std::string passName(const std::filesystem::path& path) {
     return path.extension() == ".pass" ? path.stem().string() : std::string();
 }
 
-bool sameBet(const JournalBet& b, const std::string& sikiCd, const std::string& kumi, const std::string& stake) {
-    return b.sikiCd() == sikiCd && b.kumi() == kumi && b.stake() == stake;
-}
-
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -163,11 +160,54 @@ std::string digitsOf(const std::string& s) {
     return out;
 }
 
+// A bet's identity as the locks look it up; `stake` as JournalBet::stake() gives it.
+std::string betKey(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                   const std::string& stake) {
+    return raceKey + '\t' + sikiCd + '\t' + kumi + '\t' + stake;
+}
+
+// What a file named as a pass holds.
+enum class PassFile { Pass, Damaged, Foreign };
+
+PassFile readPass(const std::filesystem::path& path, JournalPass& pass) {
+    const auto text = ReadFileBytes(path.string());
+    JournalPass p;
+    if (!text || !parse(*text, p)) return PassFile::Damaged;
+    // A pass is only what the journal wrote under its own id.
+    if (p.id != passName(path)) return PassFile::Foreign;
+    pass = std::move(p);
+    return PassFile::Pass;
+}
+
+// The files of `folder` named as passes, by id (oldest first).
+std::vector<std::filesystem::path> passFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (IsJournalPassId(passName(e.path())) && e.is_regular_file(ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void readPasses(const std::filesystem::path& folder, std::vector<JournalPass>& out,
+                std::vector<std::string>* damaged) {
+    for (const auto& f : passFiles(folder)) {
+        JournalPass p;
+        const PassFile read = readPass(f, p);
+        if (read == PassFile::Pass) out.push_back(std::move(p));
+        else if (read == PassFile::Damaged && damaged) damaged->push_back(f.string());
+    }
+}
+
+constexpr const char* kArchive = "archive";
+
 }  // namespace
 
 std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
 std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
 std::string JournalBet::stake() const { return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : ""; }
+
+std::string JournalPassText(const JournalPass& pass) { return serialize(pass); }
 
 const char* JournalStateName(JournalState state) {
     switch (state) {
@@ -186,6 +226,15 @@ IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFo
 
 std::string IpatJournal::pathOf(const std::string& id) const { return m_folder + "/" + id + ".pass"; }
 
+std::string IpatJournal::archivePathOf(const std::string& id) const {
+    return m_folder + "/" + kArchive + "/" + id.substr(0, 8) + "/" + id + ".pass";
+}
+
+bool IpatJournal::isSettled(const JournalPass& pass) {
+    return pass.state == JournalState::Refused || pass.state == JournalState::NotBought ||
+           (pass.state == JournalState::Bought && pass.saved);
+}
+
 bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
     if (m_writeFault && m_writeFault(pass)) {
         error = pathOf(pass.id) + ": No space left on device";
@@ -197,7 +246,29 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
         error = m_folder + ": " + ec.message();
         return false;
     }
-    return WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error);
+    if (!WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error)) return false;
+    std::string notMoved;
+    if (isSettled(pass) && !retire(pass.id, notMoved))
+        AppLog.WarnLog("IpatJournal:retire<<" + notMoved + ">>");  // recovery moves it later
+    return true;
+}
+
+bool IpatJournal::retire(const std::string& id, std::string& error) const {
+    const std::filesystem::path to = archivePathOf(id);
+    if (m_retireFault && m_retireFault(id)) {
+        error = id + ": cannot be moved into " + to.parent_path().string();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(to.parent_path(), ec);
+    // One rename: the pass is whole either here or there. A copy already in the archive (a move
+    // cut short by a copying tool) is replaced by the pass, which the journal wrote last.
+    if (!ec) std::filesystem::rename(pathOf(id), to, ec);
+    if (ec) {
+        error = id + ": cannot be moved into " + to.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 bool IpatJournal::begin(JournalPass& pass, std::string& error) {
@@ -213,7 +284,8 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
         char id[96];
         std::snprintf(id, sizeof id, "%s-%03d", stamp, n);
-        if (std::filesystem::exists(pathOf(id), ec)) continue;
+        // A pass of that id retired within the same second keeps it too.
+        if (std::filesystem::exists(pathOf(id), ec) || std::filesystem::exists(archivePathOf(id), ec)) continue;
         pass.id = id;
         break;
     }
@@ -228,11 +300,10 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
 
 bool IpatJournal::find(const std::string& id, JournalPass& pass) const {
     if (!IsJournalPassId(id)) return false;
-    const auto text = ReadFileBytes(pathOf(id));
-    JournalPass p;
-    if (!text || !parse(*text, p) || p.id != id) return false;
-    pass = std::move(p);
-    return true;
+    std::error_code ec;
+    const std::string live = pathOf(id);
+    const std::string path = std::filesystem::exists(live, ec) ? live : archivePathOf(id);
+    return readPass(path, pass) == PassFile::Pass;
 }
 
 bool IpatJournal::settle(const std::string& id, JournalState state, const std::string& receipt,
@@ -308,52 +379,67 @@ bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt,
     return write(p, error);
 }
 
-std::vector<JournalPass> IpatJournal::passes(std::vector<std::string>* damaged) const {
+std::vector<JournalPass> IpatJournal::current(std::vector<std::string>* damaged) const {
     std::vector<JournalPass> out;
+    readPasses(m_folder, out, damaged);
+    return out;
+}
+
+std::vector<JournalPass> IpatJournal::passes(std::vector<std::string>* damaged) const {
+    std::vector<JournalPass> archived;
     std::error_code ec;
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(m_folder, ec))
-        if (IsJournalPassId(passName(e.path()))) files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        const auto text = ReadFileBytes(f);
-        JournalPass p;
-        if (text && parse(*text, p)) {
-            // A pass is only what the journal wrote under its own id.
-            if (p.id == passName(f)) out.push_back(std::move(p));
-        } else if (damaged) {
-            damaged->push_back(f);
-        }
+    std::vector<std::filesystem::path> days;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(m_folder) / kArchive, ec))
+        if (e.is_directory(ec)) days.push_back(e.path());
+    std::sort(days.begin(), days.end());
+    for (const auto& day : days) readPasses(day, archived, damaged);
+    std::vector<JournalPass> live = current(damaged);
+    // A pass in both places is the one in the journal's folder.
+    std::vector<JournalPass> out;
+    out.reserve(archived.size() + live.size());
+    auto byId = [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; };
+    std::sort(archived.begin(), archived.end(), byId);
+    size_t a = 0;
+    for (auto& p : live) {
+        while (a < archived.size() && archived[a].id < p.id) out.push_back(std::move(archived[a++]));
+        if (a < archived.size() && archived[a].id == p.id) ++a;
+        out.push_back(std::move(p));
     }
+    while (a < archived.size()) out.push_back(std::move(archived[a++]));
     return out;
 }
 
 std::vector<JournalPass> IpatJournal::unknown(const std::string& raceKey) const {
     std::vector<JournalPass> out;
-    for (auto& p : passes())
+    for (auto& p : current())
         if (p.raceKey == raceKey && (p.state == JournalState::Unknown || p.state == JournalState::Submitting))
             out.push_back(std::move(p));
     return out;
 }
 
-IpatJournal::Lock IpatJournal::lockOf(const std::string& raceKey, const std::string& sikiCd,
-                                      const std::string& kumi, const std::string& stake) const {
+IpatJournal::Locks IpatJournal::locks() const {
+    Locks locks;
     std::vector<std::string> damaged;
-    const auto all = passes(&damaged);
-    if (!damaged.empty()) return Lock::MaybeBought;
-    const std::string yen = digitsOf(stake);
-    Lock lock = Lock::None;
+    const auto all = current(&damaged);
+    locks.m_damaged = !damaged.empty();
     for (const auto& p : all) {
         const bool open = p.state == JournalState::Unknown || p.state == JournalState::Submitting;
         const bool unsaved = p.state == JournalState::Bought && !p.saved;
-        if (p.raceKey != raceKey || (!open && !unsaved)) continue;
+        if (!open && !unsaved) continue;
         for (const auto& b : p.bets) {
-            if (!sameBet(b, sikiCd, kumi, yen)) continue;
-            if (open) return Lock::MaybeBought;
-            lock = Lock::BoughtUnsaved;
+            Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];
+            if (open) lock = Lock::MaybeBought;
+            else if (lock == Lock::None) lock = Lock::BoughtUnsaved;
         }
     }
-    return lock;
+    return locks;
+}
+
+IpatJournal::Lock IpatJournal::Locks::lockOf(const std::string& raceKey, const std::string& sikiCd,
+                                             const std::string& kumi, const std::string& stake) const {
+    if (m_damaged) return Lock::MaybeBought;
+    const auto it = m_bets.find(betKey(raceKey, sikiCd, kumi, digitsOf(stake)));
+    return it == m_bets.end() ? Lock::None : it->second;
 }
 
 bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {
@@ -377,8 +463,11 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     int failed = 0;
     m_removed.clear();
     m_setAside.clear();
+    m_retired.clear();
     std::error_code ec;
-    std::vector<std::filesystem::path> strays;
+    std::vector<std::filesystem::path> strays, damaged;
+    std::vector<JournalPass> found;
+    // One pass over the journal's own folder; the archive and "aside" below it are not read.
     for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
         if (!e.is_regular_file(ec)) continue;
         const std::string name = e.path().filename().string();
@@ -387,13 +476,12 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
             continue;
         }
-        const std::string id = passName(e.path());
-        if (IsJournalPassId(id)) {
-            const auto text = ReadFileBytes(e.path().string());
-            JournalPass p;
-            if (!text || !parse(*text, p) || p.id == id) continue;  // damaged files are reported below
+        JournalPass p;
+        switch (IsJournalPassId(passName(e.path())) ? readPass(e.path(), p) : PassFile::Foreign) {
+        case PassFile::Pass: found.push_back(std::move(p)); break;
+        case PassFile::Damaged: damaged.push_back(e.path()); break;  // reported below, left alone
+        case PassFile::Foreign: strays.push_back(e.path()); break;
         }
-        strays.push_back(e.path());
     }
     for (const auto& path : strays) {
         const std::filesystem::path aside = std::filesystem::path(m_folder) / "aside";
@@ -409,8 +497,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             m_setAside.push_back(path.filename().string());
         }
     }
-    std::vector<std::string> damaged;
-    for (auto& p : passes(&damaged)) {
+    std::sort(found.begin(), found.end(), [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
+    for (auto& p : found) {
         std::string error;
         if (p.state == JournalState::Submitting) {
             p.state = JournalState::Unknown;
@@ -418,13 +506,19 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
                 errors.push_back(p.id + ": " + error);
                 ++failed;
             }
-        } else if (p.state == JournalState::Bought && !p.saved && !(leave && leave(p)) &&
-                   !saveOnce(p.id, saver, error)) {
-            errors.push_back(p.id + ": " + error);
-            ++failed;
+        } else if (p.state == JournalState::Bought && !p.saved) {
+            if (!(leave && leave(p)) && !saveOnce(p.id, saver, error)) {
+                errors.push_back(p.id + ": " + error);
+                ++failed;
+            }
+        } else if (isSettled(p)) {
+            // Settled before a crash, or kept by an earlier layout that never retired a pass.
+            if (retire(p.id, error)) m_retired.push_back(p.id);
+            else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
-    for (const auto& f : damaged) errors.push_back(f + ": damaged journal file");
+    std::sort(damaged.begin(), damaged.end());
+    for (const auto& f : damaged) errors.push_back(f.string() + ": damaged journal file");
     return failed + static_cast<int>(damaged.size());
 }
 

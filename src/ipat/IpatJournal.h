@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "purchase/IpatVoteRec.h"
@@ -9,9 +10,17 @@
 namespace kestrova {
 
 // The record of every IPAT purchase pass, kept so that no bet is ever bought twice or bought
-// without being recorded. One file per pass in appdata/IpatJournal, replaced atomically (flushed
-// to disk) at each change; the pass is written before the purchase form is submitted. It holds no
-// secret: the account is its index only.
+// without being recorded. One file per pass, replaced atomically (flushed to disk) at each change;
+// the pass is written before the purchase form is submitted. It holds no secret: the account is
+// its index only.
+//
+// Where the passes live: appdata/IpatJournal holds only the passes that can still matter (open,
+// unknown, bought but not yet in the purchase list), so the locks and recovery read a handful of
+// files however many passes were voted before. A pass is retired once it is bought and saved, or
+// refused, or answered not bought: it is moved whole, by one rename, into
+// appdata/IpatJournal/archive/yyyymmdd (the day its id was made), where it stays readable under the
+// same file name. A pass found in both places (a move cut short by a copying tool) counts as the
+// one in the journal's own folder.
 //
 // A pass's outcome is one of
 //   Submitting  the purchase form is about to be, or was, submitted and no answer has been read;
@@ -82,17 +91,34 @@ public:
     // Records the bet count a receipt stated for a pass whose outcome stays unknown.
     bool noteReceipt(const std::string& id, const std::string& receipt, int count, std::string& error);
 
-    // Every pass, oldest first; files that cannot be read are listed in `damaged` and left alone.
-    // Only files named as the journal names them, holding the pass of that name, are passes: any
-    // other file is passed over here and set aside by recover().
+    // Every pass, retired ones included, oldest first; files that cannot be read are listed in
+    // `damaged` and left alone. Only files named as the journal names them, holding the pass of
+    // that name, are passes: any other file is passed over here and set aside by recover().
+    // Reads the whole archive: for looking back, never on a vote's path.
     std::vector<JournalPass> passes(std::vector<std::string>* damaged = nullptr) const;
+    // The passes not retired (those that can still lock or be saved), oldest first; as passes().
+    std::vector<JournalPass> current(std::vector<std::string>* damaged = nullptr) const;
     std::vector<JournalPass> unknown(const std::string& raceKey) const;
     // Why a bet may not be voted now: it is in an Unknown or Submitting pass of the race (it may
     // have been bought), the journal cannot be read whole, or it is in a pass bought but not yet
     // written to the race's purchase list (it was bought and will be written).
     enum class Lock { None, MaybeBought, BoughtUnsaved };
+    // The locks of the passes not retired, read once: a vote checks all its rows against it.
+    class Locks {
+    public:
+        Lock lockOf(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
+                    const std::string& stake) const;
+
+    private:
+        friend class IpatJournal;
+        bool m_damaged = false;
+        std::unordered_map<std::string, Lock> m_bets;  // by race, bet type, combination and stake
+    };
+    Locks locks() const;
     Lock lockOf(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                const std::string& stake) const;
+                const std::string& stake) const {
+        return locks().lockOf(raceKey, sikiCd, kumi, stake);
+    }
     bool isLocked(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
                   const std::string& stake) const {
         return lockOf(raceKey, sikiCd, kumi, stake) != Lock::None;
@@ -107,30 +133,50 @@ public:
     // It first removes the temporary files a write cut short left behind, and moves every file
     // that is not a pass of this journal (a foreign or a renamed copy, a pass whose id is not its
     // file name) into the folder "aside" beside the passes; removed() and setAside() tell which.
+    // Every pass that can no longer matter is retired into the archive (a journal of an earlier
+    // layout, holding every pass ever voted, is brought to this one by its first recovery);
+    // retired() names those it found settled and moved. A pass that cannot be moved stays where
+    // it is, locking nothing.
     int recover(const JournalSaver& saver, std::vector<std::string>& errors,
                 const std::function<bool(const JournalPass&)>& leave = {});
     const std::vector<std::string>& removed() const { return m_removed; }
     const std::vector<std::string>& setAside() const { return m_setAside; }
+    const std::vector<std::string>& retired() const { return m_retired; }
 
-    // The pass of that id; false when there is none or it cannot be read.
+    // The pass of that id, in the journal's folder or else in the archive; false when there is
+    // none or it cannot be read.
     bool find(const std::string& id, JournalPass& pass) const;
+    // Where a retired pass of that id is kept: archive/yyyymmdd/<id>.pass beside the passes.
+    std::string archivePathOf(const std::string& id) const;
+    // True when the pass can no longer lock or be saved: it is retired once written so.
+    static bool isSettled(const JournalPass& pass);
 
     // Tests: a write of a pass for which `fault` is true fails as a full disk would.
     void setWriteFault(std::function<bool(const JournalPass&)> fault) { m_writeFault = std::move(fault); }
+    // Tests: the move of a pass into the archive fails (the process stops there) when `fault` is
+    // true for its id.
+    void setRetireFault(std::function<bool(const std::string&)> fault) { m_retireFault = std::move(fault); }
 
 private:
+    // Writes the pass into the journal's folder and retires it when it is settled; true when the
+    // pass is on disk (a failed move leaves it whole in the folder, where recovery retires it).
     bool write(const JournalPass& pass, std::string& error) const;
+    bool retire(const std::string& id, std::string& error) const;
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;
-    std::vector<std::string> m_removed, m_setAside;
+    std::vector<std::string> m_removed, m_setAside, m_retired;
     std::function<bool(const JournalPass&)> m_writeFault;
+    std::function<bool(const std::string&)> m_retireFault;
 };
 
 // True when `name` is a pass id as the journal makes them ("yyyymmddhhmmss-nnn").
 bool IsJournalPassId(const std::string& name);
 
 const char* JournalStateName(JournalState state);
+
+// The text of a pass's file as the journal writes it.
+std::string JournalPassText(const JournalPass& pass);
 
 // The receipt number of a receipt text: the text before "受付時刻：" without "受付番号：", white
 // space trimmed; "" unless it is digits only.

@@ -345,6 +345,7 @@ void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Jo
             for (const auto& r : list) all = all && r.VoteStat != 0;
             if (all || m_settings.confirm()) {
                 IpatVoteOK = -1;
+                if (m_outcome) m_outcome->complete();
                 return;
             }
         }

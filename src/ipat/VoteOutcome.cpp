@@ -21,6 +21,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_reports.clear();
     m_failure.clear();
     m_leftOut = 0;
+    m_complete = false;
     m_listFailed = false;
 }
 
@@ -29,25 +30,37 @@ void VoteOutcome::bought(const std::string& passId) {
 }
 
 void VoteOutcome::noteFailure(const std::string& id, const std::string& what,
-                              std::function<bool(std::string&)> retry) {
+                              std::function<bool(std::string&)> retry, const std::string& receipt) {
     AppLog.ErrorLog("frmIpatBr:journal<<" + id + ": " + what + ">>");
     for (FailedWrite& f : m_failedWrites)
         if (f.id == id && !f.done) {
             if (retry) f.retry = std::move(retry);
+            if (!receipt.empty()) f.receipt = receipt;
             return;
         }
-    m_failedWrites.push_back({id, what, std::move(retry)});
+    m_failedWrites.push_back({id, what, receipt, std::move(retry)});
+}
+
+std::optional<bool> VoteOutcome::inList(const FailedWrite& f) const {
+    JournalPass pass;
+    if (!m_journal.find(f.id, pass) || pass.bets.empty()) return std::nullopt;
+    if (!f.receipt.empty()) pass.receipt = f.receipt;
+    const std::vector<bool> held = JournalBetsInList(pass);
+    return std::find(held.begin(), held.end(), false) == held.end();
 }
 
 void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
                                 const std::string& what) {
-    noteFailure(passId, what, [this, passId, receipt, time](std::string& error) {
-        JournalPass pass;
-        if (m_journal.find(passId, pass) && pass.state != JournalState::Submitting &&
-            pass.state != JournalState::Unknown)
-            return true;  // answered meanwhile
-        return m_journal.settle(passId, JournalState::Bought, receipt, time, error);
-    });
+    noteFailure(
+        passId, what,
+        [this, passId, receipt, time](std::string& error) {
+            JournalPass pass;
+            if (m_journal.find(passId, pass) && pass.state != JournalState::Submitting &&
+                pass.state != JournalState::Unknown)
+                return true;  // answered meanwhile
+            return m_journal.settle(passId, JournalState::Bought, receipt, time, error);
+        },
+        receipt);
 }
 
 bool VoteOutcome::commit() { return commitJournal(m_writeBack ? m_writeBack() : true); }
@@ -86,18 +99,32 @@ std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
     std::vector<std::string> boxes;
     boxes.swap(m_reports);
     if (!atEnd) return boxes;
-    std::string passes;
+    // Each pass named with what the purchase list holds of it now, whoever's write failed.
+    std::vector<std::pair<std::string, bool>> named;
     for (FailedWrite& f : m_failedWrites) {
         if (f.done) continue;
         f.done = true;
-        passes += (passes.empty() ? "" : "、") + f.id;
+        named.emplace_back(f.id, inList(f).value_or(!m_listFailed));
     }
-    if (!passes.empty()) {
+    if (!named.empty()) {
+        std::string passes, line;
+        bool allSaved = true, noneSaved = true;
+        for (const auto& [id, saved] : named) {
+            passes += (passes.empty() ? "" : "、") + id;
+            allSaved = allSaved && saved;
+            noneSaved = noneSaved && !saved;
+        }
+        if (allSaved || noneSaved) {
+            line = allSaved ? ipat_vote_text::kJournalListSaved : ipat_vote_text::kJournalListNotSaved;
+        } else {
+            for (const auto& [id, saved] : named)
+                line += (line.empty() ? "" : "\r\n") + id + "：" +
+                        (saved ? ipat_vote_text::kJournalListSaved : ipat_vote_text::kJournalListNotSaved);
+        }
         std::string text = ipat_vote_text::kJournalWriteFailed;
         text.replace(text.find("%1"), 2, passes);
         text.replace(text.find("%2"), 2, m_journal.folder());
-        text.replace(text.find("%3"), 2,
-                     m_listFailed ? ipat_vote_text::kJournalListNotSaved : ipat_vote_text::kJournalListSaved);
+        text.replace(text.find("%3"), 2, line);
         boxes.push_back(text);
     }
     if (!m_failure.empty()) {

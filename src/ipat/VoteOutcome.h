@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ public:
     // the vote names it in a box when it could not.
     void journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
                        const std::string& what);
+    // The vote's passes all succeeded and nothing is left pending (the driver's IpatVoteOK -1):
+    // this vote's own result, which start() forgets, so no later vote reports it.
+    void complete() { m_complete = true; }
+    bool completed() const { return m_complete; }
+    // The completion is reported once: false from here on.
+    bool takeCompleted() {
+        const bool was = m_complete;
+        m_complete = false;
+        return was;
+    }
+
     // Rows the vote left out because they may have been bought already.
     void leftOut(int rows) { m_leftOut += rows; }
     int leftOut() const { return m_leftOut; }
@@ -51,16 +63,21 @@ public:
     bool commitJournal(bool written);
 
     // The boxes to show now, in order: the reports and, at the end of the vote (`atEnd`), a box
-    // naming the passes the journal could not record, then the failure. Each is taken once.
+    // naming the passes the journal could not record and, for each, whether the race's purchase
+    // list holds its rows as the list reads now, then the failure. Each is taken once.
     std::vector<std::string> takeBoxes(bool atEnd);
 
 private:
     struct FailedWrite {
         std::string id, what;
+        std::string receipt;  // the pass's receipt when the journal may not hold it
         std::function<bool(std::string& error)> retry;  // writes it again; empty: nothing to retry
         bool done = false;
     };
-    void noteFailure(const std::string& id, const std::string& what, std::function<bool(std::string&)> retry);
+    void noteFailure(const std::string& id, const std::string& what, std::function<bool(std::string&)> retry,
+                     const std::string& receipt = {});
+    // Whether the race's purchase list holds every bet of the pass; empty when the pass cannot be read.
+    std::optional<bool> inList(const FailedWrite& f) const;
 
     IpatJournal& m_journal;
     WriteBack m_writeBack;
@@ -70,6 +87,7 @@ private:
     std::vector<std::string> m_reports;
     std::string m_failure;
     int m_leftOut = 0;
+    bool m_complete = false;
     bool m_listFailed = false;  // the bet window's last write-back failed
 };
 

@@ -1,9 +1,12 @@
 #include "racefiles/PurchaseList.h"
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 
 #include "core/SsLogging.h"
+#include "racefiles/BoughtRows.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseRecord.h"
@@ -89,30 +92,10 @@ void fillRows(Grid& grid, const std::vector<PurchaseRecord::Fields>& records, Lo
     }
 }
 
-// The digits of an amount text ("1,200" gives "1200").
-std::string amountDigits(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c >= '0' && c <= '9') out += c;
-    return out;
-}
-
-// An IPAT purchase's row is told apart by its bet type, combination, stake, receipt and time; a
-// confirm vote ("0000") and a simulated one ("9999") carry no receipt of their own.
-using BoughtRow = std::tuple<std::string, std::string, std::string, std::string, std::string>;
-bool hasIpatReceipt(const std::string& receipt) {
-    return !receipt.empty() && receipt != "0000" && receipt != "9999" &&
-           receipt.find_first_not_of("0123456789") == std::string::npos;
-}
-BoughtRow boughtRow(const std::vector<std::string>& f) {
-    using namespace kaime;
-    return {f[kSikiCd], f[kKumi], amountDigits(f[kStake]), f[kReceipt], f[kVoteTime]};
-}
-
-// Removes from `rows` those IPAT purchase rows the purchase list already holds (each line of the
-// list stands for one row): a pass saved by one writer is not saved again by another.
+// Removes from `rows` those IPAT purchase rows the purchase list already holds (BoughtRows.h's
+// rule; each line of the list stands for one row): a pass saved by one writer is not saved again
+// by another.
 bool dropRowsInList(const std::string& path, const Grid& grid, std::vector<int>& rows, std::string& error) {
-    using namespace kaime;
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;
     const auto read = PurchaseRecord::Load(path, PurchaseRecord::Kind::Purchase, records, damaged, error);
@@ -122,24 +105,118 @@ bool dropRowsInList(const std::string& path, const Grid& grid, std::vector<int>&
     }
     if (read == ListFile::Read::Failed) return false;
     error.clear();
-    std::map<BoughtRow, int> present;
-    for (const auto& r : records)
-        if (hasIpatReceipt(r[kReceipt])) ++present[boughtRow(r)];
-    if (present.empty()) return true;
+    std::vector<BoughtRow> wanted, held;
+    for (int r : rows) wanted.push_back(BoughtRowOf(grid, r));
+    for (const auto& r : records) held.push_back(BoughtRowOf(r));
+    const std::vector<bool> inList = PairBoughtRows(wanted, held);
     std::vector<int> keep;
-    for (int r : rows) {
-        std::vector<std::string> f(kColumns);
-        for (int c = 0; c < kColumns; ++c) f[c] = grid.text(r, c);
-        auto it = hasIpatReceipt(f[kReceipt]) ? present.find(boughtRow(f)) : present.end();
-        if (it != present.end() && it->second > 0)
-            --it->second;
-        else
-            keep.push_back(r);
-    }
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (!inList[k]) keep.push_back(rows[k]);
     rows.swap(keep);
     return true;
 }
 
+// Rows written to the purchase list leave the race's unvoted file: each written row takes one
+// saved line of the same bet type, combination and stake with it. The two files cannot change in
+// one step, so the unvoted file's new text is first written beside it (the update file, headed by
+// the purchase list's size before the rows are appended), then the rows are appended, then the
+// update replaces the unvoted file. Whoever touches the unvoted file next finishes an update a
+// crash left: applied when the purchase list has grown past that size (the rows were written),
+// dropped when it has not (they were not).
+std::string updatePath(const std::string& raceKey) { return RaceFilePaths::Combi(raceKey) + ".voted"; }
+
+long long fileSize(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<long long>(size);
+}
+
+// The unvoted file's text without the lines of `written` rows; false when nothing would change.
+bool unvotedWithout(const std::string& raceKey, const Grid& grid, const std::vector<int>& written, std::string& text,
+                    std::string& error) {
+    using namespace kaime;
+    std::vector<std::string> lines;
+    error.clear();
+    const auto read = ListFile::ReadLines(RaceFilePaths::Combi(raceKey), lines, error, ListFile::Tail::Keep);
+    if (read != ListFile::Read::Ok) {
+        if (read == ListFile::Read::Missing) error.clear();
+        return false;
+    }
+    std::map<std::tuple<std::string, std::string, std::string>, int> voted;
+    for (int r : written) ++voted[{grid.text(r, kSikiCd), grid.text(r, kKumi), StakeDigits(grid.text(r, kStake))}];
+    bool removed = false;
+    text.clear();
+    for (const auto& line : lines) {
+        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty()) {
+            const auto f = ListFile::SplitRecord(line);
+            auto it = voted.find({f[kSikiCd], f[kKumi], StakeDigits(f[kStake])});
+            if (it != voted.end() && it->second > 0) {
+                --it->second;
+                removed = true;
+                continue;
+            }
+        }
+        text += line + "\r\n";
+    }
+    return removed;
+}
+
+bool applyUnvotedText(const std::string& raceKey, const std::string& text, std::string& error) {
+    const std::string path = RaceFilePaths::Combi(raceKey);
+    return text.empty() ? ListFile::Remove(path, error) : ListFile::WriteText(path, text, error);
+}
+
+}  // namespace
+
+bool FinishUnvotedUpdate(const std::string& raceKey, std::string& error) {
+    const std::string update = updatePath(raceKey);
+    if (!ListFile::Exists(update)) return true;
+    std::vector<std::string> lines;
+    if (ListFile::ReadLines(update, lines, error) != ListFile::Read::Ok) {
+        error = update + ": " + error;
+        return false;
+    }
+    const std::string head = lines.empty() ? std::string() : lines.front();
+    if (head.rfind("size=", 0) != 0 || head.size() == 5 ||
+        head.find_first_not_of("0123456789", 5) != std::string::npos) {
+        error = update + ": not an update of the unvoted file";
+        return false;
+    }
+    const long long before = std::atoll(head.c_str() + 5);
+    if (fileSize(RaceFilePaths::Vote(raceKey)) > before) {
+        std::string text;
+        for (size_t k = 1; k < lines.size(); ++k) text += lines[k] + "\r\n";
+        if (!applyUnvotedText(raceKey, text, error)) return false;
+    }
+    return ListFile::Remove(update, error);
+}
+
+namespace {
+// The race's unvoted file and update file as the vote's rows are appended to the purchase list
+// (see updatePath); `append` writes the rows. False when the rows could not be appended; a
+// failure to update the unvoted file after that is logged and finished by the next reader.
+bool appendRemovingUnvoted(const std::string& raceKey, const Grid& grid, const std::vector<int>& written,
+                           const std::function<bool(std::string&)>& append, std::string& error) {
+    static constexpr const char* kName = "VoteGridToCsv";
+    if (!FinishUnvotedUpdate(raceKey, error)) return false;
+    std::string text;
+    const bool change = unvotedWithout(raceKey, grid, written, text, error);
+    if (!error.empty()) return false;
+    const std::string update = updatePath(raceKey);
+    if (change &&
+        !ListFile::WriteText(update, "size=" + std::to_string(fileSize(RaceFilePaths::Vote(raceKey))) + "\r\n" + text,
+                             error))
+        return false;
+    if (!append(error)) {
+        std::string ignored;
+        if (change) ListFile::Remove(update, ignored);
+        return false;
+    }
+    std::string later;
+    if (change && !FinishUnvotedUpdate(raceKey, later))
+        LogProcError(kName, later + " (the unvoted file is updated when it is next read)");
+    return true;
+}
 }  // namespace
 
 bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
@@ -151,6 +228,10 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
         return false;
     }
     const std::string path = RaceFilePaths::Combi(raceKey);
+    if (!FinishUnvotedUpdate(raceKey, error)) {
+        LogProcError(kName, error);
+        return false;
+    }
     if (mode == 2) {
         if (!ListFile::Remove(path, error)) {
             LogProcError(kName, error);
@@ -187,6 +268,11 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
     count = 0;
     std::string error;
     if (!ListFile::CheckRaceKey(raceKey, error)) {
+        LogProcError(kName, error);
+        return false;
+    }
+    // Rows a vote wrote to the purchase list never load as unvoted.
+    if (!FinishUnvotedUpdate(raceKey, error)) {
         LogProcError(kName, error);
         return false;
     }
@@ -239,7 +325,8 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
                        ListFile::RemoveCommas(fields[kaime::kStake]) + "|";
         }
     }
-    if (!text.empty() && !ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, error)) {
+    const auto append = [&](std::string& e) { return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e); };
+    if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error)) {
         LogProcError(kName, error + " (the voted rows stay unwritten)");
         return false;
     }

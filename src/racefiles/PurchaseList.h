@@ -26,9 +26,19 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
 
 // Appends the rows of vote state 1 to the race's purchase list with one write and rebuilds
-// ContestVoteList from them. Only once the lines are on disk are those rows set to "2"; after a
+// ContestVoteList from them. Rows the list holds already as the same IPAT purchase (BoughtRows.h)
+// are not written again. Only once the lines are on disk are those rows set to "2"; after a
 // failed write they stay "1", ContestVoteList stays empty and the result is False.
+// Each row written also leaves the race's unvoted file: one saved line of the same bet type,
+// combination and stake goes (a file left empty is deleted); the other saved lines stay. The
+// change is crash-safe (see FinishUnvotedUpdate).
 bool VoteGridToCsv(const std::string& raceKey, Grid& grid);
+
+// Finishes an update of the race's unvoted file that a vote's write left (cut short by a crash or
+// a failed write): the voted rows leave the unvoted file when they reached the purchase list, and
+// it stays as it was when they did not. Every reader and writer of the unvoted file calls it
+// first. False (with `error`) when it could not be finished.
+bool FinishUnvotedUpdate(const std::string& raceKey, std::string& error);
 
 // Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
 // left alone. Other modes load the settled copy when there is one, else the purchase list, into

@@ -1,5 +1,6 @@
 // The program's start-up settles IPAT passes a crash left open: a pass left "submitting" locks its
-// bets as unknown, and a pass bought but not saved is saved to the race's purchase list once.
+// bets as unknown, and a pass bought but not saved is saved to the race's purchase list once and
+// retired into the journal's archive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "ipat/IpatJournal.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "support/JournalPasses.h"
 #include "support/Sandbox.h"
 #include "ui/common/QtTextMeasurer.h"
 
@@ -19,20 +21,10 @@ using namespace kaime;
 constexpr const char* kRace = "2026032206020811";
 
 JournalPass onePass(const std::string& kumi, const std::string& no) {
-    JournalBet b;
-    b.cells.assign(kColumns, "");
-    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
-    b.cells[kRaceKey2] = std::string(kRace).substr(14);
-    b.cells[kVoteState] = "0";
-    b.cells[kSikiCd] = "3";
-    b.cells[kNo] = no;
-    b.cells[kSikiName] = "馬連";
-    b.cells[kKumi] = kumi;
-    b.cells[kStake] = "100";
     JournalPass p;
     p.raceKey = kRace;
     p.acctNo = "0";
-    p.bets = {b};
+    p.bets = {RowBet(kRace, "3", kumi, "100", no)};
     p.totalYen = 100;
     return p;
 }
@@ -68,6 +60,10 @@ TEST_F(IpatStartupRecoveryTest, OpenPassesAreSettledOnceWhenTheProgramStarts) {
     ASSERT_TRUE(journal.find(bought.id, b));
     EXPECT_TRUE(b.saved);
     EXPECT_EQ(listRows(), 1u);  // saved once, though the program started twice
+    // Saved, it left the journal's folder for the archive; the unknown one stays where the locks look.
+    EXPECT_TRUE(std::filesystem::exists(journal.archivePathOf(bought.id)));
+    EXPECT_FALSE(std::filesystem::exists(journal.folder() + "/" + bought.id + ".pass"));
+    EXPECT_TRUE(std::filesystem::exists(journal.folder() + "/" + submitting.id + ".pass"));
 }
 
 }  // namespace

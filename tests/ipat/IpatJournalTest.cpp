@@ -15,50 +15,12 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "support/Sandbox.h"
+#include "JournalBets.h"
 
 namespace kestrova::test {
 namespace {
 
 using namespace kaime;
-constexpr const char* kRace = "2026032206020811";
-
-JournalBet bet(const std::string& siki, const std::string& kumi, const std::string& stake, const std::string& no) {
-    JournalBet b;
-    b.cells.assign(kColumns, "");
-    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
-    b.cells[kRaceKey2] = std::string(kRace).substr(14);
-    b.cells[kVoteState] = "0";
-    b.cells[kSikiCd] = siki;
-    b.cells[kNo] = no;
-    b.cells[kSikiName] = "馬連";
-    b.cells[kKumi] = kumi;
-    b.cells[kStake] = stake;
-    return b;
-}
-
-JournalPass pass(std::vector<JournalBet> bets) {
-    JournalPass p;
-    p.raceKey = kRace;
-    p.acctNo = "1";
-    p.bets = std::move(bets);
-    for (const auto& b : p.bets) p.totalYen += std::atoll(b.stake().c_str());
-    return p;
-}
-
-// The rows a bought pass has in the bet window once marked voted and waiting to be saved ("1").
-Grid windowRowsOf(const JournalPass& p) {
-    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
-    for (size_t k = 0; k < p.bets.size(); ++k) {
-        const int r = static_cast<int>(k) + 1;
-        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
-        grid.setText(r, kVoteState, "1");
-        grid.setText(r, kVoteMark, "済");
-        grid.setText(r, kAccount, p.acctNo);
-        grid.setText(r, kReceipt, p.receipt);
-        grid.setText(r, kVoteTime, p.time);
-    }
-    return grid;
-}
 
 class IpatJournalTest : public Sandbox {
 protected:
@@ -424,7 +386,11 @@ TEST_F(IpatJournalTest, NoSecretInTheFiles) {
     IpatKanyuNo = "58204716";
     JournalPass p = begun({bet("3", "01－02", "100", "1")});
     ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0001", "t", error));
-    for (const auto& e : std::filesystem::directory_iterator(journal.folder())) {
+    JournalPass retired = begun({bet("3", "01－03", "100", "2")});
+    ASSERT_TRUE(journal.settle(retired.id, JournalState::Refused, "", "t", error));
+    ASSERT_TRUE(std::filesystem::exists(journal.archivePathOf(retired.id)));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(journal.folder())) {
+        if (!e.is_regular_file()) continue;
         const std::string text = readFile(e.path().string());
         EXPECT_EQ(text.find("7391"), std::string::npos);
         EXPECT_EQ(text.find("58204716"), std::string::npos);

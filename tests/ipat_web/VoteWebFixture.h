@@ -143,9 +143,11 @@ protected:
                 if (line.find("ERROR") != std::string::npos) std::cerr << line << "\n";
         }
         for (const auto& b : boxes.shown()) Suite().boxTexts.push_back(b.text);
-        // The journal holds no secret of the account.
+        // The journal holds no secret of the account, nor does its archive.
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(RaceFilePaths::AppDataFolder("IpatJournal"), ec)) {
+        for (const auto& e :
+             std::filesystem::recursive_directory_iterator(RaceFilePaths::AppDataFolder("IpatJournal"), ec)) {
+            if (!e.is_regular_file()) continue;
             std::ifstream in(e.path(), std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), {});
             for (const char* secret : {IpatStandIn::kInetId, IpatStandIn::kKanyuNo, IpatStandIn::kAnNo, IpatStandIn::kParsNo})

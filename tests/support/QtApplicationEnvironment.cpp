@@ -5,10 +5,13 @@
 
 namespace {
 
-// One QApplication for the whole run of a test executable that opens windows (offscreen).
+// One QApplication for the whole run of a test executable that opens windows (offscreen, or on
+// an X server of its own for one that also runs Qt WebEngine, which wants shared OpenGL contexts
+// set before the application exists).
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         static int argc = 1;
         static char name[] = "kestrova_tests";
         static char* argv[] = {name, nullptr};

@@ -342,8 +342,8 @@ TEST_F(BetWindowRefusalTest, AListFileLineOfAnotherRaceIsNeitherShownNorVoted) {
     EXPECT_FALSE(std::filesystem::exists(path(std::string("appdata/IpatLst/") + kRace12 + ".lst")));
     w->close();
     flush();
-    // The line stays where it was, for the user to see.
-    EXPECT_EQ(readFile(combi), bytes);
+    // The other race's line stays where it was, for the user to see; the voted row has left.
+    EXPECT_EQ(readFile(combi), Utf8ToCp932(UnvotedListLine(kRace12, "01－02")));
     EXPECT_FALSE(std::filesystem::exists(path(std::string("appdata/CombiLst/") + kRace12 + ".lst")));
     InstallKaimeListPort(nullptr, nullptr);
 }

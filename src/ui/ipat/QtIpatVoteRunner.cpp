@@ -17,6 +17,7 @@
 #include "ipat/IpatBusy.h"
 #include "ipat/IpatGlobals.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat/PassRows.h"
 #include "ipat/VoteOutcome.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/ipat/IpatWindows.h"
@@ -35,7 +36,7 @@ std::string replaceArg(std::string text, const std::string& value, const char* m
     return text;
 }
 
-std::string yen(long long amount) { return FormatThousands(Currency::fromInt(amount)) + "円"; }
+std::string yen(long long amount) { return YenText(amount); }
 
 }  // namespace
 
@@ -89,27 +90,20 @@ JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
 void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets,
                                   const std::string& receipt, const std::string& time,
                                   std::vector<IpatVoteRec>& records) {
-    // Bets the purchase list holds under that receipt already (written when the pass was bought,
-    // though the journal could not record it) are not marked again: no other row takes their place.
+    // Bets the purchase list or the window's waiting rows hold under that receipt already (written,
+    // or marked when the pass was bought, though the journal could not record it) are not marked
+    // again: no other row takes their place.
     JournalPass answered = pass;
     answered.bets = bets;
     answered.receipt = receipt;
-    const std::vector<bool> held = JournalBetsInList(answered);
-    std::vector<bool> used(records.size(), false);
-    for (size_t k = 0; k < bets.size(); ++k) {
-        if (held[k]) continue;
-        const JournalBet& b = bets[k];
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (used[i] || records[i].VoteStat == 9 || records[i].RaceKey != pass.raceKey) continue;
-            const JournalBet row = rowOf(records[i]);
-            if (row.sikiCd() != b.sikiCd() || row.kumi() != b.kumi() || row.stake() != b.stake()) continue;
-            used[i] = true;
-            records[i].VoteStat = 9;
-            records[i].AcctNo = pass.acctNo;
-            records[i].UkeNo = receipt;
-            records[i].VoteTime = time;
-            break;
-        }
+    const std::vector<bool> held = JournalBetsInList(answered, m_list ? WaitingRows(*m_list) : std::vector<BoughtRow>());
+    std::vector<JournalBet> rows;
+    for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
+    for (size_t i : RecordsOfAnswer(bets, held, pass.raceKey, records, rows)) {
+        records[i].VoteStat = 9;
+        records[i].AcctNo = pass.acctNo;
+        records[i].UkeNo = receipt;
+        records[i].VoteTime = time;
     }
     m_outcome.bought(pass.id);
 }
@@ -160,9 +154,14 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     if (own && dialog) dialog->kill();
 }
 
-bool QtIpatVoteRunner::NotBoughtStands(const IpatVoteDriver::BalanceEvidence* ev) {
-    if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return true;
-    return MsgQuestion(replaceArg(ipat_vote_text::kNotBoughtCheck, yen(ev->passYen))) == mb::kResultYes;
+bool QtIpatVoteRunner::ChecksPass(const std::vector<AnswerCheck>& checks, bool& reopen) {
+    reopen = false;
+    for (const AnswerCheck& check : checks) {
+        if (MsgQuestion(check.question) == mb::kResultYes) continue;
+        reopen = check.noReopens;
+        return false;
+    }
+    return true;
 }
 
 bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& details, std::vector<IpatVoteRec>& records,
@@ -180,18 +179,15 @@ bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& detai
     for (;;) {
         choice = ChooseBoughtBets(question);
         if (!choice.answered || choice.bought.size() != pass.bets.size()) return false;
-        const int ticked = static_cast<int>(std::count(choice.bought.begin(), choice.bought.end(), true));
-        // Ticks that are not IPAT's count: once more, naming both; "no" opens the list again.
-        if (pass.receiptCount < 0 || ticked == pass.receiptCount ||
-            MsgQuestion(replaceArg(replaceArg(ipat_vote_text::kTickCount, std::to_string(pass.receiptCount)),
-                                   std::to_string(ticked), "%2")) == mb::kResultYes)
-            break;
+        // An answer that is not what IPAT told is asked about once more; "no" opens the list again
+        // (or, for nothing ticked, leaves the pass unknown).
+        bool reopen = false;
+        if (ChecksPass(WeighBetAnswer(pass, choice.bought, evidence), reopen)) break;
+        if (!reopen) return false;
         question.ticked = choice.bought;
         question.receipt = choice.receipt;
     }
     const bool any = std::find(choice.bought.begin(), choice.bought.end(), true) != choice.bought.end();
-    // Nothing ticked is the answer "not bought", weighed as the "いいえ" answer is.
-    if (!any && !NotBoughtStands(evidence)) return false;
     const std::string receipt = Trim(choice.receipt);
     if (any && (receipt.empty() || receipt.find_first_not_of("0123456789") != std::string::npos)) {
         MsgInfo(ipat_vote_text::kReceiptNotDigits);
@@ -250,7 +246,9 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
         const int answer = MsgQuestion(replaceArg(ipat_vote_text::kUnknownQuestion, details), "", true);
         std::string error;
         if (answer == mb::kResultNo) {
-            if (!NotBoughtStands(ev)) {
+            bool reopen = false;
+            const auto check = WeighNotBought(ev);
+            if (check && !ChecksPass({*check}, reopen)) {
                 none = false;
                 continue;
             }
@@ -292,6 +290,7 @@ void QtIpatVoteRunner::closeWindows() {
 
 bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     m_outcome.start(m_writeBack);
+    IpatVoteOK = 0;
     if (records.empty()) return false;
     if (IpatBusy::active()) {
         AppLog.WarnLog("frmIpatBr:BrExec: refused while another IPAT run is in progress");
@@ -306,16 +305,16 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // with this vote's rows, and then marked saved here: saving it now would save it twice.
     auto waitingInList = [this](const JournalPass& pass) {
         if (!m_list) return false;
-        for (int r = 1; r < m_list->rows(); ++r)
-            if (m_list->text(r, kaime::kVoteState) == "1" && m_list->text(r, kaime::kReceipt) == pass.receipt &&
-                m_list->text(r, kaime::kVoteTime) == pass.time)
-                return true;
-        return false;
+        const std::vector<bool> held = PassBetsHeld(pass.bets, pass.acctNo, pass.receipt, WaitingRows(*m_list));
+        return std::find(held.begin(), held.end(), true) != held.end();
     };
-    for (const JournalPass& pass : m_journal.passes())
+    for (const JournalPass& pass : m_journal.current())
         if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_outcome.bought(pass.id);
     const int failed = m_journal.recover(&SaveJournalPass, errors, waitingInList);
     for (const auto& f : m_journal.removed()) AppLog.WarnLog("frmIpatBr:recover<<removed the cut-short file " + f + ">>");
+    if (!m_journal.retired().empty())
+        AppLog.InfoLog("frmIpatBr:recover moved " + std::to_string(m_journal.retired().size()) +
+                       " settled passes into " + m_journal.folder() + "/archive");
     if (!m_journal.setAside().empty()) {
         std::string names;
         for (const auto& f : m_journal.setAside()) {
@@ -335,10 +334,12 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     keep();
     std::vector<JournalBet> rows;
     int maybeBought = 0, boughtUnsaved = 0;
+    // The journal is read once for all the rows.
+    const IpatJournal::Locks locks = m_journal.locks();
     for (IpatVoteRec& rec : records) {
         rows.push_back(rowOf(rec));
         if (rec.VoteStat != 0) continue;
-        const auto lock = m_journal.lockOf(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake());
+        const auto lock = locks.lockOf(rec.RaceKey, rows.back().sikiCd(), rows.back().kumi(), rows.back().stake());
         if (lock == IpatJournal::Lock::None) continue;
         // Left out of this vote: it may have been bought already. The other rows still vote.
         rec.VoteStat = -1;
@@ -399,7 +400,9 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
 
 void QtIpatVoteRunner::finish(bool saved) {
     m_outcome.commitJournal(saved);
-    const bool complete = IpatVoteOK == -1;
+    // This vote's own result, taken once: a hook below that throws leaves nothing for a later vote.
+    const bool complete = m_outcome.takeCompleted();
+    IpatVoteOK = 0;
     if (!complete) closeWindows();
     for (const std::string& box : m_outcome.takeBoxes(true)) {
         SetMousePointer(1);
@@ -417,7 +420,6 @@ void QtIpatVoteRunner::finish(bool saved) {
         if (m_hooks.refreshPanel) m_hooks.refreshPanel();
     }
     if (m_hooks.contestOffer) m_hooks.contestOffer();
-    IpatVoteOK = 0;
 }
 
 }  // namespace kestrova

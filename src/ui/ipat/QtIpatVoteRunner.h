@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Grid.h"
+#include "ipat/AnswerWeighing.h"
 #include "ipat/IpatDriver.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatVoteDriver.h"
@@ -63,12 +64,13 @@ private:
     // The per-bet question; true when it was answered. `evidence` null: the balance page told nothing.
     bool AskEach(const JournalPass& pass, const std::string& details, std::vector<IpatVoteRec>& records,
                  const IpatVoteDriver::BalanceEvidence* evidence);
-    // An answer "not bought" while the balance rose by exactly the pass's total asks once more;
-    // true when the answer stands.
-    static bool NotBoughtStands(const IpatVoteDriver::BalanceEvidence* evidence);
+    // The checks of an answer (AnswerWeighing.h) asked in order: true when every one was answered
+    // はい; else `reopen` tells whether the list of bets is to open again.
+    static bool ChecksPass(const std::vector<AnswerCheck>& checks, bool& reopen);
     // The user's answer "bought" for those bets of the pass (all of them, or the ticked ones),
-    // recorded in the journal already: the pending records of the bets the purchase list does not
-    // hold under that receipt yet become accepted with it.
+    // recorded in the journal already: the pending records of the bets that neither the purchase
+    // list nor the bet window's rows waiting for it hold under that receipt yet become accepted
+    // with it; no other record is taken for the pass (PassRows.h).
     void MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets, const std::string& receipt,
                     const std::string& time, std::vector<IpatVoteRec>& records);
     // What was bought is kept, then the boxes waiting are shown.
@@ -118,18 +120,10 @@ inline constexpr const char* kBalanceFell =
     "（この投票の合計 %2）。";
 // Added to each of the three above.
 inline constexpr const char* kBalanceElsewhere = "この間に同じ口座でほかに購入した分も、この増減に含まれます。";
-// "Not bought" while the balance rose by exactly the pass's total ("%1" the total).
-inline constexpr const char* kNotBoughtCheck =
-    "IPATの当日購入額は、この投票の合計と同じ %1 増えています。\r\n"
-    "本当に購入されていなかったとして、これらの買い目を投票できる状態に戻しますか？";
 // Files in the journal's folder that the journal did not write ("%1" their names).
 inline constexpr const char* kSetAside =
     "IPAT投票の記録フォルダーに、このプログラムが書いたものではないファイルがありました。\r\n"
     "記録としては使わず、記録フォルダーの中の「aside」へ移しました。\r\n%1";
-// The per-bet answer's ticks are not the receipt's count ("%1" counted, "%2" ticked).
-inline constexpr const char* kTickCount =
-    "IPATの受付ベット数は %1件ですが、チェックが付いている買い目は %2件です。\r\n"
-    "このチェックのまま確定しますか？\r\n　はい：確定する\r\n　いいえ：チェックをやり直す";
 // Rows left out because a pass bought them and they are not yet in the purchase list.
 inline constexpr const char* kBoughtLocked =
     "IPATで購入済みの買い目と同じ買い目があります。\r\n"

@@ -1,0 +1,53 @@
+#include "ipat/AnswerWeighing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Currency.h"
+
+namespace kestrova {
+
+namespace {
+std::string replaced(std::string text, const char* marker, const std::string& value) {
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+}  // namespace
+
+std::string YenText(long long yen) { return FormatThousands(Currency::fromInt(yen)) + "円"; }
+
+std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence* ev) {
+    if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return std::nullopt;
+    return AnswerCheck{AnswerCheck::Kind::NothingBought, replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(ev->passYen)),
+                       false};
+}
+
+std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vector<bool>& bought,
+                                        const IpatVoteDriver::BalanceEvidence* ev) {
+    std::vector<AnswerCheck> checks;
+    const int ticked = static_cast<int>(std::count(bought.begin(), bought.end(), true));
+    if (pass.receiptCount >= 0 && ticked != pass.receiptCount)
+        checks.push_back({AnswerCheck::Kind::TickCount,
+                          replaced(replaced(ipat_vote_text::kTickCount, "%1", std::to_string(pass.receiptCount)), "%2",
+                                   std::to_string(ticked)),
+                          true});
+    if (ticked == 0) {
+        if (auto check = WeighNotBought(ev)) checks.push_back(*check);
+        return checks;
+    }
+    long long tickedYen = 0;
+    for (size_t k = 0; k < bought.size() && k < pass.bets.size(); ++k)
+        if (bought[k]) tickedYen += std::atoll(pass.bets[k].stake().c_str());
+    // A receipt's count says how many were bought: ticks that match it stand against the balance.
+    if (pass.receiptCount < 0 && ev && ev->passYen > 0 && ev->unexplainedYen >= ev->passYen &&
+        tickedYen < ev->passYen)
+        checks.push_back({AnswerCheck::Kind::ShortOfRise,
+                          replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(tickedYen)), "%2",
+                                            YenText(ev->unexplainedYen)),
+                                   "%3", YenText(ev->passYen)),
+                          true});
+    return checks;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,55 @@
+#pragma once
+
+// Bets, passes and the bet window's rows of a pass, for the journal's tests.
+#include <string>
+#include <vector>
+
+#include "core/Grid.h"
+#include "ipat/IpatJournal.h"
+#include "racefiles/PurchaseRecord.h"
+
+namespace kestrova::test {
+
+using namespace kaime;
+
+inline constexpr const char* kRace = "2026032206020811";
+
+inline JournalBet bet(const std::string& siki, const std::string& kumi, const std::string& stake, const std::string& no) {
+    JournalBet b;
+    b.cells.assign(kColumns, "");
+    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
+    b.cells[kRaceKey2] = std::string(kRace).substr(14);
+    b.cells[kVoteState] = "0";
+    b.cells[kSikiCd] = siki;
+    b.cells[kNo] = no;
+    b.cells[kSikiName] = "馬連";
+    b.cells[kKumi] = kumi;
+    b.cells[kStake] = stake;
+    return b;
+}
+
+inline JournalPass pass(std::vector<JournalBet> bets) {
+    JournalPass p;
+    p.raceKey = kRace;
+    p.acctNo = "1";
+    p.bets = std::move(bets);
+    for (const auto& b : p.bets) p.totalYen += std::atoll(b.stake().c_str());
+    return p;
+}
+
+// The rows a bought pass has in the bet window once marked voted and waiting to be saved ("1").
+inline Grid windowRowsOf(const JournalPass& p) {
+    Grid grid(static_cast<int>(p.bets.size()) + 1, kColumns, 1, 0);
+    for (size_t k = 0; k < p.bets.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
+        grid.setText(r, kVoteState, "1");
+        grid.setText(r, kVoteMark, "済");
+        grid.setText(r, kAccount, p.acctNo);
+        grid.setText(r, kReceipt, p.receipt);
+        grid.setText(r, kVoteTime, p.time);
+    }
+    return grid;
+}
+
+}  // namespace kestrova::test

@@ -1,0 +1,236 @@
+// The one rule for "these rows are this pass", the weighing of a user's answer about a pass whose
+// outcome is unknown, and the end box's account of what the purchase list holds: plain functions
+// and the vote's outcome record, without a browser.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "JournalBets.h"
+#include "ipat/AnswerWeighing.h"
+#include "ipat/IpatJournalSave.h"
+#include "ipat/PassRows.h"
+#include "ipat/VoteOutcome.h"
+#include "racefiles/PurchaseList.h"
+#include "racefiles/RaceFilePaths.h"
+#include "support/Sandbox.h"
+
+namespace kestrova::test {
+namespace {
+
+BoughtRow row(const std::string& acct, const std::string& receipt, const std::string& siki, const std::string& kumi,
+              const std::string& stake) {
+    return {acct, receipt, siki, kumi, stake};
+}
+
+// Rows pair with bets one to one under the same account and receipt, whatever their time or the
+// stake's separators; a confirm or simulated vote's receipt pairs with nothing.
+TEST(PassRowsTest, RowsPairWithThePassesBetsOneToOne) {
+    const std::vector<JournalBet> bets = {bet("3", "01－02", "1,000", "1"), bet("3", "01－02", "1000", "2"),
+                                          bet("5", "02→01", "300", "3")};
+    struct Case {
+        const char* name;
+        std::string receipt;
+        std::vector<BoughtRow> rows;
+        std::vector<bool> held;
+    } cases[] = {
+        {"one row for two identical bets", "0061", {row("1", "0061", "3", "01－02", "1000")}, {true, false, false}},
+        {"every bet",
+         "0061",
+         {row("1", "0061", "5", "02→01", "300"), row("1", "0061", "3", "01－02", "1000"),
+          row("1", "0061", "3", "01－02", "1000")},
+         {true, true, true}},
+        {"another receipt", "0061", {row("1", "0062", "3", "01－02", "1000")}, {false, false, false}},
+        {"another account", "0061", {row("2", "0061", "3", "01－02", "1000")}, {false, false, false}},
+        {"another stake", "0061", {row("1", "0061", "3", "01－02", "100")}, {false, false, false}},
+        {"a confirm vote", "0000", {row("1", "0000", "3", "01－02", "1000")}, {false, false, false}},
+        {"a simulated vote", "9999", {row("1", "9999", "3", "01－02", "1000")}, {false, false, false}},
+        {"no receipt yet", "", {row("1", "", "3", "01－02", "1000")}, {false, false, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PassBetsHeld(bets, "1", c.receipt, c.rows), c.held) << c.name;
+}
+
+// The bet window's rows waiting for the purchase list ("1") are told apart from rows written
+// ("2") and unvoted ones; their time plays no part.
+TEST(PassRowsTest, WaitingRowsAreTheWindowsRowsAtOne) {
+    JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－04", "300", "3")});
+    p.receipt = "0061";
+    p.time = "2026/03/22 11:00:00";
+    Grid grid = windowRowsOf(p);
+    grid.setText(2, kVoteState, "2");
+    grid.setText(3, kVoteState, "0");
+    grid.setText(1, kVoteTime, "2026/03/22 11:09:00");
+    EXPECT_EQ(PassBetsHeld(p.bets, "1", "0061", WaitingRows(grid)), (std::vector<bool>{true, false, false}));
+}
+
+// An answer "bought" takes the vote's records of the pass's bets that nothing keeps yet: with the
+// pass's eight rows waiting in the window, two new rows identical to two of its bets stay the
+// vote's own; with two of its bets not kept, the first two pending records alike are taken.
+TEST(PassRowsTest, AnAnswerTakesOnlyRecordsOfBetsNothingKeeps) {
+    JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－02", "100", "3")});
+    p.receipt = "0061";
+    const Grid window = windowRowsOf(p);
+    // The vote's records: the same first two bets once more, an accepted one, another race's.
+    std::vector<IpatVoteRec> records(5);
+    std::vector<JournalBet> rows = {p.bets[0], p.bets[1], p.bets[0], p.bets[2], p.bets[1]};
+    for (auto& r : records) r.RaceKey = kRace;
+    records[2].VoteStat = 9;
+    records[4].RaceKey = "2026032206020812";
+    const auto held = PassBetsHeld(p.bets, "1", "0061", WaitingRows(window));
+    EXPECT_EQ(held, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(RecordsOfAnswer(p.bets, held, kRace, records, rows).empty());
+    EXPECT_EQ(RecordsOfAnswer(p.bets, {false, false, false}, kRace, records, rows), (std::vector<size_t>{0, 1, 3}));
+    EXPECT_EQ(RecordsOfAnswer(p.bets, {true, false, true}, kRace, records, rows), std::vector<size_t>{1});
+}
+
+IpatVoteDriver::BalanceEvidence rise(long long unexplained, long long pass) { return {unexplained, pass}; }
+
+// A per-bet answer is asked about again when it is not what IPAT told: ticks that are not the
+// receipt's count, nothing ticked while the rise is the pass's total, and (without a count) ticks
+// adding up to less than the pass's total while the rise covers it (naming the ticked total, the
+// rise and the total).
+TEST(AnswerWeighingTest, AnswersThatAreNotWhatIpatToldAreAskedAgain) {
+    // Eight bets of 100 to 800 yen: 3,600 yen.
+    std::vector<JournalBet> bets;
+    for (int k = 1; k <= 8; ++k) bets.push_back(bet("3", "01－0" + std::to_string(k + 1), std::to_string(100 * k), std::to_string(k)));
+    const JournalPass whole = pass(bets);
+    JournalPass counted = whole;
+    counted.receiptCount = 7;
+    const std::vector<bool> none(8, false), all(8, true);
+    std::vector<bool> first(8, false), sevenOfEight(8, true);
+    first[0] = true;
+    sevenOfEight[7] = false;
+    const auto whole3600 = rise(3600, 3600), more = rise(5000, 3600), less = rise(3500, 3600), flat = rise(0, 3600);
+    using K = AnswerCheck::Kind;
+    struct Case {
+        const char* name;
+        const JournalPass* pass;
+        std::vector<bool> ticks;
+        const IpatVoteDriver::BalanceEvidence* evidence;
+        std::vector<K> checks;
+    } cases[] = {
+        {"1 of 8 ticked, the rise the whole total", &whole, first, &whole3600, {K::ShortOfRise}},
+        {"1 of 8 ticked, a rise beyond the total", &whole, first, &more, {K::ShortOfRise}},
+        {"1 of 8 ticked, a rise short of the total", &whole, first, &less, {}},
+        {"1 of 8 ticked, no rise", &whole, first, &flat, {}},
+        {"1 of 8 ticked, no balance read", &whole, first, nullptr, {}},
+        {"all ticked, the rise the whole total", &whole, all, &whole3600, {}},
+        {"nothing ticked, the rise the whole total", &whole, none, &whole3600, {K::NothingBought}},
+        {"nothing ticked, a rise beyond the total", &whole, none, &more, {}},
+        {"nothing ticked, no rise", &whole, none, &flat, {}},
+        // The receipt's count is what IPAT said about the pass: the balance adds nothing to it.
+        {"7 of a receipt's 7 ticked, the rise the whole total", &counted, sevenOfEight, &whole3600, {}},
+        {"1 of a receipt's 7 ticked, the rise the whole total", &counted, first, &whole3600, {K::TickCount}},
+        {"7 of a receipt's 7 ticked, no balance read", &counted, sevenOfEight, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto checks = WeighBetAnswer(*c.pass, c.ticks, c.evidence);
+        std::vector<K> kinds;
+        for (const auto& check : checks) kinds.push_back(check.kind);
+        EXPECT_EQ(kinds, c.checks);
+        for (const auto& check : checks) EXPECT_EQ(check.noReopens, check.kind != K::NothingBought);
+    }
+    const auto checks = WeighBetAnswer(whole, first, &whole3600);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].question,
+              "チェックが付いている買い目の合計は 100円 ですが、IPATの当日購入額は 3,600円 増えています（この投票の合計 "
+              "3,600円）。\r\n"
+              "チェックのない買い目は、購入されていなかったものとして投票できる状態に戻ります。\r\n"
+              "このチェックのまま確定しますか？\r\n　はい：確定する\r\n　いいえ：チェックをやり直す");
+    // The whole pass answered "not bought".
+    EXPECT_TRUE(WeighNotBought(&whole3600).has_value());
+    EXPECT_FALSE(WeighNotBought(&flat).has_value());
+    EXPECT_FALSE(WeighNotBought(nullptr).has_value());
+}
+
+class OutcomeBoxTest : public Sandbox {
+protected:
+    void SetUp() override {
+        Sandbox::SetUp();
+        std::filesystem::create_directories(dir() / "appdata" / "IpatLst");
+        journal = IpatJournal::Default();
+    }
+    // A pass answered bought with `receipt`.
+    JournalPass bought(const std::string& kumi, const std::string& receipt) {
+        JournalPass p = pass({bet("3", kumi, "100", "1")});
+        EXPECT_TRUE(journal.begin(p, error)) << error;
+        EXPECT_TRUE(journal.answer(p.id, true, receipt, "2026/03/22 11:09:00", error)) << error;
+        EXPECT_TRUE(journal.find(p.id, p));
+        return p;
+    }
+    std::string box(const std::string& passes, const std::string& line) const {
+        std::string text = ipat_vote_text::kJournalWriteFailed;
+        text.replace(text.find("%1"), 2, passes);
+        text.replace(text.find("%2"), 2, journal.folder());
+        text.replace(text.find("%3"), 2, line);
+        return text;
+    }
+    IpatJournal journal{""};
+    std::string error;
+};
+
+// The bet window had nothing to write and the journal's own append of a bought pass failed (the
+// purchase list cannot be written): the end box says the list lacks the pass. Of two passes, one
+// written by the window, it says which is where.
+TEST_F(OutcomeBoxTest, EndBoxSaysWhetherThePurchaseListHoldsEachPass) {
+    const JournalPass a = bought("01－02", "0091");
+    // The purchase list's place taken by a folder: it can be neither read nor written.
+    std::filesystem::create_directories(RaceFilePaths::Vote(kRace));
+    VoteOutcome outcome(journal);
+    outcome.start([] { return true; });
+    outcome.bought(a.id);
+    EXPECT_FALSE(outcome.commit());
+    EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{box(a.id, ipat_vote_text::kJournalListNotSaved)});
+    std::filesystem::remove(RaceFilePaths::Vote(kRace));
+
+    // Pass b's rows written by the window, its journal unable to note it saved; pass c bought
+    // with its receipt read while the journal could not record it, and no row of it in the window.
+    const JournalPass b = bought("01－03", "0092");
+    JournalPass c = pass({bet("3", "01－04", "100", "1")});
+    ASSERT_TRUE(journal.begin(c, error)) << error;
+    journal.setWriteFault([&](const JournalPass& w) { return (w.id == b.id && w.saved) || w.id == c.id; });
+    outcome.start([&] {
+        Grid grid = windowRowsOf(b);
+        return VoteGridToCsv(kRace, grid);
+    });
+    outcome.bought(b.id);
+    outcome.journalFailed(c.id, "0093", "2026/03/22 11:10:00", "No space left on device");
+    outcome.bought(c.id);
+    EXPECT_FALSE(outcome.commit());
+    const std::string lines = c.id + "：" + ipat_vote_text::kJournalListNotSaved + "\r\n" + b.id + "：" +
+                              ipat_vote_text::kJournalListSaved;
+    EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{box(c.id + "、" + b.id, lines)});
+}
+
+using PassWritersTest = OutcomeBoxTest;
+
+// The bet window's rows carry the receipt page's time, the journal's pass the user's later answer:
+// whichever writes first, the purchase list holds the pass once.
+TEST_F(PassWritersTest, APassIsWrittenOnceWhateverTimeItsWritersCarry) {
+    for (bool journalFirst : {true, false}) {
+        SCOPED_TRACE(journalFirst ? "the journal first" : "the window first");
+        std::filesystem::remove(RaceFilePaths::Vote(kRace));
+        JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－02", "100", "2"), bet("5", "02→01", "300", "3")});
+        ASSERT_TRUE(journal.begin(p, error)) << error;
+        JournalPass onScreen = p;
+        onScreen.receipt = "0061";
+        onScreen.time = "2026/03/22 11:00:00";
+        Grid grid = windowRowsOf(onScreen);
+        ASSERT_TRUE(journal.answer(p.id, true, "0061", "2026/03/22 11:09:00", error)) << error;
+        if (!journalFirst) {
+            ASSERT_TRUE(VoteGridToCsv(kRace, grid));
+        }
+        ASSERT_TRUE(journal.saveOnce(p.id, &SaveJournalPass, error)) << error;
+        if (journalFirst) {
+            ASSERT_TRUE(VoteGridToCsv(kRace, grid));
+        }
+        for (int r = 1; r < grid.rows(); ++r) EXPECT_EQ(grid.text(r, kVoteState), "2") << r;
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        PurchaseRecord::Load(RaceFilePaths::Vote(kRace), PurchaseRecord::Kind::Purchase, rows, damaged, error);
+        EXPECT_EQ(rows.size(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace kestrova::test

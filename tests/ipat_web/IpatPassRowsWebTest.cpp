@@ -1,0 +1,285 @@
+// A bought bet is never offered again, against the stand-in IPAT site through the bet window's
+// purchase list and the real vote runner: a saved list voted leaves the saved file (also by a
+// simulated vote), a partial answer short of the balance's rise is asked again, rows added after
+// a failed write are voted and not taken for the bought pass, a pass is written once whoever
+// writes it, the end box tells whether the list holds a pass, and a vote's completion is its own.
+// Each ends with the ledger proof: the ledger's bets are the purchase-list file's rows and nothing
+// was bought twice.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "VoteWebFixture.h"
+#include "ipat/AnswerWeighing.h"
+#include "ipat/IpatJournal.h"
+#include "ipat/VoteOutcome.h"
+
+namespace kestrova::test {
+namespace {
+
+std::string replaced(std::string text, const std::string& marker, const std::string& value) {
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), value);
+    return text;
+}
+
+constexpr const char* kSaveQuestion = "未投票の買い目があります。";
+constexpr const char* kSimQuestion = "シミュレーションモードで投票します。よろしいですか？";
+constexpr const char* kShortCheckStart = "チェックが付いている買い目の合計は";
+
+class IpatPassRowsWebTest : public IpatVoteWebTest {
+protected:
+    void SetUp() override {
+        IpatVoteWebTest::SetUp();
+        IpatVoteMode = 0;
+        std::error_code ec;
+        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("CombiLst"), ec);
+        std::filesystem::create_directories(RaceFilePaths::AppDataFolder("CombiLst"));
+        shortChecks.clear();
+        shortCheckAnswers.clear();
+        boxes.respond = [this](const std::string& text, int r) {
+            // The save question: はい (overwrite); the simulated vote: yes.
+            if (text.rfind(kSaveQuestion, 0) == 0 || text == kSimQuestion) return mb::kResultYes;
+            if (text.rfind(kShortCheckStart, 0) == 0) {
+                shortChecks.push_back(text);
+                const bool yes = shortCheckAnswers.empty() || shortCheckAnswers.front();
+                if (!shortCheckAnswers.empty()) shortCheckAnswers.erase(shortCheckAnswers.begin());
+                return yes ? mb::kResultYes : mb::kResultNo;
+            }
+            return answer(text, r);
+        };
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(RaceFilePaths::Vote(kRace), ec);
+        IpatVoteWebTest::TearDown();
+    }
+    // The race left (its unvoted rows saved with はい) and opened again: the saved rows load.
+    int reopen() {
+        EXPECT_EQ(area.CombiSave(), LeaveSave::Done);
+        area.KaimeCls();
+        int32_t found = 0;
+        area.CombiDisp(found);
+        return found;
+    }
+    // Rows added at the end of the list, unvoted.
+    void addRows(const std::vector<Bet>& bets) {
+        Grid added{2, kColumns, 1, 0};
+        FillVoteGrid(added, kRace, bets);
+        const int first = grid.rows();
+        grid.setRows(first + static_cast<int>(bets.size()));
+        for (int k = 0; k < static_cast<int>(bets.size()); ++k)
+            for (int c = 0; c < kColumns; ++c)
+                grid.setText(first + k, c, c == kNo ? std::to_string(first + k) : added.text(1 + k, c));
+    }
+    // The purchase list's file made unwritable and unreadable (a folder in its place), or not.
+    static void blockList(bool blocked) {
+        std::error_code ec;
+        if (blocked)
+            std::filesystem::create_directories(RaceFilePaths::Vote(kRace));
+        else
+            std::filesystem::remove(RaceFilePaths::Vote(kRace), ec);
+    }
+    bool savedFileExists() const { return std::filesystem::exists(RaceFilePaths::Combi(kRace)); }
+    // The ledger proof without a further vote.
+    void prove(size_t rows) {
+        EXPECT_EQ(ledgerBets(), listBets());
+        EXPECT_EQ(listFile().size(), rows);
+        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
+        EXPECT_FALSE(IpatBusy::active());
+    }
+
+    std::vector<std::string> shortChecks;
+    std::vector<bool> shortCheckAnswers;  // answers to the check, in order; yes when none is left
+};
+
+// A saved list reopened and voted whole is never offered again; voted in part, only the rest is;
+// a simulated vote the same.
+TEST_F(IpatPassRowsWebTest, ASavedListVotedIsNotOfferedAgain) {
+    auto bets = mixedBets();
+    bets.resize(10);
+    fill(bets);
+    ASSERT_EQ(reopen(), 10);
+    vote();
+    EXPECT_EQ(unvotedRows(), 0);
+    EXPECT_FALSE(savedFileExists());
+    EXPECT_EQ(reopen(), 0);
+    prove(10);
+
+    // Some voted: 6 saved rows, 2 of them dropped from the list before the vote.
+    SetUp();
+    bets = mixedBets();
+    bets.erase(bets.begin(), bets.begin() + 20);
+    bets.resize(6);
+    fill(bets);
+    ASSERT_EQ(reopen(), 6);
+    grid.setRows(5);
+    vote();
+    EXPECT_EQ(unvotedRows(), 0);
+    ASSERT_EQ(reopen(), 2);
+    EXPECT_EQ(grid.text(1, kKumi), bets[4].kumi);
+    EXPECT_EQ(grid.text(2, kKumi), bets[5].kumi);
+    finishAndProve(6, 1);
+    EXPECT_FALSE(savedFileExists());
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u);
+
+    // A simulated vote of a saved list.
+    SetUp();
+    fill(bets);
+    ASSERT_EQ(reopen(), 6);
+    area.cmdIpatSim_Click();
+    EXPECT_EQ(unvotedRows(), 0);
+    EXPECT_FALSE(savedFileExists());
+    EXPECT_EQ(reopen(), 0);
+    EXPECT_EQ(listFile().size(), 6u);
+    EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
+}
+
+// The receipt was not read and stated no count; the balance rose by the pass's whole total. An
+// answer ticking 1 of 8 is asked about once more, naming the ticked total and the rise; いいえ
+// opens the list again and the whole pass ticked settles it: nothing is bought twice.
+TEST_F(IpatPassRowsWebTest, PartialTicksShortOfAWholeRiseAreAskedAgain) {
+    auto bets = mixedBets();
+    bets.resize(8);
+    long long total = 0;
+    for (const auto& b : bets) total += b.units * 100;
+    fill(bets);
+    Suite().ipat->set("receipt_no_h2", "1");
+    allBought = false;
+    shortCheckAnswers = {false};
+    tickAnswer = [this](const BetQuestion& q) {
+        BetChoice c = ledgerChoice(q);
+        if (betQuestions.size() == 1) {
+            c.bought.assign(q.bets.size(), false);
+            c.bought[0] = true;
+        }
+        return c;
+    };
+    vote();
+    siteNormal();
+    ASSERT_EQ(betQuestions.size(), 2u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(std::count(betQuestions[1].ticked.begin(), betQuestions[1].ticked.end(), true), 1);
+    ASSERT_EQ(shortChecks.size(), 1u);
+    EXPECT_EQ(shortChecks[0],
+              replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(bets[0].units * 100)), "%2",
+                                YenText(total)),
+                       "%3", YenText(total)));
+    EXPECT_EQ(unvotedRows(), 0);
+    tickAnswer = {};
+    finishAndProve(8, 1);
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+}
+
+// A pass bought while the journal and the purchase list both fail to write: its rows wait in the
+// window. Two rows identical to two of its bets are added, the pass is answered bought with its
+// receipt: the waiting rows are the pass's, the two new rows are voted.
+TEST_F(IpatPassRowsWebTest, RowsAddedAfterAFailedWriteAreVotedNotTakenForThePass) {
+    auto bets = mixedBets();
+    bets.resize(8);
+    fill(bets);
+    runner.journal().setWriteFault([](const JournalPass& p) { return p.state == JournalState::Bought; });
+    blockList(true);
+    vote();
+    runner.journal().setWriteFault({});
+    blockList(false);
+    const auto purchases = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(purchases.size(), 1u);
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(grid.text(r, kVoteState), "1") << r;
+    addRows({bets[0], bets[1]});
+    answerReceipt = purchases[0].receipt;
+    vote();
+    const auto all = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(all.size(), 2u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(all[1].bets.size(), 2u);
+    EXPECT_EQ(grid.text(9, kReceipt), all[1].receipt);
+    EXPECT_EQ(grid.text(10, kReceipt), all[1].receipt);
+    finishAndProve(10, 0);
+}
+
+// Two votes whose writes fail, then a third once the disk is back: the journal's pass (answered
+// with the receipt at a later time) and the window's waiting rows of it are one pass, written once.
+TEST_F(IpatPassRowsWebTest, APassIsWrittenOnceWhenTheJournalAndTheWindowBothHoldIt) {
+    auto bets = mixedBets();
+    bets.resize(11);
+    fill({bets.begin(), bets.begin() + 8});
+    runner.journal().setWriteFault([](const JournalPass& p) { return p.state == JournalState::Bought; });
+    blockList(true);
+    vote();
+    runner.journal().setWriteFault({});
+    const auto first = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(first.size(), 1u);
+    // The journal is back, the list is not: the pass is answered bought, two new rows are bought.
+    addRows({bets[8], bets[9]});
+    answerReceipt = first[0].receipt;
+    vote();
+    answerReceipt.clear();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 2u) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(listFile().empty());
+    blockList(false);
+    addRows({bets[10]});
+    vote();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 3u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(unvotedRows(), 0);
+    for (int r = 1; r < grid.rows(); ++r) EXPECT_EQ(grid.text(r, kVoteState), "2") << r;
+    prove(11);
+}
+
+// A pass answered bought whose rows are not in the window, while the purchase list cannot be
+// written, and the vote then ends at the log-in: the end box says the list lacks the pass. The
+// next vote writes it from the journal.
+TEST_F(IpatPassRowsWebTest, EndBoxSaysTheListLacksAPassItCouldNotWrite) {
+    auto bets = mixedBets();
+    bets.resize(10);
+    fill({bets.begin(), bets.begin() + 8});
+    Suite().ipat->set("receipt_no_h2", "1");
+    answerUnknown = false;
+    vote();
+    siteNormal();
+    answerUnknown = true;
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+    const auto unknown = IpatJournal::Default().unknown(kRace);
+    ASSERT_EQ(unknown.size(), 1u);
+    // The race opened again (the rows not saved), two other rows composed.
+    area.KaimeCls();
+    fill({bets.begin() + 8, bets.end()});
+    blockList(true);
+    Suite().ipat->set("closed", "1");
+    vote();
+    EXPECT_EQ(questions, 2);
+    const std::string lacks = replaced(
+        replaced(replaced(ipat_vote_text::kJournalWriteFailed, "%1", unknown[0].id), "%2", IpatJournal::Default().folder()),
+        "%3", ipat_vote_text::kJournalListNotSaved);
+    const auto texts = boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), lacks), 1) << ::testing::PrintToString(texts);
+    blockList(false);
+    siteNormal();
+    finishAndProve(10, 1);
+}
+
+// A vote completes and the side-panel refresh after it throws; the next vote ends before IPAT
+// (the journal cannot be read) and reports no completion.
+TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
+    QtIpatVoteRunner throwing{&registry, &grid, {[] { throw std::runtime_error("the panel failed"); }, {}},
+                              kVoteTimeouts};
+    auto bets = mixedBets();
+    bets.resize(4);
+    fill({bets.begin(), bets.begin() + 2});
+    area.cmdIpatGo_Click(throwing);
+    flush();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+    EXPECT_EQ(boxTexts().back().rfind("投票が完了しました。", 0), 0u);
+    const std::string damaged = IpatJournal::Default().folder() + "/20260322110000-999.pass";
+    std::ofstream(damaged) << "not a pass";
+    addRows({bets[2], bets[3]});
+    boxes.clear();
+    area.cmdIpatGo_Click(throwing);
+    flush();
+    const auto texts = boxTexts();
+    EXPECT_EQ(texts.back(), ipat_vote_text::kJournalUnreadable) << ::testing::PrintToString(texts);
+    for (const auto& t : texts) EXPECT_EQ(t.find("投票が完了しました。"), std::string::npos) << t;
+    std::filesystem::remove(damaged);
+    finishAndProve(4, 1);
+}
+
+}  // namespace
+}  // namespace kestrova::test

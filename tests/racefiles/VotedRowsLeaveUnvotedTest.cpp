@@ -1,0 +1,170 @@
+// Rows a vote writes to the purchase list leave the race's unvoted file, one saved line for each
+// row of the same bet type, combination and stake; the other saved lines stay. The two files
+// change crash-safely: a write cut short at any point leaves the rows either still saved and not
+// in the purchase list, or in the purchase list and no longer saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RaceFilesFixture.h"
+#include "racefiles/ListFile.h"
+#include "racefiles/PurchaseList.h"
+#include "racefiles/PurchaseRecord.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace kaime;
+
+constexpr const char* kRace = "2024060105030511";
+constexpr const char* kCombi = "appdata/CombiLst/2024060105030511.lst";
+constexpr const char* kVote = "appdata/IpatLst/2024060105030511.lst";
+constexpr const char* kUpdate = "appdata/CombiLst/2024060105030511.lst.voted";
+
+Bet saved(const std::string& kumi, const std::string& stake, const std::string& no) {
+    Bet b;
+    b.state = "0";
+    b.mark = "";
+    b.account = "";
+    b.receipt = "";
+    b.kumi = kumi;
+    b.stake = stake;
+    b.no = no;
+    return b;
+}
+
+class VotedRowsLeaveUnvotedTest : public RaceFilesTest {
+protected:
+    // The saved list: 01－02 twice at 1,000, 01－03 at 1,000, 01－04 at 500, a line of another race.
+    void saveList() {
+        Grid g = emptyPurchaseGrid();
+        setRow(g, 1, saved("01－02", "1,000", "1").cells());
+        setRow(g, 2, saved("01－02", "1,000", "2").cells());
+        setRow(g, 3, saved("01－03", "1,000", "3").cells());
+        setRow(g, 4, saved("01－04", "500", "4").cells());
+        ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+        Bet other = saved("05－06", "100", "5");
+        other.raceKey = "2024060205030511";
+        std::string text = fileText(kCombi) + PurchaseRecord::Line(other.cells());
+        put(kCombi, text);
+    }
+    // The saved combinations as the bet window loads them, "kumi@stake".
+    std::vector<std::string> loaded() {
+        Grid g = emptyPurchaseGrid();
+        int32_t count = 0;
+        CombiCsvToGrid(kRace, g, count);  // false for a file of another race's line alone
+        std::vector<std::string> out;
+        for (int r = 1; r <= count; ++r) out.push_back(g.text(r, kKumi) + "@" + g.text(r, kStake));
+        return out;
+    }
+    // The grid of a vote: the rows given, marked voted ("1") with a receipt.
+    static Grid voted(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& receipt) {
+        Grid g = emptyPurchaseGrid();
+        int r = 1;
+        for (const auto& [kumi, stake] : rows) {
+            Bet b;
+            b.state = "1";
+            b.kumi = kumi;
+            b.stake = stake;
+            b.receipt = receipt;
+            b.no = std::to_string(r);
+            setRow(g, r++, b.cells());
+        }
+        return g;
+    }
+};
+
+// Each voted row takes one saved line of its type, combination and stake; a row of another stake
+// takes none; the line of another race stays; the last saved line gone, the file goes.
+TEST_F(VotedRowsLeaveUnvotedTest, EachVotedRowTakesOneSavedLine) {
+    saveList();
+    const std::string otherRace = "2024060205030511";
+    struct Step {
+        std::vector<std::pair<std::string, std::string>> rows;
+        const char* receipt;
+        std::vector<std::string> left;
+    } steps[] = {
+        {{{"01－02", "1,000"}, {"01－04", "1000"}}, "0061", {"01－02@1,000", "01－03@1,000", "01－04@500"}},
+        {{{"01－03", "1000"}}, "9999", {"01－02@1,000", "01－04@500"}},  // a simulated vote the same
+        {{{"01－02", "1000"}, {"01－02", "1000"}, {"01－04", "500"}}, "0000", {}},
+    };
+    for (const Step& s : steps) {
+        Grid g = voted(s.rows, s.receipt);
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        EXPECT_EQ(loaded(), s.left);
+        EXPECT_FALSE(exists(kUpdate));
+    }
+    // Only the other race's line is left: it is kept, as a save keeps it.
+    EXPECT_NE(fileText(kCombi).find(otherRace.substr(0, 14)), std::string::npos);
+    // Without it, the last saved line voted takes the file with it.
+    std::filesystem::remove(path(kCombi));
+    saveList();
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_EQ(ListFile::ReadLines(path(kCombi), lines, error), ListFile::Read::Ok);
+    std::string ours;
+    for (const auto& line : lines)
+        if (line.find(otherRace.substr(0, 14)) == std::string::npos) ours += line + "\r\n";
+    put(kCombi, ours);
+    Grid all = voted({{"01－02", "1000"}, {"01－02", "1000"}, {"01－03", "1000"}, {"01－04", "500"}}, "0062");
+    ASSERT_TRUE(VoteGridToCsv(kRace, all));
+    EXPECT_FALSE(exists(kCombi)) << fileText(kCombi);
+}
+
+// A crash at each point of the write: before the update is written, after it and before the
+// rows are appended, after the append, after the unvoted file is replaced. The next reader of the
+// unvoted file finishes or drops the update; a saved line leaves only with its row in the list.
+TEST_F(VotedRowsLeaveUnvotedTest, ACrashAtEachStepLosesNothingAndOffersNothingBoughtAgain) {
+    enum Crash { BeforeUpdate, BeforeAppend, AfterAppend, AfterReplace };
+    for (Crash crash : {BeforeUpdate, BeforeAppend, AfterAppend, AfterReplace}) {
+        SCOPED_TRACE(crash);
+        std::filesystem::remove(path(kVote));
+        std::filesystem::remove(path(kUpdate));
+        saveList();
+        const std::string savedText = fileText(kCombi);
+        // What the completed write leaves, to build each crash's files from.
+        Grid g = voted({{"01－03", "1000"}}, "0061");
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        const std::string listText = fileText(kVote), unvotedText = fileText(kCombi);
+        const std::string update = "size=0\r\n" + unvotedText;
+        std::filesystem::remove(path(kVote));
+        put(kCombi, savedText);
+        if (crash >= BeforeAppend) put(kUpdate, update);
+        if (crash >= AfterAppend) put(kVote, listText);
+        if (crash >= AfterReplace) put(kCombi, unvotedText);
+
+        const bool written = crash >= AfterAppend;
+        const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+        const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"};
+        EXPECT_EQ(loaded(), written ? rest : all);
+        EXPECT_FALSE(exists(kUpdate));
+        EXPECT_EQ(exists(kVote), written);
+        // A save finishes it the same way before it writes.
+        if (crash == BeforeAppend) {
+            put(kUpdate, update);
+            Grid none = emptyPurchaseGrid();
+            ASSERT_TRUE(CombiGridToCsv(kRace, none, 1));
+            EXPECT_EQ(fileText(kCombi), savedText);
+            EXPECT_FALSE(exists(kUpdate));
+        }
+    }
+}
+
+// The purchase list cannot be written: the rows stay "1", the saved lines stay, no update is
+// left behind; the next write that succeeds removes them.
+TEST_F(VotedRowsLeaveUnvotedTest, AFailedAppendLeavesTheSavedLines) {
+    saveList();
+    const std::string savedText = fileText(kCombi);
+    Grid g = voted({{"01－02", "1000"}}, "0061");
+    std::filesystem::create_directories(path(kVote));
+    EXPECT_FALSE(VoteGridToCsv(kRace, g));
+    EXPECT_EQ(g.text(1, kVoteState), "1");
+    EXPECT_EQ(fileText(kCombi), savedText);
+    EXPECT_FALSE(exists(kUpdate));
+    std::filesystem::remove(path(kVote));
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－03@1,000", "01－04@500"}));
+}
+
+}  // namespace
+}  // namespace kestrova::test

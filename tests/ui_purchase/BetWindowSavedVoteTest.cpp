@@ -1,0 +1,102 @@
+// 中山11R's saved list voted in the bet window: the rows voted leave the saved file, so the race
+// opened again from the calendar or the side panel offers none of them; rows not voted stay saved;
+// a simulated vote the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Encoding.h"
+#include "core/Options.h"
+#include "racefiles/PurchaseRecord.h"
+#include "ui_purchase/SavedListWindowFixture.h"
+
+namespace kestrova::test {
+namespace {
+
+using namespace kaime;
+
+class BetWindowSavedVoteTest : public SavedListWindowTest {
+protected:
+    void SetUp() override {
+        SavedListWindowTest::SetUp();
+        InstallKaimeListPort(&odds, &measurer, &runner);
+        mode = IpatVoteMode;
+        IpatVoteMode = 0;
+    }
+    void TearDown() override {
+        IpatVoteMode = mode;
+        InstallKaimeListPort(&odds, &measurer);
+        SavedListWindowTest::TearDown();
+    }
+    std::string voteFile() const { return path(std::string("appdata/IpatLst/") + kRace11 + ".lst"); }
+    void writeSavedList(const std::vector<std::string>& kumis) {
+        std::string text;
+        int no = 0;
+        for (const auto& k : kumis) text += UnvotedListLine(kRace11, k, std::to_string(++no));
+        std::filesystem::create_directories(path("appdata/CombiLst"));
+        writeFile(combiFile(), Utf8ToCp932(text));
+    }
+    int voteFileRows() const {
+        const std::string text = readFile(voteFile());
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    WaitingRunner runner;
+    int16_t mode = 0;
+};
+
+// Saved with the leave question's はい, opened again from the calendar, voted whole: the window
+// closes without a question and neither the calendar nor the side panel offers the rows again.
+TEST_F(BetWindowSavedVoteTest, ASavedListVotedWholeIsNotOfferedAgain) {
+    composeAndSave({"06－07", "06－09"});
+    openFromCalendar(kRace11);
+    flush();
+    frmKaime* w = KaimeForm;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(unvoted(w), (std::vector<std::string>{"06－07", "06－09"}));
+    boxes.setNextAnswer(mb::kResultYes);
+    click(w, "cmdIpatGo");
+    EXPECT_EQ(runner.raceKeys.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(combiFile()));
+    boxes.clear();
+    w->close();
+    flush();
+    EXPECT_TRUE(boxTexts().empty()) << ::testing::PrintToString(boxTexts());
+
+    nothingOfferedAgain();
+    EXPECT_EQ(voteFileRows(), 2);
+}
+
+// Of three saved rows two are voted (the third taken off the list first): the third alone comes
+// back. Then a simulated vote of it: nothing comes back.
+TEST_F(BetWindowSavedVoteTest, OnlyTheRowsNotVotedStaySaved) {
+    writeSavedList({"06－07", "06－09", "07－09"});
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(unvoted(w), (std::vector<std::string>{"06－07", "06－09", "07－09"}));
+    w->purchaseGrid().setRows(3);
+    boxes.setNextAnswer(mb::kResultYes);
+    click(w, "cmdIpatGo");
+    EXPECT_EQ(runner.raceKeys.size(), 2u);
+    w->close();
+    flush();
+
+    openFromSidePanel(kRace11);
+    flush();
+    w = KaimeForm;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(unvoted(w), std::vector<std::string>{"07－09"});
+    boxes.setNextAnswer(mb::kResultYes);
+    click(w, "cmdIpatSim");
+    EXPECT_FALSE(std::filesystem::exists(combiFile()));
+    w->close();
+    flush();
+    openFromCalendar(kRace11);
+    flush();
+    ASSERT_NE(KaimeForm, nullptr);
+    EXPECT_TRUE(unvoted(KaimeForm).empty());
+    EXPECT_EQ(voteFileRows(), 3);
+}
+
+}  // namespace
+}  // namespace kestrova::test
