@@ -4,10 +4,10 @@
 // all rows (the vote) and read for each row (the simulated vote's check). And, for comparison,
 // a read of every pass, and the one-time move of a journal that kept every pass into the archive.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "ipat/IpatJournal.h"
 #include "ipat_web/VoteBets.h"
@@ -35,7 +35,8 @@ struct Row {
 
 std::vector<Row> voteRows() {
     std::vector<Row> rows;
-    for (const auto& b : test::mixedBets()) rows.push_back({std::to_string(b.siki), b.kumi, std::to_string(b.units * 100)});
+    for (const auto& b : test::mixedBets())
+        rows.push_back({std::to_string(b.siki), b.kumi, std::to_string(b.units * 100)});
     return rows;
 }
 
@@ -65,7 +66,8 @@ void BM_JournalVoteChecks(benchmark::State& state) {
         benchmark::DoNotOptimize(journal.unknown(kRace));
         const IpatJournal::Locks locks = journal.locks();
         int locked = 0;
-        for (const Row& r : rows) locked += locks.lockOf(kRace, r.siki, r.kumi, r.stake) != IpatJournal::Lock::None;
+        for (const Row& r : rows)
+            locked += locks.lockOf(kRace, r.siki, r.kumi, r.stake) != IpatJournal::Lock::None;
         if (locked != 0) state.SkipWithError("a row is locked");
     }
 }
@@ -89,7 +91,8 @@ void BM_JournalAllPasses(benchmark::State& state) {
     Folder folder;
     IpatJournal journal = journalOf(folder, static_cast<int>(state.range(0)));
     for (auto _ : state)
-        if (journal.passes().size() != static_cast<size_t>(state.range(0)) + 1) state.SkipWithError("passes missing");
+        if (journal.passes().size() != static_cast<size_t>(state.range(0)) + 1)
+            state.SkipWithError("passes missing");
 }
 BENCHMARK(BM_JournalAllPasses)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +107,8 @@ void BM_JournalConversion(benchmark::State& state) {
         state.ResumeTiming();
         std::vector<std::string> errors;
         journal.recover(kNoSave, errors);
-        if (journal.retired().size() != static_cast<size_t>(state.range(0))) state.SkipWithError("not converted");
+        if (journal.retired().size() != static_cast<size_t>(state.range(0)))
+            state.SkipWithError("not converted");
     }
 }
 BENCHMARK(BM_JournalConversion)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

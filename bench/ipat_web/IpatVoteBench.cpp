@@ -72,17 +72,26 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     const auto bets = test::mixedBets();
     IpatVoteMode = 0;
     const int earlier = static_cast<int>(state.range(0));
+    const bool upgrade = state.range(1) != 0;
+    const std::string folder = RaceFilePaths::AppDataFolder("IpatJournal");
     std::error_code ec;
-    std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
-    if (!test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Archived))
+    std::filesystem::remove_all(folder, ec);
+    if (!upgrade && !test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Archived))
         state.SkipWithError("the earlier passes could not be written");
     for (auto _ : state) {
         state.PauseTiming();
         g_site->ledger().clear();
-        // The journal as the last vote left it: its passes retired, only the earlier ones kept.
-        for (const auto& e : std::filesystem::directory_iterator(RaceFilePaths::AppDataFolder("IpatJournal"), ec))
-            if (e.is_regular_file()) std::filesystem::remove(e.path(), ec);
-        if (earlier == 0) std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
+        if (upgrade) {
+            // A journal that kept every pass, moved into the archive by this vote's recovery.
+            std::filesystem::remove_all(folder, ec);
+            if (!test::WriteEarlierPasses(IpatJournal::Default(), earlier, test::EarlierLayout::Unretired))
+                state.SkipWithError("the earlier passes could not be written");
+        } else {
+            // The journal as the last vote left it: its passes retired, only the earlier ones kept.
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+                if (e.is_regular_file()) std::filesystem::remove(e.path(), ec);
+            if (earlier == 0) std::filesystem::remove_all(folder, ec);
+        }
         std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
         std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
         test::FillVoteGrid(grid, kRace, bets);
@@ -95,8 +104,16 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetWindowRegistry(nullptr);
 }
-// Argument: the earlier passes in the journal. Both in one run, the empty journal first and last.
-BENCHMARK(BM_IpatAutomaticVote120)->Arg(0)->Arg(10000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Arguments: the earlier passes in the journal, and 1 when they are still in the layout that kept
+// every pass in the journal's folder (the vote then moves them first; the program's start does
+// that before any vote). The empty journal first and last, in one run.
+BENCHMARK(BM_IpatAutomaticVote120)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({0, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace kestrova

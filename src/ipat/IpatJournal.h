@@ -135,7 +135,8 @@ public:
     // file name) into the folder "aside" beside the passes; removed() and setAside() tell which.
     // Every pass that can no longer matter is retired into the archive (a journal of an earlier
     // layout, holding every pass ever voted, is brought to this one by its first recovery);
-    // retired() names those it found settled and moved. A pass that cannot be moved stays where it is, locking nothing.
+    // retired() names those it found settled and moved. A pass that cannot be moved stays where
+    // it is, locking nothing.
     int recover(const JournalSaver& saver, std::vector<std::string>& errors,
                 const std::function<bool(const JournalPass&)>& leave = {});
     const std::vector<std::string>& removed() const { return m_removed; }

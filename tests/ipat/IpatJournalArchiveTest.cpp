@@ -21,7 +21,9 @@ using namespace kaime;
 namespace fs = std::filesystem;
 constexpr const char* kRace = "2026032206020811";
 
-JournalBet bet(const std::string& kumi, const std::string& no) { return RowBet(kRace, "3", kumi, "100", no); }
+JournalBet bet(const std::string& kumi, const std::string& no) {
+    return RowBet(kRace, "3", kumi, "100", no);
+}
 
 class IpatJournalArchiveTest : public Sandbox {
 protected:
@@ -83,7 +85,8 @@ TEST_F(IpatJournalArchiveTest, SettledPassesAreRetiredWholeAndStayReadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(JournalStateName(c.state));
         const std::string archived = journal.archivePathOf(c.pass->id);
-        EXPECT_EQ(archived, journal.folder() + "/archive/" + c.pass->id.substr(0, 8) + "/" + c.pass->id + ".pass");
+        EXPECT_EQ(archived,
+                  journal.folder() + "/archive/" + c.pass->id.substr(0, 8) + "/" + c.pass->id + ".pass");
         EXPECT_EQ(fs::exists(livePath(c.pass->id)), c.live);
         EXPECT_EQ(fs::exists(archived), !c.live);
         JournalPass read;
@@ -111,7 +114,13 @@ TEST_F(IpatJournalArchiveTest, SettledPassesAreRetiredWholeAndStayReadable) {
 // archive beside it; after it only the archive holds it. The next start retires it where needed,
 // keeps the pass whole, sets nothing aside, locks nothing and saves its rows once.
 TEST_F(IpatJournalArchiveTest, RetirementCutByACrashLosesNothingAndSavesNothingTwice) {
-    enum class Cut { WhileWritingSaved, BeforeRename, DuringRenameWholeCopy, DuringRenameCutCopy, AfterRename };
+    enum class Cut {
+        WhileWritingSaved,
+        BeforeRename,
+        DuringRenameWholeCopy,
+        DuringRenameCutCopy,
+        AfterRename
+    };
     const struct {
         const char* name;
         Cut cut;
@@ -135,20 +144,21 @@ TEST_F(IpatJournalArchiveTest, RetirementCutByACrashLosesNothingAndSavesNothingT
         ASSERT_EQ(listRows(), 3u);
         const std::string savedText = readFile(c.cut == Cut::AfterRename ? archived : livePath(p.id));
         switch (c.cut) {
-        case Cut::WhileWritingSaved:
-            // The rows reached the list; the pass still says unsaved, its new text in a temporary file.
-            writeFile(livePath(p.id), unsavedText);
-            writeFile(livePath(p.id) + ".tmp777_0", savedText);
-            break;
-        case Cut::DuringRenameWholeCopy:
-            fs::create_directories(fs::path(archived).parent_path());
-            writeFile(archived, savedText);
-            break;
-        case Cut::DuringRenameCutCopy:
-            fs::create_directories(fs::path(archived).parent_path());
-            writeFile(archived, savedText.substr(0, savedText.size() / 2));
-            break;
-        default: break;
+            case Cut::WhileWritingSaved:
+                // The rows reached the list; the pass still says unsaved, its new text in a temporary file.
+                writeFile(livePath(p.id), unsavedText);
+                writeFile(livePath(p.id) + ".tmp777_0", savedText);
+                break;
+            case Cut::DuringRenameWholeCopy:
+                fs::create_directories(fs::path(archived).parent_path());
+                writeFile(archived, savedText);
+                break;
+            case Cut::DuringRenameCutCopy:
+                fs::create_directories(fs::path(archived).parent_path());
+                writeFile(archived, savedText.substr(0, savedText.size() / 2));
+                break;
+            default:
+                break;
         }
         // Before recovery nothing locks and the pass reads as saved (or, cut while writing, as
         // bought and waiting to be saved).

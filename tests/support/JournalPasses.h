@@ -63,7 +63,8 @@ inline JournalPass EarlierPass(int k) {
     p.submitted = shown;
     p.submittedAt = static_cast<long long>(t);
     for (int b = 0; b < 10; ++b) {
-        p.bets.push_back(RowBet(p.raceKey, "3", "01－" + std::string(b < 9 ? "0" : "") + std::to_string(b + 2), "100",
+        p.bets.push_back(RowBet(p.raceKey, "3",
+                                "01－" + std::string(b < 9 ? "0" : "") + std::to_string(b + 2), "100",
                                 std::to_string(b + 1)));
         p.totalYen += 100;
     }
@@ -74,8 +75,9 @@ inline JournalPass EarlierPass(int k) {
 inline bool WriteEarlierPasses(const IpatJournal& journal, int count, EarlierLayout layout) {
     for (int k = 0; k < count; ++k) {
         const JournalPass p = EarlierPass(k);
-        const std::filesystem::path path =
-            layout == EarlierLayout::Archived ? journal.archivePathOf(p.id) : journal.folder() + "/" + p.id + ".pass";
+        const std::filesystem::path path = layout == EarlierLayout::Archived
+                                               ? journal.archivePathOf(p.id)
+                                               : journal.folder() + "/" + p.id + ".pass";
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
