@@ -15,12 +15,14 @@ std::string replaced(std::string text, const char* marker, const std::string& va
 }
 }  // namespace
 
-std::string YenText(long long yen) { return FormatThousands(Currency::fromInt(yen)) + "円"; }
+std::string YenText(long long yen) {
+    return FormatThousands(Currency::fromInt(yen)) + "円";
+}
 
 std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence* ev) {
     if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return std::nullopt;
-    return AnswerCheck{AnswerCheck::Kind::NothingBought, replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(ev->passYen)),
-                       false};
+    return AnswerCheck{AnswerCheck::Kind::NothingBought,
+                       replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(ev->passYen)), false};
 }
 
 std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vector<bool>& bought,
@@ -28,10 +30,11 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
     std::vector<AnswerCheck> checks;
     const int ticked = static_cast<int>(std::count(bought.begin(), bought.end(), true));
     if (pass.receiptCount >= 0 && ticked != pass.receiptCount)
-        checks.push_back({AnswerCheck::Kind::TickCount,
-                          replaced(replaced(ipat_vote_text::kTickCount, "%1", std::to_string(pass.receiptCount)), "%2",
-                                   std::to_string(ticked)),
-                          true});
+        checks.push_back(
+            {AnswerCheck::Kind::TickCount,
+             replaced(replaced(ipat_vote_text::kTickCount, "%1", std::to_string(pass.receiptCount)), "%2",
+                      std::to_string(ticked)),
+             true});
     if (ticked == 0) {
         if (auto check = WeighNotBought(ev)) checks.push_back(*check);
         return checks;
@@ -42,11 +45,12 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
     // A receipt's count says how many were bought: ticks that match it stand against the balance.
     if (pass.receiptCount < 0 && ev && ev->passYen > 0 && ev->unexplainedYen >= ev->passYen &&
         tickedYen < ev->passYen)
-        checks.push_back({AnswerCheck::Kind::ShortOfRise,
-                          replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(tickedYen)), "%2",
-                                            YenText(ev->unexplainedYen)),
-                                   "%3", YenText(ev->passYen)),
-                          true});
+        checks.push_back(
+            {AnswerCheck::Kind::ShortOfRise,
+             replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(tickedYen)), "%2",
+                               YenText(ev->unexplainedYen)),
+                      "%3", YenText(ev->passYen)),
+             true});
     return checks;
 }
 

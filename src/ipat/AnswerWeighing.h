@@ -14,9 +14,9 @@ namespace kestrova {
 // disagrees is asked about once more before it is recorded.
 struct AnswerCheck {
     enum class Kind {
-        TickCount,     // the ticks are not the receipt's count
-        ShortOfRise,   // the ticked bets add up to less than the pass's whole total, which the rise covers
-        NothingBought, // "not bought" while the rise is the pass's whole total
+        TickCount,      // the ticks are not the receipt's count
+        ShortOfRise,    // the ticked bets add up to less than the pass's whole total, which the rise covers
+        NothingBought,  // "not bought" while the rise is the pass's whole total
     };
     Kind kind;
     std::string question;  // the box's text; はい lets the answer stand
@@ -50,7 +50,8 @@ inline constexpr const char* kTickCount =
 // The ticked bets add up to less than the rise, which covers the pass's whole total ("%1" the
 // ticked total, "%2" the rise, "%3" the pass's total).
 inline constexpr const char* kTickedShortOfRise =
-    "チェックが付いている買い目の合計は %1 ですが、IPATの当日購入額は %2 増えています（この投票の合計 %3）。\r\n"
+    "チェックが付いている買い目の合計は %1 ですが、IPATの当日購入額は %2 増えています（この投票の合計 "
+    "%3）。\r\n"
     "チェックのない買い目は、購入されていなかったものとして投票できる状態に戻ります。\r\n"
     "このチェックのまま確定しますか？\r\n　はい：確定する\r\n　いいえ：チェックをやり直す";
 }  // namespace ipat_vote_text

@@ -18,7 +18,8 @@ std::string StakeDigits(const std::string& stake) {
     return out;
 }
 
-BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account, const std::string& receipt) {
+BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account,
+                      const std::string& receipt) {
     using namespace kaime;
     auto cell = [&cells](int c) { return c < static_cast<int>(cells.size()) ? cells[c] : std::string(); };
     return {account, receipt, cell(kSikiCd), cell(kKumi), StakeDigits(cell(kStake))};
@@ -32,8 +33,8 @@ BoughtRow BoughtRowOf(const std::vector<std::string>& cells) {
 
 BoughtRow BoughtRowOf(const Grid& grid, int row) {
     using namespace kaime;
-    return {grid.text(row, kAccount), grid.text(row, kReceipt), grid.text(row, kSikiCd), grid.text(row, kKumi),
-            StakeDigits(grid.text(row, kStake))};
+    return {grid.text(row, kAccount), grid.text(row, kReceipt), grid.text(row, kSikiCd),
+            grid.text(row, kKumi), StakeDigits(grid.text(row, kStake))};
 }
 
 std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows) {

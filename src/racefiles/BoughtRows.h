@@ -34,7 +34,8 @@ std::string StakeDigits(const std::string& stake);
 // A purchase-list row (26 cells) as a bought row; `account` and `receipt` replace the row's own
 // when given (a pass's bet is stored without them).
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells);
-BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account, const std::string& receipt);
+BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account,
+                      const std::string& receipt);
 BoughtRow BoughtRowOf(const Grid& grid, int row);
 
 // For each of `bets`, whether one of `rows` pairs with it: same BoughtRow, each row once, a row
