@@ -26,8 +26,9 @@ cleanup() {
   fi
   [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
   [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  # Gone before the next test takes the same display number.
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   if [ "$failed" -eq 1 ]; then
     rm -rf "$KEEP"
     mkdir -p "$KEEP"
