@@ -16,6 +16,7 @@
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
+#include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "core/WebPageOpener.h"
 #include "racedata/StoreFixture.h"
