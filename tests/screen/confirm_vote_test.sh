@@ -4,9 +4,9 @@
 # account), the bet window of 中山11R with five saved 単勝 rows, IPAT投票 answered Yes, then the
 # box "この投票はシステムでは投票が完了したものとみなされます。" (OK) and the contest question (No).
 # Afterwards the IPAT window on its confirmation page, which waits for the user's press, must be
-# the active window, in front of the main window, wholly on the screen, drawn, and reachable: a
-# normal top-level window titled "IPAT投票" in the window manager's client list, not left out of the
-# taskbar. Every step waits for what it checks, with a time limit.
+# the active window, in front of the main window, wholly on the screen, drawn with its page, and
+# reachable: a normal top-level window titled "IPAT投票" in the window manager's client list, not
+# left out of the taskbar. Every step waits for what it checks, with a time limit.
 # Arguments: the screen's size (WxH), screen_grab, the source folder, the build folder.
 set -uo pipefail
 SIZE="$1"
@@ -127,6 +127,14 @@ run_checks() {
   expect_on_screen "the IPAT window" "$IPAT"
   window_place "$IPAT"
   expect_drawn ipat-window "$WX" "$WY" "$WW" "$WH"
+  # The page itself, not only the window: its text (the bets, 合計金額, 購入する) is dark on light.
+  local darkest
+  darkest="$(pamcut -left "$WX" -top "$WY" -width "$WW" -height "$WH" "$WORK/ipat-window.ppm" | pamsumm -min -brief)"
+  if [ "${darkest%.*}" -lt 100 ]; then
+    echo "ok: the confirmation page is drawn in the IPAT window"
+  else
+    fail "the IPAT window shows no page (its darkest pixel is $darkest)"
+  fi
   expect_reachable
 }
 

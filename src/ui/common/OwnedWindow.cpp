@@ -1,9 +1,7 @@
 #include "ui/common/OwnedWindow.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include "ui/common/WindowPlacement.h"
@@ -57,43 +55,6 @@ void KeepOnScreen(QWidget* window) {
     if (place != frame.topLeft()) window->move(place);
 }
 
-// Brings its window forward again while it is not active (see BringToFront). A child of the
-// window: it goes with it; a newer one replaces it.
-class FrontKeeper : public QObject {
-public:
-    explicit FrontKeeper(QWidget* window) : QObject(window), m_window(window) {
-        for (FrontKeeper* older : window->findChildren<FrontKeeper*>(QString(), Qt::FindDirectChildrenOnly))
-            if (older != this) older->deleteLater();
-        m_total.start();
-        m_timer.setInterval(100);
-        connect(&m_timer, &QTimer::timeout, this, &FrontKeeper::check);
-        m_timer.start();
-    }
-
-private:
-    void check() {
-        if (m_total.elapsed() > 3000) {
-            deleteLater();
-            return;
-        }
-        if (!m_window->isVisible()) return;
-        // The frame a window manager puts around the window is known only once it is shown.
-        KeepOnScreen(m_window);
-        if (m_window->isActiveWindow()) {
-            if (!m_active.isValid()) m_active.start();
-            if (m_active.elapsed() >= 500) deleteLater();
-            return;
-        }
-        m_active.invalidate();
-        m_window->raise();
-        m_window->activateWindow();
-    }
-
-    QWidget* m_window;
-    QTimer m_timer;
-    QElapsedTimer m_total, m_active;
-};
-
 }  // namespace
 
 void BringToFront(QWidget* window) {
@@ -103,7 +64,6 @@ void BringToFront(QWidget* window) {
     KeepOnScreen(window);
     window->raise();
     window->activateWindow();
-    new FrontKeeper(window);
 }
 
 void ShowInFrontOfOwner(QWidget* window) {

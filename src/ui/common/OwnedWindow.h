@@ -10,11 +10,10 @@ namespace kestrova {
 // dialogs above their owners. A window without a parent is shown at once.
 void ShowInFrontOfOwner(QWidget* window);
 
-// Shows a window of its own (a top-level window) wholly on its screen, in front and active: the
-// window the user must act on next. A window manager may still hand the focus to another window
-// afterwards (the owner of a box that has just closed, which it raises with the box): for up to
-// three seconds, until the window has stayed active for half a second, it is brought forward again
-// whenever it is not the active window. Nothing for a null window.
+// Shows a window of its own (a top-level window) wholly on its screen (with the frame a window
+// manager has put around it, once it has one), in front and active: the window the user must act on
+// next. Called again once the boxes that followed its showing have closed, it takes the front back
+// from the window they belonged to. Nothing for a null window.
 void BringToFront(QWidget* window);
 
 }  // namespace kestrova
