@@ -7,6 +7,7 @@
 #include "app/MainWiring.h"
 #include "app/QtStartupWindows.h"
 #include "app/StartupSequence.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/common/QtUiServices.h"
 #include "ui/ipat/QtIpatInfoSource.h"
 #include "ui/main/frmMain.h"
@@ -20,6 +21,9 @@ int RunKestrova(int argc, char** argv) {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    // The texts Qt draws itself (the folder picker's and the colour dialog's buttons and labels)
+    // in Japanese, as the rest of the program.
+    InstallQtJapanese(app);
     // The program ends with the main window, not with whichever window closes last (the splash
     // or a message box during start-up).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -78,6 +78,39 @@ bool IpatVoteDriver::EntryOf(const IpatVoteRec& rec, ipat_script::VoteBetEntry& 
     return true;
 }
 
+std::string IpatVoteDriver::DescribeEntryFailure(const std::string& listNo, const ipat_script::VoteBetEntry& entry,
+                                                 const std::string& answer) {
+    const std::string bet = "bet " + listNo + ": ";
+    const size_t colon = answer.find(':');
+    const std::string step = answer.substr(0, colon);
+    const std::string why = colon == std::string::npos ? std::string() : answer.substr(colon + 1);
+    struct List {
+        const char *step, *what, *plural;
+        const std::string& wanted;
+    } const lists[] = {{"IpatVoteJYO", "meeting", "meetings", entry.jyo},
+                       {"IpatVoteRace", "race", "races", entry.race},
+                       {"IpatVoteSiki", "bet type", "bet types", entry.siki},
+                       {"IpatVoteKumi", "entry method", "entry methods", entry.kumi}};
+    for (const List& l : lists) {
+        if (step != l.step) continue;
+        std::string text = bet + "IPAT's vote page offers no " + l.what + " \"" + l.wanted + "\"";
+        if (step == "IpatVoteRace") text += " of \"" + entry.jyo + "\"";
+        if (step == "IpatVoteJYO" || step == "IpatVoteRace") text += " (closed, cancelled or not on sale)";
+        if (why == "nolist") return text + "; the page has no " + l.what + " list";
+        if (why.rfind("offers", 0) == 0) {
+            const std::string offered = TrimPageText(why.substr(6));
+            return text + "; " + (offered.empty() ? std::string("its ") + l.what + " list is empty"
+                                                   : std::string("it offers the ") + l.plural + " " + offered);
+        }
+        return text;
+    }
+    if (step == "IpatVoteMaisuu") return bet + "IPAT's vote page has no amount box";
+    if (why.rfind("box ", 0) == 0) return bet + "IPAT's vote page has no number box " + why.substr(4);
+    if (why == "checked") return bet + "IPAT's vote page did not tick exactly the bet's numbers";
+    if (why == "set") return bet + "IPAT's vote page has no set button";
+    return bet + answer;
+}
+
 std::string IpatVoteDriver::ParseTotal(const std::string& line) {
     std::string t = TrimPageText(line);
     for (const char* w : {" ", "　", ",", "合計金額", "円"}) removeAll(t, w);
@@ -153,7 +186,7 @@ void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& resul
                 throw StepRefusal(ipat_text::kForeignPage, "the vote page is not on the IPAT site " + Origin());
             if (!answer.isTrue()) {
                 failedStep = answer.str().substr(0, answer.str().find(':'));
-                throw StepError("bet " + rec.ListNo + ": " + answer.str());
+                throw StepError(DescribeEntryFailure(rec.ListNo, entry, answer.str()));
             }
             CheckDialogs("bet " + rec.ListNo);
             rec.VoteStat = -1;

@@ -72,6 +72,11 @@ public:
     // The page entry of a record: the four lists' texts, the units and the boxes to tick (枠連's
     // "99" only for the same bracket twice). False for a bet type the page has no boxes for.
     static bool EntryOf(const IpatVoteRec& rec, ipat_script::VoteBetEntry& entry, std::string& numberStep);
+    // What the vote page answered when bet `listNo` could not be entered (`answer`: the failing step
+    // and why, as EnterBet returns it), in words for the log: the option it lacks and what its list
+    // offers instead, or the control it lacks.
+    static std::string DescribeEntryFailure(const std::string& listNo, const ipat_script::VoteBetEntry& entry,
+                                            const std::string& answer);
     // The confirmation's total line as digits: blanks, full-width blanks, commas, "合計金額" and
     // "円" removed.
     static std::string ParseTotal(const std::string& line);

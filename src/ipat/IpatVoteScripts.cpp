@@ -35,6 +35,17 @@ function pick(name, text) {
   }
   return false;
 }
+// The texts the lists of that name offer, for the log when the wanted one is not there.
+function offered(name) {
+  var sels = document.getElementsByTagName('select'), texts = [], found = false;
+  for (var i = 0; i < sels.length; i++) {
+    if (P.attr(sels[i], 'name') !== name) continue;
+    found = true;
+    var opts = sels[i].options;
+    for (var k = 0; k < opts.length; k++) texts.push(String(opts[k].innerText).replace(/\s+/g, ' ').replace(/^ +| +$/g, ''));
+  }
+  return found ? 'offers ' + texts.join(', ') : 'nolist';
+}
 function inputs() { return document.getElementsByTagName('input'); }
 function first(name, type, cls, value) {
   var all = inputs();
@@ -47,7 +58,7 @@ function first(name, type, cls, value) {
   }
   return null;
 }
-for (var l = 0; l < lists.length; l++) if (!pick(lists[l][0], lists[l][1])) return lists[l][2];
+for (var l = 0; l < lists.length; l++) if (!pick(lists[l][0], lists[l][1])) return lists[l][2] + ':' + offered(lists[l][0]);
 var m = first('maisuu', 'text', 'kingaku', null);
 if (!m) return 'IpatVoteMaisuu';
 m.value = units;

@@ -23,7 +23,9 @@ struct VoteBetEntry {
 // wanted text; the list's change handler runs), types the units, ticks the boxes, checks that
 // exactly the wanted boxes of uma/umb/umc are ticked and only then presses the set button (its
 // click handler runs). Returns true, or the failing step and why: "IpatVoteJYO", "IpatVoteRace",
-// "IpatVoteSiki", "IpatVoteKumi", "IpatVoteMaisuu", "<number step>:box <name> <value>",
+// "IpatVoteSiki" or "IpatVoteKumi" followed by ":offers " and the option texts the lists of that
+// name hold (", " between them), or by ":nolist" when the page has no such list; "IpatVoteMaisuu",
+// "<number step>:box <name> <value>",
 // "<number step>:checked" or "<number step>:set". The page must be on `origin`.
 IpatScript EnterBet(const VoteBetEntry& bet, std::string_view numberStep, std::string_view origin);
 

@@ -206,7 +206,7 @@ void PurchaseArea::SetRaceOZGrid(const std::vector<OddsKaimeRec>& picks) {
 void PurchaseArea::OzetcUpdate() {
     AppLog.TraceLog("frmKaime:OzetcUpdate");
     const std::string race = m_host.raceKey();
-    AppLog.InfoLog(race);
+    AppLog.InfoLog("frmKaime:OzetcUpdate: the purchase list's odds read again for race " + race);
     if (isEmpty()) return;
     if (!m_odds.available()) {
         // Without a store to read, every row would lose its odds: they stay as they are.

@@ -78,7 +78,7 @@ bool PurchaseArea::checkVotable(const std::vector<int>& rows) const {
 
 void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
     AppLog.TraceLog("frmKaime:cmdIpatGo_Click");
-    AppLog.InfoLog(m_host.raceKey());
+    AppLog.InfoLog("frmKaime:cmdIpatGo_Click: IPAT vote asked for race " + m_host.raceKey());
     if (refuseWhileVoting()) return;
     TrapCommand("cmdIpatGo_Click", [&] {
         m_host.compactHorseTable();

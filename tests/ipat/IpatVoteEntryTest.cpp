@@ -66,6 +66,34 @@ TEST(IpatVoteEntryTest, ListsUnitsAndBoxesByBetType) {
     EXPECT_FALSE(IpatVoteDriver::EntryOf(bad, e, step));
 }
 
+// The log line of a bet the vote page refused says what the page offered instead.
+TEST(IpatVoteEntryTest, EntryFailureSaysWhatThePageAnswered) {
+    ipat_script::VoteBetEntry e;
+    e.jyo = "中山(日)";
+    e.race = "6";
+    e.siki = "馬連";
+    const std::pair<const char*, const char*> cases[] = {
+        {"IpatVoteRace:offers 7, 8, 9",
+         "bet 1: IPAT's vote page offers no race \"6\" of \"中山(日)\" (closed, cancelled or not on sale); it "
+         "offers the races 7, 8, 9"},
+        {"IpatVoteRace:offers ",
+         "bet 1: IPAT's vote page offers no race \"6\" of \"中山(日)\" (closed, cancelled or not on sale); its "
+         "race list is empty"},
+        {"IpatVoteJYO:offers 阪神(日)",
+         "bet 1: IPAT's vote page offers no meeting \"中山(日)\" (closed, cancelled or not on sale); it offers the "
+         "meetings 阪神(日)"},
+        {"IpatVoteSiki:nolist", "bet 1: IPAT's vote page offers no bet type \"馬連\"; the page has no bet type list"},
+        {"IpatVoteKumi:offers フォーメーション",
+         "bet 1: IPAT's vote page offers no entry method \"通常\"; it offers the entry methods フォーメーション"},
+        {"IpatVoteMaisuu", "bet 1: IPAT's vote page has no amount box"},
+        {"IpatVoteNo020:box uma 07", "bet 1: IPAT's vote page has no number box uma 07"},
+        {"IpatVoteNo020:checked", "bet 1: IPAT's vote page did not tick exactly the bet's numbers"},
+        {"IpatVoteNo050:set", "bet 1: IPAT's vote page has no set button"},
+        {"something else", "bet 1: something else"},
+    };
+    for (const auto& [answer, text] : cases) EXPECT_EQ(IpatVoteDriver::DescribeEntryFailure("1", e, answer), text);
+}
+
 TEST(IpatVoteEntryTest, TotalLine) {
     EXPECT_EQ(IpatVoteDriver::ParseTotal("合計金額　1,200円"), "1200");
     EXPECT_EQ(IpatVoteDriver::ParseTotal("  合計金額 12,345,600 円\n"), "12345600");

@@ -3,7 +3,12 @@
 // ledger proof that no fault makes a bet bought twice or lost, and re-entrancy during a wait.
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <fstream>
+#include <iterator>
+
 #include "VoteWebFixture.h"
+#include "ui/common/OwnedWindow.h"
 
 namespace kestrova::test {
 namespace {
@@ -66,7 +71,7 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     fill(bets);
     // The bet window's place (twips): the confirmation window opens 4500 twips to its right.
     KaimeTop = 1500;
-    KaimeLeft = 3000;
+    KaimeLeft = 1500;
     long long total = 0;
     for (const auto& b : bets) total += b.units * 100;
     vote();
@@ -81,7 +86,12 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(800, 600));
-    EXPECT_EQ(window->pos(), QPoint((3000 + 4500) / 15, 1500 / 15));
+    EXPECT_EQ(window->pos(), QPoint((1500 + 4500) / 15, 1500 / 15));
+    // Brought forward again where it would run past the screen's edge, it is moved wholly onto it.
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.right() - 100, screen.bottom() - 100);
+    BringToFront(window);
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().x() << "," << window->frameGeometry().y();
     // The side panel's refresh unloads "frmIpatBr": not the user's confirmation window.
     FormLdChk("frmIpatBr", 1);
     flush();
@@ -154,6 +164,17 @@ TEST_F(IpatVoteWebTest, LedgerProofOverEveryFault) {
         questions = 0;
         Suite().ipat->set(f.name, f.value);
         vote();
+        if (f.value == "Race:11") {
+            // The log says what the vote page offered instead of the race.
+            std::ifstream in(Suite().logFile, std::ios::binary);
+            const std::string log((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(log.find("IPAT's vote page offers no race \"11\""), std::string::npos);
+            const size_t at = log.find("; it offers the races ");
+            ASSERT_NE(at, std::string::npos);
+            const std::string offered = log.substr(at, log.find('>', at) - at);
+            EXPECT_NE(offered.find("12"), std::string::npos) << offered;
+            EXPECT_EQ(offered.find("11"), std::string::npos) << offered;
+        }
         // Right after the failing vote: the rows shown voted are the file's, bought on the site.
         EXPECT_EQ(60 - unvotedRows(), static_cast<int>(listFile().size()));
         const auto onSite = ledgerBets(), inFile = listBets();

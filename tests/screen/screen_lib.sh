@@ -1,14 +1,25 @@
 # Helpers of the screen test: a private X display, the installed program on it, captures of what
-# reaches the screen (xwd of the root window) and input through xdotool. Sourced by screen_test.sh.
+# reaches the screen (xwd of the root window) and input through xdotool. Sourced by screen_test.sh
+# and confirm_vote_test.sh.
 
-SCREEN_W=1600
-SCREEN_H=1000
+# The screen's size: 1600×1000 unless the test sets another before sourcing this file.
+SCREEN_W="${SCREEN_W:-1600}"
+SCREEN_H="${SCREEN_H:-1000}"
 FAILURES=0
 
-# Starts Xvfb on a free display number and sets DISPLAY; its process id goes to XVFB_PID.
+# The program's log (CP932) as UTF-8, and whether it holds a text.
+LOG() { iconv -f CP932 -t UTF-8 "$WORK/home/logs/Kestrova.log" 2>/dev/null; }
+log_has() { LOG | grep -q -- "$1"; }
+
+# The trap of every way out (`trap cleanup EXIT`; the test sets WORK, KEEP and the process ids).
+cleanup() { end_screen_test $?; }
+
+# Starts Xvfb on a free display number (SCREEN_TEST_DISPLAY=N: on :N) and sets DISPLAY; its
+# process id goes to XVFB_PID.
 start_display() {
   local fdfile="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb ${SCREEN_TEST_DISPLAY:+":$SCREEN_TEST_DISPLAY"} -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" \
+    -nolisten tcp 3>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 100); do
@@ -36,8 +47,9 @@ end_screen_test() {
   [ -n "$RUN_PID" ] && kill -TERM -- "-$RUN_PID" 2>/dev/null
   declare -F stop_started_programs >/dev/null && stop_started_programs
   [ -n "$RUN_PID" ] && wait "$RUN_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  # Gone before the next test takes the same display number.
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   if [ "$failed" -eq 1 ]; then
     rm -rf "$KEEP"
     mkdir -p "$KEEP"
@@ -129,6 +141,9 @@ expect_drawn() {
 
 SEEN=" "
 
+# Clicks at a place of the main window (its client area's corner at MX MY).
+click_main() { xdotool mousemove $((MX + $1)) $((MY + $2)) click 1; }
+
 # The visible windows whose name and kind match (regular expressions; the kind is the first
 # _NET_WM_WINDOW_TYPE without its prefix: NORMAL, DIALOG, SPLASH, TOOLTIP, POPUP_MENU...), one id a
 # line, the top-most first. (xdotool search leaves out pop-up windows such as menus and tooltips.)
@@ -201,6 +216,19 @@ toplevel_of() {
   printf '0x%x\n' "$w"
 }
 
+# Checks that a window lies wholly on the screen, with its window manager frame when it has one.
+expect_on_screen() {
+  local what="$1" x y w h
+  window_place "$(toplevel_of "$2")" || { fail "$what: no place on the screen"; return; }
+  read -r x y w h <<<"$WX $WY $WW $WH"
+  window_place "$2"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$SCREEN_W" ] || [ $((y + h)) -gt "$SCREEN_H" ]; then
+    fail "$what is not wholly on the screen: ${x},${y} ${w}x${h}"
+  else
+    echo "ok: $what lies on the screen: ${x},${y} ${w}x${h}"
+  fi
+}
+
 # Checks that window $1 lies above window $2 (xwininfo lists the root's children top-most first).
 expect_above() {
   local what="$1" upper lower first
@@ -212,4 +240,17 @@ expect_above() {
   else
     fail "$what: the window lies under the other one"
   fi
+}
+
+# Types the stand-in IPAT site's test account into the account dialog and presses its OK (the
+# twelfth stop after the P-ARS number).
+enter_test_account() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key Tab sleep 0.3 type "Test"
+  xdotool key Tab sleep 0.3 type QZ7K4W2M
+  xdotool key Tab sleep 0.3 type 58204716
+  xdotool key Tab sleep 0.3 type 7391
+  xdotool key Tab sleep 0.3 type 8642
+  for _ in $(seq 12); do xdotool key Tab; done
+  xdotool key space
 }

@@ -20,15 +20,9 @@ RUN_PID=""
 # Places found on the screen as the checks go (the main window, the bet window).
 MX="" MY="" MW="" MH="" BET_X="" BET_Y=""
 
-# On every way out: a failed check or a script that stopped early keeps the captures and the logs.
-cleanup() { end_screen_test $?; }
-trap cleanup EXIT
-
 # shellcheck source=tests/screen/screen_lib.sh
 source "$HERE/screen_lib.sh"
-
-LOG() { iconv -f CP932 -t UTF-8 "$WORK/home/logs/Kestrova.log" 2>/dev/null; }
-log_has() { LOG | grep -q -- "$1"; }
+trap cleanup EXIT
 
 # Places inside the main window's client area, in pixels.
 END_BUTTON="23 23"      # the toolbar's first button, 終 (End)
@@ -130,19 +124,6 @@ expect_bet_window_on_screen() {
   fi
 }
 
-# Checks that a window lies wholly on the screen, with its window manager frame when it has one.
-expect_on_screen() {
-  local what="$1" x y w h
-  window_place "$(toplevel_of "$2")" || { fail "$what: no place on the screen"; return; }
-  read -r x y w h <<<"$WX $WY $WW $WH"
-  window_place "$2"
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$SCREEN_W" ] || [ $((y + h)) -gt "$SCREEN_H" ]; then
-    fail "$what is not wholly on the screen: ${x},${y} ${w}x${h}"
-  else
-    echo "ok: $what lies on the screen: ${x},${y} ${w}x${h}"
-  fi
-}
-
 # True when the pixel is the dark blue edge of an active child window's title bar.
 is_frame_edge() {
   pixels "$1" "$2" "$3" 1 1 | awk '{ exit !($3 - $1 > 40 && $3 < 160 && $2 < 120) }'
@@ -178,8 +159,6 @@ end_program() {
 }
 program_ended() { [ -z "$(visible_windows '^Kestrova$' NORMAL)" ]; }
 
-# Clicks at a place of the main window.
-click_main() { xdotool mousemove $((MX + $1)) $((MY + $2)) click 1; }
 
 run_screen_checks() {
   # Before the main window: the analysis data question (Yes: the download runs), then the missing
@@ -210,15 +189,7 @@ run_screen_checks() {
   else
     echo "ok: the main window takes no input while the account dialog waits"
   fi
-  # The stand-in IPAT site's account; OK is the twelfth stop after the P-ARS number.
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key Tab sleep 0.3 type "Test"
-  xdotool key Tab sleep 0.3 type QZ7K4W2M
-  xdotool key Tab sleep 0.3 type 58204716
-  xdotool key Tab sleep 0.3 type 7391
-  xdotool key Tab sleep 0.3 type 8642
-  for _ in $(seq 12); do xdotool key Tab; done
-  xdotool key space
+  enter_test_account "$dialog"
   wait_gone "$dialog" "the account dialog" || return
   # The new side panel logs in through the IPAT browser and reads the balance.
   wait_until 60 "the IPAT balance read by the browser" log_has "frmIpatBr:IpatZandaka" || return

@@ -38,7 +38,6 @@ stop_started_programs() {
   local pid
   for pid in $(install_pids); do kill -KILL "$pid" 2>/dev/null; done
 }
-cleanup() { end_screen_test $?; }
 trap cleanup EXIT
 
 # shellcheck source=tests/screen/screen_lib.sh

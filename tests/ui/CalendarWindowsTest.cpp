@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "core/Encoding.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
+#include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "core/WebPageOpener.h"
 #include "racedata/StoreFixture.h"
@@ -271,7 +273,24 @@ TEST_F(CalendarWindowsTest, APastDayWithoutDataIsToldAndTheCalendarStaysAsItWas)
         PrevKaisaiDate = "20260308";
         return true;
     };
+    // The log of the switch: the day without data is a handled case, told in words, not an error.
+    struct LogHere {
+        std::string folder = AppLog.logFilePath();
+        int level = AppLog.loggingLevel();
+        bool enabled = AppLog.enabled();
+        ~LogHere() {
+            AppLog.setLogFilePath(folder);
+            AppLog.setLoggingLevel(level);
+            AppLog.setEnabled(enabled);
+        }
+    } restoreLog;
+    AppLog.setLogFilePath(path("logs"));
+    AppLog.setLoggingLevel(0);
+    AppLog.setEnabled(true);
     calendar->Cmd_Prev()->click();
+    const std::string log = Cp932ToUtf8(readFile(AppLog.filePath()));
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_NE(log.find("[INFO] frmKaisai:InitF: no meeting day to show"), std::string::npos) << log;
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text,
               "2026年3月8日(日)の開催データがありません。\r\n表示中の開催日はそのままです。");

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/common/WindowPlacement.h"
+
 namespace kestrova {
 
 namespace {
@@ -46,7 +48,23 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+// Moves a top-level window (with its frame) inside the available part of its screen.
+void KeepOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QPoint place = WindowPlacement::inside(frame.topLeft(), frame.size(), WindowPlacement::screenOf(window));
+    if (place != frame.topLeft()) window->move(place);
+}
+
 }  // namespace
+
+void BringToFront(QWidget* window) {
+    if (!window) return;
+    window = window->window();
+    window->show();
+    KeepOnScreen(window);
+    window->raise();
+    window->activateWindow();
+}
 
 void ShowInFrontOfOwner(QWidget* window) {
     if (!window) return;

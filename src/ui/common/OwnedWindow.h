@@ -10,4 +10,10 @@ namespace kestrova {
 // dialogs above their owners. A window without a parent is shown at once.
 void ShowInFrontOfOwner(QWidget* window);
 
+// Shows a window of its own (a top-level window) wholly on its screen (with the frame a window
+// manager has put around it, once it has one), in front and active: the window the user must act on
+// next. Called again once the boxes that followed its showing have closed, it takes the front back
+// from the window they belonged to. Nothing for a null window.
+void BringToFront(QWidget* window);
+
 }  // namespace kestrova

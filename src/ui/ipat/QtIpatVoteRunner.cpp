@@ -20,6 +20,7 @@
 #include "ipat/PassRows.h"
 #include "ipat/VoteOutcome.h"
 #include "racefiles/PurchaseRecord.h"
+#include "ui/common/OwnedWindow.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/main/MainWindows.h"
 #include "ui/ipat/frmIpatBets.h"
@@ -420,6 +421,9 @@ void QtIpatVoteRunner::finish(bool saved) {
         if (m_hooks.refreshPanel) m_hooks.refreshPanel();
     }
     if (m_hooks.contestOffer) m_hooks.contestOffer();
+    // The boxes above belonged to the window active when they opened (a window manager raises that
+    // one with them): the confirmation page, which waits for the user's press, comes forward again.
+    if (m_settings.confirm() && m_confirm) BringToFront(m_confirm);
 }
 
 }  // namespace kestrova

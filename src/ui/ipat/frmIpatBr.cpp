@@ -9,6 +9,7 @@
 #include "bet/BetGlobals.h"
 #include "core/Globals.h"
 #include "core/SsLogging.h"
+#include "ui/common/OwnedWindow.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatBrowser.h"
@@ -45,9 +46,9 @@ frmIpatBr::frmIpatBr(QtWindowRegistry& windows, IpatTimeouts timeouts)
         QMdiArea* area = MainWindows::area();
         move(area ? area->viewport()->mapToGlobal(place) : place);
         resize(800, 600);
-        show();
-        raise();
-        activateWindow();
+        // The page waits for the user's press: in front, active and wholly on the screen, a
+        // window of its own with its title in the window list.
+        BringToFront(this);
     });
     move(0, 0);
     InitF();

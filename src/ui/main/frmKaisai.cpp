@@ -289,7 +289,12 @@ void frmKaisai::InitF(int mode) {
         FillDayMenu();
         setWindowTitle(QString());
         const int index = KaisaiCalendar::ChooseDay(m_items, CalendarClock().now());
-        if (index < 0) throw std::out_of_range("Index out of bounds: the day drop-down has no item");
+        if (index < 0) {
+            // A day picked without race data (the caller tells the user and goes back): nothing to
+            // show, not a failure.
+            AppLog.InfoLog("frmKaisai:InitF: no meeting day to show; the race data read holds no day");
+            return;
+        }
         const std::string& key = m_items[static_cast<size_t>(index)].key;
         const std::string day = key.substr(0, key.size() - 1);
         if (mode != 0 || SelKaisaiDate.empty()) SelKaisaiDate = day;
