@@ -7,13 +7,11 @@
 
 namespace kestrova {
 
-namespace {
-std::string replaced(std::string text, const char* marker, const std::string& value) {
+std::string ReplaceArg(std::string text, const std::string& value, const char* marker) {
     const size_t at = text.find(marker);
     if (at != std::string::npos) text.replace(at, 2, value);
     return text;
 }
-}  // namespace
 
 std::string YenText(long long yen) {
     return FormatThousands(Currency::fromInt(yen)) + "円";
@@ -22,7 +20,7 @@ std::string YenText(long long yen) {
 std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence* ev) {
     if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return std::nullopt;
     return AnswerCheck{AnswerCheck::Kind::NothingBought,
-                       replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(ev->passYen)), false};
+                       ReplaceArg(ipat_vote_text::kNotBoughtCheck, YenText(ev->passYen)), false};
 }
 
 std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vector<bool>& bought,
@@ -32,8 +30,8 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
     if (pass.receiptCount >= 0 && ticked != pass.receiptCount)
         checks.push_back(
             {AnswerCheck::Kind::TickCount,
-             replaced(replaced(ipat_vote_text::kTickCount, "%1", std::to_string(pass.receiptCount)), "%2",
-                      std::to_string(ticked)),
+             ReplaceArg(ReplaceArg(ipat_vote_text::kTickCount, std::to_string(pass.receiptCount)),
+                        std::to_string(ticked), "%2"),
              true});
     if (ticked == 0) {
         if (auto check = WeighNotBought(ev)) checks.push_back(*check);
@@ -47,9 +45,9 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
         tickedYen < ev->passYen)
         checks.push_back(
             {AnswerCheck::Kind::ShortOfRise,
-             replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(tickedYen)), "%2",
-                               YenText(ev->unexplainedYen)),
-                      "%3", YenText(ev->passYen)),
+             ReplaceArg(ReplaceArg(ReplaceArg(ipat_vote_text::kTickedShortOfRise, YenText(tickedYen)),
+                                   YenText(ev->unexplainedYen), "%2"),
+                        YenText(ev->passYen), "%3"),
              true});
     return checks;
 }

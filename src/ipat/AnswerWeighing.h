@@ -38,6 +38,9 @@ std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence*
 // The amount as the boxes show it: "1,200円".
 std::string YenText(long long yen);
 
+// A box's text with its first `marker` ("%1", "%2", ...) replaced by `value`.
+std::string ReplaceArg(std::string text, const std::string& value, const char* marker = "%1");
+
 namespace ipat_vote_text {
 // "Not bought" while the balance rose by exactly the pass's total ("%1" the total).
 inline constexpr const char* kNotBoughtCheck =

@@ -115,14 +115,8 @@ run_checks() {
   xdotool key Escape
   wait_gone "$box" "the contest question" || return
 
-  # The IPAT window: active, and still so a moment later (nothing takes the front back).
+  # The IPAT window: active, and still so after the checks below (nothing takes the front back).
   wait_until 10 "the IPAT window active after the boxes" ipat_window_active || return
-  sleep 2
-  if ipat_window_active; then
-    echo "ok: the IPAT window is the active window"
-  else
-    fail "the IPAT window lost the focus to $(xdotool getactivewindow getwindowname 2>/dev/null)"
-  fi
   expect_above "the IPAT window is in front of the main window" "$IPAT" "$MAIN"
   expect_on_screen "the IPAT window" "$IPAT"
   window_place "$IPAT"
@@ -136,6 +130,11 @@ run_checks() {
     fail "the IPAT window shows no page (its darkest pixel is $darkest)"
   fi
   expect_reachable
+  if ipat_window_active; then
+    echo "ok: the IPAT window is the active window"
+  else
+    fail "the IPAT window lost the focus to $(xdotool getactivewindow getwindowname 2>/dev/null)"
+  fi
 }
 
 # A new install with the contest on (its question follows the vote) and five saved 単勝 rows of

@@ -156,8 +156,8 @@ void frmODDS::build(OddsType type, const std::string& h1, const std::string& h2)
     m_view->setVisible(b.listed);
     m_cmdSort[0]->setVisible(b.listed);
     m_cmdSort[1]->setVisible(b.listed);
-    // Nothing to hand over without a list; 枠連's tab shows the button only with one.
-    if (type == OddsType::Waku || !b.listed) m_cmdKaimeSet->setVisible(b.listed);
+    // Nothing to hand over without a list.
+    m_cmdKaimeSet->setVisible(b.listed);
     if (!b.listed) return;
     FitOddsGrid(m_grid, m_measurer);
     // Room for the view's own cell padding, which the measured widths do not hold.

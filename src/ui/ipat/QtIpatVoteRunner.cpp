@@ -29,28 +29,18 @@
 
 namespace kestrova {
 
-namespace {
-
-std::string replaceArg(std::string text, const std::string& value, const char* marker = "%1") {
-    const size_t at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
-
-std::string yen(long long amount) { return YenText(amount); }
-
-}  // namespace
-
 // What the balance page said, in the question's words: a rise, none, or a fall that cannot be
 // compared; each adds that purchases made elsewhere on the account meanwhile count as well.
 std::string EvidenceText(const IpatVoteDriver::BalanceEvidence& ev) {
     std::string text;
     if (ev.unexplainedYen > 0)
-        text = replaceArg(replaceArg(ipat_vote_text::kBalanceRose, yen(ev.unexplainedYen)), yen(ev.passYen), "%2");
+        text = ReplaceArg(ReplaceArg(ipat_vote_text::kBalanceRose, YenText(ev.unexplainedYen)),
+                          YenText(ev.passYen), "%2");
     else if (ev.unexplainedYen == 0)
-        text = replaceArg(ipat_vote_text::kBalanceSame, yen(ev.passYen));
+        text = ReplaceArg(ipat_vote_text::kBalanceSame, YenText(ev.passYen));
     else
-        text = replaceArg(replaceArg(ipat_vote_text::kBalanceFell, yen(-ev.unexplainedYen)), yen(ev.passYen), "%2");
+        text = ReplaceArg(ReplaceArg(ipat_vote_text::kBalanceFell, YenText(-ev.unexplainedYen)),
+                          YenText(ev.passYen), "%2");
     return text + "\r\n" + ipat_vote_text::kBalanceElsewhere;
 }
 
@@ -169,10 +159,10 @@ bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& detai
                                const IpatVoteDriver::BalanceEvidence* evidence) {
     using namespace kaime;
     BetQuestion question;
-    question.text = replaceArg(ipat_vote_text::kEachQuestion, details);
+    question.text = ReplaceArg(ipat_vote_text::kEachQuestion, details);
     for (const JournalBet& b : pass.bets) {
         const std::string name = b.cells.size() > kSikiName ? b.cells[kSikiName] : "";
-        question.bets.push_back(name + "　" + b.kumi() + "　" + yen(std::atoll(b.stake().c_str())));
+        question.bets.push_back(name + "　" + b.kumi() + "　" + YenText(std::atoll(b.stake().c_str())));
     }
     question.receipt = pass.receipt;
     question.counted = pass.receiptCount;
@@ -232,9 +222,9 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
         }
         std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
-                              yen(pass.totalYen) + "　送信 " + pass.submitted;
+                              YenText(pass.totalYen) + "　送信 " + pass.submitted;
         if (pass.receiptCount >= 0)
-            details += "\r\n" + replaceArg(replaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
+            details += "\r\n" + ReplaceArg(ReplaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
                                             std::to_string(pass.bets.size()), "%2");
         const auto found = evidence.find(pass.id);
         const IpatVoteDriver::BalanceEvidence* ev = found != evidence.end() ? &found->second : nullptr;
@@ -244,7 +234,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             if (!AskEach(pass, details, records, ev)) none = false;
             continue;
         }
-        const int answer = MsgQuestion(replaceArg(ipat_vote_text::kUnknownQuestion, details), "", true);
+        const int answer = MsgQuestion(ReplaceArg(ipat_vote_text::kUnknownQuestion, details), "", true);
         std::string error;
         if (answer == mb::kResultNo) {
             bool reopen = false;
@@ -263,7 +253,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
-        if (MsgQuestion(replaceArg(ipat_vote_text::kAllBought, std::to_string(pass.bets.size()))) != mb::kResultYes) {
+        if (MsgQuestion(ReplaceArg(ipat_vote_text::kAllBought, std::to_string(pass.bets.size()))) != mb::kResultYes) {
             if (!AskEach(pass, details, records, ev)) none = false;
             continue;
         }
@@ -323,7 +313,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
             names += "\r\n" + f;
         }
         SetMousePointer(1);
-        MsgInfo(replaceArg(ipat_vote_text::kSetAside, names.substr(2)));
+        MsgInfo(ReplaceArg(ipat_vote_text::kSetAside, names.substr(2)));
     }
     if (failed > 0) {
         for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
@@ -416,7 +406,7 @@ void QtIpatVoteRunner::finish(bool saved) {
     } else {
         std::string text = "投票が完了しました。\r\n" + IpatRcptText;
         if (m_outcome.leftOut() > 0)
-            text += "\r\n" + replaceArg(ipat_vote_text::kLeftOutLine, std::to_string(m_outcome.leftOut()));
+            text += "\r\n" + ReplaceArg(ipat_vote_text::kLeftOutLine, std::to_string(m_outcome.leftOut()));
         MsgInfo(text);
         if (m_hooks.refreshPanel) m_hooks.refreshPanel();
     }
