@@ -28,11 +28,14 @@ std::optional<LedgerOrder> IpatLedger::order(const std::string& oid) const {
     return it->second;
 }
 
-LedgerPurchase IpatLedger::buy(const LedgerOrder& order, const std::string& time) {
+LedgerPurchase IpatLedger::buy(const LedgerOrder& order, const std::string& day, const std::string& time) {
     std::lock_guard lock(m_mutex);
     LedgerPurchase p;
+    int ofDay = 1;
+    for (const auto& earlier : m_purchases) ofDay += earlier.day == day ? 1 : 0;
     char receipt[8];
-    std::snprintf(receipt, sizeof receipt, "%04d", static_cast<int>(m_purchases.size() + 1) % 10000);
+    std::snprintf(receipt, sizeof receipt, "%04d", ofDay % 10000);
+    p.day = day;
     p.receipt = receipt;
     p.time = time;
     p.oid = order.oid;

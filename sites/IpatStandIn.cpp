@@ -1,6 +1,7 @@
 #include "sites/IpatStandIn.h"
 
 #include <ctime>
+#include <optional>
 
 #include "sites/StandInWeek.h"
 
@@ -151,19 +152,42 @@ bool IpatStandIn::withSession(const std::string& id, const std::function<void(Se
     return true;
 }
 
+namespace {
+// The stand-in clock of the switch "clock" (StandInWeek.h), else the machine's local time.
+struct SiteNow {
+    std::optional<StandInClock> clock;
+    std::tm local{};
+};
+
+SiteNow siteNow(const std::string& clockSwitch) {
+    SiteNow now;
+    SiteOptions clockOnly;
+    clockOnly.switches["clock"] = clockSwitch;
+    now.clock = StandInClock::FromOptions(clockOnly);
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &now.local);
+    return now;
+}
+}  // namespace
+
 int IpatStandIn::nowMinutes() const {
     const std::string now = value("now");
     auto digit = [&](size_t i) { return now[i] >= '0' && now[i] <= '9' ? now[i] - '0' : -1; };
     if (now.size() == 5 && now[2] == ':' && digit(0) >= 0 && digit(1) >= 0 && digit(3) >= 0 && digit(4) >= 0)
         return (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
     // Without now=, the stand-in clock (switch "clock", StandInWeek.h) gives the time when it is set.
-    SiteOptions clockOnly;
-    clockOnly.switches["clock"] = value("clock");
-    if (const auto clock = StandInClock::FromOptions(clockOnly)) return clock->minuteOfDay();
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_hour * 60 + local.tm_min;
+    const SiteNow site = siteNow(value("clock"));
+    return site.clock ? site.clock->minuteOfDay() : site.local.tm_hour * 60 + site.local.tm_min;
+}
+
+std::string IpatStandIn::dayKey() const {
+    const std::string day = value("day");
+    if (day.size() == 8 && day.find_first_not_of("0123456789") == std::string::npos) return day;
+    const SiteNow site = siteNow(value("clock"));
+    if (site.clock) return site.clock->dayKey();
+    char key[16];
+    std::strftime(key, sizeof key, "%Y%m%d", &site.local);
+    return key;
 }
 
 int IpatStandIn::logins() const {

@@ -28,6 +28,8 @@ namespace kestrova::sites {
 //                     a meeting on no card)
 //   missing=NAME      leaves out an element: FORM0, FORM6, form3, y_area, balance_cell
 //   now=HH:MM         the site's time of day (default: the stand-in clock's, else the machine's)
+//   day=yyyymmdd      the IPAT day the site numbers its receipts in, from 0001 each day (default:
+//                     the stand-in clock's day, else the machine's date)
 //   clock=...         the stand-in clock (StandInWeek.h): the site sells the races of the clock's
 //                     day on the race card (IpatTimetable.h), else those of the sample sale day
 //   hang=PATH         that page sends its head, then never finishes
@@ -98,6 +100,8 @@ public:
 
     // The site's time of day as minutes after midnight.
     int nowMinutes() const;
+    // The site's IPAT day, "yyyymmdd".
+    std::string dayKey() const;
     // The folder of the data files the site was started with (the race card of its sales).
     const std::string& dataFolder() const { return m_dataFolder; }
 

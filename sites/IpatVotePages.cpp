@@ -312,7 +312,7 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
     LedgerOrder bought = *order;
     const int fewer = std::atoi(state.value("receipt_fewer", "0").c_str());
     if (fewer > 0) bought.bets.resize(bought.bets.size() > static_cast<size_t>(fewer) ? bought.bets.size() - fewer : 0);
-    const LedgerPurchase purchase = state.ledger().buy(bought, timeOfDay(state));
+    const LedgerPurchase purchase = state.ledger().buy(bought, state.dayKey(), timeOfDay(state));
     if (state.on("receipt_hang")) return sendHung(state, res, "receipt_hang");
     if (hangsFromPurchase(state)) return sendHung(state, res, "receipt_hang_from");
     if (state.on("receipt_drop")) return sendDropped(res);

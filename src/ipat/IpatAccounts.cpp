@@ -1,5 +1,7 @@
 #include "ipat/IpatAccounts.h"
 
+#include <random>
+
 #include "core/Encoding.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
@@ -17,6 +19,34 @@ constexpr const char* kIncomplete[kAccounts] = {"選択した口座Ａは未設�
                                                 "選択した口座Ｂは未設定項目があります！",
                                                 "選択した口座Ｃは未設定項目があります！"};
 constexpr const char* kOkTitle = "暗証番号設定";
+
+constexpr const char* kMemberTagKey = "IpatMemberTag";
+
+// 16 random hexadecimal digits: nothing of the member's numbers.
+std::string newMemberTag() {
+    std::random_device random;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string tag;
+    for (int k = 0; k < 16; ++k) tag += "0123456789abcdef"[digit(random)];
+    return tag;
+}
+
+// The stored INET-ID and subscriber number of account `n` ("1".."3"), decoded; empty when unset
+// or unreadable.
+std::string storedMember(const std::string& ini, const std::string& n) {
+    std::string member;
+    for (int f : {InetId, KanyuNo}) {
+        std::string v;
+        GetIniSetting(ini, kSection, std::string(kKeys[f]) + n, "", v);
+        v = Trim(v);
+        try {
+            member += (v.empty() ? std::string() : ConvHexStr(v, 1)) + "\n";
+        } catch (const std::exception&) {
+            member += "\n";
+        }
+    }
+    return member;
+}
 
 size_t characters(const std::string& text) { return Utf8ToUtf16(text).size(); }
 
@@ -94,6 +124,9 @@ bool Save(const Accounts& accounts) {
         return false;
     for (int i = 0; i < kAccounts; ++i) {
         const std::string n = std::to_string(i + 1);
+        const std::string member = Trim(accounts.boxes[i][InetId]) + "\n" + Trim(accounts.boxes[i][KanyuNo]) + "\n";
+        if (member != storedMember(ini, n) && !WriteIniSetting(ini, kSection, kMemberTagKey + n, newMemberTag()))
+            return false;
         for (int f = 0; f < kFields; ++f) {
             const std::string value = Trim(accounts.boxes[i][f]);
             const std::string stored = f == Name ? value : ConvHexStr(value, 0);
@@ -101,6 +134,18 @@ bool Save(const Accounts& accounts) {
         }
     }
     return true;
+}
+
+std::string MemberTag(const std::string& slot) {
+    if (slot != "0" && slot != "1" && slot != "2") return "";
+    const std::string ini = IniFilePath();
+    const std::string key = kMemberTagKey + std::to_string(slot[0] - '0' + 1);
+    std::string tag;
+    GetIniSetting(ini, kSection, key, "", tag);
+    tag = Trim(tag);
+    if (!tag.empty()) return tag;
+    tag = newMemberTag();
+    return WriteIniSetting(ini, kSection, key, tag) ? tag : std::string();
 }
 
 }  // namespace kestrova::ipat_account

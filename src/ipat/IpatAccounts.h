@@ -38,8 +38,16 @@ std::optional<Notice> Validate(Field field, const std::string& text);
 std::optional<Notice> CheckForOk(const Accounts& accounts);
 
 // Writes UseIpat and all three accounts (also incomplete ones). False at the first write that
-// fails (the keys written before it stay written).
+// fails (the keys written before it stay written). A slot whose INET-ID or subscriber number
+// changes gets a new member tag (MemberTag).
 bool Save(const Accounts& accounts);
+
+// The member tag of slot "0".."2": a random name the program gives the IPAT member a slot names,
+// kept in the settings (IpatMemberTag1..3) and renewed when the slot is pointed at other
+// credentials, so that purchases of two members under one slot are told apart without keeping
+// anything of the member's numbers. Made and stored on first use; "" for a slot that is not one
+// or when it cannot be stored.
+std::string MemberTag(const std::string& slot);
 
 }  // namespace ipat_account
 

@@ -70,6 +70,7 @@ std::string serialize(const JournalPass& p) {
     t += "id\t" + escape(p.id) + "\n";
     t += "race\t" + escape(p.raceKey) + "\n";
     t += "acct\t" + escape(p.acctNo) + "\n";
+    if (!p.member.empty()) t += "member\t" + escape(p.member) + "\n";
     t += "total\t" + std::to_string(p.totalYen) + "\n";
     t += std::string("state\t") + JournalStateName(p.state) + "\n";
     t += "receipt\t" + escape(p.receipt) + "\n";
@@ -114,6 +115,7 @@ bool parse(const std::string& text, JournalPass& p) {
         if (key == "id") p.id = v;
         else if (key == "race") p.raceKey = v;
         else if (key == "acct") p.acctNo = v;
+        else if (key == "member") p.member = v;
         else if (key == "total") p.totalYen = std::atoll(v.c_str());
         else if (key == "state") hasState = parseState(v, p.state);
         else if (key == "receipt") p.receipt = v;

@@ -47,6 +47,9 @@ struct JournalPass {
     std::string id;
     std::string raceKey;
     std::string acctNo;  // "0".."2"
+    // The member the slot named when the pass was sent: a tag the program gave it (IpatMemberTag),
+    // never one of its numbers; empty in a pass kept before members were told apart.
+    std::string member;
     std::vector<JournalBet> bets;
     long long totalYen = 0;
     JournalState state = JournalState::Submitting;

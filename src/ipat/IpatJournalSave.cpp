@@ -19,7 +19,7 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
     if (read == ListFile::Read::Failed) return false;
     std::vector<BoughtRow> rows = waiting;
     for (const auto& r : records) rows.push_back(BoughtRowOf(r));
-    held = PassBetsHeld(pass.bets, pass.acctNo, pass.receipt, rows);
+    held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, rows);
     return true;
 }
 
@@ -42,7 +42,7 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
         grid.setText(row, kVoteState, "1");
         grid.setText(row, kVoteMark, "済");
         grid.setText(row, kDelete, "");
-        grid.setText(row, kAccount, pass.acctNo);
+        grid.setText(row, kAccount, PassAccount(pass));
         grid.setText(row, kReceipt, pass.receipt);
         grid.setText(row, kVoteTime, pass.time);
         ++row;
@@ -62,7 +62,7 @@ bool JournalPassInList(const JournalPass& pass, std::string& error) { return sav
 std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting) {
     std::vector<bool> held;
     std::string error;
-    if (!rowsInList(pass, waiting, held, error)) held = PassBetsHeld(pass.bets, pass.acctNo, pass.receipt, waiting);
+    if (!rowsInList(pass, waiting, held, error)) held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, waiting);
     return held;
 }
 

@@ -8,6 +8,7 @@
 #include "ipat/IpatGlobals.h"
 #include "ipat/IpatPages.h"
 #include "ipat/IpatScripts.h"
+#include "ipat/PassRows.h"
 
 namespace kestrova {
 
@@ -247,6 +248,7 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
     JournalPass pass;
     pass.raceKey = list[m_pass.front()].RaceKey;
     pass.acctNo = m_settings.acctNo;
+    pass.member = m_settings.member;
     pass.totalYen = total;
     for (size_t i : m_pass) pass.bets.push_back(i < rows.size() ? rows[i] : JournalBet{});
     std::string error;
@@ -317,7 +319,7 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
             m_boughtYen += total;
             for (size_t i : m_pass) {
                 list[i].VoteStat = 9;
-                list[i].AcctNo = m_settings.acctNo;
+                list[i].AcctNo = PassAccount(pass);
                 list[i].UkeNo = receipt;
                 list[i].VoteTime = time;
             }

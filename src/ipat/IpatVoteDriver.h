@@ -20,6 +20,7 @@ namespace kestrova {
 struct IpatVoteSettings {
     int16_t voteMode = 1;  // exactly 0: automatic voting; anything else: confirm voting
     std::string acctNo;    // "0".."2"
+    std::string member;    // the tag of the member the slot names (ipat_account::MemberTag)
     bool confirm() const { return voteMode != 0; }
 };
 

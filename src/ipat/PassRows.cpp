@@ -4,6 +4,14 @@
 
 namespace kestrova {
 
+std::string PassAccount(const JournalPass& pass) {
+    // "yyyy/mm/dd hh:mm:ss": the day is the first ten characters' digits.
+    std::string day;
+    for (size_t k = 0; k < pass.submitted.size() && k < 10; ++k)
+        if (pass.submitted[k] >= '0' && pass.submitted[k] <= '9') day += pass.submitted[k];
+    return PurchaseAccountCell(pass.acctNo, day.size() == 8 ? day : "", pass.member);
+}
+
 std::vector<BoughtRow> PassBetRows(const std::vector<JournalBet>& bets, const std::string& account,
                                    const std::string& receipt) {
     std::vector<BoughtRow> rows;

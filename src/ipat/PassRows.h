@@ -9,11 +9,15 @@
 
 namespace kestrova {
 
-// Which rows are a pass's bets, by the one rule of BoughtRows.h: the pass's account and receipt,
-// then bet type, combination and stake, one row for one bet. The bet window's write-back, the
-// journal's save and the vote runner's checks all ask through these.
+// Which rows are a pass's bets, by the one rule of BoughtRows.h: the pass's member, account, IPAT
+// day and receipt, then bet type, combination and stake, one row for one bet. The bet window's
+// write-back, the journal's save and the vote runner's checks all ask through these.
 
-// The bets as the rows a purchase of them under `account` and `receipt` leaves.
+// The account cell of the pass's rows (PurchaseAccountCell): its slot, the IPAT day it was sent on
+// (the day of its submit time) and its member's tag; the bare slot for a pass kept without a tag.
+std::string PassAccount(const JournalPass& pass);
+
+// The bets as the rows a purchase of them under `account` (a PassAccount) and `receipt` leaves.
 std::vector<BoughtRow> PassBetRows(const std::vector<JournalBet>& bets, const std::string& account,
                                    const std::string& receipt);
 

@@ -11,6 +11,7 @@
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
+#include "racefiles/BoughtRows.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/ListFile.h"
@@ -88,7 +89,8 @@ bool historyRow(const Row& f, Row& row, std::string& error) {
     row[hist::kFinalOdds] = f[kaime::kFinalOdds];
     row[hist::kPayout] = PurchaseRecord::Money(f[kaime::kPayout]);
     row[hist::kBalance] = PurchaseRecord::Money(f[kaime::kBalance]);
-    const std::string& account = f[kaime::kAccount];
+    // The slot of the account cell, with or without the purchase's IPAT day and member.
+    const std::string account = AccountSlot(f[kaime::kAccount]);
     if (IsNumeric(account)) {
         const auto n = ParseWholeNumber(account, 0, 2);
         if (!n) {

@@ -55,6 +55,45 @@ TEST_F(IpatAccountsTest, RoundTripThroughTheSettingsScrambledAndOwnerOnly) {
     EXPECT_EQ(IpatKanyuNo, "58204716");
 }
 
+// Each slot's member tag is made on first use and kept; pointing the slot at another member (its
+// INET-ID or subscriber number) gives it a new one, a new PIN or name does not, and no tag holds
+// anything of the member's numbers.
+TEST_F(IpatAccountsTest, AMemberTagIsKeptUntilTheSlotNamesAnotherMember) {
+    acct::Accounts a;
+    a.boxes[1] = {"メイン", "QZ7K4W2M", "58204716", "7391", "8642"};
+    ASSERT_TRUE(acct::Save(a));
+    const std::string first = acct::MemberTag("1");
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(acct::MemberTag("1"), first);
+    EXPECT_NE(acct::MemberTag("0"), first);
+    EXPECT_EQ(acct::MemberTag("3"), "");
+    EXPECT_EQ(acct::MemberTag(""), "");
+    struct Change {
+        const char* what;
+        int field;
+        const char* value;
+        bool renewed;
+    } changes[] = {
+        {"the PIN", acct::AnNo, "1234", false},
+        {"the name", acct::Name, "サブ", false},
+        {"the P-ARS number", acct::ParsNo, "1111", false},
+        {"the INET-ID", acct::InetId, "AB12CD34", true},
+        {"the subscriber number", acct::KanyuNo, "11112222", true},
+    };
+    std::string tag = first;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        a.boxes[1][c.field] = c.value;
+        ASSERT_TRUE(acct::Save(a));
+        const std::string now = acct::MemberTag("1");
+        EXPECT_EQ(now != tag, c.renewed);
+        tag = now;
+    }
+    for (const std::string& t : {first, tag})
+        for (const char* number : {"QZ7K4W2M", "58204716", "AB12CD34", "11112222"})
+            EXPECT_EQ(t.find(number), std::string::npos);
+}
+
 TEST_F(IpatAccountsTest, AChoiceOutsideTheThreeAccountsIsNoChoice) {
     for (const char* use : {"5", "-1", "x", ""}) {
         SCOPED_TRACE(use);

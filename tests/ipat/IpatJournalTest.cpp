@@ -9,6 +9,7 @@
 #include "core/Options.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat/PassRows.h"
 #include "ipat/VoteOutcome.h"
 #include "core/Grid.h"
 #include "racefiles/PurchaseList.h"
@@ -420,6 +421,58 @@ TEST_F(IpatJournalTest, RowsUnderTheReceiptAreTheRowsOfThePass) {
     JournalPass other = p;
     other.acctNo = "2";
     EXPECT_EQ(JournalBetsInList(other), (std::vector<bool>{false, false}));
+}
+
+// IPAT numbers its receipts again each day and a slot can be pointed at another member: a bought
+// pass whose receipt number the purchase list already holds from an earlier day, or from another
+// member, is written by the recovery and then retired, never taken as written. The pass's own
+// rows, or a row of the old form (the bare slot), count as written as they always did.
+TEST_F(IpatJournalTest, RecoveryWritesAPassUnderAReceiptNumberAnotherPurchaseUsed) {
+    const std::string member = "a1b2c3d4e5f60718";
+    const struct Case {
+        const char* name;
+        int daysBefore;  // of the row in the list, before the pass's own day
+        std::string rowMember;
+        bool bare;
+        bool written;
+    } cases[] = {
+        {"the evening before", 1, member, false, true},
+        {"another member that day", 0, "ffeeddccbbaa9988", false, true},
+        {"the pass's own row", 0, member, false, false},
+        {"a row of the old form", 1, member, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(journal.folder());
+        std::filesystem::remove(RaceFilePaths::Vote(kRace));
+        JournalPass p = pass({bet("3", "01－05", "1000", "1")});
+        p.member = member;
+        ASSERT_TRUE(journal.begin(p, error)) << error;
+        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0003", "2026/03/22 11:00:00", error));
+        ASSERT_TRUE(journal.find(p.id, p));
+        ASSERT_EQ(p.member, member);
+        // The list's row: 馬連 01－05, 1,000 yen under receipt 0003 of that day and member.
+        const std::time_t then = static_cast<std::time_t>(p.submittedAt) - 86400 * c.daysBefore;
+        std::tm tm{};
+        localtime_r(&then, &tm);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y%m%d", &tm);
+        JournalPass earlier = p;
+        Grid grid = windowRowsOf(earlier);
+        grid.setText(1, kAccount, c.bare ? "1" : PurchaseAccountCell("1", day, c.rowMember));
+        ASSERT_TRUE(VoteGridToCsv(kRace, grid));
+        ASSERT_EQ(listRows().size(), 1u);
+
+        std::vector<std::string> errors;
+        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0) << ::testing::PrintToString(errors);
+        const auto rows = listRows();
+        ASSERT_EQ(rows.size(), c.written ? 2u : 1u);
+        if (c.written) {
+            EXPECT_EQ(rows[1][kAccount], PassAccount(p));
+        }
+        EXPECT_TRUE(journal.current().empty());
+        EXPECT_TRUE(std::filesystem::exists(journal.archivePathOf(p.id)));
+    }
 }
 
 using VoteOutcomeTest = IpatJournalTest;

@@ -6,6 +6,7 @@
 
 #include "core/Grid.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/PassRows.h"
 #include "racefiles/PurchaseRecord.h"
 
 namespace kestrova::test {
@@ -45,7 +46,7 @@ inline Grid windowRowsOf(const JournalPass& p) {
         for (int c = 0; c < kColumns; ++c) grid.setText(r, c, p.bets[k].cells[c]);
         grid.setText(r, kVoteState, "1");
         grid.setText(r, kVoteMark, "済");
-        grid.setText(r, kAccount, p.acctNo);
+        grid.setText(r, kAccount, PassAccount(p));
         grid.setText(r, kReceipt, p.receipt);
         grid.setText(r, kVoteTime, p.time);
     }

@@ -49,6 +49,48 @@ TEST(PassRowsTest, RowsPairWithThePassesBetsOneToOne) {
     for (const Case& c : cases) EXPECT_EQ(PassBetsHeld(bets, "1", c.receipt, c.rows), c.held) << c.name;
 }
 
+// A receipt belongs to its member and its IPAT day: receipt 0003 of the day before, or of another
+// member under the same slot, is another purchase. A pass's account cell is its slot, the day it
+// was sent and its member; one kept without a member, and a row of the old form (the bare slot),
+// pair by slot as they always did. Exact pairs are taken first, so an old row is not used up by a
+// bet that has its own.
+TEST(PassRowsTest, AReceiptBelongsToItsDayAndMember) {
+    JournalPass p = pass({bet("3", "01－05", "1,000", "1"), bet("3", "01－05", "1000", "2")});
+    p.member = "a1b2c3d4e5f60718";
+    p.submitted = "2026/03/22 10:59:58";
+    const std::string today = PassAccount(p);
+    EXPECT_EQ(today, "1/20260322/a1b2c3d4e5f60718");
+    JournalPass old = p;
+    old.member.clear();
+    EXPECT_EQ(PassAccount(old), "1");
+    const std::string yesterday = PurchaseAccountCell("1", "20260321", p.member);
+    const std::string otherMember = PurchaseAccountCell("1", "20260322", "ffeeddccbbaa9988");
+    const std::string otherSlot = PurchaseAccountCell("2", "20260322", p.member);
+    const auto quinella = [](const std::string& acct) { return row(acct, "0003", "3", "01－05", "1000"); };
+    struct Case {
+        const char* name;
+        std::string account;  // the pass's account cell
+        std::vector<BoughtRow> rows;
+        std::vector<bool> held;
+    } cases[] = {
+        {"the day before", today, {quinella(yesterday)}, {false, false}},
+        {"another member that day", today, {quinella(otherMember)}, {false, false}},
+        {"another slot that day", today, {quinella(otherSlot)}, {false, false}},
+        {"the same purchase", today, {quinella(today)}, {true, false}},
+        {"both of the same purchase", today, {quinella(today), quinella(today)}, {true, true}},
+        {"the day before and that day", today, {quinella(yesterday), quinella(today)}, {true, false}},
+        {"an old row", today, {quinella("1")}, {true, false}},
+        {"an old row of another slot", today, {quinella("2")}, {false, false}},
+        {"an old row beside the pass's own", today, {quinella(today), quinella("1")}, {true, true}},
+        {"an old pass, a new row", "1", {quinella(yesterday)}, {true, false}},
+        {"an old pass, a new row of another slot", "1", {quinella(otherSlot)}, {false, false}},
+        {"an old pass, an old row", "1", {quinella("1")}, {true, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PassBetsHeld(p.bets, c.account, "0003", c.rows), c.held) << c.name;
+    // The account cell keeps the slot the history names.
+    for (const std::string& cell : {today, std::string("1")}) EXPECT_EQ(AccountSlot(cell), "1") << cell;
+}
+
 // The bet window's rows waiting for the purchase list ("1") are told apart from rows written
 // ("2") and unvoted ones; their time plays no part.
 TEST(PassRowsTest, WaitingRowsAreTheWindowsRowsAtOne) {

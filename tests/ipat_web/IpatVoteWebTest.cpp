@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "VoteWebFixture.h"
+#include "ipat/IpatAccounts.h"
+#include "racefiles/BoughtRows.h"
 #include "ui/common/OwnedWindow.h"
 
 namespace kestrova::test {
@@ -33,7 +35,10 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     for (int r = 1; r <= 120; ++r) {
         EXPECT_EQ(grid.text(r, kVoteMark), "済") << r;
         EXPECT_EQ(grid.text(r, kReceipt), purchases[(r - 1) / 50].receipt) << r;
-        EXPECT_EQ(grid.text(r, kAccount), "1") << r;
+        // The account with the purchase's IPAT day and the slot's member tag.
+        EXPECT_EQ(grid.text(r, kAccount),
+                  PurchaseAccountCell("1", purchases[(r - 1) / 50].day, ipat_account::MemberTag("1")))
+            << r;
         EXPECT_FALSE(grid.text(r, kVoteTime).empty()) << r;
     }
     EXPECT_EQ(listFile().size(), 120u);

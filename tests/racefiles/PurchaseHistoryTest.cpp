@@ -160,6 +160,23 @@ TEST_F(PurchaseHistoryTest, BadLinesAreLeftOutWithALogLine) {
         << boxes.shown()[0].text;
 }
 
+// A purchase recorded with its IPAT day and member names its account as a bare slot does; the
+// receipt and time are shown as stored.
+TEST_F(PurchaseHistoryTest, AnAccountCellWithItsDayAndMemberNamesTheSlot) {
+    for (const std::string& account : {std::string("1"), std::string("1/20240601/a1b2c3d4e5f60718")}) {
+        SCOPED_TRACE(account);
+        Bet b = bet("2024060205030504", "0003");
+        b.account = account;
+        put("appdata/IpatLst/2024060205030504.lst", storedLine(b.cells()));
+        Grid g = historyGrid();
+        int32_t count = 0;
+        ASSERT_TRUE(VoteCsvHist(g, "20240602", "20240602", "", "8888", count));
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(g.text(1, 26), "メイン");
+        EXPECT_EQ(g.text(1, 27), "0003");
+    }
+}
+
 TEST_F(PurchaseHistoryTest, ARowWhosePayoutDoesNotFitIsNamedAndTheOthersSettle) {
     put("appdata/DividendLst/202406/2024060205030503.lst",
         "\"20240602050305\",\"03\",\"3\",\"馬連\",\"0105\",\"99999999999\",\"1\"\r\n");

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RaceFilesFixture.h"
 #include "core/ScriptedMessageBox.h"
+#include "racefiles/BoughtRows.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/PurchaseList.h"
+#include "racefiles/PurchaseRecord.h"
 
 namespace kestrova::test {
 namespace {
@@ -143,6 +147,52 @@ TEST_F(PurchaseListTest, VoteAppendMarksRowsWrittenAndBuildsContestList) {
     ASSERT_TRUE(VoteGridToCsv(kRace, g));
     EXPECT_EQ(ContestVoteList, "2024060105030511_1_2_12_1000|");
     EXPECT_EQ(readFile(path(kVote)).size(), before.size() + sjis(storedLine(bracket.cells())).size());
+}
+
+// A voted row is the list's row of the same purchase only under the same member, IPAT day and
+// receipt: IPAT numbers its receipts again each day, and a slot can be pointed at another member.
+// A row written before the day and member were recorded (the bare slot) pairs as it always did.
+TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
+    const std::string today = PurchaseAccountCell("1", "20240601", "a1b2c3d4e5f60718");
+    const struct Case {
+        const char* name;
+        std::string listAccount;
+        std::string listReceipt;
+        bool written;
+    } cases[] = {
+        {"the same purchase", today, "0003", false},
+        {"receipt 0003 of the day before", PurchaseAccountCell("1", "20240531", "a1b2c3d4e5f60718"), "0003",
+         true},
+        {"receipt 0003 of another member that day", PurchaseAccountCell("1", "20240601", "ffeeddccbbaa9988"),
+         "0003", true},
+        {"another slot", PurchaseAccountCell("2", "20240601", "a1b2c3d4e5f60718"), "0003", true},
+        {"another receipt that day", today, "0004", true},
+        {"a row of the old form", "1", "0003", false},
+        {"a row of the old form, another slot", "2", "0003", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path(kVote));
+        Bet earlier;
+        earlier.account = c.listAccount;
+        earlier.receipt = c.listReceipt;
+        put(kVote, storedLine(earlier.cells()));
+        Grid g = emptyPurchaseGrid();
+        Bet voted;
+        voted.state = "1";
+        voted.account = today;
+        voted.receipt = "0003";
+        setRow(g, 1, voted.cells());
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        EXPECT_EQ(g.text(1, 2), "2");
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        std::string error;
+        PurchaseRecord::Load(path(kVote), PurchaseRecord::Kind::Purchase, rows, damaged, error);
+        ASSERT_EQ(rows.size(), c.written ? 2u : 1u);
+        EXPECT_EQ(rows.back()[kaime::kAccount], c.written ? today : c.listAccount);
+        EXPECT_EQ(ContestVoteList.empty(), !c.written);
+    }
 }
 
 TEST_F(PurchaseListTest, VoteWithNothingToWriteCreatesNoFile) {

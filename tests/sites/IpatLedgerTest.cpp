@@ -91,6 +91,23 @@ TEST_F(IpatLedgerTest, ConfirmationShowsTheTotalAndReceiptRecordsOnce) {
     EXPECT_EQ(state->ledger().resubmitted(), 1);
 }
 
+// Receipt numbers start again at 0001 each IPAT day (the switch "day"), as IPAT's do.
+TEST_F(IpatLedgerTest, ReceiptsStartAgainEachIpatDay) {
+    const struct Step {
+        const char* day;
+        const char* receipt;
+    } steps[] = {{"20260321", "0001"}, {"20260321", "0002"}, {"20260322", "0001"}, {"20260321", "0003"}};
+    for (const Step& s : steps) {
+        state->set("day", s.day);
+        const std::string page = buy(confirm(kTwoBets), "1400");
+        EXPECT_NE(page.find(std::string("受付番号：") + s.receipt + " "), std::string::npos) << s.day << page;
+        const auto purchases = state->ledger().purchases();
+        ASSERT_FALSE(purchases.empty());
+        EXPECT_EQ(purchases.back().day, s.day);
+        EXPECT_EQ(purchases.back().receipt, s.receipt);
+    }
+}
+
 TEST_F(IpatLedgerTest, LimitRefusesWithoutRecording) {
     state->set("limit_yen", "1000");
     const std::string page = buy(confirm(kTwoBets), "1400");

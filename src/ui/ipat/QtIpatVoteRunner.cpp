@@ -14,6 +14,7 @@
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
+#include "ipat/IpatAccounts.h"
 #include "ipat/IpatBusy.h"
 #include "ipat/IpatGlobals.h"
 #include "ipat/IpatJournalSave.h"
@@ -92,7 +93,7 @@ void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<Jou
     for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
     for (size_t i : RecordsOfAnswer(bets, held, pass.raceKey, records, rows)) {
         records[i].VoteStat = 9;
-        records[i].AcctNo = pass.acctNo;
+        records[i].AcctNo = PassAccount(pass);
         records[i].UkeNo = receipt;
         records[i].VoteTime = time;
     }
@@ -289,6 +290,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
     m_settings.voteMode = IpatVoteMode;
     m_settings.acctNo = IpatAcctNo;
+    m_settings.member = ipat_account::MemberTag(IpatAcctNo);
     const std::string raceKey = records.front().RaceKey;
 
     std::vector<std::string> errors;
@@ -296,7 +298,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // with this vote's rows, and then marked saved here: saving it now would save it twice.
     auto waitingInList = [this](const JournalPass& pass) {
         if (!m_list) return false;
-        const std::vector<bool> held = PassBetsHeld(pass.bets, pass.acctNo, pass.receipt, WaitingRows(*m_list));
+        const std::vector<bool> held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, WaitingRows(*m_list));
         return std::find(held.begin(), held.end(), true) != held.end();
     };
     for (const JournalPass& pass : m_journal.current())
