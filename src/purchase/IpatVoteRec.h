@@ -19,7 +19,7 @@ struct IpatVoteRec {
     std::string Kumi3;
     int32_t Maisuu = 0;  // 100-yen units
     std::string ListNo;  // the row's Ｎｏ
-    std::string AcctNo;
+    std::string AcctNo;  // the row's account cell: the slot, with the IPAT day and member of a purchase
     std::string UkeNo;
     std::string VoteTime;
 };

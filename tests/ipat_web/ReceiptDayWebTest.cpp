@@ -59,43 +59,82 @@ protected:
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
+    // The previous evening (IPAT day 20260321): two other purchases, then 馬連 01－05 at 1,000 yen
+    // under receipt 0003; the list then moved back a day, as that evening's vote left it.
+    void buyThePreviousEvening() {
+        Suite().ipat->set("day", "20260321");
+        buy({{0, "01", 1}});
+        buy({{0, "02", 1}});
+        buy({kQuinella});
+        const auto purchases = Suite().ipat->ledger().purchases();
+        ASSERT_EQ(purchases.size(), 3u);
+        ASSERT_EQ(purchases.back().receipt, "0003");
+        moveListBackADay();
+        Suite().ipat->set("day", "20260322");
+    }
+    // The ledger proof, both purchases of the quinella under receipt 0003 in the list, and no
+    // lock left.
+    void proveBothQuinellas(size_t rows) {
+        const auto list = listFile();
+        EXPECT_EQ(list.size(), rows);
+        int quinellas = 0;
+        for (const auto& r : list) {
+            if (r[kKumi] != kQuinella.kumi) continue;
+            ++quinellas;
+            EXPECT_EQ(r[kReceipt], "0003");
+            EXPECT_EQ(r[kStake], "1000");
+        }
+        EXPECT_EQ(quinellas, 2);
+        EXPECT_EQ(ledgerBets(), listBets());
+        EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
+        EXPECT_FALSE(IpatBusy::active());
+        const IpatJournal journal = IpatJournal::Default();
+        EXPECT_TRUE(journal.current().empty());
+        EXPECT_EQ(journal.lockOf(kRace, "3", kQuinella.kumi, "1000"), IpatJournal::Lock::None);
+    }
+
+    inline static const Bet kQuinella{3, "01－05", 10};
 };
 
 // The previous evening's purchase (account 1, receipt 0003 of that day, 馬連 01－05, 1,000 yen) is
 // in the list; on the race day the same bet bought again gets receipt 0003 of its own day. The
 // list ends with both rows, the ledger equals the list, and no lock is left.
 TEST_F(ReceiptDayWebTest, TheSameBetUnderTheSameReceiptNumberOfAnotherDayIsWritten) {
-    const Bet quinella{3, "01－05", 10};
-    for (const char* day : {"20260321", "20260322"}) {
-        SCOPED_TRACE(day);
-        Suite().ipat->set("day", day);
-        buy({{0, "01", 1}});
-        buy({{0, "02", 1}});
-        buy({quinella});
-        const auto purchases = Suite().ipat->ledger().purchases();
-        ASSERT_FALSE(purchases.empty());
-        EXPECT_EQ(purchases.back().day, day);
-        EXPECT_EQ(purchases.back().receipt, "0003");
-        EXPECT_EQ(grid.text(1, kReceipt), "0003");
-        EXPECT_EQ(grid.text(1, kVoteState), "2");
-        if (std::string(day) == "20260321") moveListBackADay();
-    }
-    const auto rows = listFile();
-    ASSERT_EQ(rows.size(), 6u);
-    int quinellas = 0;
-    for (const auto& r : rows) {
-        if (r[kKumi] != quinella.kumi) continue;
-        ++quinellas;
-        EXPECT_EQ(r[kReceipt], "0003");
-        EXPECT_EQ(r[kStake], "1000");
-    }
-    EXPECT_EQ(quinellas, 2);
-    EXPECT_EQ(ledgerBets(), listBets());
-    EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
-    EXPECT_FALSE(IpatBusy::active());
-    const IpatJournal journal = IpatJournal::Default();
-    EXPECT_TRUE(journal.current().empty());
-    EXPECT_EQ(journal.lockOf(kRace, "3", quinella.kumi, "1000"), IpatJournal::Lock::None);
+    buyThePreviousEvening();
+    buy({{0, "01", 1}});
+    buy({{0, "02", 1}});
+    buy({kQuinella});
+    const auto purchases = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(purchases.size(), 6u);
+    EXPECT_EQ(purchases.back().day, "20260322");
+    EXPECT_EQ(purchases.back().receipt, "0003");
+    EXPECT_EQ(grid.text(1, kReceipt), "0003");
+    EXPECT_EQ(grid.text(1, kVoteState), "2");
+    proveBothQuinellas(6);
+}
+
+// The race day's quinella is bought while the purchase list cannot be written, and the race is
+// closed with its rows: the next vote's recovery writes the pass from the journal, beside the
+// previous evening's row under the same receipt number, rather than take it as written.
+TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay) {
+    buyThePreviousEvening();
+    buy({{0, "01", 1}});
+    buy({{0, "02", 1}});
+    // The list's place taken by a folder while the quinella is bought.
+    const std::string list = RaceFilePaths::Vote(kRace), kept = list + ".kept";
+    std::filesystem::rename(list, kept);
+    std::filesystem::create_directories(list);
+    area.KaimeCls();
+    fill({kQuinella});
+    vote();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 6u);
+    EXPECT_EQ(Suite().ipat->ledger().purchases().back().receipt, "0003");
+    EXPECT_EQ(grid.text(1, kVoteState), "1");
+    std::filesystem::remove(list);
+    std::filesystem::rename(kept, list);
+    // The race closed and opened again: the window no longer holds the pass's rows.
+    buy({{0, "03", 1}});
+    proveBothQuinellas(7);
 }
 
 }  // namespace
