@@ -59,12 +59,16 @@ protected:
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
+    // Two purchases of a day before its quinella: receipts 0001 and 0002.
+    void buyTwoOthers() {
+        buy({{0, "01", 1}});
+        buy({{0, "02", 1}});
+    }
     // The previous evening (IPAT day 20260321): two other purchases, then 馬連 01－05 at 1,000 yen
     // under receipt 0003; the list then moved back a day, as that evening's vote left it.
     void buyThePreviousEvening() {
         Suite().ipat->set("day", "20260321");
-        buy({{0, "01", 1}});
-        buy({{0, "02", 1}});
+        buyTwoOthers();
         buy({kQuinella});
         const auto purchases = Suite().ipat->ledger().purchases();
         ASSERT_EQ(purchases.size(), 3u);
@@ -101,8 +105,7 @@ protected:
 // list ends with both rows, the ledger equals the list, and no lock is left.
 TEST_F(ReceiptDayWebTest, TheSameBetUnderTheSameReceiptNumberOfAnotherDayIsWritten) {
     buyThePreviousEvening();
-    buy({{0, "01", 1}});
-    buy({{0, "02", 1}});
+    buyTwoOthers();
     buy({kQuinella});
     const auto purchases = Suite().ipat->ledger().purchases();
     ASSERT_EQ(purchases.size(), 6u);
@@ -118,8 +121,7 @@ TEST_F(ReceiptDayWebTest, TheSameBetUnderTheSameReceiptNumberOfAnotherDayIsWritt
 // previous evening's row under the same receipt number, rather than take it as written.
 TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay) {
     buyThePreviousEvening();
-    buy({{0, "01", 1}});
-    buy({{0, "02", 1}});
+    buyTwoOthers();
     // The list's place taken by a folder while the quinella is bought.
     const std::string list = RaceFilePaths::Vote(kRace), kept = list + ".kept";
     std::filesystem::rename(list, kept);
