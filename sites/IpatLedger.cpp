@@ -28,13 +28,15 @@ std::optional<LedgerOrder> IpatLedger::order(const std::string& oid) const {
     return it->second;
 }
 
-LedgerPurchase IpatLedger::buy(const LedgerOrder& order, const std::string& day, const std::string& time) {
+LedgerPurchase IpatLedger::buy(const LedgerOrder& order, const std::string& member, const std::string& day,
+                               const std::string& time) {
     std::lock_guard lock(m_mutex);
     LedgerPurchase p;
     int ofDay = 1;
-    for (const auto& earlier : m_purchases) ofDay += earlier.day == day ? 1 : 0;
+    for (const auto& earlier : m_purchases) ofDay += earlier.member == member && earlier.day == day ? 1 : 0;
     char receipt[8];
     std::snprintf(receipt, sizeof receipt, "%04d", ofDay % 10000);
+    p.member = member;
     p.day = day;
     p.receipt = receipt;
     p.time = time;

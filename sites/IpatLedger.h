@@ -31,8 +31,9 @@ struct LedgerOrder {
 
 // One purchase the site recorded (before it answered the receipt page).
 struct LedgerPurchase {
+    std::string member;   // the buying member's INET-ID
     std::string day;      // the IPAT day it was bought on, "yyyymmdd"
-    std::string receipt;  // four digits, in order of purchase within its day, from 0001
+    std::string receipt;  // four digits, in order of the member's purchases that day, from 0001
     std::string time;     // "HH:MM:SS"
     std::string oid;
     std::string session;
@@ -49,10 +50,11 @@ public:
     std::string addOrder(const std::string& session, std::vector<LedgerBet> bets);
     std::optional<LedgerOrder> order(const std::string& oid) const;
 
-    // Records a purchase of the order on IPAT day `day` and returns it: its receipt number counts
-    // the day's purchases, starting again at 0001 each day as IPAT's do. An order bought before is
-    // recorded again and flagged.
-    LedgerPurchase buy(const LedgerOrder& order, const std::string& day, const std::string& time);
+    // Records a purchase of the order by `member` on IPAT day `day` and returns it: its receipt
+    // number counts the member's purchases of the day, starting again at 0001 each day as IPAT's
+    // do. An order bought before is recorded again and flagged.
+    LedgerPurchase buy(const LedgerOrder& order, const std::string& member, const std::string& day,
+                       const std::string& time);
     // Counts a purchase refused for the limit.
     void countRefused();
 

@@ -314,12 +314,17 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
         html(res, entryPage(*state));
     });
     server.Post("/pw_080_i.cgi", [state](const httplib::Request& req, httplib::Response& res) {
-        if (param(req, "inetid") != IpatStandIn::kInetId) {
+        int member = 0;
+        while (member < 2 && param(req, "inetid") != IpatStandIn::kMembers[member].inetId) ++member;
+        if (member == 2) {
             html(res, page("IPAT", "    <div class=\"sb_message\">\n      <p>INET-IDに誤りがあります。</p>\n    </div>\n"));
             return;
         }
         const std::string id = state->newSession();
-        state->withSession(id, [](IpatStandIn::Session& s) { s.inetOk = true; });
+        state->withSession(id, [member](IpatStandIn::Session& s) {
+            s.inetOk = true;
+            s.member = member;
+        });
         res.set_header("Set-Cookie", "sb_sid=" + id + "; HttpOnly; Path=/");
         html(res, loginPage(*state));
     });
@@ -332,7 +337,8 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
             return;
         }
         const std::string i = param(req, "i"), p = param(req, "p"), r = param(req, "r"), u = param(req, "u");
-        if (i != IpatStandIn::kKanyuNo || p != IpatStandIn::kAnNo || r != IpatStandIn::kParsNo || u != i + p + r) {
+        const IpatStandIn::Member& m = state->memberOf(id);
+        if (i != m.kanyuNo || p != m.anNo || r != m.parsNo || u != i + p + r) {
             html(res, refusalPage("加入者番号、暗証番号、P-ARS番号に誤りがあります。"));
             return;
         }

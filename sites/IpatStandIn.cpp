@@ -144,6 +144,12 @@ std::string IpatStandIn::newSession() {
     return id;
 }
 
+const IpatStandIn::Member& IpatStandIn::memberOf(const std::string& id) {
+    int member = 0;
+    withSession(id, [&](Session& s) { member = s.member; });
+    return kMembers[member];
+}
+
 bool IpatStandIn::withSession(const std::string& id, const std::function<void(Session&)>& use) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_sessions.find(id);

@@ -54,7 +54,8 @@ namespace kestrova::sites {
 //   receipt_hang_from=K  from the K-th purchase on, the purchase is recorded and its receipt page
 //                     is never finished (as receipt_hang)
 //
-// The account the site accepts is kInetId, kKanyuNo, kAnNo, kParsNo.
+// The site knows two IPAT members (kMembers): the first is kInetId, kKanyuNo, kAnNo, kParsNo.
+// Each member's receipts are numbered on their own, from 0001 each IPAT day.
 class IpatStandIn {
 public:
     static constexpr const char* kInetId = "QZ7K4W2M";
@@ -62,10 +63,20 @@ public:
     static constexpr const char* kAnNo = "7391";
     static constexpr const char* kParsNo = "8642";
 
+    struct Member {
+        const char* inetId;
+        const char* kanyuNo;
+        const char* anNo;
+        const char* parsNo;
+    };
+    static constexpr Member kMembers[2] = {{kInetId, kKanyuNo, kAnNo, kParsNo},
+                                           {"MB3X8P5T", "73619402", "2580", "4096"}};
+
     struct Session {
         bool inetOk = false;
         bool loggedIn = false;
         int noticesLeft = 0;
+        int member = 0;  // index into kMembers, told by the INET-ID
     };
 
     // A request one of the two servers received: method, target (path and query) and body.
@@ -97,6 +108,8 @@ public:
     // Sessions by cookie value.
     std::string newSession();
     bool withSession(const std::string& id, const std::function<void(Session&)>& use);
+    // The member a session logged in as (the first member for an unknown session).
+    const Member& memberOf(const std::string& id);
 
     // The site's time of day as minutes after midnight.
     int nowMinutes() const;

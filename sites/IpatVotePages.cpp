@@ -243,12 +243,13 @@ std::string confirmPage(IpatStandIn& state, const LedgerOrder& order) {
                 "</td>\n        <td>" + b.numbers + "</td>\n        <td>" + std::to_string(b.units * 100) + "円</td>\n      </tr>\n";
     body += "    </table>\n";
     if (missing != "strong") body += "    <p><strong>合計金額　" + yen(shown) + "円</strong></p>\n";
+    const IpatStandIn::Member& member = state.memberOf(order.session);
     if (missing != "S") {
         body += "    <form name=\"S\" method=\"post\">\n"
                 "      <input type=\"hidden\" name=\"i\" value=\"" +
-                std::string(IpatStandIn::kKanyuNo) + "\">\n";
+                std::string(member.kanyuNo) + "\">\n";
         if (missing != "p") body += "      <label>暗証番号</label>\n      <input type=\"password\" name=\"p\" value=\"\">\n";
-        body += "      <input type=\"hidden\" name=\"r\" value=\"" + std::string(IpatStandIn::kParsNo) + "\">\n";
+        body += "      <input type=\"hidden\" name=\"r\" value=\"" + std::string(member.parsNo) + "\">\n";
         if (missing != "s") body += "      <label>合計金額</label>\n      <input type=\"text\" name=\"s\" value=\"\">\n";
         body += "      <input type=\"hidden\" name=\"u\" value=\"\">\n"
                 "      <input type=\"hidden\" name=\"sb_oid\" value=\"" +
@@ -293,8 +294,9 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
     }
     const auto order = state.ledger().order(param(req, "sb_oid"));
     const std::string i = param(req, "i"), p = param(req, "p"), r = param(req, "r"), u = param(req, "u");
-    if (!order || order->session != sessionOf(req) || i != IpatStandIn::kKanyuNo || p != IpatStandIn::kAnNo ||
-        r != IpatStandIn::kParsNo || u != i + p + r || param(req, "s") != std::to_string(order->totalYen)) {
+    const IpatStandIn::Member& m = state.memberOf(sessionOf(req));
+    if (!order || order->session != sessionOf(req) || i != m.kanyuNo || p != m.anNo || r != m.parsNo ||
+        u != i + p + r || param(req, "s") != std::to_string(order->totalYen)) {
         html(res, page("IPAT", "    <div class=\"sb_message\">\n      <p>入力内容を確認できませんでした。</p>\n    </div>\n"));
         return;
     }
@@ -312,7 +314,7 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
     LedgerOrder bought = *order;
     const int fewer = std::atoi(state.value("receipt_fewer", "0").c_str());
     if (fewer > 0) bought.bets.resize(bought.bets.size() > static_cast<size_t>(fewer) ? bought.bets.size() - fewer : 0);
-    const LedgerPurchase purchase = state.ledger().buy(bought, state.dayKey(), timeOfDay(state));
+    const LedgerPurchase purchase = state.ledger().buy(bought, m.inetId, state.dayKey(), timeOfDay(state));
     if (state.on("receipt_hang")) return sendHung(state, res, "receipt_hang");
     if (hangsFromPurchase(state)) return sendHung(state, res, "receipt_hang_from");
     if (state.on("receipt_drop")) return sendDropped(res);

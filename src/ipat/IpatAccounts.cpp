@@ -124,8 +124,10 @@ bool Save(const Accounts& accounts) {
         return false;
     for (int i = 0; i < kAccounts; ++i) {
         const std::string n = std::to_string(i + 1);
-        const std::string member = Trim(accounts.boxes[i][InetId]) + "\n" + Trim(accounts.boxes[i][KanyuNo]) + "\n";
-        if (member != storedMember(ini, n) && !WriteIniSetting(ini, kSection, kMemberTagKey + n, newMemberTag()))
+        const std::string member =
+            Trim(accounts.boxes[i][InetId]) + "\n" + Trim(accounts.boxes[i][KanyuNo]) + "\n";
+        if (member != storedMember(ini, n) &&
+            !WriteIniSetting(ini, kSection, kMemberTagKey + n, newMemberTag()))
             return false;
         for (int f = 0; f < kFields; ++f) {
             const std::string value = Trim(accounts.boxes[i][f]);

@@ -62,7 +62,8 @@ bool JournalPassInList(const JournalPass& pass, std::string& error) { return sav
 std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting) {
     std::vector<bool> held;
     std::string error;
-    if (!rowsInList(pass, waiting, held, error)) held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, waiting);
+    if (!rowsInList(pass, waiting, held, error))
+        held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, waiting);
     return held;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "VoteWebFixture.h"
+#include "ipat/IpatAccounts.h"
 #include "ipat/IpatJournal.h"
 
 namespace kestrova::test {
@@ -137,6 +138,40 @@ TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay)
     // The race closed and opened again: the window no longer holds the pass's rows.
     buy({{0, "03", 1}});
     proveBothQuinellas(7);
+}
+
+// Account slot 1 is pointed at another IPAT member (the settings saved with its INET-ID and
+// numbers): that member's receipt 0003 of the same day, for the same bet, is another purchase.
+TEST_F(ReceiptDayWebTest, AnotherMembersReceiptNumberUnderTheSameSlotIsWritten) {
+    const auto pointSlotAt = [](const IpatStandIn::Member& m) {
+        ipat_account::Accounts accounts;
+        accounts.chosen = 1;
+        accounts.boxes[1] = {"メイン", m.inetId, m.kanyuNo, m.anNo, m.parsNo};
+        ASSERT_TRUE(ipat_account::Save(accounts));
+        IpatInetId = m.inetId;
+        IpatKanyuNo = m.kanyuNo;
+        IpatAnNo = m.anNo;
+        IpatParsNo = m.parsNo;
+    };
+    Suite().ipat->set("day", "20260322");
+    pointSlotAt(IpatStandIn::kMembers[0]);
+    buyTwoOthers();
+    buy({kQuinella});
+    pointSlotAt(IpatStandIn::kMembers[1]);
+    buyTwoOthers();
+    buy({kQuinella});
+    const auto purchases = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(purchases.size(), 6u);
+    EXPECT_EQ(purchases[2].member, IpatStandIn::kMembers[0].inetId);
+    EXPECT_EQ(purchases[5].member, IpatStandIn::kMembers[1].inetId);
+    EXPECT_EQ(purchases[5].receipt, "0003");
+    proveBothQuinellas(6);
+    // The list holds nothing of either member's numbers.
+    std::ifstream in(RaceFilePaths::Vote(kRace), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& m : IpatStandIn::kMembers)
+        for (const char* number : {m.inetId, m.kanyuNo})
+            EXPECT_EQ(text.find(number), std::string::npos) << number;
 }
 
 }  // namespace

@@ -55,8 +55,10 @@ protected:
         EXPECT_TRUE(std::regex_search(page, m, std::regex("name=\"sb_oid\" value=\"([^\"]+)\""))) << page;
         return m.size() > 1 ? m[1].str() : "";
     }
-    std::string buy(const std::string& oid, const std::string& total, const std::string& pin = IpatStandIn::kAnNo) {
-        const std::string i = IpatStandIn::kKanyuNo, r = IpatStandIn::kParsNo;
+    std::string buy(const std::string& oid, const std::string& total,
+                    const std::string& pin = IpatStandIn::kAnNo,
+                    const IpatStandIn::Member& member = IpatStandIn::kMembers[0]) {
+        const std::string i = member.kanyuNo, r = member.parsNo;
         return post("/pw_070_i.cgi", "i=" + i + "&p=" + pin + "&r=" + r + "&u=" + i + pin + r + "&s=" + total +
                                          "&sb_oid=" + oid);
     }
@@ -91,21 +93,44 @@ TEST_F(IpatLedgerTest, ConfirmationShowsTheTotalAndReceiptRecordsOnce) {
     EXPECT_EQ(state->ledger().resubmitted(), 1);
 }
 
-// Receipt numbers start again at 0001 each IPAT day (the switch "day"), as IPAT's do.
-TEST_F(IpatLedgerTest, ReceiptsStartAgainEachIpatDay) {
+// Each member's receipt numbers start again at 0001 each IPAT day (the switch "day"), as IPAT's
+// do; the second member buys with its own numbers in the confirmation's form, never the first's.
+TEST_F(IpatLedgerTest, ReceiptsStartAgainEachIpatDayForEachMember) {
+    const IpatStandIn::Member& second = IpatStandIn::kMembers[1];
+    auto firstClient = std::move(client);
+    const httplib::Headers firstSession = headers;
+    auto secondClient = std::make_unique<httplib::Client>(sites.url(sites::Site::Ipat));
+    const httplib::Headers secondSession = IpatLogIn(*secondClient, second);
+    ASSERT_FALSE(secondSession.empty());
+    // The session of that member's client in use.
+    auto as = [&](int member) {
+        client.swap(member == 0 ? firstClient : secondClient);
+        headers = member == 0 ? firstSession : secondSession;
+    };
     const struct Step {
+        int member;
         const char* day;
         const char* receipt;
-    } steps[] = {{"20260321", "0001"}, {"20260321", "0002"}, {"20260322", "0001"}, {"20260321", "0003"}};
+    } steps[] = {{0, "20260321", "0001"}, {0, "20260321", "0002"}, {1, "20260321", "0001"},
+                 {0, "20260322", "0001"}, {0, "20260321", "0003"}, {1, "20260321", "0002"}};
     for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.day) + " member " + std::to_string(s.member));
         state->set("day", s.day);
-        const std::string page = buy(confirm(kTwoBets), "1400");
-        EXPECT_NE(page.find(std::string("受付番号：") + s.receipt + " "), std::string::npos) << s.day << page;
+        const IpatStandIn::Member& m = IpatStandIn::kMembers[s.member];
+        as(s.member);
+        const std::string page = buy(confirm(kTwoBets), "1400", m.anNo, m);
+        as(s.member);
+        EXPECT_NE(page.find(std::string("受付番号：") + s.receipt + " "), std::string::npos) << page;
         const auto purchases = state->ledger().purchases();
         ASSERT_FALSE(purchases.empty());
+        EXPECT_EQ(purchases.back().member, m.inetId);
         EXPECT_EQ(purchases.back().day, s.day);
         EXPECT_EQ(purchases.back().receipt, s.receipt);
     }
+    as(1);
+    EXPECT_EQ(buy(confirm(kTwoBets), "1400").find("受付番号"), std::string::npos);
+    as(1);
+    client = std::move(firstClient);
 }
 
 TEST_F(IpatLedgerTest, LimitRefusesWithoutRecording) {

@@ -298,7 +298,8 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // with this vote's rows, and then marked saved here: saving it now would save it twice.
     auto waitingInList = [this](const JournalPass& pass) {
         if (!m_list) return false;
-        const std::vector<bool> held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, WaitingRows(*m_list));
+        const std::vector<bool> held =
+            PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, WaitingRows(*m_list));
         return std::find(held.begin(), held.end(), true) != held.end();
     };
     for (const JournalPass& pass : m_journal.current())
