@@ -51,13 +51,14 @@ TEST(PassRowsTest, RowsPairWithThePassesBetsOneToOne) {
 
 // A receipt belongs to its member and its IPAT day: receipt 0003 of the day before, or of another
 // member under the same slot, is another purchase. A pass's account cell is its slot, the day it
-// was sent and its member; one kept without a member, and a row of the old form (the bare slot),
+// was sent (not the day a question about it was answered) and its member; one kept without a member, and a row of the old form (the bare slot),
 // pair by slot as they always did. Exact pairs are taken first, so an old row is not used up by a
 // bet that has its own.
 TEST(PassRowsTest, AReceiptBelongsToItsDayAndMember) {
     JournalPass p = pass({bet("3", "01－05", "1,000", "1"), bet("3", "01－05", "1000", "2")});
     p.member = "a1b2c3d4e5f60718";
     p.submitted = "2026/03/22 10:59:58";
+    p.time = "2026/03/23 09:00:00";  // answered "bought" the next morning: the day it was sent counts
     const std::string today = PassAccount(p);
     EXPECT_EQ(today, "1/20260322/a1b2c3d4e5f60718");
     JournalPass old = p;
