@@ -491,26 +491,23 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
     return true;
 }
 
-bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
+bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure) {
     static constexpr const char* kName = "VoteGridToCsv";
     AppLog.InfoLog(std::string(kName) + ":Exec");
     ContestVoteList.clear();
     std::string error;
-    if (!ListFile::CheckRaceKey(raceKey, error)) {
-        LogProcError(kName, error);
+    const auto fail = [&](const std::string& why) {
+        LogProcError(kName, why);
+        if (failure) *failure = why;
         return false;
-    }
+    };
+    if (!ListFile::CheckRaceKey(raceKey, error)) return fail(error);
     std::vector<int> rows;
-    if (!rowsOfState(grid, 1, rows, error)) {
-        LogProcError(kName, error);
-        return false;
-    }
+    if (!rowsOfState(grid, 1, rows, error)) return fail(error);
     if (rows.empty()) return true;
     std::vector<int> missing = rows;
-    if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error)) {
-        LogProcError(kName, error + " (the voted rows stay unwritten)");
-        return false;
-    }
+    if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error))
+        return fail(error + " (the voted rows stay unwritten)");
     std::string text;
     std::string contest;
     {
@@ -530,10 +527,8 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
     const auto append = [&](std::string& e) {
         return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e);
     };
-    if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error)) {
-        LogProcError(kName, error + " (the voted rows stay unwritten)");
-        return false;
-    }
+    if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error))
+        return fail(error + " (the voted rows stay unwritten)");
     {
         RedrawPause pause(grid);
         for (int r : rows) grid.setText(r, kaime::kVoteState, "2");

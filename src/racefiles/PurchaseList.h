@@ -41,7 +41,8 @@ inline constexpr const char* kUnvotedNotUpdatedMessage =
 // change is crash-safe (see FinishUnvotedUpdate) and never keeps the rows from the purchase list:
 // when the unvoted file or its update cannot be read or written, the rows are appended all the
 // same, the failure is logged and shown once, and the update is finished by the file's next reader.
-bool VoteGridToCsv(const std::string& raceKey, Grid& grid);
+// `error`, when given, receives what failed (the file and why).
+bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* error = nullptr);
 
 // Finishes an update of the race's unvoted file that a vote's write left (cut short by a crash or
 // a failed write): the voted rows leave the unvoted file when they reached the purchase list, and

@@ -275,7 +275,9 @@ TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
     area.cmdIpatGo_Click(throwing);
     flush();
     const auto texts = boxTexts();
-    EXPECT_EQ(texts.back(), ipat_vote_text::kJournalUnreadable) << ::testing::PrintToString(texts);
+    // The box names the journal's file that cannot be read.
+    EXPECT_EQ(texts.back(), std::string(ipat_vote_text::kJournalUnreadable) + "\r\n" + damaged)
+        << ::testing::PrintToString(texts);
     for (const auto& t : texts) EXPECT_EQ(t.find("投票が完了しました。"), std::string::npos) << t;
     std::filesystem::remove(damaged);
     finishAndProve(4, 1);
