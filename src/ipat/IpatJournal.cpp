@@ -8,6 +8,7 @@
 
 #include "core/Currency.h"
 #include "core/FileIO.h"
+#include "core/ProgramClock.h"
 #include "core/SsLogging.h"
 #include "purchase/IpatVoteRec.h"
 #include "racefiles/PurchaseRecord.h"
@@ -284,7 +285,8 @@ bool IpatJournal::retire(const std::string& id, std::string& error) const {
 }
 
 bool IpatJournal::begin(JournalPass& pass, std::string& error) {
-    const std::time_t t = std::time(nullptr);
+    // The program's clock: the id (and with it the archive's day folder) and the send time shown.
+    const std::time_t t = ProgramTime();
     std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[32], shown[32];

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <ctime>
 
+#include "bet/RaceLabels.h"
 #include "core/Currency.h"
 #include "core/DialogSeams.h"
 #include "core/Globals.h"
 #include "core/Options.h"
+#include "core/ProgramClock.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
@@ -22,10 +24,10 @@
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/OwnedWindow.h"
 #include "ui/ipat/IpatWindows.h"
-#include "ui/main/MainWindows.h"
 #include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatBr.h"
 #include "ui/ipat/frmIpatDlg.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 
@@ -114,7 +116,7 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     const long long settleMs = 1000LL * IpatSettleSec;
     // Since the submit, in whole seconds: one more keeps the wait from ending early. A clock set
     // back cannot stretch it past the settle time.
-    long long waitMs = fromNow ? settleMs : 1000LL * (pass.submittedAt + IpatSettleSec + 1 - std::time(nullptr));
+    long long waitMs = fromNow ? settleMs : 1000LL * (pass.submittedAt + IpatSettleSec + 1 - ProgramTime());
     waitMs = std::min(waitMs, settleMs + 1000);
     if (waitMs <= 0) return;
     AppLog.InfoLog("frmIpatDlg:settle " + pass.id);
@@ -221,8 +223,8 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             }
             AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
         }
-        std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
-                              YenText(pass.totalYen) + "　送信 " + pass.submitted;
+        std::string details = RaceTitleOfKey(raceKey) + "　" + std::to_string(pass.bets.size()) +
+                              "件　合計 " + YenText(pass.totalYen) + "　送信 " + pass.submitted;
         if (pass.receiptCount >= 0)
             details += "\r\n" + ReplaceArg(ReplaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
                                             std::to_string(pass.bets.size()), "%2");
