@@ -409,6 +409,9 @@ TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
     ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 2u);
     ASSERT_EQ(betQuestions.size(), 1u) << ::testing::PrintToString(boxTexts());
     ASSERT_EQ(checkTexts.size(), 1u) << ::testing::PrintToString(boxTexts());
+    // The question names the race as the bet window's title does.
+    EXPECT_NE(betQuestions[0].text.find("2026年3月22日(日) 中山１１Ｒ　8件"), std::string::npos)
+        << betQuestions[0].text;
     EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(total + 500)), "%2",
                                       YenText(total)));
     EXPECT_EQ(IpatJournal::Default().unknown(kRace).size(), 1u);
