@@ -100,7 +100,10 @@ TEST(IpatDlgTest, SettleWaitsOnTheStandInClock) {
     auto* dialog = new frmIpatDlg(registry);
     dialog->show();
     QString shown;
-    QTimer::singleShot(300, [&] { shown = IpatDlgForm ? IpatDlgForm->message() : QString(); });
+    QTimer look;  // what the dialog says while the wait runs
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] { shown = IpatDlgForm ? IpatDlgForm->message() : QString(); });
+    look.start(300);
     QtIpatVoteRunner runner(&registry, nullptr, {}, IpatTimeouts(), IpatJournal(std::string()));
     QElapsedTimer elapsed;
     elapsed.start();
