@@ -496,8 +496,8 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure)
     AppLog.InfoLog(std::string(kName) + ":Exec");
     ContestVoteList.clear();
     std::string error;
-    const auto fail = [&](const std::string& why) {
-        LogProcError(kName, why);
+    const auto fail = [&](const std::string& why, const char* note = "") {
+        LogProcError(kName, why + note);
         if (failure) *failure = why;
         return false;
     };
@@ -507,7 +507,7 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure)
     if (rows.empty()) return true;
     std::vector<int> missing = rows;
     if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error))
-        return fail(error + " (the voted rows stay unwritten)");
+        return fail(error, " (the voted rows stay unwritten)");
     std::string text;
     std::string contest;
     {
@@ -528,7 +528,7 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure)
         return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e);
     };
     if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error))
-        return fail(error + " (the voted rows stay unwritten)");
+        return fail(error, " (the voted rows stay unwritten)");
     {
         RedrawPause pause(grid);
         for (int r : rows) grid.setText(r, kaime::kVoteState, "2");

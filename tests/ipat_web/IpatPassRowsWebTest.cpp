@@ -375,6 +375,36 @@ TEST_F(IpatPassRowsWebTest, RowsTheVotesRecoveryWritesAreNotBoughtAgain) {
     prove(4);
 }
 
+// A bought pass the purchase list cannot take when the next vote starts: one box says which file
+// failed and why (not that the vote's records cannot be read), and the other rows are voted.
+TEST_F(IpatPassRowsWebTest, AListThatCannotTakeABoughtPassIsNamedAndOtherRowsVote) {
+    auto bets = mixedBets();
+    bets.resize(5);
+    fill({bets.begin(), bets.begin() + 2});
+    blockList(true);
+    vote();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+    area.KaimeCls();  // the program ends with the pass unwritten
+    fill({bets.begin() + 2, bets.begin() + 4});
+    boxes.clear();
+    vote();
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u) << ::testing::PrintToString(boxTexts());
+    const std::string head = replaced(ipat_vote_text::kListNotWritten, "%1", "");
+    const auto texts = boxTexts();
+    const auto named = std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+        return t.rfind(head.substr(0, head.find("\r\n")), 0) == 0 &&
+               t.find(RaceFilePaths::Vote(kRace)) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << ::testing::PrintToString(texts);
+    for (const auto& t : texts) EXPECT_EQ(t.find(ipat_vote_text::kJournalUnreadable), std::string::npos) << t;
+    blockList(false);
+    addRows({bets[4]});
+    vote();
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 3u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(unvotedRows(), 0);
+    prove(5);
+}
+
 // The balance rose by more than the unknown pass's total (a purchase made elsewhere on the
 // account meanwhile) and the user ticks nothing: the second question is asked all the same, and
 // "no" leaves the pass unknown and its rows locked.
