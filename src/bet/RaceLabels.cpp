@@ -27,8 +27,8 @@ RaceLabels MakeRaceLabels(const Grid& card) {
     return labels;
 }
 
-std::string OddsStateLabel(const Grid& odds) {
-    if (odds.rows() <= 1) return "オッズ未発表";
+std::string OddsStateLabel(const Grid& odds, bool fetchFailed) {
+    if (odds.rows() <= 1) return fetchFailed ? kOddsNotFetchedLabel : "オッズ未発表";
     return CutJYN(odds.text(0, 6)) + " ";
 }
 
