@@ -146,18 +146,20 @@ RunnerData FillRaceCard(Grid& t, const std::string& raceKey, const Grid& card) {
     return data;
 }
 
-void FillOdds(Grid& t, const Grid& odds, bool withBack) {
-    if (odds.rows() <= 1) return;
+void FillOdds(Grid& t, const Grid& odds, bool withBack, bool fetchFailed) {
+    const bool listed = odds.rows() > 1;
+    if (!listed && !fetchFailed) return;
     RedrawPause pause(t);
-    for (int r = 1; r < odds.rows() && r < t.rows(); ++r) {
-        const std::string& win = odds.text(r, 5);
+    const int last = listed ? odds.rows() - 1 : t.rows() - 1;
+    for (int r = 1; r <= last && r < t.rows(); ++r) {
+        const std::string win = listed ? odds.text(r, 5) : std::string();
         if (IsNumeric(win)) {
             t.setText(r, sbh::kWinOdds, win);
             setFore(t, r, sbh::kWinOdds, below10(win) ? sbhcolor::kRed : kDefault);
             t.setText(r, sbh::kPlaceOdds, odds.text(r, 6));
         } else {
             const bool scratched = Trim(win) == "取消";
-            t.setText(r, sbh::kWinOdds, scratched ? "取消" : "");
+            t.setText(r, sbh::kWinOdds, scratched ? "取消" : listed ? "" : kOddsNotFetchedCell);
             setFore(t, r, sbh::kWinOdds, scratched ? sbhcolor::kRed : kDefault);
             t.setText(r, sbh::kPlaceOdds, "");
             setFore(t, r, sbh::kPlaceOdds, kDefault);

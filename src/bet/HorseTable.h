@@ -52,9 +52,12 @@ RunnerData FillRaceCard(Grid& table, const std::string& raceKey, const Grid& rac
 
 // Win and place odds (grid 5 rows 1.. by position): numeric win odds (red below 10) and the
 // place odds, "取消" in red for a scratched horse, else both empty. withBack paints columns 17 and
-// 19 of those rows (240,240,240) (the set-up does, the refresh does not). Nothing when grid 5 has
-// no data row; rows beyond the table are skipped.
-void FillOdds(Grid& table, const Grid& odds, bool withBack);
+// 19 of those rows (240,240,240) (the set-up does, the refresh does not). Rows beyond the table
+// are skipped. When grid 5 has no data row nothing is written, unless fetchFailed (the download
+// failed): then every horse row's win column says kOddsNotFetchedCell and its place column is
+// emptied (painted as above with withBack).
+inline constexpr const char* kOddsNotFetchedCell = "取得失敗";
+void FillOdds(Grid& table, const Grid& odds, bool withBack, bool fetchFailed = false);
 
 // The analysis columns from the race's rows of grid 80 (column 1 the race key, column 2 the
 // horse number), each written to the table row of the same horse number: system and analysis

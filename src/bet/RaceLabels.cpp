@@ -35,8 +35,8 @@ std::string RaceTitleOfKey(const std::string& raceKey) {
     return date + " " + course + wideRaceNumber(raceKey.substr(14, 2)) + "Ｒ";
 }
 
-std::string OddsStateLabel(const Grid& odds) {
-    if (odds.rows() <= 1) return "オッズ未発表";
+std::string OddsStateLabel(const Grid& odds, bool fetchFailed) {
+    if (odds.rows() <= 1) return fetchFailed ? kOddsNotFetchedLabel : "オッズ未発表";
     return CutJYN(odds.text(0, 6)) + " ";
 }
 

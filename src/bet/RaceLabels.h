@@ -21,9 +21,16 @@ RaceLabels MakeRaceLabels(const Grid& raceCard);
 // (the key itself when it is not a race key of a known course).
 std::string RaceTitleOfKey(const std::string& raceKey);
 
-// The odds state label: "オッズ未発表" when the odds grid (store grid 5) has no row beyond its
-// heading row, else its state text (row 0, column 6) without the sort-order note, plus one blank.
-std::string OddsStateLabel(const Grid& odds);
+// The odds state label: the state text of the odds grid (store grid 5, row 0 column 6) without
+// its sort-order note, plus one blank, when the grid has a row beyond its heading row; otherwise
+// kOddsNotFetchedLabel when the download failed (fetchFailed: the store's JraFetchFailed), else
+// "オッズ未発表" (the site listed no odds for the race).
+inline constexpr const char* kOddsNotFetchedLabel = "オッズ取得失敗";
+std::string OddsStateLabel(const Grid& odds, bool fetchFailed = false);
+
+// The message of the odds button when the race's win and place odds could not be fetched (the
+// one of odds not announced is "オッズは未発表です。").
+inline constexpr const char* kOddsNotFetchedMessage = "オッズの取得に失敗しました。";
 
 // The start of the odds window's caption: the trimmed race label up to and including its first
 // "Ｒ"; "" when it holds none.

@@ -28,6 +28,8 @@ TEST(RaceLabels, HeadingTitleAndOddsState) {
 
     EXPECT_EQ(OddsStateLabel(OddsGrid({}, {})), "オッズ未発表");
     EXPECT_EQ(OddsStateLabel(OddsGrid({"3.4"}, {"1.2"})), "最終オッズ ");
+    EXPECT_EQ(OddsStateLabel(OddsGrid({}, {}), true), "オッズ取得失敗");
+    EXPECT_EQ(OddsStateLabel(OddsGrid({"3.4"}, {"1.2"}), true), "最終オッズ ");
     EXPECT_EQ(OddsTitleOf(" 中山 １１Ｒ   千葉ステークス"), "中山 １１Ｒ");
     EXPECT_EQ(OddsTitleOf("no race"), "");
 }
@@ -115,6 +117,29 @@ TEST(HorseTable, OddsColumns) {
     FillOdds(unpublished, OddsGrid({}, {}), true);
     EXPECT_EQ(unpublished.text(1, sbh::kWinOdds), "");
     EXPECT_EQ(unpublished.format(1, sbh::kWinOdds).backColor, Grid::kDefaultColor);
+}
+
+TEST(HorseTable, AFailedOddsDownloadIsSaidInTheWinColumn) {
+    Grid t;
+    FillRaceCard(t, kRaceKey, RaceCard(3));
+    FillOdds(t, OddsGrid({"3.4", "取消", "12.0"}, {"1.2", "", "3.0"}), true);
+    // A refresh whose download failed: no odds left standing as if they were current.
+    FillOdds(t, OddsGrid({}, {}), false, true);
+    for (int r = 1; r < t.rows(); ++r) {
+        EXPECT_EQ(t.text(r, sbh::kWinOdds), "取得失敗") << r;
+        EXPECT_EQ(t.format(r, sbh::kWinOdds).foreColor, Grid::kDefaultColor) << r;
+        EXPECT_EQ(t.text(r, sbh::kPlaceOdds), "") << r;
+    }
+    // A set-up whose download failed paints the columns as for odds.
+    Grid fresh;
+    FillRaceCard(fresh, kRaceKey, RaceCard(3));
+    FillOdds(fresh, OddsGrid({}, {}), true, true);
+    EXPECT_EQ(fresh.text(3, sbh::kWinOdds), "取得失敗");
+    EXPECT_EQ(fresh.format(3, sbh::kPlaceOdds).backColor, sbhcolor::kOddsBack);
+    // Odds that did come are shown whatever else of the download failed.
+    FillOdds(fresh, OddsGrid({"3.4", "取消", "12.0"}, {"1.2", "", "3.0"}), true, true);
+    EXPECT_EQ(fresh.text(1, sbh::kWinOdds), "3.4");
+    EXPECT_EQ(fresh.text(2, sbh::kWinOdds), "取消");
 }
 
 TEST(HorseTable, AnalysisGoesToTheRowOfItsHorse) {

@@ -68,7 +68,7 @@ bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | 
 
 # The amount keypad button of the bet window, from the left edge of its frame and a row of its
 # title bar.
-AMOUNT_BUTTON="1137 764"
+AMOUNT_BUTTON="1137 823"
 
 # The first row of the main window's area where an active child window's title bar is drawn (a
 # run of at least 300 title-blue pixels), as "y": empty when there is none. One pass down the

@@ -24,6 +24,14 @@ QRadioButton* option(const char* text, const QString& name, QWidget* parent) {
     return b;
 }
 
+// A control that the bet type and mode show or hide keeps its place while hidden: the panel, and
+// the window around it, has one size for every bet type and mode, the size it opens with.
+void keepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 QString indexed(const char* base, int i) {
     return QStringLiteral("%1_%2").arg(QString::fromUtf8(base)).arg(i);
 }
@@ -59,6 +67,7 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     }
     m_chkMlt = new QCheckBox(QStringLiteral("マルチ"), fraHos);
     m_chkMlt->setObjectName(QStringLiteral("ChkMLT"));
+    keepPlaceWhenHidden(m_chkMlt);
     hosGrid->addWidget(m_chkMlt, 2, 0);
     connect(m_chkMlt, &QCheckBox::clicked, this, [this] { forward([this] { m_engine.clickChkMlt(); }); });
     options->addWidget(fraHos);
@@ -95,6 +104,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
             label->setAlignment(Qt::AlignCenter);
             m_chk[row - 1][line] = box;
             m_lbl[row - 1][line] = label;
+            keepPlaceWhenHidden(box);
+            keepPlaceWhenHidden(label);
             grid->addWidget(label, 0, line);
             grid->addWidget(box, 1, line, Qt::AlignHCenter);
             connect(box, &QCheckBox::clicked, this,
@@ -103,8 +114,13 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
         auto* all = new QCheckBox(frame);
         all->setObjectName(QStringLiteral("ChkALL%1").arg(row));
         m_chkAll[row - 1] = all;
+        keepPlaceWhenHidden(all);
         grid->addWidget(all, 1, 18);
         connect(all, &QCheckBox::clicked, this, [this, row] { forward([this, row] { m_engine.clickChkAll(row); }); });
+        // A row without a title keeps the room of one.
+        frame->setTitle(QStringLiteral("馬番１選択"));
+        frame->setMinimumHeight(frame->minimumSizeHint().height());
+        frame->setTitle(QString());
         top->addWidget(frame);
     }
 

@@ -209,7 +209,8 @@ frmKaime::SetUp frmKaime::RaceChange() {
     store->GetGridData(grid_id::OzTanPuku);
     if (!(store = takeStore())) return SetUp::Refused;
     if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku))
-        m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds)));
+        m_lblRaceInfo[2]->setText(
+            QString::fromStdString(OddsStateLabel(*odds, store->JraFetchFailed(grid_id::OzTanPuku))));
     if (!fillHorseTable()) return SetUp::Refused;
 
     GetORV(m_sbh, m_measurer, key);
@@ -245,7 +246,7 @@ bool frmKaime::fillHorseTable() {
     RunnerData runners = card ? FillRaceCard(m_sbh, key, *card) : RunnerData{};
     {
         RedrawPause pause(m_sbh);
-        if (odds) FillOdds(m_sbh, *odds, true);
+        if (odds) FillOdds(m_sbh, *odds, true, store->JraFetchFailed(grid_id::OzTanPuku));
         if (analysis) FillAnalysis(m_sbh, *analysis, {OZCHK, KJN_MODE}, true);
         if (axis) FillAxis(m_sbh, *axis);
         MyJCsvToGrid(key, m_sbh);

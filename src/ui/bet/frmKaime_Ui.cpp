@@ -350,7 +350,9 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
             Grid* odds = nullptr;
             if (!refreshGrid(grid_id::OzTanPuku, odds)) return;
             if (!odds || GridZeroChk(*odds)) {
-                MsgInfo("オッズは未発表です。");
+                const frmDG* store = usableStore();
+                MsgInfo(store && store->JraFetchFailed(grid_id::OzTanPuku) ? kOddsNotFetchedMessage
+                                                                           : "オッズは未発表です。");
             } else if (BetLinks().openOddsWindow) {
                 BetLinks().openOddsWindow();
             } else {
@@ -539,12 +541,13 @@ bool frmKaime::RaceUpDate() {
     store->SetGridData(grid_id::OzTanPuku, odds);
     store->SetGridData(grid_id::PreData, analysis);
     store->SetGridData(grid_id::TRQ, axis);
-    if (odds) m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds)));
+    const bool oddsFailed = store->JraFetchFailed(grid_id::OzTanPuku);
+    if (odds) m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds, oddsFailed)));
     {
         RedrawPause pause(m_sbh);
         if (axis) FillAxis(m_sbh, *axis);
         MyJCsvToGrid(key, m_sbh);
-        if (odds) FillOdds(m_sbh, *odds, false);
+        if (odds) FillOdds(m_sbh, *odds, false, oddsFailed);
         if (analysis) FillAnalysis(m_sbh, *analysis, {OZCHK, KJN_MODE}, false);
     }
     FitHorseTable(m_sbh, m_measurer);

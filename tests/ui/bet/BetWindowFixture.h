@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,14 @@ protected:
         SetPointerService(nullptr);
         SetWindowRegistry(nullptr);
         AppSandbox::TearDown();
+    }
+    // Restarts the stand-in sites with these switches (and the sample's otherwise).
+    void restartSites(const std::map<std::string, std::string>& switches) {
+        m_sites.stop();
+        m_sites.options().switches.clear();
+        for (const auto& [key, value] : switches) m_sites.options().switches[key] = value;
+        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
+        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
     }
     static void flush() {
         for (int i = 0; i < 3; ++i) {

@@ -88,12 +88,8 @@ TEST_F(BetWindowTest, PastDayModeShowsNoRefundMessage) {
 }
 
 TEST_F(BetWindowTest, ARaceWithoutResultOrOddsGetsTheCompositionLayout) {
-    // The site lists the race's win/place odds but cannot serve them yet.
-    m_sites.stop();
-    m_sites.options().switches["jra_fail_code"] = "pw151ouS306202602081020260322Z/E0";
-    m_sites.options().switches["jra_fail_status"] = "404";
-    ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
-    ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
+    // The site lists no odds yet: its odds page names no meeting.
+    restartSites({{"jra_page:accessO.html pw15oli00/6D", "gen_accessS_select_none.html"}});
     frmKaime* w = open("2026032206020810");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->RstFlg(), 0);
@@ -103,6 +99,45 @@ TEST_F(BetWindowTest, ARaceWithoutResultOrOddsGetsTheCompositionLayout) {
     const std::vector<std::string> tail(purchase.calls.end() - 2, purchase.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"CombiDisp", "cmdBUYINS_Click(silent)"}));
     for (int line = 0; line <= w->UmaMaxIdx(); ++line) EXPECT_TRUE(w->panelView()->chk(1, line)->isVisible() || !w->isVisible());
+}
+
+// Odds the site could not serve are said to have failed wherever the window shows odds: the
+// heading, the 単勝 column (at the set-up and after a refresh) and the odds button's box; "未発表"
+// stays for odds the site does not list yet.
+TEST_F(BetWindowTest, OddsThatCouldNotBeFetchedAreSaidToHaveFailed) {
+    const struct {
+        const char *key, *value, *heading, *cell, *box;
+    } cases[] = {
+        // Every odds page of 中山's meeting answers 404.
+        {"jra_fail_code", "pw15orl00062026020820260322/FD", "オッズ取得失敗", "取得失敗",
+         "オッズの取得に失敗しました。"},
+        {"jra_page:accessO.html pw15oli00/6D", "gen_accessS_select_none.html", "オッズ未発表", "",
+         "オッズは未発表です。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        restartSites({{c.key, c.value}, {"jra_fail_status", "404"}});
+        boxes.clear();
+        frmKaime* w = open("2026032206020808");
+        ASSERT_NE(w, nullptr);
+        const Grid& t = *w->SetGridData();
+        const auto expectFailureShown = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(w->lblRaceInfo(2)->text(), QString::fromUtf8(c.heading));
+            ASSERT_GT(t.rows(), 8);
+            for (int r = 1; r < t.rows(); ++r) {
+                EXPECT_EQ(t.text(r, sbh::kWinOdds), c.cell) << r;
+                EXPECT_EQ(t.text(r, sbh::kPlaceOdds), "") << r;
+            }
+        };
+        expectFailureShown("set-up");
+        w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+        expectFailureShown("refresh");
+        w->ToBar1_ButtonClick(QStringLiteral("ODDS"));
+        EXPECT_EQ(boxTexts(), (std::vector<std::string>{c.box}));
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(BetWindowTest, EightRunnersDisableTheBracketQuinella) {

@@ -1,0 +1,84 @@
+// The bet window inside the main window's area, at the size it opens with: every control it shows
+// lies wholly inside the window, for every bet type, mode and wheel kind.
+#include <QAbstractButton>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QStringList>
+
+#include "ui/bet/BetWindowFixture.h"
+#include "ui/bet/SelectionPanelView.h"
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+// The named controls of `window` shown now that do not lie wholly inside the part of the child
+// window `sub` that shows it (inside its frame), each with its place in `sub`.
+QStringList clippedControls(QWidget* window, QMdiSubWindow* sub) {
+    QRect inside = sub->rect();
+    if (sub->layout()) inside = inside.marginsRemoved(sub->layout()->contentsMargins());
+    QStringList clipped;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !w->isVisibleTo(window)) continue;
+        const QRect place(w->mapTo(sub, QPoint(0, 0)), w->size());
+        if (!inside.contains(place))
+            clipped << QStringLiteral("%1 at %2,%3 %4x%5")
+                           .arg(name)
+                           .arg(place.x())
+                           .arg(place.y())
+                           .arg(place.width())
+                           .arg(place.height());
+    }
+    return clipped;
+}
+
+TEST_F(BetWindowTest, EveryControlIsInsideTheWindowAtItsOpeningSizeForEveryBetTypeAndMode) {
+    // The main window's area on a screen of 1600×1000 and of 1366×768 (less the main window's
+    // title, toolbar and status bar).
+    for (const QSize areaSize : {QSize(1600, 880), QSize(1366, 650)}) {
+        SCOPED_TRACE(areaSize.width());
+        QMdiArea area;
+        area.resize(areaSize);
+        area.show();
+        MainWindows::setContext(&registry, &area);
+        frmKaime* w = open("2026032206020810");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->RstFlg(), 0) << "the composition layout, with its vote buttons";
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QSize opening = sub->size();
+        SelectionPanelView* p = w->panelView();
+        const auto expectAllInside = [&](const QString& what) {
+            flush();
+            EXPECT_EQ(sub->size(), opening) << what.toStdString();
+            const QStringList clipped = clippedControls(w, sub);
+            EXPECT_TRUE(clipped.isEmpty())
+                << what.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        };
+        expectAllInside(QStringLiteral("opened"));
+        for (int siki = 0; siki < 8; ++siki) {
+            p->optSiki(siki)->click();
+            for (int hos = 0; hos < 4; ++hos) {
+                if (!p->optHos(hos)->isEnabled()) continue;
+                p->optHos(hos)->click();
+                const QString mode = p->optSiki(siki)->text() + QLatin1Char('/') + p->optHos(hos)->text();
+                expectAllInside(mode);
+                for (int kind = 0; kind < 8; ++kind) {
+                    if (!p->optNagas(kind)->isEnabled()) continue;
+                    p->optNagas(kind)->click();
+                    expectAllInside(mode + QLatin1Char('/') + p->optNagas(kind)->text());
+                }
+            }
+        }
+        w->close();
+        flush();
+        MainWindows::setContext(&registry, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
