@@ -429,7 +429,8 @@ TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
     QObject::connect(&elsewhere, &QTimer::timeout, [&] {
         auto& ledger = Suite().ipat->ledger();
         if (ledger.purchases().size() != 1) return;
-        ledger.buy(*ledger.order(ledger.addOrder("elsewhere", {outside})), "11:00:30");
+        ledger.buy(*ledger.order(ledger.addOrder("elsewhere", {outside})), IpatStandIn::kInetId,
+                   Suite().ipat->dayKey(), "11:00:30");
         elsewhere.stop();
     });
     elsewhere.start(10);
