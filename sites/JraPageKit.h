@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sites/SiteServer.h"
@@ -30,6 +31,9 @@ std::string DateHeading(const WeekRace& race);
 
 // The common heading of a race page: date line, post time, race number and name.
 std::string RaceHeading(std::string page, const WeekRace& race);
+
+// A range of odds as the odds pages write 複勝 and ワイド ("1.2-1.5" in its spans).
+std::string OddsRange(const std::pair<double, double>& range);
 
 // The check part of a made code ("/xx").
 std::string Check(const std::string& prefix);
