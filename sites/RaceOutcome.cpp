@@ -114,12 +114,12 @@ Outcome Decide(const WeekRace& race) {
         field.erase(std::find(field.begin(), field.end(), byStrength[1]));
     }
     // A horse whose chance of a place is above what 複勝 pays back would be priced below 1.0: the
-    // field is evened out (the strengths drawn closer, their order kept) until none is.
-    for (Price(o, field); !field.empty();) {
-        const double most =
-            std::max_element(o.placed.begin(), o.placed.end(), [](const auto& a, const auto& b) {
-                return a.second < b.second;
-            })->second;
+    // field is evened out (the strengths drawn closer, their order kept) until none is. A field no
+    // larger than the places paid places every horse whatever its strength.
+    Price(o, field);
+    for (int round = 0; round < 100 && field.size() > PlacePaid(o); ++round) {
+        double most = 0;
+        for (const auto& [r, chance] : o.placed) most = std::max(most, chance);
         if (most <= kMostPlaced) break;
         for (auto& entry : field) entry.first = std::pow(entry.first, 0.9);
         Price(o, field);
