@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 
 #include "core/Encoding.h"
 #include "sites/SiteNumbers.h"
@@ -69,6 +70,26 @@ std::string OddsRange(const std::pair<double, double>& range) {
     return "<span class=\"inner\"><span class=\"min\">" + Fixed1(range.first) +
            "</span><span class=\"cap\">-</span><span class=\"max\">" + Fixed1(range.second) +
            "</span></span>";
+}
+
+RouteTable LoadRoutes(const SiteOptions& options) {
+    RouteTable table;
+    std::istringstream in(ReadDataFile(options, "jra/routes.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string page, code, file;
+        if (fields >> page >> code >> file) table[page + " " + code] = file;
+    }
+    return table;
+}
+
+RouteTable::const_iterator FindRoute(const RouteTable& routes, const std::string& access,
+                                     const std::string& prefix) {
+    const std::string key = access + " " + prefix + "/";
+    const auto at = routes.lower_bound(key);
+    return at != routes.end() && at->first.rfind(key, 0) == 0 ? at : routes.end();
 }
 
 std::string Check(const std::string& prefix) {

@@ -7,16 +7,21 @@
 #include "sites/JraWeekPages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "core/Encoding.h"
+#include "core/HtmlDocument.h"
+#include "core/HtmlElement.h"
+#include "core/TextHelpers.h"
 #include "sites/JraOddsPages.h"
 #include "sites/JraPageKit.h"
 #include "sites/RaceOutcome.h"
@@ -482,6 +487,57 @@ std::string WeekOddsSelectPage(const SiteOptions& options, const std::string& pa
         panels += "      </div>\n    </div>\n</div>\n";
     }
     return Utf8ToCp932(text.substr(0, from) + panels + "</div>\n\n            " + text.substr(to));
+}
+
+namespace {
+
+// The odds a cell of a win/place page begins with ("7.0"; "2.0-2.8"), nothing when it holds none.
+std::optional<double> LeadingOdds(const HtmlElement& cell) {
+    const std::string text = Trim(cell.innerText());
+    double odds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), odds);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    return odds;
+}
+
+// The odds a win/place page lists, by horse number ("07").
+std::map<std::string, WinPlaceOdds> ListedWinPlaceOdds(const std::string& page) {
+    HtmlDocument doc;
+    doc.load(page, "UTF-8");
+    std::map<std::string, WinPlaceOdds> out;
+    for (const HtmlElement* row : doc.getElementsByTagName("tr")) {
+        std::string number;
+        std::optional<double> win, place;
+        for (const HtmlElement* cell : row->cells()) {
+            const std::string cls = cell->className();
+            if (cls == "num") number = Trim(cell->innerText());
+            if (cls == "odds_tan") win = LeadingOdds(*cell);
+            if (cls == "odds_fuku") place = LeadingOdds(*cell);
+        }
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (win && place) out[std::to_string(100 + std::stoi(number)).substr(1)] = {*win, *place};
+    }
+    return out;
+}
+
+}  // namespace
+
+std::map<std::string, std::map<std::string, WinPlaceOdds>> DayWinPlaceOdds(const SiteOptions& options,
+                                                                           const std::string& dayKey) {
+    const RouteTable routes = LoadRoutes(options);
+    std::map<std::string, std::map<std::string, WinPlaceOdds>> out;
+    for (const WeekRace& race : ReadWeekDay(options, dayKey)) {
+        std::map<std::string, WinPlaceOdds>& odds = out[race.raceKey];
+        if (const auto route = FindRoute(routes, "accessO.html", OddsCodePrefix(race));
+            route != routes.end()) {
+            odds = ListedWinPlaceOdds(Frame(options, route->second));
+            continue;
+        }
+        const Outcome o = Decide(race);
+        for (const WeekRunner* r : o.starters)
+            odds[r->number] = {o.winOdds.at(r->number), PlaceRange(o, r).first};
+    }
+    return out;
 }
 
 }  // namespace kestrova::sites

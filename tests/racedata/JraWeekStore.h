@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "StoreFixture.h"
 #include "racedata/jra/cJRA.h"
@@ -21,12 +22,13 @@ protected:
         m_site.reset();
         StoreTest::TearDown();
     }
-    // The stand-in JRA site under the clock at `clock` ("yyyy-mm-ddThh:mm"; "" none).
-    void startSite(const std::string& clock) {
+    // The stand-in sites `which` (the JRA site alone by default) under the clock at `clock`
+    // ("yyyy-mm-ddThh:mm"; "" none).
+    void startSite(const std::string& clock, const std::vector<sites::Site>& which = {sites::Site::Jra}) {
         sites::SiteOptions options = sites::StandInSites::defaultOptions();
         if (!clock.empty()) options.switches["clock"] = clock + "@" + std::to_string(std::time(nullptr));
         m_site = std::make_unique<sites::StandInSites>(options);
-        ASSERT_TRUE(m_site->start({sites::Site::Jra}));
+        ASSERT_TRUE(m_site->start(which));
         ASSERT_TRUE(m_site->writeSysHost(IniFilePath(), false));
     }
     Grid& grid(int16_t id) {
@@ -38,6 +40,12 @@ protected:
     std::unique_ptr<sites::StandInSites> m_site;
     std::unique_ptr<frmDG> m_store;
 };
+
+// A clock at which every race of a sample day ("20260314") has its result and final odds, and its
+// week's odds are listed ("" for the Saturday before the sale day: no clock).
+inline std::string FinishedDayClock(const std::string& day) {
+    return day < "20260321" ? "2026-03-15T23:00" : day == "20260322" ? "2026-03-22T23:00" : "";
+}
 
 // The refund of a combination (yen per 100 yen, "1,880円") as a number.
 inline long long Yen(const std::string& text) {

@@ -127,7 +127,7 @@ class StandInMarketTest : public StoreJraWeekOddsTest, public ::testing::WithPar
 
 TEST_P(StandInMarketTest, EveryPoolIsPricedByItsTakeoutAndEveryResultPaysItsOdds) {
     const std::string day = GetParam();
-    startSite(day < "20260321" ? "2026-03-15T23:00" : day == "20260322" ? "2026-03-22T23:00" : "");
+    startSite(FinishedDayClock(day));
     const std::vector<sites::WeekRace> card = sites::ReadWeekDay(m_site->options(), day);
     ASSERT_EQ(card.size(), 36u);
     for (const sites::WeekRace& race : card) {
