@@ -20,14 +20,16 @@ struct KindInfo {
     char kind;
     const char* title;  // the page's title before "　JRA"
     const char* name;   // the list and table class: "waku" -> "waku_list", "basic narrow-xy waku"
+    Pool pool;
 };
 constexpr KindInfo kKinds[] = {
-    {'3', "枠連オッズ", "waku"},   {'4', "馬連オッズ", "umaren"}, {'5', "ワイドオッズ", "wide"},
-    {'6', "馬単オッズ", "umatan"}, {'7', "3連複オッズ", "fuku3"}, {'8', "3連単オッズ", "tan3"},
+    {'3', "枠連オッズ", "waku", Pool::Bracket}, {'4', "馬連オッズ", "umaren", Pool::Quinella},
+    {'5', "ワイドオッズ", "wide", Pool::Wide},  {'6', "馬単オッズ", "umatan", Pool::Exacta},
+    {'7', "3連複オッズ", "fuku3", Pool::Trio},  {'8', "3連単オッズ", "tan3", Pool::Trifecta},
 };
 
-std::string OddsOf(double chance) {
-    return Fixed1(static_cast<double>(Yen(chance, 1.0)) / 100.0);
+std::string OddsOf(double chance, Pool pool) {
+    return Fixed1(PoolOdds(chance, pool));
 }
 
 bool HasScratched(const Outcome& o, const Tuple& t) {
@@ -35,18 +37,15 @@ bool HasScratched(const Outcome& o, const Tuple& t) {
 }
 
 // The odds cell's content of a combination of horses.
-std::string HorseOdds(const Outcome& o, const Tuple& t, bool ordered) {
+std::string HorseOdds(const Outcome& o, const Tuple& t, bool ordered, Pool pool) {
     if (HasScratched(o, t)) return "取消";
-    return OddsOf(Chance(o, t, ordered));
+    return OddsOf(Chance(o, t, ordered), pool);
 }
 
-// ワイド: a range around the refund the pair would pay (its chance of a place among the first three).
+// ワイド: the range of what the pair pays with the third horse it may come in with.
 std::string WideOdds(const Outcome& o, const Tuple& t) {
     if (HasScratched(o, t)) return "取消";
-    const double base = static_cast<double>(Yen(std::min(0.95, 3 * Chance(o, t, false)), 1.0)) / 100.0;
-    const double low = std::max(1.0, base * 0.8), high = std::max(low, base * 1.3);
-    return "<span class=\"inner\"><span class=\"min\">" + Fixed1(low) +
-           "</span><span class=\"cap\">-</span><span class=\"max\">" + Fixed1(high) + "</span></span>";
+    return OddsRange(WideRange(o, t[0], t[1]));
 }
 
 std::string Row(const std::string& head, const std::string& odds) {
@@ -61,8 +60,8 @@ std::string NumberHead(const std::string& number) {
 std::string Table(const KindInfo& info, const std::string& caption, const std::string& rows,
                   const std::string& before = {}) {
     return "        <li>\n" + before + "          <table class=\"basic narrow-xy " + info.name + "\">\n" +
-           (caption.empty() ? "" : "            <caption>" + caption + "</caption>\n") + "            <tbody>\n" +
-           rows + "            </tbody>\n          </table>\n        </li>\n";
+           (caption.empty() ? "" : "            <caption>" + caption + "</caption>\n") +
+           "            <tbody>\n" + rows + "            </tbody>\n          </table>\n        </li>\n";
 }
 
 std::string BracketTables(const KindInfo& info, const WeekRace& race, const Outcome& o) {
@@ -73,13 +72,14 @@ std::string BracketTables(const KindInfo& info, const WeekRace& race, const Outc
     for (int a = 1; a <= 8; ++a) {
         std::string rows;
         for (int b = a; b <= 8; ++b) {
-            const std::string head =
-                b == a ? "<th scope=\"row\" class=\"waku\"><img src=\"/JRADB/img/waku/" + std::to_string(b) +
-                             ".png\" alt=\"\" />" + std::to_string(b) + "</th>"
-                       : NumberHead(std::to_string(b));
+            const std::string head = b == a ? "<th scope=\"row\" class=\"waku\"><img src=\"/JRADB/img/waku/" +
+                                                  std::to_string(b) + ".png\" alt=\"\" />" +
+                                                  std::to_string(b) + "</th>"
+                                            : NumberHead(std::to_string(b));
             std::string odds;
-            if (const auto it = chances.find(std::to_string(a) + "-" + std::to_string(b)); it != chances.end())
-                odds = OddsOf(it->second);
+            if (const auto it = chances.find(std::to_string(a) + "-" + std::to_string(b));
+                it != chances.end())
+                odds = OddsOf(it->second, info.pool);
             else if (entered[a] > 0 && entered[b] > 0 && (a != b || entered[a] > 1))
                 odds = "取消";  // a pair of the card that the scratched horse left without starters
             rows += Row(head, odds);
@@ -100,7 +100,8 @@ std::string HorseTables(const KindInfo& info, const WeekRace& race, const Outcom
             for (size_t j = i + 1; j < n; ++j) {
                 std::string rows;
                 for (size_t k = j + 1; k < n; ++k)
-                    rows += Row(NumberHead(Plain(field[k]->number)), HorseOdds(o, {field[i], field[j], field[k]}, false));
+                    rows += Row(NumberHead(Plain(field[k]->number)),
+                                HorseOdds(o, {field[i], field[j], field[k]}, false, info.pool));
                 if (!rows.empty()) out += Table(info, first + "-" + Plain(field[j]->number), rows);
             }
             continue;
@@ -112,15 +113,18 @@ std::string HorseTables(const KindInfo& info, const WeekRace& race, const Outcom
                 std::string rows;
                 for (size_t k = 0; k < n; ++k) {
                     const std::string odds =
-                        k == i || k == j ? std::string() : HorseOdds(o, {field[i], field[j], field[k]}, true);
+                        k == i || k == j ? std::string()
+                                         : HorseOdds(o, {field[i], field[j], field[k]}, true, info.pool);
                     rows += "            <tr>\n              " + NumberHead(Plain(field[k]->number)) +
-                            "<td class=\"odds\">" + odds + "</td><td class=\"vote\"></td>\n            </tr>\n";
+                            "<td class=\"odds\">" + odds +
+                            "</td><td class=\"vote\"></td>\n            </tr>\n";
                 }
                 const std::string line =
                     "          <div class=\"p_line\">\n            <div class=\"cell first\"><span "
                     "class=\"cap\">1着</span><span class=\"num\">" +
                     first +
-                    "</span></div>\n            <div class=\"cell second\"><span class=\"cap\">2着</span><span "
+                    "</span></div>\n            <div class=\"cell second\"><span "
+                    "class=\"cap\">2着</span><span "
                     "class=\"num\">" +
                     second + "</span></div>\n          </div>\n";
                 out += Table(info, "", rows, line);
@@ -132,7 +136,8 @@ std::string HorseTables(const KindInfo& info, const WeekRace& race, const Outcom
         for (size_t j = ordered ? 0 : i + 1; j < n; ++j) {
             std::string odds;
             if (j != i)
-                odds = info.kind == '5' ? WideOdds(o, {field[i], field[j]}) : HorseOdds(o, {field[i], field[j]}, ordered);
+                odds = info.kind == '5' ? WideOdds(o, {field[i], field[j]})
+                                        : HorseOdds(o, {field[i], field[j]}, ordered, info.pool);
             rows += Row(NumberHead(Plain(field[j]->number)), odds);
         }
         if (!rows.empty()) out += Table(info, first, rows);
@@ -142,8 +147,10 @@ std::string HorseTables(const KindInfo& info, const WeekRace& race, const Outcom
 
 }  // namespace
 
-std::string CombinationOddsPage(const SiteOptions& options, const WeekRace& race, const Outcome& o, char kind) {
-    const auto info = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindInfo& k) { return k.kind == kind; });
+std::string CombinationOddsPage(const SiteOptions& options, const WeekRace& race, const Outcome& o,
+                                char kind) {
+    const auto info =
+        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindInfo& k) { return k.kind == kind; });
     if (info == std::end(kKinds) || race.runners.empty()) return {};
     if (kind == '3' && !BracketQuinellaSold(race)) return {};
     const std::string frame = RaceHeading(Frame(options, kFrame), race);
@@ -153,8 +160,8 @@ std::string CombinationOddsPage(const SiteOptions& options, const WeekRace& race
     if (const size_t t = head.find(kFrameTitle); t != std::string::npos)
         head.replace(t, std::string(kFrameTitle).size(), std::string(info->title) + "　JRA");
     const std::string tables = kind == '3' ? BracketTables(*info, race, o) : HorseTables(*info, race, o);
-    return head + "\n      <ul class=\"" + info->name + "_list\">\n" + tables + "      </ul>\n    </div>\n\n    " +
-           frame.substr(end);
+    return head + "\n      <ul class=\"" + info->name + "_list\">\n" + tables +
+           "      </ul>\n    </div>\n\n    " + frame.substr(end);
 }
 
 }  // namespace kestrova::sites

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 
 #include "core/Encoding.h"
 #include "sites/SiteNumbers.h"
@@ -49,8 +50,8 @@ std::string DateHeading(const WeekRace& race) {
     tm.tm_mday = d;
     tm.tm_hour = 12;
     timegm(&tm);
-    return std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日（" + kDays[tm.tm_wday] +
-           "） " + race.meeting;
+    return std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日（" +
+           kDays[tm.tm_wday] + "） " + race.meeting;
 }
 
 std::string RaceHeading(std::string page, const WeekRace& race) {
@@ -59,10 +60,36 @@ std::string RaceHeading(std::string page, const WeekRace& race) {
     char post[32];
     std::snprintf(post, sizeof post, "%d時%02d分", race.postMinute / 60, race.postMinute % 60);
     page = ReplaceBetween(page, "発走時刻：<strong>", "</strong>", post, true);
-    page = ReplaceBetween(page, "<div class=\"race_number\">", "</div>",
-                          "<img src=\"/JRADB/img/race_number_main/race_num_" + n + ".png\" alt=\"" + n + "レース\">",
-                          true);
+    page = ReplaceBetween(
+        page, "<div class=\"race_number\">", "</div>",
+        "<img src=\"/JRADB/img/race_number_main/race_num_" + n + ".png\" alt=\"" + n + "レース\">", true);
     return ReplaceBetween(page, "<span class=\"race_name\">", "</span>", race.name, true);
+}
+
+std::string OddsRange(const std::pair<double, double>& range) {
+    return "<span class=\"inner\"><span class=\"min\">" + Fixed1(range.first) +
+           "</span><span class=\"cap\">-</span><span class=\"max\">" + Fixed1(range.second) +
+           "</span></span>";
+}
+
+RouteTable LoadRoutes(const SiteOptions& options) {
+    RouteTable table;
+    std::istringstream in(ReadDataFile(options, "jra/routes.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string page, code, file;
+        if (fields >> page >> code >> file) table[page + " " + code] = file;
+    }
+    return table;
+}
+
+RouteTable::const_iterator FindRoute(const RouteTable& routes, const std::string& access,
+                                     const std::string& prefix) {
+    const std::string key = access + " " + prefix + "/";
+    const auto at = routes.lower_bound(key);
+    return at != routes.end() && at->first.rfind(key, 0) == 0 ? at : routes.end();
 }
 
 std::string Check(const std::string& prefix) {

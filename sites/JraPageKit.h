@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sites/SiteServer.h"
@@ -31,8 +33,20 @@ std::string DateHeading(const WeekRace& race);
 // The common heading of a race page: date line, post time, race number and name.
 std::string RaceHeading(std::string page, const WeekRace& race);
 
+// A range of odds as the odds pages write 複勝 and ワイド ("1.2-1.5" in its spans).
+std::string OddsRange(const std::pair<double, double>& range);
+
 // The check part of a made code ("/xx").
 std::string Check(const std::string& prefix);
+
+// The answers of data/jra/routes.txt: "<access page> <posted code>" -> the page file of data/jra.
+using RouteTable = std::map<std::string, std::string>;
+RouteTable LoadRoutes(const SiteOptions& options);
+
+// The entry of `routes` for the access page ("accessO.html") whose code is `prefix` with its check
+// part; routes.end() when there is none.
+RouteTable::const_iterator FindRoute(const RouteTable& routes, const std::string& access,
+                                     const std::string& prefix);
 
 // The races of the meeting a code names: characters 10-11 the racecourse, 12-19 year, meeting and
 // day, then (meeting codes) the date, or (race codes) the race number and the date. `raceKey` is

@@ -12,13 +12,14 @@
 // Every other result and odds page of the week is made by JraWeekPages.cpp: the result chain goes
 // there first (a race's result is listed only once it is out), the odds chain's meeting pages too
 // (枠連 is listed only where it is sold; a meeting page of the data files lends its race codes),
-// its race pages only for the codes routes.txt does not list. The odds chain's first page lists the meetings of the clock's week.
+// its race pages only for the codes routes.txt does not list. The odds chain's first page lists the
+// meetings of the clock's week.
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "core/Encoding.h"
+#include "sites/JraPageKit.h"
 #include "sites/JraWeekPages.h"
 #include "sites/SiteServer.h"
 
@@ -26,24 +27,10 @@ namespace kestrova::sites {
 
 namespace {
 
-using RouteTable = std::map<std::string, std::string>;  // "accessO.html cname" -> file
-
-RouteTable loadRoutes(const SiteOptions& options) {
-    RouteTable table;
-    std::istringstream in(ReadDataFile(options, "jra/routes.txt"));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string page, code, file;
-        if (fields >> page >> code >> file) table[page + " " + code] = file;
-    }
-    return table;
-}
-
 void installJraPages(httplib::Server& server, const SiteOptions& options) {
-    auto routes = std::make_shared<RouteTable>(loadRoutes(options));
-    server.Post(R"(/JRADB/(access[SOD]\.html))", [routes, options](const httplib::Request& req, httplib::Response& res) {
+    auto routes = std::make_shared<RouteTable>(LoadRoutes(options));
+    server.Post(R"(/JRADB/(access[SOD]\.html))", [routes, options](const httplib::Request& req,
+                                                                   httplib::Response& res) {
         const std::string page = req.matches[1];
         const std::string code = req.has_param("cname") ? req.get_param_value("cname") : std::string();
         if (!code.empty() && code == options.value("jra_fail_code")) {
@@ -56,10 +43,8 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
         // The code of the data files that begins with a prefix, in one access page's routes.
         const auto routedIn = [routes](const std::string& access) -> RoutedCode {
             return [routes, access](const std::string& prefix) {
-                const std::string key = access + " " + prefix + "/";
-                const auto at = routes->lower_bound(key);
-                const bool found = at != routes->end() && at->first.rfind(key, 0) == 0;
-                return found ? at->first.substr(access.size() + 1) : std::string();
+                const auto at = FindRoute(*routes, access, prefix);
+                return at != routes->end() ? at->first.substr(access.size() + 1) : std::string();
             };
         };
         const RoutedCode routedResult = routedIn("accessS.html");
@@ -73,9 +58,11 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
                 week = WeekResultPage(options, code, routedResult);
             } else if (page == "accessO.html" && (it == routes->end() || code.rfind("pw15orl", 0) == 0)) {
                 // A meeting page that is a data file keeps the race codes the file lists.
-                const std::string listed =
-                    it != routes->end() && !replaced ? ReadDataFile(options, "jra/" + it->second) : std::string();
-                const RoutedCode routedOdds = [routed = routedIn("accessO.html"), listed](const std::string& prefix) {
+                const std::string listed = it != routes->end() && !replaced
+                                               ? ReadDataFile(options, "jra/" + it->second)
+                                               : std::string();
+                const RoutedCode routedOdds = [routed = routedIn("accessO.html"),
+                                               listed](const std::string& prefix) {
                     const std::string fixed = routed(prefix);
                     const size_t at = fixed.empty() ? listed.find("'" + prefix + "/") : std::string::npos;
                     const size_t end = at == std::string::npos ? at : listed.find('\'', at + 1);
@@ -86,7 +73,8 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             }
             if (week.handled) {
                 res.status = week.status;
-                if (week.status == 200) res.set_content(caption(Utf8ToCp932(week.body)), "text/html;charset=Shift_JIS");
+                if (week.status == 200)
+                    res.set_content(caption(Utf8ToCp932(week.body)), "text/html;charset=Shift_JIS");
                 return;
             }
         }
@@ -97,7 +85,8 @@ void installJraPages(httplib::Server& server, const SiteOptions& options) {
             return;
         }
         const bool select = !replaced && page == "accessO.html" && code == "pw15oli00/6D";
-        res.set_content(caption(select ? WeekOddsSelectPage(options, body) : body), "text/html;charset=Shift_JIS");
+        res.set_content(caption(select ? WeekOddsSelectPage(options, body) : body),
+                        "text/html;charset=Shift_JIS");
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "sites/SiteServer.h"
@@ -41,5 +42,17 @@ std::string WeekOddsSelectPage(const SiteOptions& options, const std::string& pa
 // site's time followed by "現在オッズ" ("14時50分現在オッズ").
 std::string WeekOddsCaption(const SiteOptions& options, const std::string& code, const std::string& page,
                             const RoutedCode& routed);
+
+// A starter's odds as a race's win/place page lists them: 単勝 and the low end of 複勝.
+struct WinPlaceOdds {
+    double win = 0;
+    double place = 0;
+};
+
+// The win/place odds of every race of a day, by race key and horse number ("07"), as the odds
+// chain serves them: read from the data files' page where routes.txt lists the race's page, else
+// the race's market (RaceOutcome.h). A horse without odds (scratched) is not listed.
+std::map<std::string, std::map<std::string, WinPlaceOdds>> DayWinPlaceOdds(const SiteOptions& options,
+                                                                           const std::string& dayKey);
 
 }  // namespace kestrova::sites

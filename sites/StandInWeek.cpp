@@ -33,7 +33,8 @@ std::time_t ProcessStart() {
 int MinuteOfText(const std::string& text) {
     int h = 0, m = 0;
     char rest = 0;
-    if (std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &rest) != 2 || h < 0 || h > 23 || m < 0 || m > 59) return -1;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &rest) != 2 || h < 0 || h > 23 || m < 0 || m > 59)
+        return -1;
     return h * 60 + m;
 }
 
@@ -99,6 +100,13 @@ int StandInClock::minuteOfDay() const {
     return tm.tm_hour * 60 + tm.tm_min;
 }
 
+long long DayNumber(const std::string& dayKey) {
+    if (dayKey.size() != 8 || dayKey.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const std::time_t t = CivilSeconds(std::stoi(dayKey.substr(0, 4)), std::stoi(dayKey.substr(4, 2)),
+                                       std::stoi(dayKey.substr(6, 2)), 0, 0);
+    return static_cast<long long>(t / 86400);
+}
+
 std::vector<WeekRace> ReadWeekDay(const SiteOptions& options, const std::string& dayKey) {
     if (dayKey.size() != 8 || dayKey.find_first_not_of("0123456789") != std::string::npos) return {};
     // The pages of a day are read once per data folder: every page request of the JRA site asks.
@@ -125,7 +133,8 @@ std::vector<WeekRace> ReadWeekDay(const SiteOptions& options, const std::string&
     for (const auto& c : TableRows(ReadDataFile(options, "vendor/bgmdata/SYB" + dayKey + ".html"))) {
         if (c.size() < 11) continue;
         for (WeekRace& race : races)
-            if (race.raceKey == c[2]) race.runners.push_back({c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]});
+            if (race.raceKey == c[2])
+                race.runners.push_back({c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]});
     }
     std::lock_guard<std::mutex> lock(mutex);
     read[key] = races;

@@ -30,6 +30,14 @@ private:
     std::time_t m_anchor = 0;  // the real moment (seconds since 1970)
 };
 
+// The days since 1970-01-01 of a day "yyyymmdd" (-1 when it is not one).
+long long DayNumber(const std::string& dayKey);
+
+// The week (Monday to Sunday) a day lies in, counted from the week of 1970-01-01.
+inline long long WeekOf(const std::string& dayKey) {
+    return (DayNumber(dayKey) + 3) / 7;
+}
+
 // One runner of a race, as the vendor's runners page lists it.
 struct WeekRunner {
     std::string bracket, number, name, sexAge, weight, bodyWeight, jockey, trainer;

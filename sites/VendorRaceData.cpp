@@ -4,7 +4,9 @@
 //   GET  /kestrova/bgmdata/SCA|SCB|SYB<yyyymmdd>.html   data/vendor/bgmdata/, served as Shift_JIS
 //   GET  /kestrova/data/trq/TRQ<yyyymmdd>.html            data/vendor/trq/, served as Shift_JIS
 //   POST /kestrova/data3/KKJC<yymmdd>.html                made from the day's runners page and
-//                                                         data/vendor/data3/items.txt, UTF-8
+//                                                         data/vendor/data3/items.txt, UTF-8; its
+//                                                         base odds and 人気 are the stand-in JRA
+//                                                         site's win/place odds of each race
 //
 // Switches (SiteOptions):
 //   vendor_missing              comma-separated page names that answer 404
@@ -15,13 +17,14 @@
 //   analysis_items_off          comma-separated item codes the analysis page offers unflagged
 //                               ("030" leaves an item out mid-list)
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +33,8 @@
 #include "core/Encoding.h"
 #include "core/HtmlDocument.h"
 #include "core/HtmlElement.h"
+#include "core/TextHelpers.h"
+#include "sites/JraWeekPages.h"
 #include "sites/SiteNumbers.h"
 #include "sites/SiteServer.h"
 #include "sites/VendorSwitches.h"
@@ -69,6 +74,9 @@ void ServeShiftJis(const SiteOptions& options, const std::string& file, httplib:
     res.set_content(Utf8ToCp932(utf8), "text/html; charset=Shift_JIS");
 }
 
+// The base odds the vendor writes for a horse without odds.
+constexpr const char* kNoOdds = "999.9";
+
 struct Runner {
     std::string raceKey, number, jockey, bracket;
 };
@@ -100,19 +108,21 @@ std::vector<std::string> StableTitles() {
     return titles;
 }
 
+// `popularity` 0: the horse has none.
 std::vector<std::string> StableCells(const std::string& seed, int popularity) {
     std::vector<std::string> cells(19);
     const int kind = static_cast<int>(Unit(seed + "stable") * 10);
     cells[161 - 152] = kind == 0 ? "" : kind == 1 ? "0" : std::to_string(kind);
     if (kind >= 3) {
-        static const char* const kPlaces[] = {"ノーザンファーム天栄", "山元トレセン", "チャンピオンヒルズ（旧天栄ホースパーク)"};
+        static const char* const kPlaces[] = {"ノーザンファーム天栄", "山元トレセン",
+                                              "チャンピオンヒルズ（旧天栄ホースパーク)"};
         cells[164 - 152] = std::to_string(1 + kind % 3);
         cells[165 - 152] = "2026030" + std::to_string(1 + kind % 8);
         cells[167 - 152] = kPlaces[kind % 3];
         cells[168 - 152] = kind % 2 ? "A" : "";
         cells[169 - 152] = std::string(kPlaces[kind % 3]) + ";" + cells[164 - 152];
     }
-    cells[170 - 152] = popularity <= 2 ? "1" : "";
+    cells[170 - 152] = popularity >= 1 && popularity <= 2 ? "1" : "";
     return cells;
 }
 
@@ -131,18 +141,20 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
         const size_t a = line.find('\t'), b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
         items.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
-        if (("," + options.value("analysis_items_off") + ",").find("," + items.back().code + ",") != std::string::npos)
+        if (("," + options.value("analysis_items_off") + ",").find("," + items.back().code + ",") !=
+            std::string::npos)
             items.back().flag = "0";
     }
     std::string titles = "<tr>";
-    for (const char* t :
-         {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "基準複勝オッズ", "騎手", "激走", "枠", "印", "備考"})
+    for (const char* t : {"No", "レースキー", "馬番", "基準オッズ", "基準人気", "基準複勝オッズ", "騎手",
+                          "激走", "枠", "印", "備考"})
         titles += "<th>" + std::string(t) + "</th>";
     for (const Item& item : items)
         titles += "<th>" + item.title + "_" + item.flag + "_" + item.code + "</th><th>表示</th><th>順位</th>";
     for (const std::string& t : StableTitles()) titles += "<th>" + t + "</th>";
     titles += "</tr>\n";
 
+    const auto market = DayWinPlaceOdds(options, yyyymmdd);
     HtmlDocument doc;
     doc.load(runnersPage, "UTF-8");
     std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"UTF-8\"><title>分析データ " + yyyymmdd +
@@ -154,18 +166,28 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
         for (size_t r = 1; r < rows.size(); ++r) {
             const std::vector<HtmlElement*> cells = rows[r]->cells();
             if (cells.size() < 11) continue;
-            runners.push_back({cells[2]->innerText(), cells[4]->innerText(), cells[9]->innerText(),
-                               cells[3]->innerText()});
+            runners.push_back(
+                {cells[2]->innerText(), cells[4]->innerText(), cells[9]->innerText(), cells[3]->innerText()});
         }
         out += "<table border=\"1\">\n" + titles;
         for (size_t first = 0; first < runners.size();) {
             size_t last = first;
             while (last < runners.size() && runners[last].raceKey == runners[first].raceKey) ++last;
-            std::vector<double> odds;
-            for (size_t i = first; i < last; ++i)
-                odds.push_back(1.5 +
-                               150.0 * std::pow(Unit(runners[i].raceKey + runners[i].number + "odds"), 3));
-            const std::vector<int> popularity = Ranks(odds, false);
+            // The base odds are the win/place odds the JRA site lists for the race, 人気 their
+            // order; a horse without odds there (scratched) has the vendor's "999.9" and no 人気.
+            const auto race = market.find(Trim(runners[first].raceKey));
+            std::vector<std::optional<WinPlaceOdds>> odds;
+            std::vector<double> winOdds;
+            for (size_t i = first; i < last; ++i) {
+                std::optional<WinPlaceOdds>& listed = odds.emplace_back();
+                if (race != market.end())
+                    if (const auto it = race->second.find(Trim(runners[i].number)); it != race->second.end())
+                        listed = it->second;
+                winOdds.push_back(listed ? listed->win : std::numeric_limits<double>::infinity());
+            }
+            std::vector<int> popularity = Ranks(winOdds, false);
+            for (size_t k = 0; k < odds.size(); ++k)
+                if (!odds[k]) popularity[k] = 0;
             std::vector<std::vector<double>> values(items.size());
             std::vector<std::vector<int>> ranks(items.size());
             for (size_t n = 0; n < items.size(); ++n) {
@@ -179,10 +201,11 @@ std::string AnalysisPage(const SiteOptions& options, const std::string& yyyymmdd
                 const Runner& h = runners[i];
                 // The vendor writes the second mark as the large circle "◯".
                 static const char* const kMarks[] = {"", "◎", "◯", "▲", "△", "△"};
-                const int pop = popularity[k];
+                const int pop = popularity[k];  // 0: none
                 std::string row = "<tr>" + Cell(std::to_string(++sequence)) + Cell(h.raceKey) +
-                                  Cell(h.number) + Cell(Fixed1(odds[k])) + Cell(std::to_string(pop)) +
-                                  Cell(Fixed1(1.0 + (odds[k] - 1.0) / 4.0)) + Cell(h.jockey) +
+                                  Cell(h.number) + Cell(odds[k] ? Fixed1(odds[k]->win) : kNoOdds) +
+                                  Cell(pop > 0 ? std::to_string(pop) : "") +
+                                  Cell(odds[k] ? Fixed1(odds[k]->place) : kNoOdds) + Cell(h.jockey) +
                                   Cell(pop >= 6 && !ranks.empty() && ranks.back()[k] <= 3
                                            ? "激" + std::to_string(ranks.back()[k])
                                            : "") +

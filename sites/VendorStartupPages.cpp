@@ -5,10 +5,17 @@
 //                          name and the executable name that page gives ("{{BASE}}" in a value
 //                          is this server's address)
 //   "status:<path>" = "404" that page answers with the status and an error page without tables
+// Under the stand-in clock ("clock", StandInWeek.h) the two week lists follow it: the latest meeting
+// days are those of the clock's week (Monday to Sunday), else of the last week before it with
+// meeting days, and the earlier list holds every day before them, of both lists' days.
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "sites/SiteServer.h"
+#include "sites/StandInWeek.h"
 
 namespace kestrova::sites {
 namespace {
@@ -31,10 +38,56 @@ bool forcedStatus(const SiteOptions& options, const std::string& path, httplib::
     return true;
 }
 
+constexpr const char* kThisWeek = "/kestrova/bgmdata/thisweek.html";
+constexpr const char* kPrevWeek = "/kestrova/bgmdata/prevweek.html";
+
+// The days ("yyyymmdd") a week list page lists.
+std::vector<std::string> ListedDays(const std::string& page) {
+    static const std::regex day("<td>\\d+</td><td>(\\d{8})</td>");
+    std::vector<std::string> days;
+    for (std::sregex_iterator it(page.begin(), page.end(), day), end; it != end; ++it)
+        days.push_back((*it)[1]);
+    return days;
+}
+
+// A week list page of `days`, in the markup of the data files.
+std::string WeekListPage(const std::string& title, const std::vector<std::string>& days) {
+    std::string rows;
+    for (size_t i = 0; i < days.size(); ++i)
+        rows += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + days[i] + "</td></tr>\n";
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head><meta charset=\"UTF-8\"><title>" + title +
+           "</title></head>\n<body>\n<table>\n<tr><th>No</th><th>開催日</th></tr>\n" + rows +
+           "</table>\n</body>\n</html>\n";
+}
+
+// A week list as the site answers it under the clock; the data file itself without the clock or
+// when no meeting day lies in or before the clock's week.
+std::string WeekList(const SiteOptions& options, const std::string& path, const std::string& file) {
+    const std::optional<StandInClock> clock = StandInClock::FromOptions(options);
+    if (!clock || file.empty()) return file;
+    std::vector<std::string> days = ListedDays(ReadDataFile(options, std::string("vendor") + kThisWeek));
+    for (const std::string& d : ListedDays(ReadDataFile(options, std::string("vendor") + kPrevWeek)))
+        days.push_back(d);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    const long long week = WeekOf(clock->dayKey());
+    long long latest = -1;
+    for (const std::string& d : days)
+        if (WeekOf(d) <= week) latest = std::max(latest, WeekOf(d));
+    if (latest < 0) return file;
+    std::vector<std::string> thisWeek, earlier;
+    for (const std::string& d : days) {
+        if (WeekOf(d) == latest) thisWeek.push_back(d);
+        if (WeekOf(d) < latest) earlier.insert(earlier.begin(), d);  // the latest first
+    }
+    return path == kThisWeek ? WeekListPage("thisweek", thisWeek) : WeekListPage("prevweek", earlier);
+}
+
 void serveFile(httplib::Server& server, const SiteOptions& options, const std::string& path) {
     server.Get(path, [options, path](const httplib::Request&, httplib::Response& res) {
         if (forcedStatus(options, path, res)) return;
-        const std::string body = ReadDataFile(options, "vendor" + path);
+        std::string body = ReadDataFile(options, "vendor" + path);
+        if (path == kThisWeek || path == kPrevWeek) body = WeekList(options, path, body);
         if (body.empty()) {
             res.status = 404;
             return;
@@ -45,8 +98,8 @@ void serveFile(httplib::Server& server, const SiteOptions& options, const std::s
 
 void installStartupPages(httplib::Server& server, const SiteOptions& options) {
     serveFile(server, options, "/kestrova/data/MAST.html");
-    serveFile(server, options, "/kestrova/bgmdata/thisweek.html");
-    serveFile(server, options, "/kestrova/bgmdata/prevweek.html");
+    serveFile(server, options, kThisWeek);
+    serveFile(server, options, kPrevWeek);
     serveFile(server, options, "/kestrova/data/msg/msg.html");
 
     const std::string version = "/kestrova/verchk/mst/KestroVerMN.html";

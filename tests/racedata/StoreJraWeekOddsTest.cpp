@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "StoreFixture.h"
+#include "JraWeekStore.h"
 #include "core/TextHelpers.h"
 #include "racedata/jra/cJRA.h"
 #include "sites/StandInWeek.h"
@@ -36,35 +36,6 @@ const Kind kKinds[] = {
     {9, "馬単", [](long long n) { return n * (n - 1); }, true},
     {10, "３連複", [](long long n) { return Combinations(n, 3); }, false},
     {11, "３連単", [](long long n) { return n * (n - 1) * (n - 2); }, true},
-};
-
-class StoreJraWeekOddsTest : public StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        m_store = std::make_unique<frmDG>(cJRA::Factory(), m_measurer);
-    }
-    void TearDown() override {
-        m_store.reset();
-        m_site.reset();
-        StoreTest::TearDown();
-    }
-    // The stand-in JRA site under the clock at `clock` ("yyyy-mm-ddThh:mm"; "" none).
-    void startSite(const std::string& clock) {
-        sites::SiteOptions options = sites::StandInSites::defaultOptions();
-        if (!clock.empty()) options.switches["clock"] = clock + "@" + std::to_string(std::time(nullptr));
-        m_site = std::make_unique<sites::StandInSites>(options);
-        ASSERT_TRUE(m_site->start({sites::Site::Jra}));
-        ASSERT_TRUE(m_site->writeSysHost(IniFilePath(), false));
-    }
-    Grid& grid(int16_t id) {
-        Grid* g = nullptr;
-        m_store->SetGridData(id, g);
-        return *g;
-    }
-
-    std::unique_ptr<sites::StandInSites> m_site;
-    std::unique_ptr<frmDG> m_store;
 };
 
 // One day of the sample weeks per test, so that ctest runs the four side by side.
@@ -116,7 +87,8 @@ TEST_P(EveryOddsPageTest, EveryOddsPageOfEveryRaceIsServedAndParses) {
                 const std::string& code = g.text(r, 2);
                 ASSERT_TRUE(codes.insert(code).second) << code;
                 if (kind.id == 6) continue;
-                for (size_t at = 0; at < code.size(); at += 2) ASSERT_TRUE(horses.count(code.substr(at, 2))) << code;
+                for (size_t at = 0; at < code.size(); at += 2)
+                    ASSERT_TRUE(horses.count(code.substr(at, 2))) << code;
                 const std::string& odds = g.text(r, 3);
                 ASSERT_TRUE(odds == "取消" || std::stod(odds) >= 1.0) << code << " " << odds;
             }
@@ -128,29 +100,6 @@ TEST_P(EveryOddsPageTest, EveryOddsPageOfEveryRaceIsServedAndParses) {
 
 INSTANTIATE_TEST_SUITE_P(SampleDays, EveryOddsPageTest,
                          ::testing::Values("20260314", "20260315", "20260321", "20260322"));
-
-// The refund of a combination (yen per 100 yen, "1,880円") against the odds of the combination's
-// row of its odds grid.
-long long Yen(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits.empty() ? -1 : std::stoll(digits);
-}
-
-// "10-11-4" as the odds grids' KumiCode: two digits a horse ("101104"), one a bracket for 枠連.
-std::string KumiCode(const std::string& combination, bool bracket) {
-    std::string code;
-    size_t from = 0;
-    while (from <= combination.size()) {
-        size_t dash = combination.find('-', from);
-        if (dash == std::string::npos) dash = combination.size();
-        const int n = std::stoi(combination.substr(from, dash - from));
-        code += bracket ? std::to_string(n) : std::to_string(100 + n).substr(1);
-        from = dash + 1;
-    }
-    return code;
-}
 
 // The finished Saturday: each winning combination's odds times 100 is its refund, for the bet types
 // whose pool one winning combination takes (the two dead heats share theirs: left out), and a bet
@@ -195,7 +144,8 @@ TEST_F(StoreJraWeekOddsTest, WinningOddsAreTheRefunds) {
     m_store->GetGridData(5);
     std::string scratched;
     for (int r = 1; r < grid(5).rows(); ++r)
-        if (grid(5).text(r, 5) == "取消") scratched = std::to_string(100 + std::stoi(grid(5).text(r, 3))).substr(1);
+        if (grid(5).text(r, 5) == "取消")
+            scratched = std::to_string(100 + std::stoi(grid(5).text(r, 3))).substr(1);
     ASSERT_FALSE(scratched.empty());
     m_store->GetGridData(7);
     int cancelled = 0;
