@@ -240,12 +240,7 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
         error = pathOf(pass.id) + ": No space left on device";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    if (ec) {
-        error = m_folder + ": " + ec.message();
-        return false;
-    }
+    if (!MakeFoldersFlushed(m_folder, &error)) return false;
     if (!WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error)) return false;
     std::string notMoved;
     if (isSettled(pass) && !retire(pass.id, notMoved))
@@ -259,13 +254,12 @@ bool IpatJournal::retire(const std::string& id, std::string& error) const {
         error = id + ": cannot be moved into " + to.parent_path().string();
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(to.parent_path(), ec);
     // One rename: the pass is whole either here or there. A copy already in the archive (a move
     // cut short by a copying tool) is replaced by the pass, which the journal wrote last.
-    if (!ec) std::filesystem::rename(pathOf(id), to, ec);
-    if (ec) {
-        error = id + ": cannot be moved into " + to.parent_path().string() + ": " + ec.message();
+    std::string why;
+    if (!MakeFoldersFlushed(to.parent_path().string(), &why) ||
+        !RenameFileFlushed(pathOf(id), to.string(), &why)) {
+        error = id + ": cannot be moved into " + to.parent_path().string() + ": " + why;
         return false;
     }
     return true;
