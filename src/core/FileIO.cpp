@@ -161,28 +161,29 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
     return ok;
 }
 
-bool RenameFileFlushed(const std::string& from, const std::string& to, std::string* error) {
+bool RenameFile(const std::string& from, const std::string& to, FolderFlush flush, std::string* error) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         setError(error, "cannot rename " + from + " to", to);
         return false;
     }
     record(FileOp::Kind::Rename, from, to);
+    if (flush == FolderFlush::ByCaller) return true;
     const std::string toFolder = folderOf(to), fromFolder = folderOf(from);
     if (!FlushFolder(toFolder, error)) return false;
     return fromFolder == toFolder || FlushFolder(fromFolder, error);
 }
 
-bool RemoveFileFlushed(const std::string& path, std::string* error) {
+bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) {
     if (::unlink(path.c_str()) != 0) {
         if (errno == ENOENT) return true;
         setError(error, "cannot delete", path);
         return false;
     }
     record(FileOp::Kind::Remove, path);
-    return FlushFolder(folderOf(path), error);
+    return flush == FolderFlush::ByCaller || FlushFolder(folderOf(path), error);
 }
 
-bool MakeFoldersFlushed(const std::string& folder, std::string* error) {
+bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
@@ -201,7 +202,7 @@ bool MakeFoldersFlushed(const std::string& folder, std::string* error) {
             return false;
         }
         record(FileOp::Kind::MakeFolder, p.string());
-        if (!FlushFolder(folderOf(p.string()), error)) return false;
+        if (flush == FolderFlush::Now && !FlushFolder(folderOf(p.string()), error)) return false;
     }
     return true;
 }

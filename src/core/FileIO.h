@@ -23,15 +23,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
 // append leaves the file as it was.
 bool AppendFileWhole(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// Renames `from` to `to` (replacing `to`) and flushes the folders of both names.
-bool RenameFileFlushed(const std::string& from, const std::string& to, std::string* error = nullptr);
+// When a change to a folder's entries is flushed: before the function returns, or by the caller's
+// own FlushFolder once it has made many changes in the same folders.
+enum class FolderFlush { Now, ByCaller };
 
-// Removes the file and flushes its folder; a missing file is not an error.
-bool RemoveFileFlushed(const std::string& path, std::string* error = nullptr);
+// Renames `from` to `to` (replacing `to`); `Now` flushes the folders of both names.
+bool RenameFile(const std::string& from, const std::string& to, FolderFlush flush,
+                std::string* error = nullptr);
 
-// Creates the folder and any missing folder above it, flushing the folder each one is made in.
+// Removes the file; `Now` flushes its folder. A missing file is not an error.
+bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error = nullptr);
+
+// Creates the folder and any missing folder above it; `Now` flushes the folder each one is made in.
 // True when the folder exists afterwards.
-bool MakeFoldersFlushed(const std::string& folder, std::string* error = nullptr);
+bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* error = nullptr);
 
 // Flushes a folder's entries (names created, renamed or removed in it). A file system that cannot
 // flush folders is not an error.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "core/FileIO.h"
@@ -240,7 +241,7 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
         error = pathOf(pass.id) + ": No space left on device";
         return false;
     }
-    if (!MakeFoldersFlushed(m_folder, &error)) return false;
+    if (!MakeFolders(m_folder, FolderFlush::Now, &error)) return false;
     if (!WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error)) return false;
     std::string notMoved;
     if (isSettled(pass) && !retire(pass.id, notMoved))
@@ -248,7 +249,7 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
     return true;
 }
 
-bool IpatJournal::retire(const std::string& id, std::string& error) const {
+bool IpatJournal::retire(const std::string& id, std::string& error, bool flushNow) const {
     const std::filesystem::path to = archivePathOf(id);
     if (m_retireFault && m_retireFault(id)) {
         error = id + ": cannot be moved into " + to.parent_path().string();
@@ -256,9 +257,10 @@ bool IpatJournal::retire(const std::string& id, std::string& error) const {
     }
     // One rename: the pass is whole either here or there. A copy already in the archive (a move
     // cut short by a copying tool) is replaced by the pass, which the journal wrote last.
+    const FolderFlush flush = flushNow ? FolderFlush::Now : FolderFlush::ByCaller;
     std::string why;
-    if (!MakeFoldersFlushed(to.parent_path().string(), &why) ||
-        !RenameFileFlushed(pathOf(id), to.string(), &why)) {
+    if (!MakeFolders(to.parent_path().string(), flush, &why) ||
+        !RenameFile(pathOf(id), to.string(), flush, &why)) {
         error = id + ": cannot be moved into " + to.parent_path().string() + ": " + why;
         return false;
     }
@@ -506,9 +508,21 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
                 ++failed;
             }
         } else if (isSettled(p)) {
-            // Settled before a crash, or kept by an earlier layout that never retired a pass.
-            if (retire(p.id, error)) m_retired.push_back(p.id);
+            // Settled before a crash, or kept by an earlier layout that never retired a pass. The
+            // folders are flushed once for all the moves: a move a power cut undoes only leaves
+            // the settled pass here to be moved again.
+            if (retire(p.id, error, false))
+                m_retired.push_back(p.id);
             else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+        }
+    }
+    if (!m_retired.empty()) {
+        std::set<std::string> folders = {m_folder, m_folder + "/" + kArchive};
+        for (const auto& id : m_retired)
+            folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
+        for (const auto& f : folders) {
+            std::string error;
+            if (!FlushFolder(f, &error)) AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     std::sort(damaged.begin(), damaged.end());

@@ -183,7 +183,7 @@ bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::s
 }
 
 bool ListFile::Remove(const std::string& path, std::string& error) {
-    return RemoveFileFlushed(path, &error);
+    return RemoveFile(path, FolderFlush::Now, &error);
 }
 
 bool ListFile::Exists(const std::string& path) {

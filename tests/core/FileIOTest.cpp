@@ -75,6 +75,7 @@ TEST_F(FileIOTest, WhatIsReportedDoneIsOnTheDisk) {
     writeFile(path("old.lst"), "1\r\n");
     writeFile(path("a/gone"), "x");
     writeFile(path("a/move"), "y");
+    writeFile(path("a/later"), "z");
     const std::string root = dir().string();
     struct Case {
         const char* name;
@@ -93,16 +94,21 @@ TEST_F(FileIOTest, WhatIsReportedDoneIsOnTheDisk) {
          [&] { return AppendFileWhole(path("old.lst"), "3\r\n"); },
          {"append old.lst \"3\r\n\"", "flush old.lst"}},
         {"moving a file into another folder",
-         [&] { return RenameFileFlushed(path("a/move"), path("moved")); },
+         [&] { return RenameFile(path("a/move"), path("moved"), FolderFlush::Now); },
          {"rename a/move -> moved", "flush folder .", "flush folder a"}},
+        {"moving a file whose folders the caller flushes",
+         [&] { return RenameFile(path("a/later"), path("later"), FolderFlush::ByCaller); },
+         {"rename a/later -> later"}},
         {"removing a file",
-         [&] { return RemoveFileFlushed(path("a/gone")); },
+         [&] { return RemoveFile(path("a/gone"), FolderFlush::Now); },
          {"remove a/gone", "flush folder a"}},
-        {"removing a file that is not there", [&] { return RemoveFileFlushed(path("a/none")); }, {}},
+        {"removing a file that is not there",
+         [&] { return RemoveFile(path("a/none"), FolderFlush::Now); },
+         {}},
         {"making folders",
-         [&] { return MakeFoldersFlushed(path("a/b/c")); },
+         [&] { return MakeFolders(path("a/b/c"), FolderFlush::Now); },
          {"make folder a/b", "flush folder a", "make folder a/b/c", "flush folder a/b"}},
-        {"making a folder that is there", [&] { return MakeFoldersFlushed(path("a/b")); }, {}},
+        {"making a folder that is there", [&] { return MakeFolders(path("a/b"), FolderFlush::Now); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,11 +136,13 @@ TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
         {"appending to a folder", [&](std::string* e) { return AppendFileWhole(path("folder"), "x", e); },
          "cannot open"},
         {"renaming a missing file",
-         [&](std::string* e) { return RenameFileFlushed(path("none"), path("file"), e); }, "cannot rename"},
-        {"removing a folder as a file", [&](std::string* e) { return RemoveFileFlushed(path("folder"), e); },
-         "cannot delete"},
+         [&](std::string* e) { return RenameFile(path("none"), path("file"), FolderFlush::Now, e); },
+         "cannot rename"},
+        {"removing a folder as a file",
+         [&](std::string* e) { return RemoveFile(path("folder"), FolderFlush::Now, e); }, "cannot delete"},
         {"making a folder where a file is",
-         [&](std::string* e) { return MakeFoldersFlushed(path("file/sub"), e); }, "cannot create folder"},
+         [&](std::string* e) { return MakeFolders(path("file/sub"), FolderFlush::Now, e); },
+         "cannot create folder"},
         {"flushing a missing folder", [&](std::string* e) { return FlushFolder(path("none"), e); },
          "cannot open folder"},
     };

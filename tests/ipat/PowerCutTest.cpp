@@ -172,14 +172,17 @@ protected:
 
 // The user votes three of the four saved rows (01－04 is left for later) and IPAT sells them. The
 // rows are kept either by the bet window right after the purchase, or, when the program ended
-// before that, by the recovery of its next start. Every prefix of the file operations of that
+// before that, by the recovery of its next start, which also moves into the archive a saved pass
+// the program ended before moving. Every prefix of the file operations of that
 // keeping is cut at, with each leading part of each folder's changes not yet flushed surviving.
 TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
-    enum class Keeper { BetWindow, StartUp };
+    enum class Keeper { BetWindow, StartUp, StartUpMoves };
     const struct {
         const char* name;
         Keeper keeper;
-    } cases[] = {{"kept by the bet window", Keeper::BetWindow}, {"kept by the next start", Keeper::StartUp}};
+    } cases[] = {{"kept by the bet window", Keeper::BetWindow},
+                 {"kept by the next start", Keeper::StartUp},
+                 {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir() / "appdata");
@@ -196,6 +199,12 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
             if (grid.text(r, kKumi) != "01－04") voted.push_back(r);
         const JournalPass pass = buy(journal, grid, voted);
         const std::vector<std::string> sold = m_ledger;
+        if (c.keeper == Keeper::StartUpMoves) {
+            // The program ended as the saved pass was to be moved.
+            journal.setRetireFault([](const std::string&) { return true; });
+            ASSERT_TRUE(keep(journal, grid, voted, pass));
+            journal.setRetireFault({});
+        }
 
         PowerCutDisk disk(dir() / "appdata");
         {
