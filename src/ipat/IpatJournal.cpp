@@ -520,9 +520,11 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         std::set<std::string> folders = {m_folder, m_folder + "/" + kArchive};
         for (const auto& id : m_retired)
             folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
-        for (const auto& f : folders) {
+        // The archive's folders first, the journal's own last: a pass leaves the journal's folder on
+        // the disk only once it is in the archive there.
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f) {
             std::string error;
-            if (!FlushFolder(f, &error)) AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+            if (!FlushFolder(*f, &error)) AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     std::sort(damaged.begin(), damaged.end());
