@@ -511,8 +511,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             // Settled before a crash, or kept by an earlier layout that never retired a pass. The
             // folders are flushed once for all the moves: a move a power cut undoes only leaves
             // the settled pass here to be moved again.
-            if (retire(p.id, error, false))
-                m_retired.push_back(p.id);
+            if (retire(p.id, error, false)) m_retired.push_back(p.id);
             else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
