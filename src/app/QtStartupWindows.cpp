@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
+#include "core/ProgramClock.h"
 #include "core/SsLogging.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/WallClock.h"
@@ -53,7 +54,22 @@ void QtStartupWindows::showMainWindow() {
         if (text && *text && !clock) AppLog.WarnLog(std::string("KESTROVA_CLOCK \"") + text + "\" is not a time; the machine's clock is used");
         return clock;
     }();
-    if (shifted) MainLinks().clock = shifted.get();
+    if (shifted) {
+        MainLinks().clock = shifted.get();
+        // Every time the program shows or writes comes from the same clock.
+        SetProgramClock([clock = shifted.get()] {
+            const LocalTime now = clock->now();
+            std::tm tm{};
+            tm.tm_year = now.year - 1900;
+            tm.tm_mon = now.month - 1;
+            tm.tm_mday = now.day;
+            tm.tm_hour = now.hour;
+            tm.tm_min = now.minute;
+            tm.tm_sec = now.second;
+            tm.tm_isdst = -1;
+            return std::mktime(&tm);
+        });
+    }
     MainForm = new frmMain(m_windows, shifted.get());
     MainForm->show();
 }

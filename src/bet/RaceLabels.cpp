@@ -27,6 +27,14 @@ RaceLabels MakeRaceLabels(const Grid& card) {
     return labels;
 }
 
+std::string RaceTitleOfKey(const std::string& raceKey) {
+    if (!IsDigitKey(raceKey, 16)) return raceKey;
+    const std::string date = MeetingDateText(raceKey);
+    const std::string course = GET_JYOMEI(raceKey.substr(8, 2));
+    if (date.empty() || course.empty()) return raceKey;
+    return date + " " + course + wideRaceNumber(raceKey.substr(14, 2)) + "Ｒ";
+}
+
 std::string OddsStateLabel(const Grid& odds) {
     if (odds.rows() <= 1) return "オッズ未発表";
     return CutJYN(odds.text(0, 6)) + " ";

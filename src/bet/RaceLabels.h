@@ -17,6 +17,10 @@ struct RaceLabels {
 };
 RaceLabels MakeRaceLabels(const Grid& raceCard);
 
+// The race as the bet window's title names it, from its RaceKey alone: "2026年3月22日(日) 中山１０Ｒ"
+// (the key itself when it is not a race key of a known course).
+std::string RaceTitleOfKey(const std::string& raceKey);
+
 // The odds state label: "オッズ未発表" when the odds grid (store grid 5) has no row beyond its
 // heading row, else its state text (row 0, column 6) without the sort-order note, plus one blank.
 std::string OddsStateLabel(const Grid& odds);

@@ -272,6 +272,14 @@ std::string WeekdayOfDayKey(std::string_view dayKey) {
     return kWeekdays[std::chrono::weekday{std::chrono::sys_days{*date}}.c_encoding()];
 }
 
+std::string MeetingDateText(std::string_view key) {
+    const std::string weekday = WeekdayOfDayKey(key);
+    if (weekday.empty()) return {};
+    const std::string k(key.substr(0, 8));
+    return std::to_string(std::stoi(k.substr(0, 4))) + "年" + std::to_string(std::stoi(k.substr(4, 2))) +
+           "月" + std::to_string(std::stoi(k.substr(6, 2))) + "日(" + weekday + ")";
+}
+
 std::string MAKE_JYOSEL(std::string_view dateKey, std::string_view code) {
     try {
         const std::string name = GET_JYOMEI(code);

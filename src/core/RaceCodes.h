@@ -91,4 +91,7 @@ bool IsDigitKey(std::string_view text, size_t length);
 // `dayKey` give as yyyymmdd; "" when they are not a calendar date.
 std::string WeekdayOfDayKey(std::string_view dayKey);
 
+// "yyyy年m月d日(aaa)" for the first 8 characters of a key (yyyymmdd); "" when they are no date.
+std::string MeetingDateText(std::string_view key);
+
 }  // namespace kestrova

@@ -17,10 +17,16 @@ std::string YenText(long long yen) {
     return FormatThousands(Currency::fromInt(yen)) + "円";
 }
 
+bool CouldHaveBeenBought(const IpatVoteDriver::BalanceEvidence* ev) {
+    return ev && ev->passYen > 0 && ev->unexplainedYen >= ev->passYen;
+}
+
 std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence* ev) {
-    if (!ev || ev->passYen <= 0 || ev->unexplainedYen != ev->passYen) return std::nullopt;
+    if (!CouldHaveBeenBought(ev)) return std::nullopt;
     return AnswerCheck{AnswerCheck::Kind::NothingBought,
-                       ReplaceArg(ipat_vote_text::kNotBoughtCheck, YenText(ev->passYen)), false};
+                       ReplaceArg(ReplaceArg(ipat_vote_text::kNotBoughtCheck, YenText(ev->unexplainedYen)),
+                                  YenText(ev->passYen), "%2"),
+                       false};
 }
 
 std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vector<bool>& bought,
@@ -41,8 +47,7 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
     for (size_t k = 0; k < bought.size() && k < pass.bets.size(); ++k)
         if (bought[k]) tickedYen += std::atoll(pass.bets[k].stake().c_str());
     // A receipt's count says how many were bought: ticks that match it stand against the balance.
-    if (pass.receiptCount < 0 && ev && ev->passYen > 0 && ev->unexplainedYen >= ev->passYen &&
-        tickedYen < ev->passYen)
+    if (pass.receiptCount < 0 && CouldHaveBeenBought(ev) && tickedYen < ev->passYen)
         checks.push_back(
             {AnswerCheck::Kind::ShortOfRise,
              ReplaceArg(ReplaceArg(ReplaceArg(ipat_vote_text::kTickedShortOfRise, YenText(tickedYen)),

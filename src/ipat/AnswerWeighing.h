@@ -32,7 +32,12 @@ struct AnswerCheck {
 std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vector<bool>& bought,
                                         const IpatVoteDriver::BalanceEvidence* evidence);
 
-// The answer "not bought" for a whole pass: asked once more when the rise is exactly the pass's total.
+// The one rule for "could this pass have been bought?": the balance was read (`evidence` not
+// null) and the rise the passes known bought do not explain is at least the pass's total.
+bool CouldHaveBeenBought(const IpatVoteDriver::BalanceEvidence* evidence);
+
+// The answer "not bought" for a whole pass (or nothing ticked): asked once more when the pass
+// could have been bought.
 std::optional<AnswerCheck> WeighNotBought(const IpatVoteDriver::BalanceEvidence* evidence);
 
 // The amount as the boxes show it: "1,200円".
@@ -42,9 +47,9 @@ std::string YenText(long long yen);
 std::string ReplaceArg(std::string text, const std::string& value, const char* marker = "%1");
 
 namespace ipat_vote_text {
-// "Not bought" while the balance rose by exactly the pass's total ("%1" the total).
+// "Not bought" while the balance rose by at least the pass's total ("%1" the rise, "%2" the total).
 inline constexpr const char* kNotBoughtCheck =
-    "IPATの当日購入額は、この投票の合計と同じ %1 増えています。\r\n"
+    "IPATの当日購入額は %1 増えていて、この投票の合計 %2 以上です。\r\n"
     "本当に購入されていなかったとして、これらの買い目を投票できる状態に戻しますか？";
 // The per-bet answer's ticks are not the receipt's count ("%1" counted, "%2" ticked).
 inline constexpr const char* kTickCount =

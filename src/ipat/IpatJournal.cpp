@@ -7,8 +7,11 @@
 #include <set>
 #include <sstream>
 
+#include "core/Currency.h"
 #include "core/FileIO.h"
+#include "core/ProgramClock.h"
 #include "core/SsLogging.h"
+#include "purchase/IpatVoteRec.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 
@@ -91,6 +94,9 @@ std::string serialize(const JournalPass& p) {
     return t + "end\n";
 }
 
+// The most a pass can cost: 50 bets of the largest stake the vote page takes.
+constexpr long long kMaxPassYen = 50LL * kMaxMaisuu * 100;
+
 bool parse(const std::string& text, JournalPass& p) {
     std::istringstream in(text);
     std::string line;
@@ -107,6 +113,9 @@ bool parse(const std::string& text, JournalPass& p) {
             if (f.size() != kaime::kColumns + 1) return false;
             JournalBet b;
             for (size_t k = 1; k < f.size(); ++k) b.cells.push_back(unescape(f[k]));
+            // A stake the program never sends (none, not whole hundreds, beyond the unit box):
+            // the file is not what the journal wrote.
+            if (!IsVotableStake(b.cells[kaime::kStake])) return false;
             (key == "bet" ? p.bets : p.released).push_back(std::move(b));
             continue;
         }
@@ -115,7 +124,11 @@ bool parse(const std::string& text, JournalPass& p) {
         if (key == "id") p.id = v;
         else if (key == "race") p.raceKey = v;
         else if (key == "acct") p.acctNo = v;
-        else if (key == "total") p.totalYen = std::atoll(v.c_str());
+        else if (key == "total") {
+            const auto total = ParseWholeNumber(v, 0, kMaxPassYen);
+            if (!total) return false;
+            p.totalYen = *total;
+        }
         else if (key == "state") hasState = parseState(v, p.state);
         else if (key == "receipt") p.receipt = v;
         else if (key == "time") p.time = v;
@@ -268,7 +281,8 @@ bool IpatJournal::retire(const std::string& id, std::string& error, bool flushNo
 }
 
 bool IpatJournal::begin(JournalPass& pass, std::string& error) {
-    const std::time_t t = std::time(nullptr);
+    // The program's clock: the id (and with it the archive's day folder) and the send time shown.
+    const std::time_t t = ProgramTime();
     std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[32], shown[32];
@@ -460,6 +474,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     m_removed.clear();
     m_setAside.clear();
     m_retired.clear();
+    m_unreadable.clear();
     std::error_code ec;
     std::vector<std::filesystem::path> strays, damaged;
     std::vector<JournalPass> found;
@@ -488,6 +503,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         std::filesystem::rename(path, to, ec);
         if (ec) {
             errors.push_back(path.string() + ": not a pass of this journal and cannot be moved aside: " + ec.message());
+            m_unreadable.push_back(path.string());
             ++failed;
         } else {
             m_setAside.push_back(path.filename().string());
@@ -500,11 +516,18 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             p.state = JournalState::Unknown;
             if (!write(p, error)) {
                 errors.push_back(p.id + ": " + error);
+                m_unreadable.push_back(pathOf(p.id));
                 ++failed;
             }
         } else if (p.state == JournalState::Bought && !p.saved) {
-            if (!(leave && leave(p)) && !saveOnce(p.id, saver, error)) {
+            bool saverFailed = false;
+            const JournalSaver save = [&](const JournalPass& pass, std::string& e) {
+                saverFailed = !saver(pass, e);
+                return !saverFailed;
+            };
+            if (!(leave && leave(p)) && !saveOnce(p.id, save, error)) {
                 errors.push_back(p.id + ": " + error);
+                if (!saverFailed) m_unreadable.push_back(pathOf(p.id));
                 ++failed;
             }
         } else if (isSettled(p)) {
@@ -527,7 +550,10 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         }
     }
     std::sort(damaged.begin(), damaged.end());
-    for (const auto& f : damaged) errors.push_back(f.string() + ": damaged journal file");
+    for (const auto& f : damaged) {
+        errors.push_back(f.string() + ": damaged journal file");
+        m_unreadable.push_back(f.string());
+    }
     return failed + static_cast<int>(damaged.size());
 }
 

@@ -142,6 +142,9 @@ public:
     const std::vector<std::string>& removed() const { return m_removed; }
     const std::vector<std::string>& setAside() const { return m_setAside; }
     const std::vector<std::string>& retired() const { return m_retired; }
+    // The journal's own files the last recover() could not read or write (a failure of the saver
+    // is not among them).
+    const std::vector<std::string>& unreadable() const { return m_unreadable; }
 
     // The pass of that id, in the journal's folder or else in the archive; false when there is
     // none or it cannot be read.
@@ -167,7 +170,7 @@ private:
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;
-    std::vector<std::string> m_removed, m_setAside, m_retired;
+    std::vector<std::string> m_removed, m_setAside, m_retired, m_unreadable;
     std::function<bool(const JournalPass&)> m_writeFault;
     std::function<bool(const std::string&)> m_retireFault;
 };

@@ -47,8 +47,8 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
         grid.setText(row, kVoteTime, pass.time);
         ++row;
     }
-    if (!VoteGridToCsv(pass.raceKey, grid)) {
-        error = "the purchase list of " + pass.raceKey + " could not be written";
+    if (!VoteGridToCsv(pass.raceKey, grid, &error)) {
+        if (error.empty()) error = RaceFilePaths::Vote(pass.raceKey) + ": could not be written";
         return false;
     }
     return true;

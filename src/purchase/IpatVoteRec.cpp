@@ -7,6 +7,7 @@
 
 #include "core/Currency.h"
 #include "core/KumiText.h"
+#include "core/ProgramClock.h"
 
 namespace kestrova {
 
@@ -90,12 +91,7 @@ bool IsVotableKumi(std::string_view sikiCd, std::string_view kumiText) {
 }
 
 std::string VoteTimeText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
-    return buf;
+    return ProgramTimeText();
 }
 
 }  // namespace kestrova

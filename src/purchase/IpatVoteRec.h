@@ -59,7 +59,7 @@ bool IsVotableStake(std::string_view stake);
 // "01".."18", brackets "1".."8", the right count, distinct horses for every type but 枠連.
 bool IsVotableKumi(std::string_view sikiCd, std::string_view kumiText);
 
-// The local time as the purchase list writes a vote's time: "yyyy/mm/dd hh:mm:ss".
+// The program's clock (ProgramClock.h) as the purchase list writes a vote's time: "yyyy/mm/dd hh:mm:ss".
 std::string VoteTimeText();
 
 }  // namespace kestrova

@@ -18,14 +18,6 @@ namespace kestrova {
 
 namespace {
 
-// "yyyy年m月d日(aaa)" for the first 8 characters of a key (yyyymmdd); "" when they are no date.
-std::string MeetingDateText(const std::string& key) {
-    const std::string weekday = WeekdayOfDayKey(key);
-    if (weekday.empty()) return {};
-    return std::to_string(std::stoi(key.substr(0, 4))) + "年" + std::to_string(std::stoi(key.substr(4, 2))) + "月" +
-           std::to_string(std::stoi(key.substr(6, 2))) + "日(" + weekday + ")";
-}
-
 }  // namespace
 
 bool frmDG::ReadDayPage(const char* name, const std::string& fileName, int32_t& status,

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/SsLogging.h"
+#include "core/UserInterface.h"
 #include "racefiles/BoughtRows.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/ListFile.h"
@@ -118,12 +119,18 @@ bool dropRowsInList(const std::string& path, const Grid& grid, std::vector<int>&
 
 // Rows written to the purchase list leave the race's unvoted file: each written row takes one
 // saved line of the same bet type, combination and stake with it. The two files cannot change in
-// one step, so the unvoted file's new text is first written beside it (the update file, headed by
-// the purchase list's size before the rows are appended), then the rows are appended, then the
-// update replaces the unvoted file. Whoever touches the unvoted file next finishes an update a
-// crash left: applied when the purchase list has grown past that size (the rows were written),
-// dropped when it has not (they were not).
-std::string updatePath(const std::string& raceKey) { return RaceFilePaths::Combi(raceKey) + ".voted"; }
+// one step, so the change is recorded in an update file beside the unvoted file, headed by the
+// purchase list's size before the rows were appended; whoever touches the unvoted file next
+// finishes an update that was left: applied when the purchase list has grown past that size (the
+// rows were written), dropped when it has not (they were not). Two forms:
+//   size=<n>    followed by the unvoted file's new text;
+//   remove=<n>  followed by the voted rows' lines, each taking one saved line when it is applied
+//               (written when the unvoted file could not be read at the vote).
+// Nothing of this stands before the purchase list: the rows are appended whatever becomes of the
+// unvoted file or its update file.
+std::string updatePath(const std::string& raceKey) {
+    return RaceFilePaths::Combi(raceKey) + ".voted";
+}
 
 long long fileSize(const std::string& path) {
     std::error_code ec;
@@ -131,90 +138,257 @@ long long fileSize(const std::string& path) {
     return ec ? 0 : static_cast<long long>(size);
 }
 
-// The unvoted file's text without the lines of `written` rows; false when nothing would change.
-bool unvotedWithout(const std::string& raceKey, const Grid& grid, const std::vector<int>& written, std::string& text,
-                    std::string& error) {
-    using namespace kaime;
+struct UnvotedUpdate {
+    enum class Form { None, Text, Remove } form = Form::None;
+    long long before = 0;
     std::vector<std::string> lines;
-    error.clear();
-    const auto read = ListFile::ReadLines(RaceFilePaths::Combi(raceKey), lines, error, ListFile::Tail::Keep);
-    if (read != ListFile::Read::Ok) {
-        if (read == ListFile::Read::Missing) error.clear();
+};
+
+// Reads the update file. False (with `error` naming the file and why) when it cannot be read or is
+// not an update this program writes.
+bool readUpdate(const std::string& raceKey, UnvotedUpdate& u, std::string& error) {
+    const std::string path = updatePath(raceKey);
+    u = UnvotedUpdate();
+    std::vector<std::string> lines;
+    const auto read = ListFile::ReadLines(path, lines, error);
+    if (read == ListFile::Read::Missing) {
+        error.clear();
+        return true;
+    }
+    if (read == ListFile::Read::Failed) {
+        error = path + ": " + error;
         return false;
     }
-    std::map<std::tuple<std::string, std::string, std::string>, int> voted;
-    for (int r : written) ++voted[{grid.text(r, kSikiCd), grid.text(r, kKumi), StakeDigits(grid.text(r, kStake))}];
-    bool removed = false;
-    text.clear();
+    const std::string head = lines.empty() ? std::string() : lines.front();
+    for (const auto& [prefix, form] : {std::pair{std::string("size="), UnvotedUpdate::Form::Text},
+                                       std::pair{std::string("remove="), UnvotedUpdate::Form::Remove}}) {
+        if (head.rfind(prefix, 0) != 0 || head.size() == prefix.size() || head.size() > prefix.size() + 18 ||
+            head.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        u.form = form;
+        u.before = std::atoll(head.c_str() + prefix.size());
+        u.lines.assign(lines.begin() + 1, lines.end());
+        return true;
+    }
+    error = path + ": not an update of the unvoted file";
+    return false;
+}
+
+bool writeUpdate(const std::string& raceKey, const UnvotedUpdate& u, std::string& error) {
+    std::string text =
+        (u.form == UnvotedUpdate::Form::Text ? "size=" : "remove=") + std::to_string(u.before) + "\r\n";
+    for (const auto& line : u.lines) text += line + "\r\n";
+    return ListFile::WriteText(updatePath(raceKey), text, error);
+}
+
+using BetKey = std::tuple<std::string, std::string, std::string>;  // bet type, combination, stake digits
+
+BetKey keyOf(const PurchaseRecord::Fields& f) {
+    using namespace kaime;
+    return {f[kSikiCd], f[kKumi], StakeDigits(f[kStake])};
+}
+
+// The saved lines without one line of this race for each of `taken`; `removed` tells whether any
+// went. Lines that are not whole saved rows of the race stay.
+std::vector<std::string> linesWithout(const std::string& raceKey, const std::vector<std::string>& lines,
+                                      const std::vector<BetKey>& taken, bool& removed) {
+    std::map<BetKey, int> left;
+    for (const auto& k : taken) ++left[k];
+    removed = false;
+    std::vector<std::string> out;
     for (const auto& line : lines) {
         if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty()) {
-            const auto f = ListFile::SplitRecord(line);
-            auto it = voted.find({f[kSikiCd], f[kKumi], StakeDigits(f[kStake])});
-            if (it != voted.end() && it->second > 0) {
+            auto it = left.find(keyOf(ListFile::SplitRecord(line)));
+            if (it != left.end() && it->second > 0) {
                 --it->second;
                 removed = true;
                 continue;
             }
         }
-        text += line + "\r\n";
+        out.push_back(line);
     }
-    return removed;
+    return out;
 }
 
-bool applyUnvotedText(const std::string& raceKey, const std::string& text, std::string& error) {
+std::vector<BetKey> keysOfLines(const std::vector<std::string>& lines) {
+    std::vector<BetKey> keys;
+    for (const auto& line : lines) {
+        const auto f = ListFile::SplitRecord(line);
+        if (f.size() == static_cast<size_t>(kaime::kColumns)) keys.push_back(keyOf(f));
+    }
+    return keys;
+}
+
+// The unvoted file's lines; Missing gives none.
+bool unvotedLines(const std::string& raceKey, std::vector<std::string>& lines, std::string& error) {
     const std::string path = RaceFilePaths::Combi(raceKey);
-    return text.empty() ? ListFile::Remove(path, error) : ListFile::WriteText(path, text, error);
+    lines.clear();
+    const auto read = ListFile::ReadLines(path, lines, error, ListFile::Tail::Keep);
+    if (read == ListFile::Read::Failed) {
+        error = path + ": " + error;
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+// The unvoted file's lines as they stand once the update `u` is applied (which is to apply).
+bool linesAfter(const std::string& raceKey, const UnvotedUpdate& u, std::vector<std::string>& lines,
+                std::string& error) {
+    if (u.form == UnvotedUpdate::Form::Text) {
+        lines = u.lines;
+        return true;
+    }
+    if (!unvotedLines(raceKey, lines, error)) return false;
+    bool removed = false;
+    if (u.form == UnvotedUpdate::Form::Remove)
+        lines = linesWithout(raceKey, lines, keysOfLines(u.lines), removed);
+    return true;
+}
+
+bool applyUnvotedLines(const std::string& raceKey, const std::vector<std::string>& lines,
+                       std::string& error) {
+    const std::string path = RaceFilePaths::Combi(raceKey);
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    if (text.empty() ? ListFile::Remove(path, error) : ListFile::WriteText(path, text, error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
+bool updateApplies(const std::string& raceKey, const UnvotedUpdate& u) {
+    return u.form != UnvotedUpdate::Form::None && fileSize(RaceFilePaths::Vote(raceKey)) > u.before;
 }
 
 }  // namespace
 
 bool FinishUnvotedUpdate(const std::string& raceKey, std::string& error) {
-    const std::string update = updatePath(raceKey);
-    if (!ListFile::Exists(update)) return true;
-    std::vector<std::string> lines;
-    if (ListFile::ReadLines(update, lines, error) != ListFile::Read::Ok) {
-        error = update + ": " + error;
-        return false;
+    UnvotedUpdate u;
+    if (!readUpdate(raceKey, u, error)) return false;
+    if (u.form == UnvotedUpdate::Form::None) return true;
+    if (updateApplies(raceKey, u)) {
+        // A list of rows becomes the file's new text first, so that finishing twice takes them once.
+        if (u.form == UnvotedUpdate::Form::Remove) {
+            std::vector<std::string> lines;
+            if (!linesAfter(raceKey, u, lines, error)) return false;
+            u.form = UnvotedUpdate::Form::Text;
+            u.lines = std::move(lines);
+            if (!writeUpdate(raceKey, u, error)) return false;
+        }
+        if (!applyUnvotedLines(raceKey, u.lines, error)) return false;
     }
-    const std::string head = lines.empty() ? std::string() : lines.front();
-    if (head.rfind("size=", 0) != 0 || head.size() == 5 ||
-        head.find_first_not_of("0123456789", 5) != std::string::npos) {
-        error = update + ": not an update of the unvoted file";
-        return false;
-    }
-    const long long before = std::atoll(head.c_str() + 5);
-    if (fileSize(RaceFilePaths::Vote(raceKey)) > before) {
-        std::string text;
-        for (size_t k = 1; k < lines.size(); ++k) text += lines[k] + "\r\n";
-        if (!applyUnvotedText(raceKey, text, error)) return false;
-    }
-    return ListFile::Remove(update, error);
+    if (ListFile::Remove(updatePath(raceKey), error)) return true;
+    error = updatePath(raceKey) + ": " + error;
+    return false;
 }
 
 namespace {
-// The race's unvoted file and update file as the vote's rows are appended to the purchase list
-// (see updatePath); `append` writes the rows. False when the rows could not be appended; a
-// failure to update the unvoted file after that is logged and finished by the next reader.
+// The unvoted file's lines as a reader is to see them: the update left by a vote finished, or,
+// when it cannot be finished now, applied to what is read without writing anything. False (with
+// `error`) when neither can be done (the file or its update cannot be read).
+bool currentUnvotedLines(const std::string& raceKey, std::vector<std::string>& lines, std::string& error) {
+    std::string finishError;
+    UnvotedUpdate u;
+    if (FinishUnvotedUpdate(raceKey, finishError)) {
+        if (!unvotedLines(raceKey, lines, error)) return false;
+    } else if (readUpdate(raceKey, u, error)) {
+        if (!updateApplies(raceKey, u)) u = UnvotedUpdate();
+        if (!linesAfter(raceKey, u, lines, error)) return false;
+    } else {
+        // An update that cannot be read: which rows it took out is unknown, so no saved line the
+        // purchase list holds a row for is offered until the file is saved anew.
+        if (!unvotedLines(raceKey, lines, error)) return false;
+        std::vector<PurchaseRecord::Fields> records;
+        std::vector<ListFile::DamagedLine> damaged;
+        if (PurchaseRecord::Load(RaceFilePaths::Vote(raceKey), PurchaseRecord::Kind::Purchase, records,
+                                 damaged, error, nullptr, raceKey) == ListFile::Read::Failed)
+            return false;
+        std::vector<BetKey> held;
+        for (const auto& r : records) held.push_back(keyOf(r));
+        bool removed = false;
+        lines = linesWithout(raceKey, lines, held, removed);
+    }
+    return true;
+}
+
+// Takes the rows just appended to the purchase list (when it had `before` bytes) out of the
+// race's unvoted file, or records that they are to be taken out. False (with `error`) when the
+// unvoted file keeps them for now; they are taken out when it is next finished.
+bool removeVotedFromUnvoted(const std::string& raceKey, const Grid& grid, const std::vector<int>& written,
+                            long long before, bool recordedBefore, std::string& error) {
+    if (recordedBefore) return FinishUnvotedUpdate(raceKey, error);
+    std::vector<BetKey> taken;
+    std::vector<std::string> votedLines;
+    for (int r : written) {
+        PurchaseRecord::Fields f(kaime::kColumns);
+        for (int c = 0; c < kaime::kColumns; ++c) f[c] = grid.text(r, c);
+        taken.push_back(keyOf(f));
+        std::string line = PurchaseRecord::Line(f);
+        votedLines.push_back(line.substr(0, line.size() - 2));
+    }
+    UnvotedUpdate pending;
+    if (!readUpdate(raceKey, pending, error)) return false;  // what it meant is unknown: it stays
+    if (!updateApplies(raceKey, pending)) pending = UnvotedUpdate();
+    UnvotedUpdate u;
+    u.before = before;
+    if (pending.form == UnvotedUpdate::Form::Text) {
+        bool removed = false;
+        u.form = UnvotedUpdate::Form::Text;
+        u.lines = linesWithout(raceKey, pending.lines, taken, removed);
+    } else {
+        u.form = UnvotedUpdate::Form::Remove;
+        u.lines = pending.lines;
+        u.lines.insert(u.lines.end(), votedLines.begin(), votedLines.end());
+    }
+    if (!writeUpdate(raceKey, u, error)) {
+        error = updatePath(raceKey) + ": " + error;
+        return false;
+    }
+    return FinishUnvotedUpdate(raceKey, error);
+}
+
+// Appends the vote's rows to the purchase list (`append`) and takes them out of the race's
+// unvoted file. When the unvoted file and its update file can be read and written, the update is
+// recorded before the append, so a crash at any point leaves the rows either still saved and not
+// bought, or bought and no longer offered; whatever fails there, the append goes ahead and the
+// update is recorded after it. False only when the rows could not be appended; a failure to
+// update the unvoted file after that is logged and shown once and finished by its next reader.
 bool appendRemovingUnvoted(const std::string& raceKey, const Grid& grid, const std::vector<int>& written,
                            const std::function<bool(std::string&)>& append, std::string& error) {
     static constexpr const char* kName = "VoteGridToCsv";
-    if (!FinishUnvotedUpdate(raceKey, error)) return false;
-    std::string text;
-    const bool change = unvotedWithout(raceKey, grid, written, text, error);
-    if (!error.empty()) return false;
-    const std::string update = updatePath(raceKey);
-    if (change &&
-        !ListFile::WriteText(update, "size=" + std::to_string(fileSize(RaceFilePaths::Vote(raceKey))) + "\r\n" + text,
-                             error))
-        return false;
+    const long long before = fileSize(RaceFilePaths::Vote(raceKey));
+    // Recorded beforehand only when nothing else is pending and the unvoted file reads.
+    bool recordedBefore = false;
+    {
+        std::string ignored;
+        UnvotedUpdate pending;
+        std::vector<std::string> lines;
+        if (readUpdate(raceKey, pending, ignored) && pending.form == UnvotedUpdate::Form::None &&
+            ListFile::ReadLines(RaceFilePaths::Combi(raceKey), lines, ignored, ListFile::Tail::Keep) !=
+                ListFile::Read::Failed) {
+            std::vector<BetKey> taken;
+            for (int r : written)
+                taken.push_back({grid.text(r, kaime::kSikiCd), grid.text(r, kaime::kKumi),
+                                 StakeDigits(grid.text(r, kaime::kStake))});
+            bool removed = false;
+            UnvotedUpdate u{UnvotedUpdate::Form::Text, before, linesWithout(raceKey, lines, taken, removed)};
+            if (!removed) return append(error);
+            recordedBefore = writeUpdate(raceKey, u, ignored);
+        }
+    }
     if (!append(error)) {
         std::string ignored;
-        if (change) ListFile::Remove(update, ignored);
+        if (recordedBefore) ListFile::Remove(updatePath(raceKey), ignored);
         return false;
     }
     std::string later;
-    if (change && !FinishUnvotedUpdate(raceKey, later))
-        LogProcError(kName, later + " (the unvoted file is updated when it is next read)");
+    if (!removeVotedFromUnvoted(raceKey, grid, written, before, recordedBefore, later)) {
+        LogProcError(kName,
+                     later +
+                         " (the voted rows are in the purchase list; the saved combinations are updated "
+                         "when they are next read)");
+        MsgWarning(std::string(kUnvotedNotUpdatedMessage) + "\r\n" + later);
+    }
     return true;
 }
 }  // namespace
@@ -228,15 +402,30 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
         return false;
     }
     const std::string path = RaceFilePaths::Combi(raceKey);
+    // An update file that cannot be read is replaced, with the file, by a list saved anew (the
+    // list was loaded without the rows it may have taken out); an append keeps it, and the saved
+    // lines the purchase list holds rows for stay hidden.
+    bool unreadableUpdate = false;
     if (!FinishUnvotedUpdate(raceKey, error)) {
-        LogProcError(kName, error);
-        return false;
+        UnvotedUpdate u;
+        std::string ignored;
+        if (readUpdate(raceKey, u, ignored)) {
+            LogProcError(kName, error);
+            return false;
+        }
+        unreadableUpdate = true;
+        error.clear();
     }
+    const auto dropUnreadableUpdate = [&] {
+        std::string ignored;
+        if (unreadableUpdate && mode != 1) ListFile::Remove(updatePath(raceKey), ignored);
+    };
     if (mode == 2) {
         if (!ListFile::Remove(path, error)) {
             LogProcError(kName, error);
             return false;
         }
+        dropUnreadableUpdate();
         return true;
     }
     std::vector<int> rows;
@@ -258,8 +447,12 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
         ok = text.empty() ? ListFile::Remove(path, error) : ListFile::WriteText(path, text, error);
     else if (!text.empty())
         ok = ListFile::AppendText(path, text, error);
-    if (!ok) LogProcError(kName, error);
-    return ok;
+    if (!ok) {
+        LogProcError(kName, error);
+        return false;
+    }
+    dropUnreadableUpdate();
+    return true;
 }
 
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
@@ -271,44 +464,50 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
         LogProcError(kName, error);
         return false;
     }
-    // Rows a vote wrote to the purchase list never load as unvoted.
-    if (!FinishUnvotedUpdate(raceKey, error)) {
-        LogProcError(kName, error);
-        return false;
-    }
+    // Rows a vote wrote to the purchase list never load as unvoted: the update the vote left is
+    // finished first, or, when it cannot be now, what is loaded is the file as it will be.
+    std::string finishError;
     std::vector<PurchaseRecord::Fields> records;
-    const auto read = PurchaseRecord::LoadReporting(
-        kName, RaceFilePaths::Combi(raceKey), PurchaseRecord::Kind::Combination, raceKey, records, error);
-    if (read == ListFile::Read::Missing) return true;
-    if (read == ListFile::Read::Failed) {
-        LogProcError(kName, error);
-        return false;
+    if (FinishUnvotedUpdate(raceKey, finishError)) {
+        const auto read = PurchaseRecord::LoadReporting(
+            kName, RaceFilePaths::Combi(raceKey), PurchaseRecord::Kind::Combination, raceKey, records, error);
+        if (read == ListFile::Read::Missing) return true;
+        if (read == ListFile::Read::Failed) {
+            LogProcError(kName, error);
+            return false;
+        }
+    } else {
+        std::vector<std::string> lines;
+        if (!currentUnvotedLines(raceKey, lines, error)) {
+            LogProcError(kName, error);
+            return false;
+        }
+        for (const auto& line : lines)
+            if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty())
+                records.push_back(ListFile::SplitRecord(line));
     }
     fillRows(grid, records, LoadKind::Combination);
     count = static_cast<int32_t>(records.size());
     return true;
 }
 
-bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
+bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure) {
     static constexpr const char* kName = "VoteGridToCsv";
     AppLog.InfoLog(std::string(kName) + ":Exec");
     ContestVoteList.clear();
     std::string error;
-    if (!ListFile::CheckRaceKey(raceKey, error)) {
-        LogProcError(kName, error);
+    const auto fail = [&](const std::string& why, const char* note = "") {
+        LogProcError(kName, why + note);
+        if (failure) *failure = why;
         return false;
-    }
+    };
+    if (!ListFile::CheckRaceKey(raceKey, error)) return fail(error);
     std::vector<int> rows;
-    if (!rowsOfState(grid, 1, rows, error)) {
-        LogProcError(kName, error);
-        return false;
-    }
+    if (!rowsOfState(grid, 1, rows, error)) return fail(error);
     if (rows.empty()) return true;
     std::vector<int> missing = rows;
-    if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error)) {
-        LogProcError(kName, error + " (the voted rows stay unwritten)");
-        return false;
-    }
+    if (!dropRowsInList(RaceFilePaths::Vote(raceKey), grid, missing, error))
+        return fail(error, " (the voted rows stay unwritten)");
     std::string text;
     std::string contest;
     {
@@ -325,11 +524,11 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid) {
                        ListFile::RemoveCommas(fields[kaime::kStake]) + "|";
         }
     }
-    const auto append = [&](std::string& e) { return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e); };
-    if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error)) {
-        LogProcError(kName, error + " (the voted rows stay unwritten)");
-        return false;
-    }
+    const auto append = [&](std::string& e) {
+        return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e);
+    };
+    if (!text.empty() && !appendRemovingUnvoted(raceKey, grid, missing, append, error))
+        return fail(error, " (the voted rows stay unwritten)");
     {
         RedrawPause pause(grid);
         for (int r : rows) grid.setText(r, kaime::kVoteState, "2");

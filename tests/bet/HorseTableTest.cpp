@@ -32,6 +32,23 @@ TEST(RaceLabels, HeadingTitleAndOddsState) {
     EXPECT_EQ(OddsTitleOf("no race"), "");
 }
 
+// A race named from its key alone reads as the bet window's title of that race; a key that names
+// no race is shown as it is.
+TEST(RaceLabels, TitleOfARaceKeyIsTheBetWindowsTitle) {
+    EXPECT_EQ(RaceTitleOfKey(kRaceKey), MakeRaceLabels(RaceCard(16)).title);
+    const struct {
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {"2026032206020810", "2026年3月22日(日) 中山１０Ｒ"},
+        {"2026032109010601", "2026年3月21日(土) 阪神１Ｒ"},
+        {"2026032199010601", "2026032199010601"},  // no such course
+        {"2026023106020801", "2026023106020801"},  // no such day
+        {"20260322060208", "20260322060208"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RaceTitleOfKey(c.key), c.title) << c.key;
+}
+
 TEST(HorseTable, RaceCardLayoutAndRunnerData) {
     Grid t;
     RunnerData d = FillRaceCard(t, kRaceKey, RaceCard(16));

@@ -198,6 +198,46 @@ TEST_F(IpatJournalTest, DamagedFileLocksEverythingAndIsReported) {
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(journal.unreadable(), std::vector<std::string>{journal.folder() + "/20260322110000-001.pass"});
+}
+
+// A pass file whose stakes or total are beyond what the program writes (a stake the vote page
+// never takes, a total past 50 bets of the largest stake, numbers that would overflow when summed)
+// is not a pass: it locks every bet, is named, and its sums are never taken. The largest pass the
+// program writes reads.
+TEST_F(IpatJournalTest, StakesBeyondWhatTheProgramWritesMakeThePassUnreadable) {
+    const JournalPass whole = begun({bet("3", "01－02", "999,900", "1"), bet("3", "01－03", "100", "2")});
+    const std::string file = journal.folder() + "/" + whole.id + ".pass";
+    const std::string text = readFile(file);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"as written", text, true},
+        {"the largest total", replaced("total\t1000000", "total\t49995000"), true},
+        {"a stake past the unit box", replaced("999,900", "1,000,000"), false},
+        {"a stake of 9e18 yen", replaced("999,900", "9223372036854775800"), false},
+        {"a stake not of whole hundreds", replaced("999,900", "999,950"), false},
+        {"a total past 50 bets of the largest stake", replaced("total\t1000000", "total\t49995100"), false},
+        {"a total that overflows", replaced("total\t1000000", "total\t99999999999999999999"), false},
+        {"a negative total", replaced("total\t1000000", "total\t-100"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.text);
+        JournalPass read;
+        EXPECT_EQ(journal.find(whole.id, read), c.reads);
+        EXPECT_EQ(journal.isLocked(kRace, "3", "05－06", "100"), !c.reads);
+        std::vector<std::string> errors;
+        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), c.reads ? 0 : 1);
+        EXPECT_EQ(journal.unreadable(), c.reads ? std::vector<std::string>{} : std::vector<std::string>{file});
+    }
 }
 
 // Only files the journal wrote under their own name are passes: a pass file whose id is not its

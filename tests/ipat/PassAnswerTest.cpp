@@ -85,7 +85,7 @@ TEST(PassRowsTest, AnAnswerTakesOnlyRecordsOfBetsNothingKeeps) {
 IpatVoteDriver::BalanceEvidence rise(long long unexplained, long long pass) { return {unexplained, pass}; }
 
 // A per-bet answer is asked about again when it is not what IPAT told: ticks that are not the
-// receipt's count, nothing ticked while the rise is the pass's total, and (without a count) ticks
+// receipt's count, nothing ticked while the rise is at least the pass's total, and (without a count) ticks
 // adding up to less than the pass's total while the rise covers it (naming the ticked total, the
 // rise and the total).
 TEST(AnswerWeighingTest, AnswersThatAreNotWhatIpatToldAreAskedAgain) {
@@ -115,7 +115,8 @@ TEST(AnswerWeighingTest, AnswersThatAreNotWhatIpatToldAreAskedAgain) {
         {"1 of 8 ticked, no balance read", &whole, first, nullptr, {}},
         {"all ticked, the rise the whole total", &whole, all, &whole3600, {}},
         {"nothing ticked, the rise the whole total", &whole, none, &whole3600, {K::NothingBought}},
-        {"nothing ticked, a rise beyond the total", &whole, none, &more, {}},
+        {"nothing ticked, a rise beyond the total", &whole, none, &more, {K::NothingBought}},
+        {"nothing ticked, a rise short of the total", &whole, none, &less, {}},
         {"nothing ticked, no rise", &whole, none, &flat, {}},
         // The receipt's count is what IPAT said about the pass: the balance adds nothing to it.
         {"7 of a receipt's 7 ticked, the rise the whole total", &counted, sevenOfEight, &whole3600, {}},
@@ -137,10 +138,27 @@ TEST(AnswerWeighingTest, AnswersThatAreNotWhatIpatToldAreAskedAgain) {
               "3,600円）。\r\n"
               "チェックのない買い目は、購入されていなかったものとして投票できる状態に戻ります。\r\n"
               "このチェックのまま確定しますか？\r\n　はい：確定する\r\n　いいえ：チェックをやり直す");
-    // The whole pass answered "not bought".
-    EXPECT_TRUE(WeighNotBought(&whole3600).has_value());
-    EXPECT_FALSE(WeighNotBought(&flat).has_value());
-    EXPECT_FALSE(WeighNotBought(nullptr).has_value());
+    // The whole pass answered "not bought": the same rule as nothing ticked.
+    const struct {
+        const char* name;
+        const IpatVoteDriver::BalanceEvidence* evidence;
+        bool asked;
+    } wholePass[] = {
+        {"the rise the whole total", &whole3600, true},
+        {"a rise beyond the total", &more, true},
+        {"a rise short of the total", &less, false},
+        {"no rise", &flat, false},
+        {"no balance read", nullptr, false},
+    };
+    for (const auto& c : wholePass) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WeighNotBought(c.evidence).has_value(), c.asked);
+        EXPECT_EQ(WeighBetAnswer(whole, none, c.evidence).size(), c.asked ? 1u : 0u);
+    }
+    // The question names the rise and the pass's total.
+    EXPECT_EQ(WeighNotBought(&more)->question,
+              "IPATの当日購入額は 5,000円 増えていて、この投票の合計 3,600円 以上です。\r\n"
+              "本当に購入されていなかったとして、これらの買い目を投票できる状態に戻しますか？");
 }
 
 class OutcomeBoxTest : public Sandbox {

@@ -12,7 +12,9 @@
 #include "VoteWebFixture.h"
 #include "ipat/AnswerWeighing.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
+#include "racefiles/PurchaseList.h"
 
 namespace kestrova::test {
 namespace {
@@ -275,9 +277,220 @@ TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
     area.cmdIpatGo_Click(throwing);
     flush();
     const auto texts = boxTexts();
-    EXPECT_EQ(texts.back(), ipat_vote_text::kJournalUnreadable) << ::testing::PrintToString(texts);
+    // The box names the journal's file that cannot be read.
+    EXPECT_EQ(texts.back(), std::string(ipat_vote_text::kJournalUnreadable) + "\r\n" + damaged)
+        << ::testing::PrintToString(texts);
     for (const auto& t : texts) EXPECT_EQ(t.find("投票が完了しました。"), std::string::npos) << t;
     std::filesystem::remove(damaged);
+    finishAndProve(4, 1);
+}
+
+
+// The race's saved list cannot be read, or its update file is damaged, when a saved list is
+// voted: the bought rows reach the purchase list all the same, one box names the file and why,
+// a later vote is not refused, and the saved list, read again, offers none of the bought rows.
+TEST_F(IpatPassRowsWebTest, TheBoughtRowsReachThePurchaseListWhateverBecomesOfTheSavedList) {
+    enum class Fault { SavedListUnreadable, UpdateFileDamaged };
+    for (Fault fault : {Fault::SavedListUnreadable, Fault::UpdateFileDamaged}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetUp();
+        auto bets = mixedBets();
+        bets.resize(6);
+        fill({bets.begin(), bets.begin() + 4});
+        ASSERT_EQ(reopen(), 4);
+        const std::string saved = RaceFilePaths::Combi(kRace), update = saved + ".voted";
+        std::ifstream in(saved, std::ios::binary);
+        const std::string savedBytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        if (fault == Fault::SavedListUnreadable) {
+            std::filesystem::remove(saved);
+            std::filesystem::create_directories(saved);  // read as an I/O error
+        } else {
+            std::ofstream(update, std::ios::binary) << "size=12";  // its line end cut off
+        }
+        boxes.clear();
+        vote();
+        ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+        EXPECT_EQ(unvotedRows(), 0);
+        EXPECT_EQ(listFile().size(), 4u);
+        const auto texts = boxTexts();
+        const auto named = std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(kUnvotedNotUpdatedMessage) != std::string::npos &&
+                   t.find(fault == Fault::SavedListUnreadable ? saved : update) != std::string::npos;
+        });
+        EXPECT_EQ(named, 1) << ::testing::PrintToString(texts);
+        for (const auto& t : texts) EXPECT_EQ(t.find(ipat_vote_text::kJournalUnreadable), std::string::npos) << t;
+        // A later vote goes through.
+        addRows({bets[4], bets[5]});
+        vote();
+        EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(unvotedRows(), 0);
+        // The saved list read again (the file back in its place) offers none of the bought rows.
+        if (fault == Fault::SavedListUnreadable) {
+            std::filesystem::remove(saved);
+            std::ofstream(saved, std::ios::binary) << savedBytes;
+        }
+        area.KaimeCls();
+        int32_t found = -1;
+        area.CombiDisp(found);
+        EXPECT_EQ(found, 0);
+        prove(6);
+    }
+}
+
+// A saved list voted while the purchase list cannot be written; the program ends, the start-up
+// recovery cannot write either; once the list can be written the race is opened (its saved rows
+// load) and voted: the vote's own recovery writes the bought pass, and its rows are shown 済 with
+// the receipt instead of being bought again.
+TEST_F(IpatPassRowsWebTest, RowsTheVotesRecoveryWritesAreNotBoughtAgain) {
+    auto bets = mixedBets();
+    bets.resize(4);
+    fill(bets);
+    ASSERT_EQ(reopen(), 4);
+    blockList(true);
+    vote();
+    const auto bought = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(bought.size(), 1u);
+    // The program ends with the rows unwritten; the start-up recovery cannot write them either.
+    area.KaimeCls();
+    std::vector<std::string> errors;
+    EXPECT_GT(IpatJournal::Default().recover(&SaveJournalPass, errors), 0);
+    blockList(false);
+    // The race opened: the saved rows load, unvoted.
+    int32_t found = 0;
+    area.CombiDisp(found);
+    ASSERT_EQ(found, 4);
+    vote();
+    const auto purchases = Suite().ipat->ledger().purchases();
+    ASSERT_EQ(purchases.size(), 1u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(purchases[0].bets.size(), 4u);
+    EXPECT_EQ(unvotedRows(), 0);
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(grid.text(r, kVoteMark), "済") << r;
+        EXPECT_EQ(grid.text(r, kReceipt), bought[0].receipt) << r;
+    }
+    area.KaimeCls();
+    area.CombiDisp(found);
+    EXPECT_EQ(found, 0);
+    prove(4);
+}
+
+// A bought pass the purchase list cannot take when the next vote starts: one box says which file
+// failed and why (not that the vote's records cannot be read), and the other rows are voted.
+TEST_F(IpatPassRowsWebTest, AListThatCannotTakeABoughtPassIsNamedAndOtherRowsVote) {
+    auto bets = mixedBets();
+    bets.resize(5);
+    fill({bets.begin(), bets.begin() + 2});
+    blockList(true);
+    vote();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+    area.KaimeCls();  // the program ends with the pass unwritten
+    fill({bets.begin() + 2, bets.begin() + 4});
+    boxes.clear();
+    vote();
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u) << ::testing::PrintToString(boxTexts());
+    const std::string head = replaced(ipat_vote_text::kListNotWritten, "%1", "");
+    const auto texts = boxTexts();
+    const auto named = std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+        return t.rfind(head.substr(0, head.find("\r\n")), 0) == 0 &&
+               t.find(RaceFilePaths::Vote(kRace)) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << ::testing::PrintToString(texts);
+    for (const auto& t : texts) EXPECT_EQ(t.find(ipat_vote_text::kJournalUnreadable), std::string::npos) << t;
+    blockList(false);
+    addRows({bets[4]});
+    vote();
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 3u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(unvotedRows(), 0);
+    prove(5);
+}
+
+// The balance rose by more than the unknown pass's total (a purchase made elsewhere on the
+// account meanwhile) and the user ticks nothing: the second question is asked all the same, and
+// "no" leaves the pass unknown and its rows locked.
+TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
+    auto bets = mixedBets();
+    bets.resize(8);
+    long long total = 0;
+    for (const auto& b : bets) total += b.units * 100;
+    fill(bets);
+    Suite().ipat->set("receipt_no_h2", "1");
+    allBought = false;
+    confirmNotBought = false;
+    tickAnswer = [](const BetQuestion& q) {
+        BetChoice c;
+        c.answered = true;
+        c.bought.assign(q.bets.size(), false);
+        return c;
+    };
+    // Once the pass is recorded, 500 yen are bought elsewhere on the account.
+    const LedgerBet outside = ledgerBet(0, "18", "500");
+    QTimer elsewhere;
+    QObject::connect(&elsewhere, &QTimer::timeout, [&] {
+        auto& ledger = Suite().ipat->ledger();
+        if (ledger.purchases().size() != 1) return;
+        ledger.buy(*ledger.order(ledger.addOrder("elsewhere", {outside})), "11:00:30");
+        elsewhere.stop();
+    });
+    elsewhere.start(10);
+    vote();
+    elsewhere.stop();
+    siteNormal();
+    ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 2u);
+    ASSERT_EQ(betQuestions.size(), 1u) << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(checkTexts.size(), 1u) << ::testing::PrintToString(boxTexts());
+    // The question names the race as the bet window's title does.
+    EXPECT_NE(betQuestions[0].text.find("2026年3月22日(日) 中山１１Ｒ　8件"), std::string::npos)
+        << betQuestions[0].text;
+    EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(total + 500)), "%2",
+                                      YenText(total)));
+    EXPECT_EQ(IpatJournal::Default().unknown(kRace).size(), 1u);
+    EXPECT_EQ(unvotedRows(), 8);
+    // Answered bought from the ledger, then the proof without the purchase made elsewhere.
+    allBought = true;
+    confirmNotBought = true;
+    tickAnswer = {};
+    answerReceipt = Suite().ipat->ledger().purchases()[0].receipt;
+    vote();
+    EXPECT_EQ(unvotedRows(), 0);
+    auto ledger = ledgerBets();
+    ledger.erase(std::find(ledger.begin(), ledger.end(), outside));
+    EXPECT_EQ(ledger, listBets());
+    EXPECT_EQ(listFile().size(), 8u);
+    EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u);
+}
+
+// A pass file whose stake is beyond what the program writes (it would overflow the sums) is
+// unreadable: the vote is refused, the box names that file, nothing is bought; once it is gone
+// the vote goes through.
+TEST_F(IpatPassRowsWebTest, AHugeStakeInAPassFileIsUnreadableAndNamed) {
+    auto bets = mixedBets();
+    bets.resize(4);
+    fill(bets);
+    JournalPass huge;
+    huge.raceKey = kRace;
+    huge.acctNo = "1";
+    JournalBet b;
+    b.cells.assign(kColumns, "");
+    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
+    b.cells[kRaceKey2] = std::string(kRace).substr(14);
+    b.cells[kSikiCd] = "3";
+    b.cells[kKumi] = "01－02";
+    b.cells[kStake] = "9223372036854775800";
+    huge.bets = {b, b};
+    huge.state = JournalState::Unknown;
+    huge.id = "20260322105900-001";
+    std::filesystem::create_directories(IpatJournal::Default().folder());
+    const std::string file = IpatJournal::Default().folder() + "/" + huge.id + ".pass";
+    std::ofstream(file, std::ios::binary) << JournalPassText(huge);
+    vote();
+    EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
+    const auto texts = boxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), std::string(ipat_vote_text::kJournalUnreadable) + "\r\n" + file)
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(unvotedRows(), 4);
+    std::filesystem::remove(file);
     finishAndProve(4, 1);
 }
 

@@ -180,7 +180,8 @@ TEST_F(IpatSettleWebTest, BalanceEvidenceInTheQuestion) {
                       std::string::npos)
                 << q;
             ASSERT_EQ(checkTexts.size(), 1u);
-            EXPECT_EQ(checkTexts[0], replaced(ipat_vote_text::kNotBoughtCheck, "%1", yenText(total)));
+            EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", yenText(total)),
+                                              "%2", yenText(total)));
             // Not confirmed: the pass is still unknown and its rows locked.
             EXPECT_EQ(onlyPass().state, JournalState::Unknown);
         } else {

@@ -179,7 +179,8 @@ TEST_F(IpatVoteEndWebTest, NothingTickedIsNotBoughtAndIsWeighedAgainstTheBalance
     siteNormal();
     ASSERT_EQ(betQuestions.size(), 1u);
     ASSERT_EQ(checkTexts.size(), 1u);
-    EXPECT_EQ(checkTexts[0], replaced(ipat_vote_text::kNotBoughtCheck, "%1", yenText(total)));
+    EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", yenText(total)), "%2",
+                                      yenText(total)));
     const auto passes = IpatJournal::Default().passes();
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].state, JournalState::Unknown);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "RaceFilesFixture.h"
+#include "core/ScriptedMessageBox.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -58,7 +59,8 @@ protected:
         return out;
     }
     // The grid of a vote: the rows given, marked voted ("1") with a receipt.
-    static Grid voted(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& receipt) {
+    static Grid voted(const std::vector<std::pair<std::string, std::string>>& rows,
+                      const std::string& receipt) {
         Grid g = emptyPurchaseGrid();
         int r = 1;
         for (const auto& [kumi, stake] : rows) {
@@ -164,6 +166,76 @@ TEST_F(VotedRowsLeaveUnvotedTest, AFailedAppendLeavesTheSavedLines) {
     std::filesystem::remove(path(kVote));
     ASSERT_TRUE(VoteGridToCsv(kRace, g));
     EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－03@1,000", "01－04@500"}));
+}
+
+// The unvoted file or its update file cannot be read or is not what this program writes: the
+// voted rows reach the purchase list all the same, one box says which file failed and why, and
+// the saved combinations offered afterwards (while the fault stands, and once the file reads
+// again) never include a row the vote wrote; a later vote of another row is written too.
+TEST_F(VotedRowsLeaveUnvotedTest, TheRowsReachThePurchaseListWhateverBecomesOfTheSavedList) {
+    enum class Fault { UnreadableList, EmptyUpdate, ForeignHead, UpdateWithoutLineEnd, UnreadableUpdate };
+    struct Case {
+        Fault fault;
+        const char* named;  // the file the box names
+    } cases[] = {
+        {Fault::UnreadableList, kCombi},    {Fault::EmptyUpdate, kUpdate},
+        {Fault::ForeignHead, kUpdate},      {Fault::UpdateWithoutLineEnd, kUpdate},
+        {Fault::UnreadableUpdate, kUpdate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        std::filesystem::remove_all(path(kVote));
+        std::filesystem::remove_all(path(kUpdate));
+        std::filesystem::remove_all(path(kCombi));
+        saveList();
+        const std::string savedText = fileText(kCombi);
+        switch (c.fault) {
+            case Fault::UnreadableList:  // a folder where the file should be reads as an I/O error
+                std::filesystem::remove(path(kCombi));
+                std::filesystem::create_directories(path(kCombi));
+                break;
+            case Fault::EmptyUpdate:
+                put(kUpdate, "");
+                break;
+            case Fault::ForeignHead:
+                put(kUpdate, "sizes=12\r\n");
+                break;
+            case Fault::UpdateWithoutLineEnd:
+                put(kUpdate, "size=0\r\n" + savedText.substr(0, savedText.size() - 2));
+                break;
+            case Fault::UnreadableUpdate:
+                std::filesystem::create_directories(path(kUpdate));
+                break;
+        }
+        ScriptedMessageBox boxes;
+        Grid g = voted({{"01－03", "1000"}}, "0061");
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        EXPECT_EQ(g.text(1, kVoteState), "2");
+        EXPECT_NE(fileText(kVote).find("01－03"), std::string::npos);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].text.find(std::string(kUnvotedNotUpdatedMessage)), std::string::npos);
+        EXPECT_NE(boxes.shown()[0].text.find(c.named), std::string::npos) << boxes.shown()[0].text;
+
+        const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+        if (c.fault == Fault::UnreadableList) {
+            std::filesystem::remove(path(kCombi));
+            put(kCombi, savedText);
+        }
+        EXPECT_EQ(loaded(), rest);
+        // Another vote goes through, and its row leaves the saved combinations too.
+        Grid next = voted({{"01－04", "500"}}, "0062");
+        ASSERT_TRUE(VoteGridToCsv(kRace, next));
+        EXPECT_NE(fileText(kVote).find("01－04"), std::string::npos);
+        const std::vector<std::string> after = {"01－02@1,000", "01－02@1,000"};
+        EXPECT_EQ(loaded(), after);
+        // The list saved anew replaces an update that could not be read.
+        Grid shown = emptyPurchaseGrid();
+        int32_t count = 0;
+        ASSERT_TRUE(CombiCsvToGrid(kRace, shown, count));
+        ASSERT_TRUE(CombiGridToCsv(kRace, shown, 0));
+        EXPECT_FALSE(exists(kUpdate));
+        EXPECT_EQ(loaded(), after);
+    }
 }
 
 }  // namespace

@@ -3,22 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
-#include <cstdlib>
-#include <string>
-
-#include "core/UserInterface.h"
-#include "ui/common/QtWindowRegistry.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <thread>
 
-#include <QLabel>
-
-#include "ui/ipat/frmIpatBets.h"
+#include "core/Options.h"
+#include "core/ProgramClock.h"
+#include "core/UserInterface.h"
+#include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
+#include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatDlg.h"
 
 namespace kestrova::test {
@@ -78,6 +80,39 @@ TEST(IpatDlgTest, SettleCountdown) {
         }
     }
     dialog->kill();
+    flush();
+    SetWindowRegistry(nullptr);
+}
+
+// Under a stand-in clock the wait runs from the pass's send time on that clock: the countdown
+// shows that send time and lasts the settle time, however far the machine's clock is from it.
+TEST(IpatDlgTest, SettleWaitsOnTheStandInClock) {
+    QtWindowRegistry registry;
+    SetWindowRegistry(&registry);
+    const std::time_t standIn = std::time(nullptr) - 270 * 24 * 3600;
+    SetProgramClock([standIn] { return standIn; });
+    const int32_t settle = IpatSettleSec;
+    IpatSettleSec = 2;
+    JournalPass pass;
+    pass.id = "20260322132000-001";
+    pass.submittedAt = standIn;
+    pass.submitted = "2026/03/22 13:20:00";
+    auto* dialog = new frmIpatDlg(registry);
+    dialog->show();
+    QString shown;
+    QTimer look;  // what the dialog says while the wait runs
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] { shown = IpatDlgForm ? IpatDlgForm->message() : QString(); });
+    look.start(300);
+    QtIpatVoteRunner runner(&registry, nullptr, {}, IpatTimeouts(), IpatJournal(std::string()));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    runner.Settle(pass);
+    EXPECT_GE(elapsed.elapsed(), 2000);
+    EXPECT_TRUE(shown.contains(QStringLiteral("送信 2026/03/22 13:20:00"))) << shown.toStdString();
+    IpatSettleSec = settle;
+    SetProgramClock({});
+    if (IpatDlgForm) IpatDlgForm->kill();
     flush();
     SetWindowRegistry(nullptr);
 }

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <ctime>
 
+#include "bet/RaceLabels.h"
 #include "core/Currency.h"
 #include "core/DialogSeams.h"
 #include "core/Globals.h"
 #include "core/Options.h"
+#include "core/ProgramClock.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
@@ -22,10 +24,10 @@
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/OwnedWindow.h"
 #include "ui/ipat/IpatWindows.h"
-#include "ui/main/MainWindows.h"
 #include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatBr.h"
 #include "ui/ipat/frmIpatDlg.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 
@@ -114,7 +116,7 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     const long long settleMs = 1000LL * IpatSettleSec;
     // Since the submit, in whole seconds: one more keeps the wait from ending early. A clock set
     // back cannot stretch it past the settle time.
-    long long waitMs = fromNow ? settleMs : 1000LL * (pass.submittedAt + IpatSettleSec + 1 - std::time(nullptr));
+    long long waitMs = fromNow ? settleMs : 1000LL * (pass.submittedAt + IpatSettleSec + 1 - ProgramTime());
     waitMs = std::min(waitMs, settleMs + 1000);
     if (waitMs <= 0) return;
     AppLog.InfoLog("frmIpatDlg:settle " + pass.id);
@@ -221,8 +223,8 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             }
             AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
         }
-        std::string details = "レース " + raceKey + "　" + std::to_string(pass.bets.size()) + "件　合計 " +
-                              YenText(pass.totalYen) + "　送信 " + pass.submitted;
+        std::string details = RaceTitleOfKey(raceKey) + "　" + std::to_string(pass.bets.size()) +
+                              "件　合計 " + YenText(pass.totalYen) + "　送信 " + pass.submitted;
         if (pass.receiptCount >= 0)
             details += "\r\n" + ReplaceArg(ReplaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
                                             std::to_string(pass.bets.size()), "%2");
@@ -301,7 +303,20 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     };
     for (const JournalPass& pass : m_journal.current())
         if (pass.state == JournalState::Bought && !pass.saved && waitingInList(pass)) m_outcome.bought(pass.id);
-    const int failed = m_journal.recover(&SaveJournalPass, errors, waitingInList);
+    // The rows each pass saved now (the bets the purchase list did not hold before), and the
+    // passes that could not be saved because the purchase list could not be written.
+    std::vector<std::pair<JournalPass, std::vector<bool>>> savedNow;
+    std::vector<std::string> listErrors;
+    const JournalSaver saver = [&](const JournalPass& pass, std::string& error) {
+        const std::vector<bool> held = JournalBetsInList(pass);
+        if (!SaveJournalPass(pass, error)) {
+            listErrors.push_back(error);
+            return false;
+        }
+        savedNow.emplace_back(pass, held);
+        return true;
+    };
+    const int failed = m_journal.recover(saver, errors, waitingInList) - static_cast<int>(listErrors.size());
     for (const auto& f : m_journal.removed()) AppLog.WarnLog("frmIpatBr:recover<<removed the cut-short file " + f + ">>");
     if (!m_journal.retired().empty())
         AppLog.InfoLog("frmIpatBr:recover moved " + std::to_string(m_journal.retired().size()) +
@@ -315,10 +330,29 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         SetMousePointer(1);
         MsgInfo(ReplaceArg(ipat_vote_text::kSetAside, names.substr(2)));
     }
+    for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
     if (failed > 0) {
-        for (const auto& e : errors) AppLog.ErrorLog("frmIpatBr:recover<<" + e + ">>");
-        m_outcome.fail(ipat_vote_text::kJournalUnreadable);
+        std::string names;
+        for (const auto& f : m_journal.unreadable()) names += "\r\n" + f;
+        m_outcome.fail(ipat_vote_text::kJournalUnreadable + names);
         return false;
+    }
+    // A bought pass the purchase list cannot take yet keeps its rows locked; the other rows vote.
+    for (const auto& e : listErrors) {
+        SetMousePointer(1);
+        MsgInfo(ReplaceArg(ipat_vote_text::kListNotWritten, e));
+    }
+    // The rows the recovery has just written are this list's rows bought by that pass: they are
+    // marked with its receipt and never voted again.
+    for (const auto& [pass, held] : savedNow) {
+        std::vector<JournalBet> rows;
+        for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
+        for (size_t i : RecordsOfAnswer(pass.bets, held, pass.raceKey, records, rows)) {
+            records[i].VoteStat = 9;
+            records[i].AcctNo = pass.acctNo;
+            records[i].UkeNo = pass.receipt;
+            records[i].VoteTime = pass.time;
+        }
     }
     AskUnknown(raceKey, records);
     // What the answers bought is kept first: a pass written to the list locks nothing.

@@ -134,8 +134,13 @@ inline constexpr const char* kReceiptNotDigits = "受付番号は数字で入力
 inline constexpr const char* kLocked = kIpatBetLockedText;
 inline constexpr const char* kConfirmOpen =
     "IPAT投票の合計金額入力画面が開いています。\r\n閉じて新しい投票を始めますか？";
+// Followed by the names of the journal's files that could not be read or written.
 inline constexpr const char* kJournalUnreadable =
     "IPAT投票の記録を読めないファイルがあります。\r\n確認できるまで投票できません。";
+// A pass bought and recorded whose rows the purchase list cannot take ("%1" the file and why).
+inline constexpr const char* kListNotWritten =
+    "IPATで購入された買い目を購入リストに書き込めませんでした。\r\n%1\r\n"
+    "書き込めるようになるまで、これらの買い目は投票できません。";
 }  // namespace ipat_vote_text
 
 }  // namespace kestrova
