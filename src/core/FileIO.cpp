@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,7 +175,7 @@ bool RenameFile(const std::string& from, const std::string& to, FolderFlush flus
 }
 
 bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) {
-    if (::unlink(path.c_str()) != 0) {
+    if (std::remove(path.c_str()) != 0) {
         if (errno == ENOENT) return true;
         setError(error, "cannot delete", path);
         return false;

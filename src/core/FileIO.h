@@ -31,7 +31,7 @@ enum class FolderFlush { Now, ByCaller };
 bool RenameFile(const std::string& from, const std::string& to, FolderFlush flush,
                 std::string* error = nullptr);
 
-// Removes the file; `Now` flushes its folder. A missing file is not an error.
+// Removes the file (or empty folder); `Now` flushes its folder. A missing file is not an error.
 bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error = nullptr);
 
 // Creates the folder and any missing folder above it; `Now` flushes the folder each one is made in.

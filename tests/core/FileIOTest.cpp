@@ -126,6 +126,7 @@ TEST_F(FileIOTest, WhatIsReportedDoneIsOnTheDisk) {
 // A change that fails is reported with its reason and leaves nothing half done behind.
 TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
     std::filesystem::create_directories(dir() / "folder");
+    writeFile(path("folder/inside"), "in");
     writeFile(path("file"), "kept");
     struct Case {
         const char* name;
@@ -138,7 +139,7 @@ TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
         {"renaming a missing file",
          [&](std::string* e) { return RenameFile(path("none"), path("file"), FolderFlush::Now, e); },
          "cannot rename"},
-        {"removing a folder as a file",
+        {"removing a folder that holds a file",
          [&](std::string* e) { return RemoveFile(path("folder"), FolderFlush::Now, e); }, "cannot delete"},
         {"making a folder where a file is",
          [&](std::string* e) { return MakeFolders(path("file/sub"), FolderFlush::Now, e); },
