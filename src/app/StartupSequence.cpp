@@ -7,6 +7,7 @@
 #include "app/StartupPages.h"
 #include "app/StartupWindows.h"
 #include "core/Encoding.h"
+#include "core/FileIO.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
@@ -65,6 +66,9 @@ bool mDir() {
             MsgWarning("mDir<<" + path + ": " + ec.message() + ">>");
             return false;
         }
+        // The new folder's name reaches the disk before anything is kept in it; a folder that
+        // cannot be flushed is still there to use.
+        FlushFolder(home);
     }
     return true;
 }

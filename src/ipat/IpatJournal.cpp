@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "core/Currency.h"
@@ -255,12 +256,7 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
         error = pathOf(pass.id) + ": No space left on device";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    if (ec) {
-        error = m_folder + ": " + ec.message();
-        return false;
-    }
+    if (!MakeFolders(m_folder, FolderFlush::Now, &error)) return false;
     if (!WriteFileAtomic(pathOf(pass.id), serialize(pass), false, &error)) return false;
     std::string notMoved;
     if (isSettled(pass) && !retire(pass.id, notMoved))
@@ -268,19 +264,19 @@ bool IpatJournal::write(const JournalPass& pass, std::string& error) const {
     return true;
 }
 
-bool IpatJournal::retire(const std::string& id, std::string& error) const {
+bool IpatJournal::retire(const std::string& id, std::string& error, bool flushNow) const {
     const std::filesystem::path to = archivePathOf(id);
     if (m_retireFault && m_retireFault(id)) {
         error = id + ": cannot be moved into " + to.parent_path().string();
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(to.parent_path(), ec);
     // One rename: the pass is whole either here or there. A copy already in the archive (a move
     // cut short by a copying tool) is replaced by the pass, which the journal wrote last.
-    if (!ec) std::filesystem::rename(pathOf(id), to, ec);
-    if (ec) {
-        error = id + ": cannot be moved into " + to.parent_path().string() + ": " + ec.message();
+    const FolderFlush flush = flushNow ? FolderFlush::Now : FolderFlush::ByCaller;
+    std::string why;
+    if (!MakeFolders(to.parent_path().string(), flush, &why) ||
+        !RenameFile(pathOf(id), to.string(), flush, &why)) {
+        error = id + ": cannot be moved into " + to.parent_path().string() + ": " + why;
         return false;
     }
     return true;
@@ -537,9 +533,22 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
                 ++failed;
             }
         } else if (isSettled(p)) {
-            // Settled before a crash, or kept by an earlier layout that never retired a pass.
-            if (retire(p.id, error)) m_retired.push_back(p.id);
+            // Settled before a crash, or kept by an earlier layout that never retired a pass. The
+            // folders are flushed once for all the moves: a move a power cut undoes only leaves
+            // the settled pass here to be moved again.
+            if (retire(p.id, error, false)) m_retired.push_back(p.id);
             else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+        }
+    }
+    if (!m_retired.empty()) {
+        std::set<std::string> folders = {m_folder, m_folder + "/" + kArchive};
+        for (const auto& id : m_retired)
+            folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
+        // The archive's folders first, the journal's own last: a pass leaves the journal's folder on
+        // the disk only once it is in the archive there.
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f) {
+            std::string error;
+            if (!FlushFolder(*f, &error)) AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     std::sort(damaged.begin(), damaged.end());

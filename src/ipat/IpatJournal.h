@@ -167,7 +167,9 @@ private:
     // Writes the pass into the journal's folder and retires it when it is settled; true when the
     // pass is on disk (a failed move leaves it whole in the folder, where recovery retires it).
     bool write(const JournalPass& pass, std::string& error) const;
-    bool retire(const std::string& id, std::string& error) const;
+    // Moves the settled pass into the archive; with `flushNow` the folders are flushed before it
+    // returns, else the caller flushes them.
+    bool retire(const std::string& id, std::string& error, bool flushNow = true) const;
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;

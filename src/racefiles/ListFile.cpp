@@ -183,13 +183,7 @@ bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::s
 }
 
 bool ListFile::Remove(const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    if (ec) {
-        error = "cannot delete " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return RemoveFile(path, FolderFlush::Now, &error);
 }
 
 bool ListFile::Exists(const std::string& path) {

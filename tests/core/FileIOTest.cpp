@@ -1,5 +1,10 @@
-// Reading whole files: a failure is a result with its reason, never an exception.
+// Reading whole files: a failure is a result with its reason, never an exception. Changing them:
+// what a function reports done is flushed to the disk before it returns, the file's data and the
+// folder whose entries changed.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "core/FileIO.h"
 #include "support/Sandbox.h"
@@ -31,6 +36,125 @@ TEST_F(FileIOTest, ReadFileBytesGivesTheBytesOrNothingWithTheReason) {
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     }
+}
+
+// Each change as recorded, with the sandbox's path cut off: "rename a.tmp -> a", "flush folder .".
+class RecordedOps {
+public:
+    explicit RecordedOps(std::string root) : m_root(std::move(root)) {
+        SetFileOpRecorder([this](const FileOp& op) {
+            static const char* const names[] = {"create",       "write",  "append", "truncate",   "flush",
+                                                "flush folder", "rename", "remove", "make folder"};
+            std::string text = std::string(names[static_cast<int>(op.kind)]) + " " + local(op.path);
+            if (!op.to.empty()) text += " -> " + local(op.to);
+            if (!op.bytes.empty()) text += " \"" + std::string(op.bytes) + "\"";
+            ops.push_back(text);
+        });
+    }
+    ~RecordedOps() { SetFileOpRecorder({}); }
+    std::vector<std::string> ops;
+
+private:
+    std::string local(std::string_view path) const {
+        std::string p(path);
+        if (p == m_root) return ".";
+        if (p.rfind(m_root + "/", 0) == 0) p.erase(0, m_root.size() + 1);
+        // A temporary name ends in the process id and a counter.
+        const size_t tmp = p.find(".tmp");
+        if (tmp != std::string::npos) p.erase(tmp + 4);
+        return p;
+    }
+    std::string m_root;
+};
+
+// Every change is flushed before the function returns: the data of the file, then the folder
+// whose entries changed (both folders of a rename, each folder a new folder was made in); an
+// append to a file that exists flushes no folder.
+TEST_F(FileIOTest, WhatIsReportedDoneIsOnTheDisk) {
+    std::filesystem::create_directories(dir() / "a");
+    writeFile(path("old.lst"), "1\r\n");
+    writeFile(path("a/gone"), "x");
+    writeFile(path("a/move"), "y");
+    writeFile(path("a/later"), "z");
+    const std::string root = dir().string();
+    struct Case {
+        const char* name;
+        std::function<bool()> act;
+        std::vector<std::string> ops;
+    };
+    const std::vector<Case> cases = {
+        {"replacing a file",
+         [&] { return WriteFileAtomic(path("a/list"), "new"); },
+         {"create a/list.tmp", "write a/list.tmp \"new\"", "flush a/list.tmp", "rename a/list.tmp -> a/list",
+          "flush folder a"}},
+        {"appending to a new file",
+         [&] { return AppendFileWhole(path("new.lst"), "2\r\n"); },
+         {"create new.lst", "append new.lst \"2\r\n\"", "flush new.lst", "flush folder ."}},
+        {"appending to a file",
+         [&] { return AppendFileWhole(path("old.lst"), "3\r\n"); },
+         {"append old.lst \"3\r\n\"", "flush old.lst"}},
+        {"moving a file into another folder",
+         [&] { return RenameFile(path("a/move"), path("moved"), FolderFlush::Now); },
+         {"rename a/move -> moved", "flush folder .", "flush folder a"}},
+        {"moving a file whose folders the caller flushes",
+         [&] { return RenameFile(path("a/later"), path("later"), FolderFlush::ByCaller); },
+         {"rename a/later -> later"}},
+        {"removing a file",
+         [&] { return RemoveFile(path("a/gone"), FolderFlush::Now); },
+         {"remove a/gone", "flush folder a"}},
+        {"removing a file that is not there",
+         [&] { return RemoveFile(path("a/none"), FolderFlush::Now); },
+         {}},
+        {"making folders",
+         [&] { return MakeFolders(path("a/b/c"), FolderFlush::Now); },
+         {"make folder a/b", "flush folder a", "make folder a/b/c", "flush folder a/b"}},
+        {"making a folder that is there", [&] { return MakeFolders(path("a/b"), FolderFlush::Now); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedOps recorded(root);
+        EXPECT_TRUE(c.act());
+        EXPECT_EQ(recorded.ops, c.ops);
+    }
+    EXPECT_EQ(readFile(path("a/list")), "new");
+    EXPECT_EQ(readFile(path("old.lst")), "1\r\n3\r\n");
+    EXPECT_EQ(readFile(path("moved")), "y");
+    EXPECT_FALSE(std::filesystem::exists(path("a/gone")));
+    EXPECT_TRUE(std::filesystem::is_directory(path("a/b/c")));
+}
+
+// A change that fails is reported with its reason and leaves nothing half done behind.
+TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
+    std::filesystem::create_directories(dir() / "folder");
+    writeFile(path("folder/inside"), "in");
+    writeFile(path("file"), "kept");
+    struct Case {
+        const char* name;
+        std::function<bool(std::string*)> act;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"appending to a folder", [&](std::string* e) { return AppendFileWhole(path("folder"), "x", e); },
+         "cannot open"},
+        {"renaming a missing file",
+         [&](std::string* e) { return RenameFile(path("none"), path("file"), FolderFlush::Now, e); },
+         "cannot rename"},
+        {"removing a folder that holds a file",
+         [&](std::string* e) { return RemoveFile(path("folder"), FolderFlush::Now, e); }, "cannot delete"},
+        {"making a folder where a file is",
+         [&](std::string* e) { return MakeFolders(path("file/sub"), FolderFlush::Now, e); },
+         "cannot create folder"},
+        {"flushing a missing folder", [&](std::string* e) { return FlushFolder(path("none"), e); },
+         "cannot open folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.act(&error));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+    EXPECT_EQ(readFile(path("file")), "kept");
+    EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 }
 
 }  // namespace
