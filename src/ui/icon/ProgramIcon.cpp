@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kestrova {
 
@@ -50,7 +52,7 @@ QPixmap drawIcon(int size) {
         const double ry = shoe.height() / 2;
         const double hole = s * 0.022;
         for (double deg : {-30.0, 15.0, 60.0, 120.0, 165.0, 210.0}) {
-            const double rad = deg * M_PI / 180.0;
+            const double rad = deg * std::numbers::pi / 180.0;
             p.drawEllipse(QPointF(centre.x() + rx * std::cos(rad), centre.y() - ry * std::sin(rad)), hole,
                           hole);
         }
