@@ -1,32 +1,46 @@
 #include "app/KestrovaApplication.h"
 
-#include <QApplication>
-#include <cstdlib>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <cstdlib>
 
 #include "app/MainWiring.h"
 #include "app/QtStartupWindows.h"
 #include "app/StartupSequence.h"
 #include "ui/common/QtTranslations.h"
 #include "ui/common/QtUiServices.h"
+#include "ui/icon/ProgramIcon.h"
 #include "ui/ipat/QtIpatInfoSource.h"
 #include "ui/main/frmMain.h"
 
 namespace kestrova {
 
-int RunKestrova(int argc, char** argv) {
-    // The IPAT browser (Qt WebEngine) shares OpenGL contexts, set before the application exists;
-    // its renderer refuses to run as root inside its sandbox.
+void PrepareKestrovaProcess() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The IPAT browser's renderer refuses to run as root inside its sandbox.
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QApplication app(argc, argv);
+}
+
+void SetUpKestrovaApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    // The texts Qt draws itself (the folder picker's and the colour dialog's buttons and labels)
-    // in Japanese, as the rest of the program.
+    // The texts Qt draws itself (the folder picker's and the colour dialog's buttons, labels and
+    // file types) in Japanese, as the rest of the program.
     InstallQtJapanese(app);
+    // Dates that Qt writes itself with the default locale, in Japanese too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    // Every window without an icon of its own, top-level or inner, shows the application's.
+    QApplication::setWindowIcon(ProgramIcon());
     // The program ends with the main window, not with whichever window closes last (the splash
     // or a message box during start-up).
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int RunKestrova(int argc, char** argv) {
+    PrepareKestrovaProcess();
+    QApplication app(argc, argv);
+    SetUpKestrovaApplication(app);
 
     QtUiServices services;
     QtIpatInfoSource ipat;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/SsLogging.h"
+#include "ui/icon/ProgramIcon.h"
 
 namespace kestrova {
 
@@ -18,6 +19,7 @@ constexpr int kTwipsPerPixel = 15;
 
 frmPopUp::frmPopUp(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint) {
     setWindowTitle(QString());
+    setWindowIcon(ProgramIcon());
     setFixedSize(4680 / kTwipsPerPixel, 1725 / kTwipsPerPixel);
 
     auto* outer = new QVBoxLayout(this);

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "core/UserInterface.h"
+#include "ui/icon/ProgramIcon.h"
 #include "updater/ProcProcessTable.h"
-#include "updater/UpdaterMessageBoxService.h"
 #include "updater/SingleInstanceLock.h"
 #include "updater/SpawnLauncher.h"
 #include "updater/UpdateFiles.h"
+#include "updater/UpdaterMessageBoxService.h"
 #include "updater/basMain.h"
 #include "updater/frmPopUp.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(kestrova::ProgramIcon());  // the busy window and the closing box
     kestrova::UpdaterMessageBoxService boxes;
     kestrova::SetMessageBoxService(&boxes);
     kestrova::frmPopUp popUp;

@@ -467,7 +467,24 @@ TEST_F(IpatWebTest, BrowserCapturesPageDialogsAndRefusesNewWindows) {
 
 TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
     Suite().ipat->set("hang", "/pw_080_i.cgi");
-    QTimer::singleShot(800, [] { delete IpatBrForm.data(); });
+    // The window goes while the run waits for the hung page: once the site has been asked for it
+    // (a fixed delay could fall before that wait on a loaded machine).
+    const size_t before = Suite().ipat->requests().size();
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, before, waited] {
+        const auto requests = Suite().ipat->requests();
+        bool asked = false;
+        for (size_t i = before; i < requests.size(); ++i)
+            asked = asked || requests[i].target.rfind("/pw_080_i.cgi", 0) == 0;
+        if (!asked && !waited.hasExpired(30000)) return;
+        poll->stop();
+        poll->deleteLater();
+        delete IpatBrForm.data();
+    });
+    poll->start();
     const Grid grid = fetch();
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_TRUE(boxes.shown().empty());

@@ -54,9 +54,10 @@ using sites::IpatStandIn;
 using sites::LedgerBet;
 
 inline constexpr const char* kRace = "2026032206020811";  // 中山 11R, on sale at the site's 11:00
-// Short page waits keep the fault runs quick; a page script gets 4 s, so that a loaded machine
-// (every core busy) does not turn a slow answer into a failed step.
-inline const IpatTimeouts kVoteTimeouts{3000, 4000};
+// Short page waits keep the fault runs quick (a hung page is waited out); a page script, which no
+// fault hangs, gets 15 s, so that a loaded machine (every core busy, the browser just started)
+// does not turn a slow answer into a failed step (4 s were seen to fail there).
+inline const IpatTimeouts kVoteTimeouts{3000, 15000};
 
 // The ledger's view of a purchase-list row: its type, numbers and units.
 inline LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {

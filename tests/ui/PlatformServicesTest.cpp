@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <filesystem>
 
@@ -23,7 +24,9 @@ TEST_F(ProgramLauncherTest, ArgumentsReachTheProgramAsGivenWithoutAShell) {
     const std::string tricky = "http://d/bin/,Kestrova,Kes trova;touch " + path("pwned") + " $(id)";
     ASSERT_TRUE(launcher.start(script, {tricky}, error)) << error;
     const std::string out = path("VtUpdater.args");
-    for (int i = 0; i < 200 && readFile(out).empty(); ++i) QThread::msleep(10);
+    // The program runs on its own; a loaded machine may take seconds to start it.
+    QDeadlineTimer deadline(20000);
+    while (readFile(out).empty() && !deadline.hasExpired()) QThread::msleep(10);
     EXPECT_EQ(readFile(out), tricky + "\n");
     EXPECT_FALSE(fs::exists(path("pwned")));
 }

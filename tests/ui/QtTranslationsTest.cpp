@@ -2,15 +2,22 @@
 // installed, as the program does at start.
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTranslator>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "support/Sandbox.h"
 #include "ui/common/QtDialogServices.h"
@@ -84,6 +91,47 @@ TEST_F(QtTranslationsTest, TheFolderPickersButtonsAreJapanese) {
         EXPECT_FALSE(text.contains(QStringLiteral("Choose")) || text.contains(QStringLiteral("Open")) ||
                      text.contains(QStringLiteral("Cancel")))
             << text.toStdString();
+}
+
+// The folder picker's list: a folder's type and date as a Japanese user reads them ("フォルダ",
+// "2026/12/13 7:39"), not "Folder" and "13 Dec 2026 07:39:00" (this machine's locale is English).
+TEST_F(QtTranslationsTest, TheFolderPickersListShowsJapaneseTypesAndDates) {
+    std::filesystem::create_directories(path("軸馬"));
+    QString type;
+    QString date;
+    QString expectedDate;
+    whenShown<QFileDialog>([&](QFileDialog& dialog) {
+        // The list fills in the background: its cells are read once they are there.
+        auto* poll = new QTimer(&dialog);
+        poll->setInterval(10);
+        auto deadline = std::make_shared<QDeadlineTimer>(30000);
+        QObject::connect(poll, &QTimer::timeout, [&, poll, deadline] {
+            // What the list shows: the dialog's file model, through its proxy when it has one.
+            auto* files = dialog.findChild<QFileSystemModel*>();
+            QAbstractProxyModel* proxy = dialog.proxyModel();
+            QAbstractItemModel* list = proxy ? static_cast<QAbstractItemModel*>(proxy) : files;
+            if (files) {
+                const QModelIndex folder = files->index(QString::fromStdString(path("軸馬")));
+                const QModelIndex shown = proxy ? proxy->mapFromSource(folder) : folder;
+                type = list->data(shown.siblingAtColumn(2)).toString();
+                date = list->data(shown.siblingAtColumn(3)).toString();
+                expectedDate = QLocale(QLocale::Japanese, QLocale::Japan)
+                                   .toString(files->lastModified(folder), QLocale::ShortFormat);
+            }
+            if ((!type.isEmpty() && !date.isEmpty()) || deadline->hasExpired()) {
+                poll->stop();
+                dialog.reject();
+            }
+        });
+        poll->start();
+    });
+    QtFolderPicker picker;
+    EXPECT_EQ(picker.pickFolder("フォルダの選択", dir().string()), std::nullopt);
+    EXPECT_EQ(type.toStdString(), "フォルダ");
+    EXPECT_EQ(date.toStdString(), expectedDate.toStdString());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$")).match(date).hasMatch())
+        << date.toStdString();
 }
 
 TEST_F(QtTranslationsTest, TheInputBoxsCancelIsJapanese) {

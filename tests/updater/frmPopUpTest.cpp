@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SsLogging.h"
+#include "ui/icon/ProgramIcon.h"
 #include "updater/frmPopUp.h"
 
 namespace kestrova {
@@ -27,6 +28,9 @@ TEST(frmPopUpTest, TheBarCyclesWhileTheWindowIsUp) {
     AppLog.setEnabled(true);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.windowTitle().isEmpty());
+    // The program's own icon, not the toolkit's logo, on the window of the updater alone too.
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.windowIcon().cacheKey(), ProgramIcon().cacheKey());
     EXPECT_EQ(form.progressBar()->maximum(), 16);
     EXPECT_EQ(form.timer()->interval(), 500);
     EXPECT_TRUE(form.timer()->isActive());
