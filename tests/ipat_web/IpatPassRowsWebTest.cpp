@@ -141,12 +141,7 @@ TEST_F(IpatPassRowsWebTest, ASavedListVotedIsNotOfferedAgain) {
 // answer ticking 1 of 8 is asked about once more, naming the ticked total and the rise; いいえ
 // opens the list again and the whole pass ticked settles it: nothing is bought twice.
 TEST_F(IpatPassRowsWebTest, PartialTicksShortOfAWholeRiseAreAskedAgain) {
-    auto bets = mixedBets();
-    bets.resize(8);
-    long long total = 0;
-    for (const auto& b : bets) total += b.units * 100;
-    fill(bets);
-    Suite().ipat->set("receipt_no_h2", "1");
+    const long long total = fillEightUnderAnUncountedReceipt();
     allBought = false;
     shortCheckAnswers = {false};
     tickAnswer = [this](const BetQuestion& q) {
@@ -409,20 +404,10 @@ TEST_F(IpatPassRowsWebTest, AListThatCannotTakeABoughtPassIsNamedAndOtherRowsVot
 // account meanwhile) and the user ticks nothing: the second question is asked all the same, and
 // "no" leaves the pass unknown and its rows locked.
 TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
-    auto bets = mixedBets();
-    bets.resize(8);
-    long long total = 0;
-    for (const auto& b : bets) total += b.units * 100;
-    fill(bets);
-    Suite().ipat->set("receipt_no_h2", "1");
+    const long long total = fillEightUnderAnUncountedReceipt();
     allBought = false;
     confirmNotBought = false;
-    tickAnswer = [](const BetQuestion& q) {
-        BetChoice c;
-        c.answered = true;
-        c.bought.assign(q.bets.size(), false);
-        return c;
-    };
+    tickAnswer = NothingTicked;
     // Once the pass is recorded, 500 yen are bought elsewhere on the account.
     const LedgerBet outside = ledgerBet(0, "18", "500");
     QTimer elsewhere;

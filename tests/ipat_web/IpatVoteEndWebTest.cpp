@@ -73,7 +73,7 @@ protected:
     std::vector<std::pair<std::string, size_t>> listRowsAtBox;
 };
 
-// Point 1: "bought" answered at the start of a vote whose log-in then fails. The window shows the
+// "bought" answered at the start of a vote whose log-in then fails. The window shows the
 // 50 rows "済" with the receipt right after the failing vote, the file holds them before the box
 // that reports the failure, and the next vote buys only the 10 rows left.
 TEST_F(IpatVoteEndWebTest, BoughtAnswerIsKeptWhenTheLogInThenFails) {
@@ -113,7 +113,7 @@ TEST_F(IpatVoteEndWebTest, BoughtAnswerIsKeptWhenTheLogInThenFails) {
     }
 }
 
-// Point 2: pass 1 (50 bets) is bought and its receipt read; pass 2 hangs and, during the settle
+// Pass 1 (50 bets) is bought and its receipt read; pass 2 hangs and, during the settle
 // wait, IPAT's entry turns to its closed-hours page. The failed balance read shows no box, the
 // question about pass 2 is still asked (without figures), pass 1 is in the window and the file
 // before the closed-hours box, which comes last.
@@ -158,23 +158,13 @@ TEST_F(IpatVoteEndWebTest, PassBoughtBeforeAHeldPassIsKeptWhenTheSiteClosesDurin
     finishAndProve(60, 0);
 }
 
-// Point 3: the per-bet answer. Nothing ticked while the balance rose by the pass's total asks the
+// The per-bet answer. Nothing ticked while the balance rose by the pass's total asks the
 // same second confirmation as "いいえ"; "no" leaves the pass unknown and its rows locked.
 TEST_F(IpatVoteEndWebTest, NothingTickedIsNotBoughtAndIsWeighedAgainstTheBalance) {
-    auto bets = mixedBets();
-    bets.resize(8);
-    long long total = 0;
-    for (const auto& b : bets) total += b.units * 100;
-    fill(bets);
-    Suite().ipat->set("receipt_no_h2", "1");
+    const long long total = fillEightUnderAnUncountedReceipt();
     allBought = false;
     confirmNotBought = false;
-    tickAnswer = [](const BetQuestion& q) {
-        BetChoice c;
-        c.answered = true;
-        c.bought.assign(q.bets.size(), false);
-        return c;
-    };
+    tickAnswer = NothingTicked;
     vote();
     siteNormal();
     ASSERT_EQ(betQuestions.size(), 1u);
@@ -194,7 +184,7 @@ TEST_F(IpatVoteEndWebTest, NothingTickedIsNotBoughtAndIsWeighedAgainstTheBalance
     EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
 }
 
-// Point 3: a receipt of 49 of 50 bets answered with 48 ticks asks once more, naming both figures;
+// A receipt of 49 of 50 bets answered with 48 ticks asks once more, naming both figures;
 // "no" opens the list again with the 48 ticks, and the 49th tick settles it.
 TEST_F(IpatVoteEndWebTest, TicksThatAreNotTheReceiptsCountAreAskedAgain) {
     auto bets = mixedBets();
@@ -227,7 +217,7 @@ TEST_F(IpatVoteEndWebTest, TicksThatAreNotTheReceiptsCountAreAskedAgain) {
     finishAndProve(60, 1);
 }
 
-// Point 4: a vote that left locked rows out and bought the rest reports it as complete: the
+// A vote that left locked rows out and bought the rest reports it as complete: the
 // completion box with the receipt and a line naming the rows left out, one side-panel refresh,
 // the contest offer.
 TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
@@ -249,7 +239,7 @@ TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
     finishAndProve(60, 1);
 }
 
-// Point 6: the journal cannot record the pass as bought (a full disk). The rows are marked and
+// The journal cannot record the pass as bought (a full disk). The rows are marked and
 // written all the same, a box at the end names the pass and what to check; at the next vote the
 // pass is asked about, "bought" with its receipt writes nothing twice, and rows identical to the
 // pass's bets added since are voted, not taken for the bought ones.

@@ -249,6 +249,24 @@ protected:
         return "";
     }
     void fill(const std::vector<Bet>& bets) { FillVoteGrid(grid, kRace, bets); }
+    // The first eight of mixedBets() in the grid, to be bought under a receipt that states no bet
+    // count; their total in yen.
+    long long fillEightUnderAnUncountedReceipt() {
+        auto bets = mixedBets();
+        bets.resize(8);
+        long long total = 0;
+        for (const auto& b : bets) total += b.units * 100;
+        fill(bets);
+        Suite().ipat->set("receipt_no_h2", "1");
+        return total;
+    }
+    // The per-bet answer with no bet ticked.
+    static BetChoice NothingTicked(const BetQuestion& q) {
+        BetChoice c;
+        c.answered = true;
+        c.bought.assign(q.bets.size(), false);
+        return c;
+    }
     // The site as SetUp leaves it, and the account's own PIN.
     void siteNormal() {
         Suite().ipat->resetSwitches();

@@ -8,22 +8,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
 #include "bet/HorseTable.h"
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
-#include "core/GridHelpers.h"
 #include "core/Globals.h"
+#include "core/GridHelpers.h"
 #include "core/Options.h"
 #include "core/Paths.h"
 #include "core/SsLogging.h"
@@ -76,11 +79,14 @@ frmKaime::frmKaime(QtWindowRegistry& windows) : QWidget(nullptr), m_windows(wind
     Form_Load();
 }
 
-frmKaime::BusyScopeHolder::BusyScopeHolder(frmKaime& w) : m_w(w) { ++m_w.m_busy; }
+frmKaime::BusyScopeHolder::BusyScopeHolder(frmKaime& w) : m_w(w) {
+    ++m_w.m_busy;
+}
 
 frmKaime::BusyScopeHolder::~BusyScopeHolder() {
     if (--m_w.m_busy == 0 && m_w.m_closePending && !m_w.m_refused) {
-        QMetaObject::invokeMethod(&m_w, [w = &m_w] { w->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_w, [w = &m_w] { w->close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -299,10 +305,35 @@ void frmKaime::applyTableSize() {
     int rows = 0;
     for (int r = 0; r < m_sbh.rows(); ++r) rows += m_gridSBH->rowHeight(r);
     const int below = GridView::twipsToPixels(400);
-    const int height = rows + below + 2 * m_gridSBH->frameWidth() + m_gridSBH->horizontalScrollBar()->sizeHint().height();
-    m_gridSBH->setFixedSize(GridView::twipsToPixels(m_sbh.width()), height);
+    const int height =
+        rows + below + 2 * m_gridSBH->frameWidth() + m_gridSBH->horizontalScrollBar()->sizeHint().height();
+    const int width = GridView::twipsToPixels(m_sbh.width());
+    m_gridSBH->setFixedSize(width, height);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) return;
+    // A long card under the tallest selection panel can make the window taller than the main
+    // window's area: the table then gives up the rows it is short of and scrolls, when that lets
+    // the whole window fit with at least ten rows showing (on a smaller screen the area scrolls).
+    if (QMdiArea* area = sub->mdiArea()) {
+        const int wanted = sub->sizeHint().height();
+        const int excess = wanted - (area->viewport()->height() - std::max(0, sub->y()));
+        // The rows beyond the heading and ten runners.
+        const int spare = m_sbh.rows() > 11 ? (m_sbh.rows() - 11) * m_gridSBH->rowHeight(1) : 0;
+        if (excess > 0 && excess <= spare) {
+            m_gridSBH->setFixedSize(width, height - excess);
+            sub->resize(sub->width(), wanted - excess);
+            return;
+        }
+    }
     // Inside the main window's area the child window grows with the table.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    sub->resize(sub->size().expandedTo(sub->sizeHint()));
+}
+
+void frmKaime::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shownInArea || !qobject_cast<QMdiSubWindow*>(parentWidget())) return;
+    m_shownInArea = true;
+    applyTableSize();
 }
 
 void frmKaime::Tim1_Timer() {
@@ -324,7 +355,9 @@ void frmKaime::Tim1_Timer() {
 
 // --- closing
 
-void frmKaime::kill() { close(); }
+void frmKaime::kill() {
+    close();
+}
 
 void frmKaime::closeEvent(QCloseEvent* event) {
     if (m_busy > 0 || m_closing) {
@@ -368,13 +401,15 @@ void trySave(const char* name, const std::function<bool()>& save, const char* wh
 }  // namespace
 
 void frmKaime::ChkSave(std::string& failed) {
-    trySave("frmKaime:ChkSave", [this] { return UserChkGridToCsv(raceKey(), m_sbh); }, "\r\n・印（①②③・ユーザー印）",
-            failed);
+    trySave(
+        "frmKaime:ChkSave", [this] { return UserChkGridToCsv(raceKey(), m_sbh); },
+        "\r\n・印（①②③・ユーザー印）", failed);
 }
 
 void frmKaime::UmaChkSave(std::string& failed) {
-    trySave("frmKaime:UmaChkSave", [this] { return UmaChkGridToCsv(raceKey(), m_sbh); }, "\r\n・馬チェックとコメント",
-            failed);
+    trySave(
+        "frmKaime:UmaChkSave", [this] { return UmaChkGridToCsv(raceKey(), m_sbh); },
+        "\r\n・馬チェックとコメント", failed);
 }
 
 LeaveSave frmKaime::saveRace(std::string& failed) {
@@ -473,7 +508,9 @@ void frmKaime::restoreRace(const KeptRace& kept) {
 
 // --- services
 
-std::string frmKaime::raceKey() const { return m_selRaceKey1 + m_selRaceKey2; }
+std::string frmKaime::raceKey() const {
+    return m_selRaceKey1 + m_selRaceKey2;
+}
 
 void frmKaime::UbanSort() {
     SortByHorseNumber(m_sbh);
@@ -481,7 +518,8 @@ void frmKaime::UbanSort() {
     m_purchase->ResetSortModes(true);
 }
 
-bool frmKaime::SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3, const std::string& sgn) {
+bool frmKaime::SetCHAKUK(const std::string& ck1, const std::string& ck2, const std::string& ck3,
+                         const std::string& sgn) {
     if (busy()) return false;
     const bool ok = kestrova::SetCHAKUK(m_sbh, ck1, ck2, ck3, sgn);
     if (ok) {
@@ -547,7 +585,9 @@ void frmKaime::walkHorseTable(int row, bool markRead) {
     if (markRead) m_sbh.setCol(sbh::kHorse);
 }
 
-void frmKaime::cmdFIX_Click() { m_purchase->cmdFIX_Click(); }
+void frmKaime::cmdFIX_Click() {
+    m_purchase->cmdFIX_Click();
+}
 
 bool frmKaime::voteRunning() const {
     return m_purchase->voteBusy();

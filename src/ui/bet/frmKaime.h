@@ -118,6 +118,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The table is sized again once the window is shown in the main window's area, which it may
+    // not fit.
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class SetUp { Ready, NoRace, Refused };
@@ -175,6 +178,7 @@ private:
     void changeRace(const std::function<bool()>& choose);
     void storePlace() const;
     void applyTableSize();
+    bool m_shownInArea = false;
     void ChkSave(std::string& failed);
     void UmaChkSave(std::string& failed);
     frmDG* usableStore();

@@ -1,10 +1,12 @@
 // The bet window inside the main window's area, at the size it opens with: every control it shows
 // lies wholly inside the window, for every bet type, mode and wheel kind.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStringList>
 
 #include "ui/bet/BetWindowFixture.h"
@@ -78,6 +80,33 @@ TEST_F(BetWindowTest, EveryControlIsInsideTheWindowAtItsOpeningSizeForEveryBetTy
         flush();
         MainWindows::setContext(&registry, nullptr);
     }
+}
+
+// 中山6R has 18 runners: with the tallest selection panel its whole card would make the window
+// taller than the area of a 1600×1000 screen, so the table gives up rows and scrolls instead, and
+// the whole window, its vote buttons included, is on the screen.
+TEST_F(BetWindowTest, ALongCardScrollsSoThatTheWindowFitsTheArea) {
+    QMdiArea area;
+    area.resize(QSize(1600, 880));
+    area.show();
+    MainWindows::setContext(&registry, &area);
+    frmKaime* w = open("2026032206020806");
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    flush();
+    EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->geometry().width() << "x"
+        << sub->geometry().height() << " in the area of " << area.viewport()->width() << "x"
+        << area.viewport()->height();
+    EXPECT_TRUE(clippedControls(w, sub).isEmpty())
+        << clippedControls(w, sub).join(QStringLiteral("; ")).toStdString();
+    auto* table = w->findChild<QAbstractScrollArea*>(QStringLiteral("GridSBH"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_GT(table->verticalScrollBar()->maximum(), 0) << "the runners left out can be scrolled to";
+    w->close();
+    flush();
+    MainWindows::setContext(&registry, nullptr);
 }
 
 }  // namespace
