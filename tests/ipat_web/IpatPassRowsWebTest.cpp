@@ -157,10 +157,10 @@ TEST_F(IpatPassRowsWebTest, PartialTicksShortOfAWholeRiseAreAskedAgain) {
     ASSERT_EQ(betQuestions.size(), 2u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(std::count(betQuestions[1].ticked.begin(), betQuestions[1].ticked.end(), true), 1);
     ASSERT_EQ(shortChecks.size(), 1u);
-    EXPECT_EQ(shortChecks[0],
-              replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1", YenText(bets[0].units * 100)), "%2",
-                                YenText(total)),
-                       "%3", YenText(total)));
+    EXPECT_EQ(shortChecks[0], replaced(replaced(replaced(ipat_vote_text::kTickedShortOfRise, "%1",
+                                                         YenText(mixedBets()[0].units * 100)),
+                                                "%2", YenText(total)),
+                                       "%3", YenText(total)));
     EXPECT_EQ(unvotedRows(), 0);
     tickAnswer = {};
     finishAndProve(8, 1);
@@ -243,9 +243,10 @@ TEST_F(IpatPassRowsWebTest, EndBoxSaysTheListLacksAPassItCouldNotWrite) {
     Suite().ipat->set("closed", "1");
     vote();
     EXPECT_EQ(questions, 2);
-    const std::string lacks = replaced(
-        replaced(replaced(ipat_vote_text::kJournalWriteFailed, "%1", unknown[0].id), "%2", IpatJournal::Default().folder()),
-        "%3", ipat_vote_text::kJournalListNotSaved);
+    const std::string lacks =
+        replaced(replaced(replaced(ipat_vote_text::kJournalWriteFailed, "%1", unknown[0].id), "%2",
+                          IpatJournal::Default().folder()),
+                 "%3", ipat_vote_text::kJournalListNotSaved);
     const auto texts = boxTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), lacks), 1) << ::testing::PrintToString(texts);
     blockList(false);
@@ -256,8 +257,8 @@ TEST_F(IpatPassRowsWebTest, EndBoxSaysTheListLacksAPassItCouldNotWrite) {
 // A vote completes and the side-panel refresh after it throws; the next vote ends before IPAT
 // (the journal cannot be read) and reports no completion.
 TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
-    QtIpatVoteRunner throwing{&registry, &grid, {[] { throw std::runtime_error("the panel failed"); }, {}},
-                              kVoteTimeouts};
+    QtIpatVoteRunner throwing{
+        &registry, &grid, {[] { throw std::runtime_error("the panel failed"); }, {}}, kVoteTimeouts};
     auto bets = mixedBets();
     bets.resize(4);
     fill({bets.begin(), bets.begin() + 2});
@@ -279,7 +280,6 @@ TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
     std::filesystem::remove(damaged);
     finishAndProve(4, 1);
 }
-
 
 // The race's saved list cannot be read, or its update file is damaged, when a saved list is
 // voted: the bought rows reach the purchase list all the same, one box names the file and why,
@@ -314,7 +314,8 @@ TEST_F(IpatPassRowsWebTest, TheBoughtRowsReachThePurchaseListWhateverBecomesOfTh
                    t.find(fault == Fault::SavedListUnreadable ? saved : update) != std::string::npos;
         });
         EXPECT_EQ(named, 1) << ::testing::PrintToString(texts);
-        for (const auto& t : texts) EXPECT_EQ(t.find(ipat_vote_text::kJournalUnreadable), std::string::npos) << t;
+        for (const auto& t : texts)
+            EXPECT_EQ(t.find(ipat_vote_text::kJournalUnreadable), std::string::npos) << t;
         // A later vote goes through.
         addRows({bets[4], bets[5]});
         vote();
@@ -428,8 +429,8 @@ TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
     // The question names the race as the bet window's title does.
     EXPECT_NE(betQuestions[0].text.find("2026年3月22日(日) 中山１１Ｒ　8件"), std::string::npos)
         << betQuestions[0].text;
-    EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(total + 500)), "%2",
-                                      YenText(total)));
+    EXPECT_EQ(checkTexts[0], replaced(replaced(ipat_vote_text::kNotBoughtCheck, "%1", YenText(total + 500)),
+                                      "%2", YenText(total)));
     EXPECT_EQ(IpatJournal::Default().unknown(kRace).size(), 1u);
     EXPECT_EQ(unvotedRows(), 8);
     // Answered bought from the ledger, then the proof without the purchase made elsewhere.
