@@ -347,15 +347,24 @@ TEST_F(IpatWebTest, MissingElementsFailTheirStep) {
     }
 }
 
+// What the foreign host was asked for, leaving out the icon the browser asks for on its own
+// whenever it shows a page of a host, at a time of its own choosing.
+static size_t foreignPageRequests() {
+    size_t n = 0;
+    for (const auto& r : Suite().ipat->foreignRequests())
+        if (r.target != "/favicon.ico") ++n;
+    return n;
+}
+
 TEST_F(IpatWebTest, ForeignHostReceivesNothingThatCarriesASecret) {
     const std::string foreign = Suite().ipat->foreignUrl();
-    const size_t before = Suite().ipat->foreignRequests().size();
+    const size_t before = foreignPageRequests();
 
     Suite().ipat->set("redirect_entry", foreign + "/");
     Grid grid = fetch();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"IPATサイト以外のページが表示されたため、IPAT連携を中止しました。"});
     EXPECT_EQ(grid.rows(), 1);
-    const size_t afterRedirect = Suite().ipat->foreignRequests().size();
+    const size_t afterRedirect = foreignPageRequests();
     EXPECT_GT(afterRedirect, before) << "the entry page came from the foreign host";
 
     Suite().ipat->resetSwitches();
@@ -367,7 +376,7 @@ TEST_F(IpatWebTest, ForeignHostReceivesNothingThatCarriesASecret) {
     QEventLoop wait;
     QTimer::singleShot(400, &wait, &QEventLoop::quit);
     wait.exec();
-    EXPECT_EQ(Suite().ipat->foreignRequests().size(), afterRedirect) << "the log-in form was not posted there";
+    EXPECT_EQ(foreignPageRequests(), afterRedirect) << "the log-in form was not posted there";
     for (const auto& r : Suite().ipat->foreignRequests()) {
         EXPECT_EQ(r.method, "GET") << r.target;
         for (const char* secret : {IpatStandIn::kInetId, IpatStandIn::kKanyuNo, IpatStandIn::kAnNo, IpatStandIn::kParsNo}) {
