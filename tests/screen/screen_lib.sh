@@ -15,9 +15,26 @@ log_has() { LOG | grep -q -- "$1"; }
 cleanup() { end_screen_test $?; }
 
 # Starts Xvfb on a free display number (SCREEN_TEST_DISPLAY=N: on :N) and sets DISPLAY; its
-# process id goes to XVFB_PID.
+# process id goes to XVFB_PID. The display must also take a client: with many displays starting
+# at once, a server once reported a number a client could not reach; such a server is stopped and
+# another one started.
 start_display() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_one_display && return 0
+    echo "the display $DISPLAY took no client; starting another one" >&2
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  done
+  echo "FAIL: no display that takes a client" >&2
+  cat "$WORK/xvfb.log" >&2
+  exit 1
+}
+
+start_one_display() {
   local fdfile="$WORK/display"
+  rm -f "$fdfile"
   Xvfb ${SCREEN_TEST_DISPLAY:+":$SCREEN_TEST_DISPLAY"} -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" \
     -nolisten tcp 3>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
@@ -28,7 +45,10 @@ start_display() {
   done
   [ -s "$fdfile" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$fdfile")"
+  wait_until 10 "" xdpyinfo_quiet
 }
+
+xdpyinfo_quiet() { xdpyinfo >/dev/null 2>&1; }
 
 # The end of a test script, on every way out (its EXIT trap, with the script's status): stops the
 # program (the process group RUN_PID) and what the script's own `stop_started_programs` stops when
