@@ -361,9 +361,14 @@ TEST_F(IpatPassRowsWebTest, RowsTheVotesRecoveryWritesAreNotBoughtAgain) {
     ASSERT_EQ(purchases.size(), 1u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(purchases[0].bets.size(), 4u);
     EXPECT_EQ(unvotedRows(), 0);
+    // The rows carry the purchase as the list records it: its account cell (day and member) too.
+    const auto list = listFile();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_NE(list[0][kAccount].find('/'), std::string::npos) << list[0][kAccount];
     for (int r = 1; r <= 4; ++r) {
         EXPECT_EQ(grid.text(r, kVoteMark), "済") << r;
         EXPECT_EQ(grid.text(r, kReceipt), bought[0].receipt) << r;
+        EXPECT_EQ(grid.text(r, kAccount), list[0][kAccount]) << r;
     }
     area.KaimeCls();
     area.CombiDisp(found);

@@ -81,6 +81,19 @@ JournalBet QtIpatVoteRunner::rowOf(const IpatVoteRec& rec) const {
     return bet;
 }
 
+void QtIpatVoteRunner::MarkRecords(const JournalPass& pass, const std::vector<JournalBet>& bets,
+                                   const std::vector<bool>& held, const std::string& receipt,
+                                   const std::string& time, std::vector<IpatVoteRec>& records) const {
+    std::vector<JournalBet> rows;
+    for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
+    for (size_t i : RecordsOfAnswer(bets, held, pass.raceKey, records, rows)) {
+        records[i].VoteStat = 9;
+        records[i].AcctNo = PassAccount(pass);
+        records[i].UkeNo = receipt;
+        records[i].VoteTime = time;
+    }
+}
+
 void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets,
                                   const std::string& receipt, const std::string& time,
                                   std::vector<IpatVoteRec>& records) {
@@ -91,14 +104,7 @@ void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<Jou
     answered.bets = bets;
     answered.receipt = receipt;
     const std::vector<bool> held = JournalBetsInList(answered, m_list ? WaitingRows(*m_list) : std::vector<BoughtRow>());
-    std::vector<JournalBet> rows;
-    for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
-    for (size_t i : RecordsOfAnswer(bets, held, pass.raceKey, records, rows)) {
-        records[i].VoteStat = 9;
-        records[i].AcctNo = PassAccount(pass);
-        records[i].UkeNo = receipt;
-        records[i].VoteTime = time;
-    }
+    MarkRecords(pass, bets, held, receipt, time, records);
     m_outcome.bought(pass.id);
 }
 
@@ -347,16 +353,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     }
     // The rows the recovery has just written are this list's rows bought by that pass: they are
     // marked with its receipt and never voted again.
-    for (const auto& [pass, held] : savedNow) {
-        std::vector<JournalBet> rows;
-        for (const IpatVoteRec& rec : records) rows.push_back(rowOf(rec));
-        for (size_t i : RecordsOfAnswer(pass.bets, held, pass.raceKey, records, rows)) {
-            records[i].VoteStat = 9;
-            records[i].AcctNo = pass.acctNo;
-            records[i].UkeNo = pass.receipt;
-            records[i].VoteTime = pass.time;
-        }
-    }
+    for (const auto& [pass, held] : savedNow) MarkRecords(pass, pass.bets, held, pass.receipt, pass.time, records);
     AskUnknown(raceKey, records);
     // What the answers bought is kept first: a pass written to the list locks nothing.
     keep();

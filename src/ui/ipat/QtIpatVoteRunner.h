@@ -73,6 +73,10 @@ private:
     // with it; no other record is taken for the pass (PassRows.h).
     void MarkBought(const JournalPass& pass, const std::vector<JournalBet>& bets, const std::string& receipt,
                     const std::string& time, std::vector<IpatVoteRec>& records);
+    // Marks the pending records that are the pass's `bets` not `held` elsewhere as accepted under the
+    // pass's account cell, `receipt` and `time`.
+    void MarkRecords(const JournalPass& pass, const std::vector<JournalBet>& bets, const std::vector<bool>& held,
+                     const std::string& receipt, const std::string& time, std::vector<IpatVoteRec>& records) const;
     // What was bought is kept, then the boxes waiting are shown.
     void keep();
 
