@@ -188,6 +188,11 @@ BetKey keyOf(const PurchaseRecord::Fields& f) {
     return {f[kSikiCd], f[kKumi], StakeDigits(f[kStake])};
 }
 
+BetKey keyOfRow(const Grid& grid, int r) {
+    using namespace kaime;
+    return {grid.text(r, kSikiCd), grid.text(r, kKumi), StakeDigits(grid.text(r, kStake))};
+}
+
 // The saved lines without one line of this race for each of `taken`; `removed` tells whether any
 // went. Lines that are not whole saved rows of the race stay.
 std::vector<std::string> linesWithout(const std::string& raceKey, const std::vector<std::string>& lines,
@@ -364,12 +369,9 @@ bool appendRemovingUnvoted(const std::string& raceKey, const Grid& grid, const s
         UnvotedUpdate pending;
         std::vector<std::string> lines;
         if (readUpdate(raceKey, pending, ignored) && pending.form == UnvotedUpdate::Form::None &&
-            ListFile::ReadLines(RaceFilePaths::Combi(raceKey), lines, ignored, ListFile::Tail::Keep) !=
-                ListFile::Read::Failed) {
+            unvotedLines(raceKey, lines, ignored)) {
             std::vector<BetKey> taken;
-            for (int r : written)
-                taken.push_back({grid.text(r, kaime::kSikiCd), grid.text(r, kaime::kKumi),
-                                 StakeDigits(grid.text(r, kaime::kStake))});
+            for (int r : written) taken.push_back(keyOfRow(grid, r));
             bool removed = false;
             UnvotedUpdate u{UnvotedUpdate::Form::Text, before, linesWithout(raceKey, lines, taken, removed)};
             if (!removed) return append(error);

@@ -6,6 +6,7 @@
 # minute.
 # Argument: scripts/run-installed.
 set -euo pipefail
+. "$(dirname "$0")/idle_sites.sh"
 RUN_INSTALLED="$1"
 WORK="$(mktemp -d)"
 IDLE_PIDS=()
@@ -18,13 +19,8 @@ trap cleanup EXIT
 mkdir -p "$WORK/build/bin" "$WORK/build/sites" "$WORK/home" "$WORK/shims"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$WORK/build/bin/Kestrova"
 cp "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater"
-cat >"$WORK/build/sites/kestrova-sites" <<'SITES'
-#!/usr/bin/env bash
-trap 'exit 0' TERM
-echo ready
-while :; do sleep 0.1; done
-SITES
-chmod +x "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater" "$WORK/build/sites/kestrova-sites"
+write_idle_sites "$WORK/build/sites/kestrova-sites"
+chmod +x "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater"
 
 # Each shim counts its start, then runs the real tool.
 export SHIM_STARTS="$WORK/starts"

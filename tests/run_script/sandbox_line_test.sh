@@ -4,6 +4,7 @@
 # exit status stays the script's.
 # Argument: scripts/run-installed.
 set -euo pipefail
+. "$(dirname "$0")/idle_sites.sh"
 RUN_INSTALLED="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -18,13 +19,8 @@ echo "Sandboxing disabled by user. (not the same line)" >&2
 exit 3
 PROGRAM
 cp "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater"
-cat >"$WORK/build/sites/kestrova-sites" <<'SITES'
-#!/usr/bin/env bash
-trap 'exit 0' TERM
-echo ready
-while :; do sleep 0.1; done
-SITES
-chmod +x "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater" "$WORK/build/sites/kestrova-sites"
+write_idle_sites "$WORK/build/sites/kestrova-sites"
+chmod +x "$WORK/build/bin/Kestrova" "$WORK/build/bin/VtUpdater"
 
 rc=0
 BUILD_DIR="$WORK/build" KESTROVA_HOME="$WORK/home" timeout 60 "$RUN_INSTALLED" >"$WORK/out.txt" 2>"$WORK/err.txt" || rc=$?
