@@ -25,11 +25,9 @@ TEST_F(IpatVoteWebTest, JournalThatKeptEveryPassIsConvertedOnceThenTheVoteBuysEa
     const auto bets = mixedBets();
     fill(bets);
     IpatVoteMode = 0;
-    // No page of this vote hangs, so it waits for each as long as the program does: the conversion
-    // beside it on a loaded machine does not turn a slow page into a failed step.
-    QtIpatVoteRunner patient{&registry, &grid, {}, IpatTimeouts{30000, kVoteTimeouts.scriptMs}};
-    area.cmdIpatGo_Click(patient);
-    flush();
+    // No page of this vote hangs: the conversion beside it on a loaded machine does not turn a slow
+    // page into a failed step.
+    votePatiently();
     EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 3u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(questions, 0);
     for (const std::string& text : boxTexts())

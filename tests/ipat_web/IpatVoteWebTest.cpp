@@ -20,7 +20,7 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     ASSERT_EQ(bets.size(), 120u);
     fill(bets);
     IpatVoteMode = 0;
-    vote();
+    votePatiently();
     const auto purchases = Suite().ipat->ledger().purchases();
     ASSERT_EQ(purchases.size(), 3u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(purchases[0].bets.size(), 50u);
@@ -55,7 +55,7 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     const long long spent = Suite().ipat->ledger().boughtYen();
     ASSERT_GT(spent, 0);
     Grid info(1, 15, 0, 0);
-    QtIpatInfoSource source(&registry, kVoteTimeouts);
+    QtIpatInfoSource source(&registry, kPatientTimeouts);
     source.GetIPATInfo(info);
     EXPECT_EQ(IpatInfo[1], FormatThousands(Currency::fromInt(100000 - spent)) + "円");
     EXPECT_EQ(IpatInfo[3], "3件");

@@ -58,6 +58,9 @@ inline constexpr const char* kRace = "2026032206020811";  // 中山 11R, on sale
 // fault hangs, gets 15 s, so that a loaded machine (every core busy, the browser just started)
 // does not turn a slow answer into a failed step (4 s were seen to fail there).
 inline const IpatTimeouts kVoteTimeouts{3000, 15000};
+// The program's own page wait, for a run in which no page hangs: a loaded machine then does not turn
+// a slow page into a failed step (3 s were seen to fail there).
+inline const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, kVoteTimeouts.scriptMs};
 
 // The ledger's view of a purchase-list row: its type, numbers and units.
 inline LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {
@@ -288,6 +291,11 @@ protected:
         area.cmdIpatGo_Click(runner);
         flush();
     }
+    // A vote in which no page hangs, with the program's own page wait.
+    void votePatiently() {
+        area.cmdIpatGo_Click(patientRunner);
+        flush();
+    }
     std::vector<PurchaseRecord::Fields> listFile() {
         std::vector<PurchaseRecord::Fields> rows;
         std::vector<ListFile::DamagedLine> damaged;
@@ -342,6 +350,8 @@ protected:
     std::function<BetChoice(const BetQuestion&)> tickAnswer;
     QtIpatVoteRunner runner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
                             kVoteTimeouts};
+    QtIpatVoteRunner patientRunner{
+        &registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }}, kPatientTimeouts};
 };
 
 }  // namespace kestrova::test

@@ -86,7 +86,8 @@ end_screen_test() {
 start_window_manager() {
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   WM_PID=$!
-  wait_until 20 "the window manager" wm_running
+  # Under full load openbox was seen to take more than 20 s to come up.
+  wait_until 60 "the window manager" wm_running
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
