@@ -13,6 +13,7 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "racefiles/RedrawPause.h"
+#include "racefiles/VoteSettlement.h"
 
 namespace kestrova {
 
@@ -558,8 +559,16 @@ bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16
     }
     if (mode == 1) return true;
     std::vector<PurchaseRecord::Fields> records;
-    const auto kind = path == &settled ? PurchaseRecord::Kind::Settled : PurchaseRecord::Kind::Purchase;
-    const auto read = PurchaseRecord::LoadReporting(kName, *path, kind, raceKey, records, error);
+    if (path == &settled) {
+        // The settled copy with every row written to the purchase list after it, settled.
+        const bool ok = SettledPurchaseRows(raceKey, records, error, true);
+        if (!ok) LogProcError(kName, error);
+        fillRows(grid, records, LoadKind::Vote);
+        count = static_cast<int32_t>(records.size());
+        return ok;
+    }
+    const auto read =
+        PurchaseRecord::LoadReporting(kName, *path, PurchaseRecord::Kind::Purchase, raceKey, records, error);
     if (read != ListFile::Read::Ok) {
         count = 0;
         if (read == ListFile::Read::Missing) return true;

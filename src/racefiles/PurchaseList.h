@@ -52,11 +52,14 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* error = 
 bool FinishUnvotedUpdate(const std::string& raceKey, std::string& error);
 
 // Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
-// left alone. Other modes load the settled copy when there is one, else the purchase list, into
-// the grid from row 1: Ｎｏ renumbered, the vote mark light cyan, the delete tick dropped, odds
-// coloured, amounts "#,##0"; `count` = rows loaded, 0 without a file. Damaged lines are left out
-// and reported (they stay in the file); the whole ones load. False (count 0) when the file cannot
-// be read or holds damaged lines alone.
+// left alone. Other modes load the race's rows into the grid from row 1: Ｎｏ renumbered, the vote
+// mark light cyan, the delete tick dropped, odds coloured, amounts "#,##0"; `count` = rows loaded,
+// 0 without a file. Once the race has a settled copy, its rows are those of SettledPurchaseRows
+// (VoteSettlement.h): the copy with every row written to the purchase list after it settled (the
+// race's refunds are loaded for them when needed); False when that fails, with what could be read
+// loaded. Otherwise the purchase list: damaged lines are left out and reported (they stay in the
+// file); the whole ones load; False (count 0) when the file cannot be read or holds damaged lines
+// alone.
 bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16_t mode);
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "racefiles/VoteSettlement.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/Currency.h"
 #include "core/SsLogging.h"
@@ -62,7 +63,107 @@ bool settleRow(const std::string& raceKey, const PurchaseRecord::Fields& f, int 
     return true;
 }
 
+// The cells that name a purchase row and that settling leaves as they are: a settled row and the
+// purchase-list row it was settled from agree in all of them.
+std::vector<std::string> identityOf(const PurchaseRecord::Fields& f) {
+    using namespace kaime;
+    std::vector<std::string> id;
+    for (int c : {kRaceKey1, kRaceKey2, kSikiCd, kVoteMark, kSikiName, kKumi, kOdds, kNinki, kStake, kExpected,
+                  kAccount, kReceipt, kVoteTime})
+        id.push_back(c == kStake || c == kExpected ? ListFile::RemoveCommas(f[c]) : f[c]);
+    return id;
+}
+
+// The indexes of the purchase-list records the settled rows do not stand for: each settled row
+// stands for one record of the same purchase row (rows written after the race was settled, a pass
+// the list took later, are the ones left).
+std::vector<size_t> recordsNotSettled(const std::vector<PurchaseRecord::Fields>& records,
+                                      const std::vector<PurchaseRecord::Fields>& settled) {
+    std::multiset<std::vector<std::string>> held;
+    for (const auto& row : settled) held.insert(identityOf(row));
+    std::vector<size_t> left;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto it = held.find(identityOf(records[i]));
+        if (it == held.end())
+            left.push_back(i);
+        else
+            held.erase(it);
+    }
+    return left;
+}
+
 }  // namespace
+
+bool SettledPurchaseRows(const std::string& raceKey, std::vector<PurchaseRecord::Fields>& rows,
+                         std::string& error, bool loadRefunds) {
+    rows.clear();
+    const std::string votePath = RaceFilePaths::Vote(raceKey);
+    const std::string settledPath = RaceFilePaths::Settled(raceKey);
+    const bool hasCopy = ListFile::Exists(settledPath);
+    if (hasCopy && PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, raceKey,
+                                                 rows, error) != ListFile::Read::Ok)
+        return false;
+
+    std::vector<PurchaseRecord::Fields> records;
+    std::vector<ListFile::DamagedLine> damaged;
+    std::vector<int> lineNumbers;
+    const auto read = PurchaseRecord::Load(votePath, PurchaseRecord::Kind::Purchase, records, damaged, error,
+                                           &lineNumbers, raceKey);
+    if (read == ListFile::Read::Missing) {
+        error.clear();
+        return true;  // a settled copy without its purchase list is shown as it stands
+    }
+    if (read == ListFile::Read::Failed) {
+        if (error.empty()) error = "cannot read " + votePath;
+        return false;
+    }
+    if (records.empty() && !damaged.empty() && !hasCopy) {
+        ListFile::ReportDamaged(kName, votePath, damaged);
+        error = "no line of " + votePath + " reads";
+        return false;
+    }
+    // Without a settled copy `rows` is empty and every record is settled.
+    const std::vector<size_t> left = recordsNotSettled(records, rows);
+    if (hasCopy && left.empty()) {
+        ListFile::ReportDamaged(kName, votePath, damaged);
+        return true;
+    }
+    if (loadRefunds && RaceDividendCount(raceKey) == 0) DividendCsvToArr(raceKey);
+    const bool withRefunds = RaceDividendCount(raceKey) > 0;
+    if (!withRefunds && DividendCnt > 0)
+        AppLog.InfoLog(std::string(kName) + ": the refunds loaded are not those of " + raceKey +
+                       "; not settled");
+    // A row that cannot be settled (a payout that does not fit) is reported like a damaged line
+    // and left out; the others settle. Rows the settled copy holds stay as they were settled.
+    const size_t kept = rows.size();
+    for (size_t i : left) {
+        PurchaseRecord::Fields row;
+        if (!settleRow(raceKey, records[i], static_cast<int>(rows.size()) + 1, withRefunds, row, error)) {
+            damaged.push_back({lineNumbers[i], error});
+            continue;
+        }
+        rows.push_back(std::move(row));
+    }
+    error.clear();
+    std::sort(damaged.begin(), damaged.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    ListFile::ReportDamaged(kName, votePath, damaged);
+    // The settled copy is kept for good, so only a complete settlement is written: with a damaged
+    // or unsettled line, or refunds that lost a line, the race settles again at its next opening.
+    if (!damaged.empty() || DividendDamagedCnt > 0) {
+        if (withRefunds)
+            AppLog.InfoLog(std::string(kName) + ": " + raceKey +
+                           " settled without keeping a settled copy (damaged lines)");
+        return true;
+    }
+    if (!withRefunds || rows.size() == kept) return true;
+    std::string text;
+    for (const auto& row : rows) text += PurchaseRecord::Line(row);
+    if (!ListFile::WriteText(settledPath, text, error)) return false;
+    if (hasCopy)
+        AppLog.InfoLog(std::string(kName) + ": " + std::to_string(rows.size() - kept) +
+                       " row(s) written after " + raceKey + " was settled added to its settled copy");
+    return true;
+}
 
 bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
     AppLog.InfoLog(std::string(kName) + ":Exec");
@@ -72,69 +173,13 @@ bool VoteCsvRst(const std::string& raceKey, Grid& grid, int32_t& count) {
         LogProcError(kName, error);
         return false;
     }
-    const std::string votePath = RaceFilePaths::Vote(raceKey);
-    if (!ListFile::Exists(votePath)) return true;
-
-    std::vector<PurchaseRecord::Fields> records;
-    const std::string settledPath = RaceFilePaths::Settled(raceKey);
-    if (ListFile::Exists(settledPath)) {
-        if (PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, raceKey, records,
-                                          error) != ListFile::Read::Ok) {
-            LogProcError(kName, error);
-            return false;
-        }
-        showRows(grid, records);
-        count = static_cast<int32_t>(records.size());
-        return true;
-    }
-
-    std::vector<ListFile::DamagedLine> damaged;
-    std::vector<int> lineNumbers;
-    if (PurchaseRecord::Load(votePath, PurchaseRecord::Kind::Purchase, records, damaged, error, &lineNumbers,
-                             raceKey) != ListFile::Read::Ok) {
-        LogProcError(kName, error.empty() ? "cannot read " + votePath : error);
-        return false;
-    }
-    if (records.empty() && !damaged.empty()) {
-        ListFile::ReportDamaged(kName, votePath, damaged);
-        LogProcError(kName, "no line of " + votePath + " reads");
-        return false;
-    }
-    const bool withRefunds = RaceDividendCount(raceKey) > 0;
-    if (!withRefunds && DividendCnt > 0)
-        AppLog.InfoLog(std::string(kName) + ": the refunds loaded are not those of " + raceKey +
-                       "; not settled");
-    // A row that cannot be settled (a payout that does not fit) is reported like a damaged line
-    // and left out; the others settle.
-    std::vector<PurchaseRecord::Fields> settled;
-    settled.reserve(records.size());
-    std::string text;
-    for (size_t i = 0; i < records.size(); ++i) {
-        PurchaseRecord::Fields row;
-        if (!settleRow(raceKey, records[i], static_cast<int>(settled.size()) + 1, withRefunds, row, error)) {
-            damaged.push_back({lineNumbers[i], error});
-            continue;
-        }
-        text += PurchaseRecord::Line(row);
-        settled.push_back(std::move(row));
-    }
-    std::sort(damaged.begin(), damaged.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
-    ListFile::ReportDamaged(kName, votePath, damaged);
-    showRows(grid, settled);
-    count = static_cast<int32_t>(settled.size());
-    // The settled copy is kept for good, so only a complete settlement is written: with a damaged
-    // or unsettled line, or refunds that lost a line, the race settles again at its next opening.
-    if (!damaged.empty() || DividendDamagedCnt > 0) {
-        if (withRefunds)
-            AppLog.InfoLog(std::string(kName) + ": " + raceKey +
-                           " settled without keeping a settled copy (damaged lines)");
-        return true;
-    }
-    if (withRefunds && !ListFile::WriteText(settledPath, text, error)) {
-        LogProcError(kName, error);
-        return false;
-    }
-    return true;
+    if (!ListFile::Exists(RaceFilePaths::Vote(raceKey))) return true;
+    std::vector<PurchaseRecord::Fields> rows;
+    const bool ok = SettledPurchaseRows(raceKey, rows, error);
+    if (!ok) LogProcError(kName, error);
+    showRows(grid, rows);
+    count = static_cast<int32_t>(rows.size());
+    return ok;
 }
 
 }  // namespace kestrova

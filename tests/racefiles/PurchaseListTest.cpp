@@ -242,11 +242,13 @@ TEST_F(PurchaseListTest, VoteLoadPrefersTheSettledCopyAndModeOneOnlyTells) {
     EXPECT_EQ(g.format(1, 12).backColor, listcolors::kLightCyan);
 
     cells[2] = "3";
-    put(kSettled, storedLine(cells));
+    cells[21] = "777";  // the settled copy's own figures, not settled again
+    put(kSettled, storedLine(cells) + storedLine(cells));
     Grid s = emptyPurchaseGrid();
     ASSERT_TRUE(VoteCsvToGrid(kRace, s, count, 0));
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 2);
     EXPECT_EQ(s.text(1, 2), "3");
+    EXPECT_EQ(s.text(2, 21), "777");
     std::filesystem::remove(path(kVote));
     ASSERT_TRUE(VoteCsvToGrid(kRace, s, count, 1));
     EXPECT_EQ(count, -1);

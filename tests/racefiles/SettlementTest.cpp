@@ -4,6 +4,7 @@
 #include "core/ScriptedMessageBox.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
+#include "racefiles/PurchaseList.h"
 #include "racefiles/Settlement.h"
 #include "racefiles/VoteSettlement.h"
 
@@ -179,6 +180,91 @@ TEST_F(SettlementTest, NoRefundsSettlesWithoutWritingAndLaterSettlesProperly) {
     ASSERT_TRUE(VoteCsvRst(kRace, later, count));
     EXPECT_EQ(later.text(1, 21), "3,500");
     EXPECT_EQ(later.format(1, 11).backColor, listcolors::kGreen);
+}
+
+// A row written to the purchase list after the race was settled (a pass the list took later, a
+// later answer) joins the settled list with its payout: in VoteCsvRst and in VoteCsvToGrid, also
+// when the refunds loaded are another race's. The rows settled before stay as they were settled,
+// one settled row stands for one purchase row (the same bet bought twice is two rows), and the
+// settled copy is kept whole only while the race's refunds are there to settle the new rows.
+TEST_F(SettlementTest, ARowWrittenAfterTheRaceWasSettledIsSettledWithItsPayout) {
+    Bet missed, bought, again;
+    missed.kumi = "01－06";
+    missed.receipt = "0061";
+    bought.receipt = "0062";  // 01－05, 1,000 yen: 3,500 back
+    again = missed;
+    again.receipt = "0063";
+    put(kVote, storedLine(missed.cells()));
+    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    Grid first = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvRst(kRace, first, count));
+    ASSERT_EQ(count, 1);
+    ASSERT_TRUE(exists(kSettled));
+
+    // Two rows written later: one that pays and the same bet as the first once more.
+    put(kVote, storedLine(missed.cells()) + storedLine(bought.cells()) + storedLine(missed.cells()));
+    // The first three rows as they settle.
+    const auto expectWhole = [&](const Grid& g) {
+        const struct {
+            const char *kumi, *payout, *balance;
+        } rows[] = {{"01－06", "0", "-1,000"}, {"01－05", "3,500", "2,500"}, {"01－06", "0", "-1,000"}};
+        for (int r = 1; r <= 3; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(g.text(r, 2), "3");
+            EXPECT_EQ(g.text(r, 11), std::to_string(r));
+            EXPECT_EQ(g.text(r, 14), rows[r - 1].kumi);
+            EXPECT_EQ(g.text(r, 21), rows[r - 1].payout);
+            EXPECT_EQ(g.text(r, 22), rows[r - 1].balance);
+        }
+        EXPECT_EQ(g.text(2, 4), "0105:350");
+        EXPECT_EQ(g.text(2, 20), "3.5");
+    };
+    // No refunds at hand: the new rows are shown unsettled and the copy stays as it was.
+    DividendArr.clear();
+    DividendCnt = 0;
+    const std::string oneRow = fileText(kSettled);
+    Grid unsettled = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvRst(kRace, unsettled, count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(unsettled.text(2, 21), "0");
+    EXPECT_EQ(fileText(kSettled), oneRow);
+
+    // The bet window's opening: refunds loaded, every row shown, the paying one green.
+    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    Grid g = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+    EXPECT_EQ(count, 3);
+    expectWhole(g);
+    EXPECT_EQ(g.format(2, 21).backColor, listcolors::kGreen);
+    const std::string whole = fileText(kSettled);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 3);
+    EXPECT_TRUE(whole.starts_with(oneRow)) << whole;
+    EXPECT_NE(whole.find("\"3500\",\"2500\""), std::string::npos) << whole;
+
+    // Another row later still, shown by the 投票済表示 command while the refunds held are another
+    // race's: it loads the race's own refunds to settle it.
+    Bet last = bought;
+    last.receipt = "0064";
+    put(kVote, fileText(kVote) + storedLine(last.cells()));
+    put("appdata/DividendLst/202406/2024060105030512.lst",
+        "\"20240601050305\",\"12\",\"3\",\"馬連\",\"0105\",\"9990\",\"1\"\r\n");
+    ASSERT_TRUE(DividendCsvToArr("2024060105030512"));
+    Grid shown = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvToGrid(kRace, shown, count, 0));
+    ASSERT_EQ(count, 4);
+    expectWhole(shown);
+    EXPECT_EQ(shown.text(4, 21), "3,500");
+    EXPECT_EQ(shown.text(4, 11), "4");
+    const std::string four = fileText(kSettled);
+    EXPECT_EQ(std::count(four.begin(), four.end(), '\n'), 4);
+    // The rows settled before are never settled again, whatever the refunds say now.
+    loadRefunds(refundLine("3", "馬連", "0105", "9990"));
+    Grid later = emptyPurchaseGrid();
+    ASSERT_TRUE(VoteCsvRst(kRace, later, count));
+    EXPECT_EQ(count, 4);
+    expectWhole(later);
+    EXPECT_EQ(later.text(4, 21), "3,500");
 }
 
 TEST_F(SettlementTest, RefundsOfAnotherRaceAreNotUsed) {
