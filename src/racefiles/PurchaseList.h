@@ -17,7 +17,9 @@ extern std::string ContestVoteList;
 // Mode 2 deletes the race's unvoted file. Otherwise writes the rows of vote state 0, replacing
 // the file (mode 0; no such row deletes it; damaged lines of the old file are kept after the rows) or
 // appending to it (any other mode; no such row leaves it as it is). Rows with an empty vote state are not
-// purchase rows and are passed over.
+// purchase rows and are passed over. The file changes through UnvotedFile (its record says how much
+// of the purchase list it accounts for); saved lines kept from view because the record cannot be
+// read stay in the file.
 bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 
 // Loads the race's unvoted file into the grid from row 1 (rows added as needed): Ｎｏ renumbered,
@@ -27,29 +29,27 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
 
 // Shown, with the file and why, when a vote's rows are in the purchase list and the race's unvoted
-// file still holds them.
+// file could not be rewritten without them: the file's record keeps them from view.
 inline constexpr const char* kUnvotedNotUpdatedMessage =
     "投票した買い目は購入リストに書き込みましたが、保存した買い目のファイルを更新できませんでした。\r\n"
     "投票した買い目は、保存した買い目としては表示されません。";
+// Shown, with the file and why, when neither the unvoted file nor its record could be written at a
+// vote of a list saved before the record was kept: the bought rows are still among the saved ones.
+inline constexpr const char* kUnvotedStillSavedMessage =
+    "投票した買い目は購入リストに書き込みましたが、保存した買い目のファイルを更新できませんでした。\r\n"
+    "投票した買い目は、保存した買い目にも残っています。次に表示したときは削除してください。";
 
 // Appends the rows of vote state 1 to the race's purchase list with one write and rebuilds
 // ContestVoteList from them. Rows the list holds already as the same IPAT purchase (BoughtRows.h)
 // are not written again. Only once the lines are on disk are those rows set to "2"; after a
 // failed write they stay "1", ContestVoteList stays empty and the result is False.
 // Each row written also leaves the race's unvoted file: one saved line of the same bet type,
-// combination and stake goes (a file left empty is deleted); the other saved lines stay. The
-// change is crash-safe (see FinishUnvotedUpdate) and never keeps the rows from the purchase list:
-// when the unvoted file or its update cannot be read or written, the rows are appended all the
-// same, the failure is logged and shown once, and the update is finished by the file's next reader.
+// combination and stake (UnvotedFile.h: the file's record makes that hold from the moment the row
+// is in the list); the file is then rewritten without them (a file left empty is deleted). Nothing
+// of this keeps the rows from the purchase list: when the unvoted file cannot be rewritten the
+// failure is logged and shown once, saying whether the rows still show as saved.
 // `error`, when given, receives what failed (the file and why).
 bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* error = nullptr);
-
-// Finishes an update of the race's unvoted file that a vote's write left (cut short by a crash or
-// a failed write): the voted rows leave the unvoted file when they reached the purchase list, and
-// it stays as it was when they did not. Every reader and writer of the unvoted file calls it
-// first. False (with `error`: the file and why) when it could not be finished; CombiCsvToGrid
-// then loads the file as the update leaves it, without writing.
-bool FinishUnvotedUpdate(const std::string& raceKey, std::string& error);
 
 // Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
 // left alone. Other modes load the race's rows into the grid from row 1: Ｎｏ renumbered, the vote

@@ -4,10 +4,12 @@
 // in the purchase list, or in the purchase list and no longer saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "RaceFilesFixture.h"
 #include "core/ScriptedMessageBox.h"
+#include "support/UnreadableFile.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -58,6 +60,26 @@ protected:
         for (int r = 1; r <= count; ++r) out.push_back(g.text(r, kKumi) + "@" + g.text(r, kStake));
         return out;
     }
+    // Loads the saved list as the bet window does and saves it again as shown (mode 0).
+    void saveAsShown() {
+        Grid shown = emptyPurchaseGrid();
+        int32_t count = 0;
+        ASSERT_TRUE(CombiCsvToGrid(kRace, shown, count));
+        ASSERT_TRUE(CombiGridToCsv(kRace, shown, 0));
+    }
+    // Saves one more line (mode 1).
+    void saveOneMore(const std::string& kumi, const std::string& stake) {
+        Grid g = emptyPurchaseGrid();
+        setRow(g, 1, saved(kumi, stake, "1").cells());
+        ASSERT_TRUE(CombiGridToCsv(kRace, g, 1));
+    }
+    // True while the unvoted file's record holds a change not yet finished (anything but the
+    // mark of how much of the purchase list the file accounts for).
+    bool pending() const {
+        if (!exists(kUpdate)) return false;
+        const std::string text = fileText(kUpdate);
+        return !(text.starts_with("seen=") && text.find("\r\n") == text.size() - 2);
+    }
     // The grid of a vote: the rows given, marked voted ("1") with a receipt.
     static Grid voted(const std::vector<std::pair<std::string, std::string>>& rows,
                       const std::string& receipt) {
@@ -94,7 +116,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, EachVotedRowTakesOneSavedLine) {
         Grid g = voted(s.rows, s.receipt);
         ASSERT_TRUE(VoteGridToCsv(kRace, g));
         EXPECT_EQ(loaded(), s.left);
-        EXPECT_FALSE(exists(kUpdate));
+        EXPECT_FALSE(pending());
     }
     // Only the other race's line is left: it is kept, as a save keeps it.
     EXPECT_NE(fileText(kCombi).find(otherRace.substr(0, 14)), std::string::npos);
@@ -139,7 +161,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ACrashAtEachStepLosesNothingAndOffersNothingBo
         const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
         const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"};
         EXPECT_EQ(loaded(), written ? rest : all);
-        EXPECT_FALSE(exists(kUpdate));
+        EXPECT_FALSE(pending());
         EXPECT_EQ(exists(kVote), written);
         // A save finishes it the same way before it writes.
         if (crash == BeforeAppend) {
@@ -147,7 +169,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ACrashAtEachStepLosesNothingAndOffersNothingBo
             Grid none = emptyPurchaseGrid();
             ASSERT_TRUE(CombiGridToCsv(kRace, none, 1));
             EXPECT_EQ(fileText(kCombi), savedText);
-            EXPECT_FALSE(exists(kUpdate));
+            EXPECT_FALSE(pending());
         }
     }
 }
@@ -162,7 +184,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, AFailedAppendLeavesTheSavedLines) {
     EXPECT_FALSE(VoteGridToCsv(kRace, g));
     EXPECT_EQ(g.text(1, kVoteState), "1");
     EXPECT_EQ(fileText(kCombi), savedText);
-    EXPECT_FALSE(exists(kUpdate));
+    EXPECT_FALSE(pending());
     std::filesystem::remove(path(kVote));
     ASSERT_TRUE(VoteGridToCsv(kRace, g));
     EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－03@1,000", "01－04@500"}));
@@ -204,6 +226,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, TheRowsReachThePurchaseListWhateverBecomesOfTh
                 put(kUpdate, "size=0\r\n" + savedText.substr(0, savedText.size() - 2));
                 break;
             case Fault::UnreadableUpdate:
+                std::filesystem::remove(path(kUpdate));
                 std::filesystem::create_directories(path(kUpdate));
                 break;
         }
@@ -228,14 +251,84 @@ TEST_F(VotedRowsLeaveUnvotedTest, TheRowsReachThePurchaseListWhateverBecomesOfTh
         EXPECT_NE(fileText(kVote).find("01－04"), std::string::npos);
         const std::vector<std::string> after = {"01－02@1,000", "01－02@1,000"};
         EXPECT_EQ(loaded(), after);
-        // The list saved anew replaces an update that could not be read.
+        // The list saved anew shows the same; a record that cannot be read is left as it is.
         Grid shown = emptyPurchaseGrid();
         int32_t count = 0;
         ASSERT_TRUE(CombiCsvToGrid(kRace, shown, count));
         ASSERT_TRUE(CombiGridToCsv(kRace, shown, 0));
-        EXPECT_FALSE(exists(kUpdate));
         EXPECT_EQ(loaded(), after);
     }
+}
+
+// The folder of the saved lists refuses every file (read-only) when a saved row is voted: the row
+// reaches the purchase list, the box says it is not shown as saved, and that holds while the
+// folder refuses and once it takes files again. A line of the same bet saved again after the vote
+// is offered and is voted like any other.
+TEST_F(VotedRowsLeaveUnvotedTest, ABoughtRowIsNeverOfferedAgainWhateverTheFolderRefuses) {
+    saveList();
+    const std::string folder = path("appdata/CombiLst");
+    const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+    ScriptedMessageBox boxes;
+    {
+        NoPermissionOverride asUser;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        Grid g = voted({{"01－03", "1000"}}, "0061");
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        EXPECT_NE(fileText(kVote).find("01－03"), std::string::npos);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.starts_with(kUnvotedNotUpdatedMessage)) << boxes.shown()[0].text;
+        EXPECT_EQ(loaded(), rest);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+    EXPECT_EQ(loaded(), rest);
+    Grid again = voted({{"01－04", "500"}}, "0062");  // the next vote tidies the file
+    ASSERT_TRUE(VoteGridToCsv(kRace, again));
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－02@1,000"}));
+    EXPECT_EQ(fileText(kCombi).find("01－03"), std::string::npos);
+
+    // 01－03 saved again on purpose: offered, kept by a save of the list as shown, and bought once more.
+    saveOneMore("01－03", "1,000");
+    const std::vector<std::string> withIt = {"01－02@1,000", "01－02@1,000", "01－03@1,000"};
+    EXPECT_EQ(loaded(), withIt);
+    saveAsShown();
+    EXPECT_EQ(loaded(), withIt);
+
+    Grid third = voted({{"01－03", "1000"}}, "0063");
+    ASSERT_TRUE(VoteGridToCsv(kRace, third));
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－02@1,000"}));
+}
+
+// While the unvoted file's record cannot be read, every saved line whose bet the purchase list
+// holds is kept from view (a bought row is never offered), but a save of the list as shown keeps
+// those lines in the file: once the record reads again, a line saved again on purpose is offered.
+TEST_F(VotedRowsLeaveUnvotedTest, NoSavedLineIsDroppedBecauseTheRecordCannotBeRead) {
+    saveList();
+    Grid g = voted({{"01－03", "1000"}}, "0061");
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    saveOneMore("01－03", "1,000");
+    const auto sorted = [this] {
+        auto lines = loaded();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> withIt = {"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"};
+    ASSERT_EQ(sorted(), withIt);
+    ASSERT_TRUE(exists(kUpdate));
+    const std::string record = fileText(kUpdate);
+
+    std::filesystem::remove(path(kUpdate));
+    std::filesystem::create_directories(path(kUpdate));  // read as an I/O error
+    const std::vector<std::string> hidden = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+    EXPECT_EQ(loaded(), hidden);
+    saveAsShown();
+    EXPECT_EQ(loaded(), hidden);
+
+
+    std::filesystem::remove(path(kUpdate));
+    put(kUpdate, record);
+    EXPECT_EQ(sorted(), withIt);
 }
 
 }  // namespace
