@@ -60,6 +60,17 @@ std::vector<LedgerPurchase> IpatLedger::purchases() const {
     return m_purchases;
 }
 
+IpatLedger::DayTotal IpatLedger::dayTotal(const std::string& member, const std::string& day) const {
+    std::lock_guard lock(m_mutex);
+    DayTotal total;
+    for (const auto& p : m_purchases)
+        if (p.member == member && p.day == day) {
+            ++total.count;
+            total.yen += p.totalYen;
+        }
+    return total;
+}
+
 std::vector<LedgerBet> IpatLedger::bets() const {
     std::lock_guard lock(m_mutex);
     std::vector<LedgerBet> all;

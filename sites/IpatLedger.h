@@ -59,12 +59,19 @@ public:
     void countRefused();
 
     std::vector<LedgerPurchase> purchases() const;
+    // The number and sum of the purchases `member` (an INET-ID) made on IPAT day `day`.
+    struct DayTotal {
+        int count = 0;
+        long long yen = 0;
+    };
+    DayTotal dayTotal(const std::string& member, const std::string& day) const;
     // Every bet of every purchase, in order.
     std::vector<LedgerBet> bets() const;
     int resubmitted() const;
     int refused() const;
     int votePages() const;
     void countVotePage();
+    // The sum of every purchase, of every member and day.
     long long boughtYen() const;
     void clear();
 

@@ -156,7 +156,7 @@ std::string raceTable(const IpatMeeting& meeting, int now) {
         rows[0] += "          <td>" + std::to_string(race.number) + "R</td>\n";
         rows[1] += "          <td>" + hhmm(race.closingMinute) + "</td>\n";
         rows[2] += "          <td>" + hhmm(race.postMinute) + "</td>\n";
-        rows[3] += std::string("          <td>") + (now < race.closingMinute ? "発売" : "締切") + "</td>\n";
+        rows[3] += std::string("          <td>") + (IpatRaceOnSale(meeting, race, now) ? "発売" : "締切") + "</td>\n";
     }
     std::string t = "        <table class=\"sb_races\">\n";
     for (const auto& row : rows) t += "          <tr>\n" + row + "          </tr>\n";
@@ -166,7 +166,35 @@ std::string raceTable(const IpatMeeting& meeting, int now) {
 // The purchase limit of the test account before the day's purchases.
 constexpr long long kDayLimitYen = 100000;
 
-std::string topPage(IpatStandIn& state) {
+// What a member has left to buy for on the site's IPAT day: the limit less the day's purchases.
+long long limitLeftYen(IpatStandIn& state, const IpatStandIn::Member& member) {
+    return std::max(0LL, kDayLimitYen - state.ledger().dayTotal(member.inetId, state.dayKey()).yen);
+}
+
+// A sales tab's content: the labels and conditions of the first `count` meetings, then (unless
+// the switch "missing" is "y_area") their race tables in the div "y_area".
+std::string salesArea(const std::vector<IpatMeeting>& sale, int count, int now, const std::string& missing) {
+    std::string area = "        <div class=\"sb_meetings\">\n";
+    for (int k = 0; k < count; ++k)
+        area += "          <h3>" + sale[k].label + "</h3>\n          <p class=\"condition\">" + sale[k].condition +
+                "</p>\n";
+    area += "        </div>\n";
+    if (missing != "y_area") {
+        area += "        <div id=\"y_area\">\n";
+        for (int k = 0; k < count; ++k) {
+            area += "        <h4>" + sale[k].course + "</h4>\n";
+            area += "        <p class=\"sb_note\">発売状況は" + hhmm(now) + "現在のものです。</p>\n";
+            area += raceTable(sale[k], now);
+            area += "        <br>\n";
+        }
+        area += "        </div>\n";
+    }
+    return area;
+}
+
+// The top page: the day's sales under "当日発売", the next day's (from the evening before, as
+// IPAT sells them) under "前日発売", which the page shows until a tab is clicked.
+std::string topPage(IpatStandIn& state, const IpatStandIn::Member& member) {
     const int now = state.nowMinutes();
     const std::vector<IpatMeeting> sale = IpatMeetings(state);
     int meetings =
@@ -175,22 +203,10 @@ std::string topPage(IpatStandIn& state) {
     if (m.size() == 1 && m[0] >= '0' && m[0] <= '4') meetings = m[0] - '0';
     meetings = std::min(meetings, static_cast<int>(sale.size()));
     const std::string missing = state.value("missing");
-
-    std::string today = "        <div class=\"sb_meetings\">\n";
-    for (int k = 0; k < meetings; ++k)
-        today += "          <h3>" + sale[k].label + "</h3>\n          <p class=\"condition\">" + sale[k].condition +
-                 "</p>\n";
-    today += "        </div>\n";
-    if (missing != "y_area") {
-        today += "        <div id=\"y_area\">\n";
-        for (int k = 0; k < meetings; ++k) {
-            today += "        <h4>" + sale[k].course + "</h4>\n";
-            today += "        <p class=\"sb_note\">発売状況は" + hhmm(now) + "現在のものです。</p>\n";
-            today += raceTable(sale[k], now);
-            today += "        <br>\n";
-        }
-        today += "        </div>\n";
-    }
+    const std::string today = salesArea(sale, meetings, now, missing);
+    const std::vector<IpatMeeting> ahead = IpatAdvanceMeetings(state);
+    const std::string prev = ahead.empty() ? "      <p class=\"sb_none\">前日発売はありません。</p>\n"
+                                           : salesArea(ahead, static_cast<int>(ahead.size()), now, missing);
 
     char time[32];
     std::snprintf(time, sizeof time, "%02d時%02d分現在", now / 60, now % 60);
@@ -202,7 +218,7 @@ std::string topPage(IpatStandIn& state) {
     body += "    <div class=\"sb_status\">\n      <p class=\"time\">" + std::string(time) +
             "</p>\n"
             "      <p class=\"maxPrice\">購入限度額 " +
-            state.value("limit_text", FormatThousands(Currency::fromInt(std::max(0LL, kDayLimitYen - state.ledger().boughtYen())))) +
+            state.value("limit_text", FormatThousands(Currency::fromInt(limitLeftYen(state, member)))) +
             "円</p>\n"
             "      <p class=\"maxNumber\">残り 2000件</p>\n"
             "    </div>\n";
@@ -211,11 +227,11 @@ std::string topPage(IpatStandIn& state) {
     if (!state.on("no_today_tab"))
         body += "      <li><a class=\"kaisaitabs\" href=\"#\" onclick=\"sbTab('today');return false\">当日発売</a></li>\n";
     body += "    </ul>\n"
-            "    <div id=\"sb_area\">\n"
-            "      <p class=\"sb_none\">前日発売はありません。</p>\n"
+            "    <div id=\"sb_area\">\n" +
+            prev +
             "    </div>\n"
-            "    <template id=\"sb_prev\">\n"
-            "      <p class=\"sb_none\">前日発売はありません。</p>\n"
+            "    <template id=\"sb_prev\">\n" +
+            prev +
             "    </template>\n"
             "    <template id=\"sb_today\">\n" +
             today + "    </template>\n";
@@ -232,7 +248,7 @@ std::string topPage(IpatStandIn& state) {
     return page("IPAT トップ", body, head);
 }
 
-std::string menuPage(IpatStandIn& state) {
+std::string menuPage(IpatStandIn& state, const IpatStandIn::Member&) {
     return page("IPAT 照会メニュー", state.value("missing") == "FORM6"
                                          ? std::string("    <p>照会メニュー</p>\n")
                                          : std::string("    <p>照会メニュー</p>\n"
@@ -241,7 +257,7 @@ std::string menuPage(IpatStandIn& state) {
                                                        "    </form>\n"));
 }
 
-std::string balancePage(IpatStandIn& state) {
+std::string balancePage(IpatStandIn& state, const IpatStandIn::Member& member) {
     const bool shortRow = state.value("missing") == "balance_cell";
     std::string t = "    <table class=\"sb_balance\">\n      <tbody>\n";
     auto row = [&](std::initializer_list<const char*> cells) {
@@ -249,11 +265,12 @@ std::string balancePage(IpatStandIn& state) {
         for (const char* c : cells) t += std::string("          <td>") + c + "</td>\n";
         t += "        </tr>\n";
     };
-    // The day's purchases of the ledger lower the limit and count as bought.
-    const long long bought = state.ledger().boughtYen();
-    const std::string limit = FormatThousands(Currency::fromInt(std::max(0LL, kDayLimitYen - bought))) + "円";
-    const std::string count = std::to_string(state.ledger().purchases().size()) + "件";
-    const std::string spent = FormatThousands(Currency::fromInt(bought)) + "円";
+    // The member's purchases of the site's IPAT day lower its limit and count as bought; another
+    // member's, or another day's, do not.
+    const IpatLedger::DayTotal bought = state.ledger().dayTotal(member.inetId, state.dayKey());
+    const std::string limit = FormatThousands(Currency::fromInt(limitLeftYen(state, member))) + "円";
+    const std::string count = std::to_string(bought.count) + "件";
+    const std::string spent = FormatThousands(Currency::fromInt(bought.yen)) + "円";
     row({"銀行預金残高", "100,000円", "", ""});
     row({"購入限度額", limit.c_str(), "購入件数", count.c_str()});
     if (shortRow)
@@ -352,7 +369,7 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
             s.noticesLeft = notices;
         });
         state->countLogin();
-        html(res, notices > 0 ? noticePage() : topPage(*state));
+        html(res, notices > 0 ? noticePage() : topPage(*state, m));
     });
     server.Post("/sb_notice.cgi", [state](const httplib::Request& req, httplib::Response& res) {
         int left = -1;
@@ -361,11 +378,12 @@ void installIpatPages(httplib::Server& server, const SiteOptions& options) {
             if (s.noticesLeft > 0) --s.noticesLeft;
             left = s.noticesLeft;
         });
-        html(res, left < 0 ? entryPage(*state) : left > 0 ? noticePage() : topPage(*state));
+        html(res, left < 0 ? entryPage(*state) : left > 0 ? noticePage() : topPage(*state, state->memberOf(sessionOf(req))));
     });
-    auto loggedInPage = [state](std::string (*make)(IpatStandIn&)) {
+    // A page of the logged-in member of the request's session.
+    auto loggedInPage = [state](std::string (*make)(IpatStandIn&, const IpatStandIn::Member&)) {
         return [state, make](const httplib::Request& req, httplib::Response& res) {
-            html(res, ipatLoggedIn(*state, req) ? make(*state) : entryPage(*state));
+            html(res, ipatLoggedIn(*state, req) ? make(*state, state->memberOf(sessionOf(req))) : entryPage(*state));
         };
     };
     server.Post("/sb_top.cgi", loggedInPage(&topPage));

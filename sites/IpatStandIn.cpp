@@ -159,10 +159,14 @@ bool IpatStandIn::withSession(const std::string& id, const std::function<void(Se
 }
 
 namespace {
-// The stand-in clock of the switch "clock" (StandInWeek.h), else the machine's local time.
+// Japan's offset from UTC (no daylight saving): IPAT keeps Japan's time.
+constexpr std::time_t kJapanOffsetSeconds = 9 * 3600;
+
+// The stand-in clock of the switch "clock" (StandInWeek.h), else the machine's clock read in
+// Japan's time, whatever zone the machine is set to.
 struct SiteNow {
     std::optional<StandInClock> clock;
-    std::tm local{};
+    std::tm japan{};
 };
 
 SiteNow siteNow(const std::string& clockSwitch) {
@@ -170,8 +174,8 @@ SiteNow siteNow(const std::string& clockSwitch) {
     SiteOptions clockOnly;
     clockOnly.switches["clock"] = clockSwitch;
     now.clock = StandInClock::FromOptions(clockOnly);
-    const std::time_t t = std::time(nullptr);
-    localtime_r(&t, &now.local);
+    const std::time_t t = std::time(nullptr) + kJapanOffsetSeconds;
+    gmtime_r(&t, &now.japan);
     return now;
 }
 }  // namespace
@@ -183,7 +187,7 @@ int IpatStandIn::nowMinutes() const {
         return (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
     // Without now=, the stand-in clock (switch "clock", StandInWeek.h) gives the time when it is set.
     const SiteNow site = siteNow(value("clock"));
-    return site.clock ? site.clock->minuteOfDay() : site.local.tm_hour * 60 + site.local.tm_min;
+    return site.clock ? site.clock->minuteOfDay() : site.japan.tm_hour * 60 + site.japan.tm_min;
 }
 
 std::string IpatStandIn::dayKey() const {
@@ -192,7 +196,7 @@ std::string IpatStandIn::dayKey() const {
     const SiteNow site = siteNow(value("clock"));
     if (site.clock) return site.clock->dayKey();
     char key[16];
-    std::strftime(key, sizeof key, "%Y%m%d", &site.local);
+    std::strftime(key, sizeof key, "%Y%m%d", &site.japan);
     return key;
 }
 

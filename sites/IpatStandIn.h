@@ -27,11 +27,13 @@ namespace kestrova::sites {
 //   meetings=N        0..4 meetings on the top page (default: those of the race card; a fourth is
 //                     a meeting on no card)
 //   missing=NAME      leaves out an element: FORM0, FORM6, form3, y_area, balance_cell
-//   now=HH:MM         the site's time of day (default: the stand-in clock's, else the machine's)
-//   day=yyyymmdd      the IPAT day the site numbers its receipts in, from 0001 each day (default:
-//                     the stand-in clock's day, else the machine's date)
-//   clock=...         the stand-in clock (StandInWeek.h): the site sells the races of the clock's
-//                     day on the race card (IpatTimetable.h), else those of the sample sale day
+//   now=HH:MM         the site's time of day (default: the stand-in clock's, else the machine's
+//                     clock in Japan's time)
+//   day=yyyymmdd      the IPAT day the site numbers its receipts in, from 0001 each day, and counts
+//                     on the balance page (default: the stand-in clock's day, else Japan's date)
+//   clock=...         the stand-in clock (StandInWeek.h), in Japan's time: the site sells the races
+//                     of the clock's day on the race card (IpatTimetable.h), else those of the
+//                     sample sale day, and from 17:00 those of the next day as well
 //   hang=PATH         that page sends its head, then never finishes
 //   slow=PATH:MS      that page answers after MS milliseconds
 //   drop=PATH         that page's connection is closed with the body cut short
@@ -55,7 +57,8 @@ namespace kestrova::sites {
 //                     is never finished (as receipt_hang)
 //
 // The site knows two IPAT members (kMembers): the first is kInetId, kKanyuNo, kAnNo, kParsNo.
-// Each member's receipts are numbered on their own, from 0001 each IPAT day.
+// Each member's receipts are numbered on their own, from 0001 each IPAT day, and the top and
+// balance pages show each member its own purchases of the day (limit_yen is per member and day too).
 class IpatStandIn {
 public:
     static constexpr const char* kInetId = "QZ7K4W2M";
@@ -111,9 +114,9 @@ public:
     // The member a session logged in as (the first member for an unknown session).
     const Member& memberOf(const std::string& id);
 
-    // The site's time of day as minutes after midnight.
+    // The site's time of day as minutes after midnight, in Japan's time.
     int nowMinutes() const;
-    // The site's IPAT day, "yyyymmdd".
+    // The site's IPAT day, "yyyymmdd": Japan's date of the site's present moment.
     std::string dayKey() const;
     // The folder of the data files the site was started with (the race card of its sales).
     const std::string& dataFolder() const { return m_dataFolder; }

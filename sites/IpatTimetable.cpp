@@ -1,5 +1,7 @@
 #include "sites/IpatTimetable.h"
 
+#include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "core/RaceCodes.h"
@@ -29,7 +31,7 @@ IpatMeeting MeetingOf(const std::string& code, const std::string& kai, const std
     m.label = "第" + kai + "回  " + m.course + "競馬  第" + day + "日  （" + weekday + "）";
     m.condition = ConditionOf(m.course);
     m.voteText = m.course + "(" + weekday + ")";
-    m.voteValue = code + kai;
+    m.voteValue = code + kai + day;
     return m;
 }
 
@@ -37,19 +39,22 @@ IpatRace RaceAt(int number, int postMinute) {
     return {number, postMinute, postMinute - kIpatClosingMinutes};
 }
 
-}  // namespace
-
-std::string IpatSaleDay(const IpatStandIn& state) {
-    SiteOptions clockOnly;
-    clockOnly.switches["clock"] = state.value("clock");
-    if (const auto clock = StandInClock::FromOptions(clockOnly)) return clock->dayKey();
-    return kSaleDay;
+// The day after `day` ("yyyymmdd"); "" when `day` is not a day.
+std::string NextDayKey(const std::string& day) {
+    const long long number = DayNumber(day);
+    if (number < 0) return {};
+    const std::time_t t = static_cast<std::time_t>((number + 1) * 86400);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return buf;
 }
 
-std::vector<IpatMeeting> IpatMeetings(const IpatStandIn& state) {
+// The meetings of the card of `day`, in racecourse order.
+std::vector<IpatMeeting> CardMeetings(const IpatStandIn& state, const std::string& day) {
     SiteOptions data;
     data.dataFolder = state.dataFolder();
-    const std::string day = IpatSaleDay(state);
     const std::string weekday = WeekdayOfDayKey(day);
     // The card's races by meeting (date, racecourse, meeting and day: the first 14 characters of
     // the race key), in racecourse order.
@@ -63,8 +68,23 @@ std::vector<IpatMeeting> IpatMeetings(const IpatStandIn& state) {
         m.races = std::move(races);
         meetings.push_back(std::move(m));
     }
+    return meetings;
+}
+
+}  // namespace
+
+std::string IpatSaleDay(const IpatStandIn& state) {
+    SiteOptions clockOnly;
+    clockOnly.switches["clock"] = state.value("clock");
+    if (const auto clock = StandInClock::FromOptions(clockOnly)) return clock->dayKey();
+    return kSaleDay;
+}
+
+std::vector<IpatMeeting> IpatMeetings(const IpatStandIn& state) {
+    const std::string day = IpatSaleDay(state);
+    std::vector<IpatMeeting> meetings = CardMeetings(state, day);
     if (!meetings.empty()) {
-        IpatMeeting extra = MeetingOf("10", "01", "06", weekday);
+        IpatMeeting extra = MeetingOf("10", "01", "06", WeekdayOfDayKey(day));
         extra.onCard = false;
         for (const IpatRace& r : meetings.front().races)
             extra.races.push_back(RaceAt(r.number, r.postMinute + 5));
@@ -73,15 +93,29 @@ std::vector<IpatMeeting> IpatMeetings(const IpatStandIn& state) {
     return meetings;
 }
 
+std::vector<IpatMeeting> IpatAdvanceMeetings(const IpatStandIn& state) {
+    if (state.nowMinutes() < kIpatAdvanceSalesMinute) return {};
+    std::vector<IpatMeeting> meetings = CardMeetings(state, NextDayKey(IpatSaleDay(state)));
+    for (IpatMeeting& m : meetings) m.advance = true;
+    return meetings;
+}
+
+std::vector<IpatMeeting> IpatVoteMeetings(const IpatStandIn& state) {
+    std::vector<IpatMeeting> meetings = IpatMeetings(state);
+    std::erase_if(meetings, [](const IpatMeeting& m) { return !m.onCard; });
+    for (IpatMeeting& m : IpatAdvanceMeetings(state)) meetings.push_back(std::move(m));
+    return meetings;
+}
+
 bool IpatBetsOnSale(const IpatStandIn& state, const std::vector<LedgerBet>& bets) {
-    const std::vector<IpatMeeting> meetings = IpatMeetings(state);
+    const std::vector<IpatMeeting> meetings = IpatVoteMeetings(state);
     const int now = state.nowMinutes();
     for (const LedgerBet& bet : bets) {
         bool onSale = false;
         for (const IpatMeeting& m : meetings) {
-            if (!m.onCard || m.voteText != bet.jyo) continue;
+            if (m.voteText != bet.jyo) continue;
             for (const IpatRace& r : m.races)
-                if (std::to_string(r.number) == bet.race) onSale = now < r.closingMinute;
+                if (std::to_string(r.number) == bet.race) onSale = IpatRaceOnSale(m, r, now);
         }
         if (!onSale) return false;
     }

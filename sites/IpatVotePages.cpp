@@ -153,15 +153,14 @@ std::string votePage(IpatStandIn& state) {
     auto missingItem = [&](const std::string& kind) {
         return missing.rfind(kind + ":", 0) == 0 ? missing.substr(kind.size() + 1) : std::string();
     };
-    std::vector<IpatMeeting> meetings = IpatMeetings(state);
-    std::erase_if(meetings, [](const IpatMeeting& m) { return !m.onCard; });
+    const std::vector<IpatMeeting> meetings = IpatVoteMeetings(state);
     const int now = state.nowMinutes();
     std::string races = "      var SB_RACES = {";
     for (size_t m = 0; m < meetings.size(); ++m) {
         races += std::string(m ? ", " : "") + "'" + meetings[m].voteValue + "': [";
         bool first = true;
         for (const IpatRace& r : meetings[m].races) {
-            if (now >= r.closingMinute) continue;
+            if (!IpatRaceOnSale(meetings[m], r, now)) continue;
             races += std::string(first ? "" : ", ") + "'" + std::to_string(r.number) + "'";
             first = false;
         }
@@ -301,8 +300,9 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
         return;
     }
     if (!IpatBetsOnSale(state, order->bets)) return html(res, IpatClosedRacePage());
+    // The limit is the member's for the IPAT day, as the balance page shows it.
     const std::string limit = state.value("limit_yen");
-    if (!limit.empty() && state.ledger().boughtYen() + order->totalYen > std::atoll(limit.c_str())) {
+    if (!limit.empty() && state.ledger().dayTotal(m.inetId, state.dayKey()).yen + order->totalYen > std::atoll(limit.c_str())) {
         state.ledger().countRefused();
         html(res, page("IPAT", std::string("    <div class=\"sb_message\">\n      <p>") + kLimitText + "</p>\n    </div>\n"));
         return;

@@ -133,6 +133,69 @@ TEST_F(IpatLedgerTest, ReceiptsStartAgainEachIpatDayForEachMember) {
     client = std::move(firstClient);
 }
 
+// The value after a label cell of a page's table ("購入件数" -> "1件"); "" without one.
+std::string CellAfter(const std::string& page, const std::string& label) {
+    std::smatch m;
+    return std::regex_search(page, m, std::regex("<td>" + label + "</td>\\s*<td>([^<]*)</td>")) ? m[1].str() : "";
+}
+
+// The balance page and the top page's limit are the logged-in member's, for the site's IPAT day:
+// another member's purchases, and the member's own of another day, are not counted; the limit
+// switch refuses by the member's own purchases of the day.
+TEST_F(IpatLedgerTest, BalanceIsTheMembersOwnForTheDay) {
+    const IpatStandIn::Member& second = IpatStandIn::kMembers[1];
+    const httplib::Headers firstSession = headers;
+    auto secondClient = std::make_unique<httplib::Client>(sites.url(sites::Site::Ipat));
+    const httplib::Headers secondSession = IpatLogIn(*secondClient, second);
+    ASSERT_FALSE(secondSession.empty());
+    auto asSecond = [&] {
+        client.swap(secondClient);
+        headers = headers == firstSession ? secondSession : firstSession;
+    };
+    state->set("day", "20260322");
+    ASSERT_NE(buy(confirm(kTwoBets), "1400").find("受付番号：0001"), std::string::npos);
+    asSecond();
+    ASSERT_NE(buy(confirm("中山(日)|11|単勝|通常|01|1;"), "100", second.anNo, second).find("受付番号：0001"),
+              std::string::npos);
+    asSecond();
+
+    const struct Case {
+        bool second;
+        const char* day;
+        const char* limit;
+        const char* count;
+        const char* spent;
+    } cases[] = {
+        {false, "20260322", "98,600円", "1件", "1,400円"},
+        {true, "20260322", "99,900円", "1件", "100円"},
+        {false, "20260323", "100,000円", "0件", "0円"},
+        {true, "20260323", "100,000円", "0件", "0円"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + (c.second ? " second member" : " first member"));
+        state->set("day", c.day);
+        if (c.second) asSecond();
+        const std::string balance = post("/pw_100_i.cgi", "");
+        EXPECT_EQ(CellAfter(balance, "購入限度額"), c.limit);
+        EXPECT_EQ(CellAfter(balance, "購入件数"), c.count);
+        EXPECT_EQ(CellAfter(balance, "当日購入金額"), c.spent);
+        EXPECT_NE(post("/sb_top.cgi", "").find(std::string("購入限度額 ") + c.limit), std::string::npos);
+        if (c.second) asSecond();
+    }
+
+    // A limit of 1,000 yen a day: the second member's 100 yen of the day leave room for 900 more,
+    // whatever the first member bought.
+    state->set("day", "20260322");
+    state->set("limit_yen", "1000");
+    asSecond();
+    EXPECT_NE(buy(confirm("中山(日)|11|単勝|通常|01|9;"), "900", second.anNo, second).find("受付番号：0002"),
+              std::string::npos);
+    EXPECT_NE(buy(confirm("中山(日)|11|単勝|通常|01|1;"), "100", second.anNo, second).find("購入限度額を超えました。"),
+              std::string::npos);
+    asSecond();
+    EXPECT_EQ(state->ledger().refused(), 1);
+}
+
 TEST_F(IpatLedgerTest, LimitRefusesWithoutRecording) {
     state->set("limit_yen", "1000");
     const std::string page = buy(confirm(kTwoBets), "1400");

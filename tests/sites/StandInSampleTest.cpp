@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <regex>
@@ -185,6 +186,116 @@ TEST_F(IpatSaleTest, TheSiteSellsTheMeetingsOfTheClocksDay) {
         }
         EXPECT_EQ(labels, c.labels);
     }
+}
+
+// The h3 labels of the meetings in a tab of the top page ("sb_prev" for 前日発売, "sb_today" for
+// 当日発売), with the number of races that tab shows on sale and closed.
+struct SalesTab {
+    std::vector<std::string> labels;
+    int onSale = 0, closed = 0;
+};
+SalesTab TabOf(const std::string& page, const std::string& id) {
+    SalesTab tab;
+    std::smatch m;
+    if (!std::regex_search(page, m, std::regex("<template id=\"" + id + "\">([\\s\\S]*?)</template>"))) return tab;
+    const std::string content = m[1].str();
+    const std::regex label("<h3>([^<]+)</h3>");
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), label); it != std::sregex_iterator(); ++it)
+        tab.labels.push_back((*it)[1].str());
+    const auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++n;
+        return n;
+    };
+    tab.onSale = count("<td>発売</td>");
+    tab.closed = count("<td>締切</td>");
+    return tab;
+}
+
+// As IPAT, the site sells a race day's races from 17:00 of the day before: on Saturday evening
+// Sunday's races are on sale (under 前日発売, in the vote page's meetings, confirmed and bought)
+// besides Saturday's still open, each race until its own closing time; the receipts of a purchase
+// made ahead and of one made on the day are numbered in their own IPAT days.
+TEST_F(IpatSaleTest, ARaceDaysRacesAreSoldFromTheEveningBefore) {
+    const std::vector<std::string> sunday = {"第02回  中山競馬  第08日  （日）", "第01回  中京競馬  第04日  （日）",
+                                             "第01回  阪神競馬  第10日  （日）"};
+    const std::vector<std::string> saturday = {"第02回  中山競馬  第07日  （土）", "第01回  中京競馬  第03日  （土）",
+                                               "第01回  阪神競馬  第09日  （土）"};
+    const struct Case {
+        const char* day;
+        int minute;
+        const char* jyo;
+        int race;
+        bool onSale;
+        std::vector<std::string> ahead;  // the meetings under 前日発売
+        const char* receipt;             // of a purchase bought, with its day
+    } cases[] = {
+        {"20260321", 16 * 60 + 59, "中山(日)", 1, false, {}, nullptr},
+        {"20260321", 17 * 60, "中山(日)", 1, true, sunday, "20260321/0001"},
+        {"20260321", 18 * 60, "中山(日)", 11, true, sunday, "20260321/0002"},
+        {"20260321", 18 * 60, "阪神(日)", 12, true, sunday, "20260321/0003"},
+        {"20260321", 18 * 60, "中山(土)", 12, false, sunday, nullptr},
+        {"20260320", 17 * 60, "中京(土)", 1, true, saturday, "20260320/0001"},
+        {"20260322", 10 * 60, "中山(日)", 11, true, {}, "20260322/0001"},
+        {"20260322", 18 * 60, "中山(日)", 12, false, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + " " + Hhmm(c.minute) + " " + c.jyo + std::to_string(c.race) + "R");
+        state->set("clock", ClockAt(c.day, c.minute));
+        const std::string top = post("/sb_top.cgi", {});
+        const SalesTab ahead = TabOf(top, "sb_prev");
+        EXPECT_EQ(ahead.labels, c.ahead);
+        EXPECT_EQ(ahead.onSale, 12 * static_cast<int>(c.ahead.size())) << "every race sold ahead is on sale";
+        EXPECT_EQ(ahead.closed, 0);
+        // The vote page offers the meeting (its own option value) with the race when it is on sale.
+        const std::string vote = post("/pw_050_i.cgi", {});
+        const size_t text = vote.find(std::string("\">") + c.jyo + "</option>");
+        const size_t value = text == std::string::npos ? text : vote.rfind("<option value=\"", text);
+        const std::string key = value == std::string::npos ? "" : vote.substr(value + 15, text - value - 15);
+        std::smatch races;
+        const bool listed = !key.empty() && std::regex_search(vote, races, std::regex("'" + key + "': \\[([^\\]]*)\\]"));
+        EXPECT_EQ(listed && races[1].str().find("'" + std::to_string(c.race) + "'") != std::string::npos, c.onSale)
+            << key;
+        const std::string oid = confirm(c.jyo, c.race);
+        EXPECT_EQ(!oid.empty(), c.onSale);
+        if (!c.receipt) continue;
+        ASSERT_TRUE(buy(oid));
+        const sites::LedgerPurchase bought = state->ledger().purchases().back();
+        EXPECT_EQ(bought.day + "/" + bought.receipt, c.receipt);
+    }
+    // Saturday evening still shows Saturday's own meetings under 当日発売, every race closed.
+    state->set("clock", ClockAt("20260321", 18 * 60));
+    const SalesTab today = TabOf(post("/sb_top.cgi", {}), "sb_today");
+    EXPECT_EQ(today.labels, saturday);
+    EXPECT_EQ(today.onSale, 0);
+}
+
+// Without the clock the site keeps Japan's time of day and date, whatever zone the machine is set
+// to (here one eight hours behind UTC, seventeen behind Japan).
+TEST_F(IpatSaleTest, WithoutTheClockTheSiteKeepsJapansTime) {
+    const char* old = std::getenv("TZ");
+    const std::string oldTz = old ? old : "";
+    setenv("TZ", "PST8PDT", 1);
+    tzset();
+    const auto japan = [] {
+        const std::time_t t = std::time(nullptr) + 9 * 3600;
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y%m%d", &tm);
+        return std::make_pair(std::string(day), tm.tm_hour * 60 + tm.tm_min);
+    };
+    const auto before = japan();
+    const int minute = state->nowMinutes();
+    const std::string day = state->dayKey();
+    const auto after = japan();
+    if (old)
+        setenv("TZ", oldTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(minute == before.second || minute == after.second) << minute;
+    EXPECT_TRUE(day == before.first || day == after.first) << day;
 }
 
 // ---- the JRA stand-in's refunds and odds --------------------------------------------------------
