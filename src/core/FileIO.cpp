@@ -1,7 +1,5 @@
 #include "core/FileIO.h"
 
-#include "core/SsLogging.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,8 @@
 #include <iterator>
 #include <mutex>
 #include <vector>
+
+#include "core/SsLogging.h"
 
 namespace kestrova {
 
@@ -133,7 +133,9 @@ void SetFlushFault(FlushFault fault) {
 
 UnconfirmedChanges::UnconfirmedChanges() : m_from(unconfirmedLog().count) {}
 
-bool UnconfirmedChanges::any() const { return unconfirmedLog().count > m_from; }
+bool UnconfirmedChanges::any() const {
+    return unconfirmedLog().count > m_from;
+}
 
 std::vector<UnconfirmedChange> UnconfirmedChanges::list() const {
     const UnconfirmedLog& log = unconfirmedLog();

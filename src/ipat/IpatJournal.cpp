@@ -513,7 +513,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         std::string why;
         if (!MakeFolders(aside.string(), FolderFlush::Now, &why) ||
             !RenameFile(path.string(), to.string(), FolderFlush::Now, &why)) {
-            errors.push_back(path.string() + ": not a pass of this journal and cannot be moved aside: " + why);
+            errors.push_back(path.string() +
+                             ": not a pass of this journal and cannot be moved aside: " + why);
             m_unreadable.push_back(path.string());
             ++failed;
         } else {

@@ -330,7 +330,8 @@ TEST_F(StartupSequenceTest, EachFolderMadeIsFlushedInTheFolderAboveIt) {
     const bool made = mDir();
     SetFileOpRecorder({});
     EXPECT_TRUE(made);
-    EXPECT_EQ(ops, (std::vector<std::string>{"make logs", "flush .", "make appdata/IpatLst", "flush appdata"}));
+    EXPECT_EQ(ops,
+              (std::vector<std::string>{"make logs", "flush .", "make appdata/IpatLst", "flush appdata"}));
 }
 
 TEST_F(StartupSequenceTest, AnyOtherErrorIsLoggedAndShown) {

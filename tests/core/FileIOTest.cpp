@@ -147,12 +147,14 @@ TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
          [&](std::string* e) { return MakeFolders(path("file/sub"), FolderFlush::Now, e); },
          "cannot create folder"},
         {"making a folder named as a file",
-         [&](std::string* e) { return MakeFolders(path("file"), FolderFlush::Now, e); }, "cannot create folder"},
+         [&](std::string* e) { return MakeFolders(path("file"), FolderFlush::Now, e); },
+         "cannot create folder"},
         {"flushing a missing folder", [&](std::string* e) { return FlushFolder(path("none"), e); },
          "cannot open folder"},
         {"replacing a file whose new text cannot be flushed",
          [&](std::string* e) {
-             FailingFlush failing([](const std::string& p, int) { return p.find(".tmp") != std::string::npos; });
+             FailingFlush failing(
+                 [](const std::string& p, int) { return p.find(".tmp") != std::string::npos; });
              return WriteFileAtomic(path("file"), "new", false, e);
          },
          "cannot flush"},
@@ -202,15 +204,17 @@ TEST_F(FileIOTest, AChangeTheDiskDidNotConfirmIsReportedMadeAndSaidSo) {
         std::string done;          // what the log says was done to it
     };
     const std::vector<Case> cases = {
-        {"replacing a file whose folder cannot be flushed", [&] { return WriteFileAtomic(path("a/list"), "new"); },
-         path("a"), path("a/list"), "written"},
+        {"replacing a file whose folder cannot be flushed",
+         [&] { return WriteFileAtomic(path("a/list"), "new"); }, path("a"), path("a/list"), "written"},
         {"appending to a new file whose folder cannot be flushed",
-         [&] { return AppendFileWhole(path("a/new.lst"), "2\r\n"); }, path("a"), path("a/new.lst"), "written"},
-        {"appending lines that cannot be flushed", [&] { return AppendFileWhole(path("a/old.lst"), "3\r\n"); },
-         path("a/old.lst"), path("a/old.lst"), "written"},
+         [&] { return AppendFileWhole(path("a/new.lst"), "2\r\n"); }, path("a"), path("a/new.lst"),
+         "written"},
+        {"appending lines that cannot be flushed",
+         [&] { return AppendFileWhole(path("a/old.lst"), "3\r\n"); }, path("a/old.lst"), path("a/old.lst"),
+         "written"},
         {"moving a file out of a folder that cannot be flushed",
-         [&] { return RenameFile(path("a/move"), path("b/moved"), FolderFlush::Now); }, path("a"), path("a/move"),
-         "moved to " + path("b/moved")},
+         [&] { return RenameFile(path("a/move"), path("b/moved"), FolderFlush::Now); }, path("a"),
+         path("a/move"), "moved to " + path("b/moved")},
         {"removing a file from a folder that cannot be flushed",
          [&] { return RemoveFile(path("a/gone"), FolderFlush::Now); }, path("a"), path("a/gone"), "removed"},
         {"making folders in a folder that cannot be flushed",
@@ -228,8 +232,9 @@ TEST_F(FileIOTest, AChangeTheDiskDidNotConfirmIsReportedMadeAndSaidSo) {
         ASSERT_EQ(named.size(), 1u);
         EXPECT_EQ(named[0].path, c.changed);
         EXPECT_NE(named[0].reason.find("Input/output error"), std::string::npos) << named[0].reason;
-        EXPECT_EQ(takeLog(), std::vector<std::string>{"[ERROR] FileIO<<" + c.changed + ": " + c.done +
-                                                      ", but the disk did not confirm it: " + named[0].reason + ">>"});
+        EXPECT_EQ(takeLog(),
+                  std::vector<std::string>{"[ERROR] FileIO<<" + c.changed + ": " + c.done +
+                                           ", but the disk did not confirm it: " + named[0].reason + ">>"});
     }
     EXPECT_EQ(readFile(path("a/list")), "new");
     EXPECT_EQ(readFile(path("a/new.lst")), "2\r\n");

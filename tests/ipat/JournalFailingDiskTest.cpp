@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "JournalBets.h"
 #include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
@@ -15,7 +16,6 @@
 #include "support/FailingFlush.h"
 #include "support/FileOpNames.h"
 #include "support/Sandbox.h"
-#include "JournalBets.h"
 
 namespace kestrova::test {
 namespace {
@@ -36,14 +36,16 @@ protected:
 // The pass is what a later start learns of a purchase from: when the disk did not confirm it, the
 // purchase is not made and the pass is taken back, so no start asks whether it was bought.
 TEST_F(JournalFailingDiskTest, APassTheDiskDidNotConfirmIsNotSubmitted) {
-    for (const char* failing : {"the journal's folder", "the folder above it, the journal's folder being new"}) {
+    for (const char* failing :
+         {"the journal's folder", "the folder above it, the journal's folder being new"}) {
         SCOPED_TRACE(failing);
         fs::remove_all(journal.folder());
         const bool newFolder = std::string(failing).find("new") != std::string::npos;
         if (!newFolder) fs::create_directories(journal.folder());
         JournalPass p = pass({bet("3", "01－02", "100", "1")});
         {
-            const FailingFlush fails(FailingFlush::Of(newFolder ? (dir() / "appdata").string() : journal.folder()));
+            const FailingFlush fails(
+                FailingFlush::Of(newFolder ? (dir() / "appdata").string() : journal.folder()));
             EXPECT_FALSE(journal.begin(p, error));
         }
         EXPECT_NE(error.find("the disk did not confirm it"), std::string::npos) << error;
@@ -72,8 +74,9 @@ TEST_F(JournalFailingDiskTest, TheFolderFilesAreSetAsideInIsOnTheDiskFirst) {
     const int failed = journal.recover(&SaveJournalPass, errors);
     SetFileOpRecorder({});
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ops, (std::vector<std::string>{"make folder aside", "flush folder .", "rename notes.txt -> aside/notes.txt",
-                                             "flush folder aside", "flush folder ."}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"make folder aside", "flush folder .",
+                                             "rename notes.txt -> aside/notes.txt", "flush folder aside",
+                                             "flush folder ."}));
     EXPECT_EQ(journal.setAside(), std::vector<std::string>{"notes.txt"});
 }
 

@@ -248,8 +248,8 @@ protected:
 
     std::vector<std::string> m_ledger;  // IPAT's record of each bet sold
     int m_receipts = 0;
-    bool m_sold = true;       // whether IPAT sold the pass the keeping keeps
-    JournalPass m_soldPass;   // that pass as sold
+    bool m_sold = true;      // whether IPAT sold the pass the keeping keeps
+    JournalPass m_soldPass;  // that pass as sold
 };
 
 // The user votes three of the four saved rows (01－04 is left for later) and IPAT sells them. Every
@@ -263,13 +263,14 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
         const char* name;
         Keeper keeper;
         From from;
-    } cases[] = {{"kept by the bet window", Keeper::BetWindow, From::Keeping},
-                 {"kept by the next start", Keeper::StartUp, From::Keeping},
-                 {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves,
-                  From::Keeping},
-                 {"the purchase lists' folder made at start-up, then kept by the bet window", Keeper::BetWindow,
-                  From::StartUpFolders},
-                 {"recorded before its submit, then kept by the bet window", Keeper::BetWindow, From::PassRecord}};
+    } cases[] = {
+        {"kept by the bet window", Keeper::BetWindow, From::Keeping},
+        {"kept by the next start", Keeper::StartUp, From::Keeping},
+        {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves,
+         From::Keeping},
+        {"the purchase lists' folder made at start-up, then kept by the bet window", Keeper::BetWindow,
+         From::StartUpFolders},
+        {"recorded before its submit, then kept by the bet window", Keeper::BetWindow, From::PassRecord}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshInstall();
@@ -320,14 +321,16 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
                     const std::string wrong = restartAndVote();
                     if (wrong.empty()) continue;
                     if (wrongStates++ == 0)
-                        first = "cut after " + std::to_string(ops) + " of " + std::to_string(disk.operations()) +
-                                " operations" + (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") +
+                        first = "cut after " + std::to_string(ops) + " of " +
+                                std::to_string(disk.operations()) + " operations" +
+                                (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") +
                                 (sales.size() > 1 ? sale ? ", sold," : ", not sold," : ",") + " " +
                                 disk.describeOutcome(ops, outcome) + ": " + wrong;
                 }
             }
         }
-        EXPECT_EQ(wrongStates, 0u) << wrongStates << " of " << states << " states wrong; the first: " << first;
+        EXPECT_EQ(wrongStates, 0u) << wrongStates << " of " << states
+                                   << " states wrong; the first: " << first;
     }
 }
 

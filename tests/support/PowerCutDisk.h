@@ -59,8 +59,8 @@ public:
     // The `k`-th operation as text, to name where a cut went wrong.
     std::string describe(size_t k) const {
         const Op& op = m_ops[k];
-        std::string text = std::string(FileOpName(op.kind)) + (op.unseen ? " (unseen)" : "") + " " +
-                           relative(op.path);
+        std::string text =
+            std::string(FileOpName(op.kind)) + (op.unseen ? " (unseen)" : "") + " " + relative(op.path);
         if (!op.to.empty()) text += " -> " + relative(op.to);
         return text;
     }
@@ -127,7 +127,8 @@ public:
         for (const auto& f : folders)
             if (f != m_root && reachable(f)) std::filesystem::create_directories(f);
         for (const auto& [path, inode] : files)
-            if (reachable(path)) std::ofstream(path, std::ios::binary | std::ios::trunc) << s.inodes[inode].synced;
+            if (reachable(path))
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << s.inodes[inode].synced;
     }
 
 private:
@@ -175,7 +176,7 @@ private:
         }
     }
     std::string relative(const std::string& p) const {
-        return p.size() > m_root.size() ? p.substr(m_root.size() + 1) : p;
+        return p == m_root ? "." : p.size() > m_root.size() ? p.substr(m_root.size() + 1) : p;
     }
 
     static std::map<std::string, size_t> unflushedByFolder(const State& s) {
