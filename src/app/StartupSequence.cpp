@@ -1,15 +1,13 @@
 #include "app/StartupSequence.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "app/StartupPages.h"
 #include "app/StartupWindows.h"
 #include "core/Encoding.h"
-#include "core/FileIO.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
+#include "core/InstallFolders.h"
 #include "core/Paths.h"
 #include "core/ProgramLauncher.h"
 #include "core/ProgramVersion.h"
@@ -19,20 +17,6 @@
 #include "core/UserInterface.h"
 
 namespace kestrova {
-
-namespace fs = std::filesystem;
-
-const char* const kInstallSubfolders[11] = {"logs",
-                                            "temp",
-                                            "backup",
-                                            "icons",
-                                            "appdata",
-                                            "appdata/DividendLst",
-                                            "appdata/IpatLst",
-                                            "appdata/CombiLst",
-                                            "appdata/UserLst",
-                                            "appdata/CchkLst",
-                                            "ZaREroz"};
 
 namespace {
 // Characters from..from+count-1 (1-based, UTF-16 code units), as far as the text reaches.
@@ -55,22 +39,10 @@ void StartupSequence::InitLogging() {
 
 bool mDir() {
     AppLog.TraceLog("mDir");
-    const std::string home = InstallFolder();
-    for (const char* folder : kInstallSubfolders) {
-        const std::string path = JoinPath(home, folder);
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) continue;
-        fs::create_directory(path, ec);
-        if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-        if (ec) {
-            MsgWarning("mDir<<" + path + ": " + ec.message() + ">>");
-            return false;
-        }
-        // The new folder's name reaches the disk before anything is kept in it; a folder that
-        // cannot be flushed is still there to use.
-        FlushFolder(home);
-    }
-    return true;
+    std::string error;
+    if (MakeInstallFolders(InstallFolder(), error)) return true;
+    MsgWarning("mDir<<" + error + ">>");
+    return false;
 }
 
 std::string UpdateQuestion() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/InstanceLock.h"
+#include "core/InstallFolders.h"
 
 namespace kestrova {
 
@@ -37,11 +38,9 @@ private:
     int m_splashDelayMs = 2000;
 };
 
-// The folders under the install folder, parents first.
-extern const char* const kInstallSubfolders[11];
-
-// Makes every missing folder of kInstallSubfolders, in order, one level each. False after the
-// first failure (shown as the warning "mDir<<description>>"; the rest are not attempted).
+// Makes every missing folder of kInstallSubfolders (core/InstallFolders.h), in order, one level
+// each, each flushed in its parent. False after the first failure (shown as the warning
+// "mDir<<description>>"; the rest are not attempted).
 bool mDir();
 
 // The update question: six lines joined by CR LF, with a CR LF after the last.

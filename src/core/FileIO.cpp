@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <vector>
+
+#include "core/SsLogging.h"
 
 namespace kestrova {
 
@@ -35,8 +39,57 @@ void record(FileOp::Kind kind, std::string_view path, std::string_view to = {}, 
     if (recorderSlot()) recorderSlot()(FileOp{kind, path, to, bytes, size});
 }
 
+std::mutex& faultMutex() {
+    static std::mutex m;
+    return m;
+}
+FlushFault& faultSlot() {
+    static FlushFault f;
+    return f;
+}
+std::atomic<bool> faulting{false};
+
+// fsync, or the failure a test asked for.
+int flushFd(int fd, const std::string& path) {
+    if (faulting.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(faultMutex());
+        if (faultSlot() && faultSlot()(path)) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    int rc;
+    do rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// The changes of this thread the disk did not confirm: how many in all, and the latest.
+constexpr size_t kRecentUnconfirmed = 64;
+struct UnconfirmedLog {
+    unsigned long long count = 0;
+    std::deque<UnconfirmedChange> recent;
+};
+UnconfirmedLog& unconfirmedLog() {
+    thread_local UnconfirmedLog log;
+    return log;
+}
+
+// `path` was `done` (written, moved, removed, made), but a flush after it failed for `reason`.
+void noteUnconfirmed(const std::string& path, const std::string& done, const std::string& reason) {
+    UnconfirmedLog& log = unconfirmedLog();
+    ++log.count;
+    log.recent.push_back({path, reason});
+    if (log.recent.size() > kRecentUnconfirmed) log.recent.pop_front();
+    AppLog.ErrorLog("FileIO<<" + path + ": " + done + ", but the disk did not confirm it: " + reason + ">>");
+}
+
+std::string errnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
 void setError(std::string* error, const std::string& what, const std::string& path) {
-    if (error) *error = what + " " + path + ": " + std::strerror(errno);
+    if (error) *error = errnoText(what, path);
 }
 
 std::string folderOf(const std::string& path) {
@@ -57,6 +110,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Flushes `folder` after a change that is made already; the first reason a flush failed is kept
+// in `doubt`.
+void confirmFolder(const std::string& folder, std::string& doubt) {
+    std::string why;
+    if (!FlushFolder(folder, &why) && doubt.empty()) doubt = why;
+}
+
 }  // namespace
 
 void SetFileOpRecorder(FileOpRecorder recorder) {
@@ -65,21 +125,47 @@ void SetFileOpRecorder(FileOpRecorder recorder) {
     recorderSlot() = std::move(recorder);
 }
 
+void SetFlushFault(FlushFault fault) {
+    std::lock_guard<std::mutex> lock(faultMutex());
+    faulting.store(static_cast<bool>(fault), std::memory_order_release);
+    faultSlot() = std::move(fault);
+}
+
+UnconfirmedChanges::UnconfirmedChanges() : m_from(unconfirmedLog().count) {}
+
+bool UnconfirmedChanges::any() const {
+    return unconfirmedLog().count > m_from;
+}
+
+std::vector<UnconfirmedChange> UnconfirmedChanges::list() const {
+    const UnconfirmedLog& log = unconfirmedLog();
+    const unsigned long long first = log.count - log.recent.size();  // the index of recent[0]
+    std::vector<UnconfirmedChange> out;
+    for (unsigned long long k = std::max(m_from, first); k < log.count; ++k)
+        out.push_back(log.recent[static_cast<size_t>(k - first)]);
+    return out;
+}
+
 bool FlushFolder(const std::string& folder, std::string* error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot open folder", folder);
         return false;
     }
-    int rc;
-    do rc = ::fsync(fd);
-    while (rc != 0 && errno == EINTR);
+    const int rc = flushFd(fd, folder);
     // Some file systems have no flush for folders; their entries are as safe as they get.
     const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
     if (!ok) setError(error, "cannot flush folder", folder);
     ::close(fd);
     if (ok) record(FileOp::Kind::FlushFolder, folder);
     return ok;
+}
+
+bool FlushChangedFolder(const std::string& folder, const std::string& changed) {
+    std::string why;
+    if (FlushFolder(folder, &why)) return true;
+    noteUnconfirmed(folder, changed, why);
+    return false;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly, std::string* error) {
@@ -99,7 +185,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         setError(error, "cannot write", tmp);
     else
         record(FileOp::Kind::Write, tmp, {}, bytes);
-    if (ok && ::fsync(fd) != 0) {
+    // Until the rename the old file is untouched, so any failure up to there is a plain failure.
+    if (ok && flushFd(fd, tmp) != 0) {
         setError(error, "cannot flush", tmp);
         ok = false;
     }
@@ -118,8 +205,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         return false;
     }
     record(FileOp::Kind::Rename, tmp, path);
-    // The file is replaced once the folder holds the new name on the disk.
-    return FlushFolder(folderOf(path), error);
+    // The file is replaced; it is sure once the folder holds the new name on the disk.
+    std::string doubt;
+    confirmFolder(folderOf(path), doubt);
+    if (!doubt.empty()) noteUnconfirmed(path, "written", doubt);
+    return true;
 }
 
 bool AppendFileWhole(const std::string& path, std::string_view bytes, std::string* error) {
@@ -132,34 +222,36 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
     }
     if (!existed) record(FileOp::Kind::Create, path);
     const off_t before = ::lseek(fd, 0, SEEK_END);
-    bool ok = writeAll(fd, bytes);
-    if (!ok) {
+    if (!writeAll(fd, bytes)) {
         setError(error, "cannot write", path);
-    } else {
-        record(FileOp::Kind::Append, path, {}, bytes);
-        // What the caller is told was appended is on the disk before anything can depend on it.
-        if (::fsync(fd) != 0) {
-            setError(error, "cannot flush", path);
-            ok = false;
-        } else {
-            record(FileOp::Kind::Flush, path);
-        }
-    }
-    if (!ok && before >= 0) {
         // Cut back, so the lines are either whole or absent; a file that keeps partial lines
         // here is beyond repair by this function.
-        if (::ftruncate(fd, before) == 0) {
-            record(FileOp::Kind::Truncate, path, {}, {}, static_cast<long long>(before));
-            if (::fsync(fd) == 0) record(FileOp::Kind::Flush, path);
+        if (!existed) {
+            ::close(fd);
+            if (::unlink(path.c_str()) == 0) record(FileOp::Kind::Remove, path);
+            return false;
         }
+        if (before >= 0 && ::ftruncate(fd, before) == 0) {
+            record(FileOp::Kind::Truncate, path, {}, {}, static_cast<long long>(before));
+            if (flushFd(fd, path) == 0) record(FileOp::Kind::Flush, path);
+        }
+        ::close(fd);
+        return false;
     }
-    if (::close(fd) != 0 && ok) {
-        setError(error, "cannot close", path);
-        ok = false;
-    }
+    record(FileOp::Kind::Append, path, {}, bytes);
+    // What the caller is told was appended is on the disk before anything can depend on it. A
+    // flush that fails leaves the lines in the file: they may have reached the disk, and a caller
+    // told they were not written would write them twice.
+    std::string doubt;
+    if (flushFd(fd, path) != 0)
+        doubt = errnoText("cannot flush", path);
+    else
+        record(FileOp::Kind::Flush, path);
+    if (::close(fd) != 0 && doubt.empty()) doubt = errnoText("cannot close", path);
     // A new file is only found after a power cut once its folder's entry is on the disk.
-    if (ok && !existed) ok = FlushFolder(folderOf(path), error);
-    return ok;
+    if (!existed) confirmFolder(folderOf(path), doubt);
+    if (!doubt.empty()) noteUnconfirmed(path, "written", doubt);
+    return true;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, FolderFlush flush, std::string* error) {
@@ -170,8 +262,11 @@ bool RenameFile(const std::string& from, const std::string& to, FolderFlush flus
     record(FileOp::Kind::Rename, from, to);
     if (flush == FolderFlush::ByCaller) return true;
     const std::string toFolder = folderOf(to), fromFolder = folderOf(from);
-    if (!FlushFolder(toFolder, error)) return false;
-    return fromFolder == toFolder || FlushFolder(fromFolder, error);
+    std::string doubt;
+    confirmFolder(toFolder, doubt);
+    if (fromFolder != toFolder) confirmFolder(fromFolder, doubt);
+    if (!doubt.empty()) noteUnconfirmed(from, "moved to " + to, doubt);
+    return true;
 }
 
 bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) {
@@ -181,7 +276,11 @@ bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) 
         return false;
     }
     record(FileOp::Kind::Remove, path);
-    return flush == FolderFlush::ByCaller || FlushFolder(folderOf(path), error);
+    if (flush == FolderFlush::ByCaller) return true;
+    std::string doubt;
+    confirmFolder(folderOf(path), doubt);
+    if (!doubt.empty()) noteUnconfirmed(path, "removed", doubt);
+    return true;
 }
 
 bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* error) {
@@ -196,14 +295,22 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
         missing.insert(missing.begin(), p);
         if (p == p.parent_path()) break;
     }
+    std::string doubt;
     for (const fs::path& p : missing) {
         if (::mkdir(p.c_str(), 0755) != 0) {
             if (errno == EEXIST && fs::is_directory(p, ec)) continue;
             setError(error, "cannot create folder", p.string());
+            if (!doubt.empty()) noteUnconfirmed(folder, "partly made", doubt);
             return false;
         }
         record(FileOp::Kind::MakeFolder, p.string());
-        if (flush == FolderFlush::Now && !FlushFolder(folderOf(p.string()), error)) return false;
+        if (flush == FolderFlush::Now) confirmFolder(folderOf(p.string()), doubt);
+    }
+    if (!doubt.empty()) noteUnconfirmed(folder, "made", doubt);
+    if (!fs::is_directory(target, ec)) {  // a file of that name
+        errno = ENOTDIR;
+        setError(error, "cannot create folder", target.string());
+        return false;
     }
     return true;
 }

@@ -4,43 +4,78 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
-// Files the program keeps are never left half-written, and what a function here reports done is
-// on the disk when it returns: file data is flushed (fsync) and so is the folder whose entries
-// changed, so a power cut right after cannot take it back.
+// Files the program keeps are never left half-written. Each function that changes the disk
+// returns true when the change is made (every reader of the file sees it from then on) and false
+// only when the files are as they were. A change is flushed to the disk before the function
+// returns: the file's data (fsync) and the folder whose entries changed, so a power cut right
+// after cannot take it back. When such a flush fails (a failing disk's EIO) the change is made but
+// not confirmed: the function still returns true, since the change is in the file and a caller
+// that made it again would make it twice (a row appended twice, a saved line taken twice); it
+// logs "<file>: written, but the disk did not confirm it" with the reason at error level, and a
+// caller that has more to tell learns of it through UnconfirmedChanges below. `error` is set only
+// when false is returned.
 
 // Replaces the file with `bytes`: writes a temporary file in the same folder, flushes it to disk,
-// renames it over the old one and flushes the folder. On failure the old file is untouched, the
-// temporary file is removed and false is returned (with the reason in `error` when given).
+// renames it over the old one and flushes the folder. False (with the reason in `error` when
+// given) when the file could not be replaced: the old file is untouched and the temporary file
+// removed. True once the rename is made, unconfirmed when the folder's flush then fails.
 // `ownerOnly` creates the file readable and writable by its owner only.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false,
                      std::string* error = nullptr);
 
 // Appends complete lines with one write and flushes them; the file is created when missing (and
-// its folder flushed). A short write or a failed flush is cut back to the old length, so a failed
-// append leaves the file as it was.
+// its folder flushed). A failed or short write is cut back to the old length (a file it created is
+// removed again) and gives false. True once the lines are in the file, unconfirmed when a flush
+// after the write fails: the lines stay, since they may be on the disk already.
 bool AppendFileWhole(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // When a change to a folder's entries is flushed: before the function returns, or by the caller's
 // own FlushFolder once it has made many changes in the same folders.
 enum class FolderFlush { Now, ByCaller };
 
-// Renames `from` to `to` (replacing `to`); `Now` flushes the folders of both names.
+// Renames `from` to `to` (replacing `to`); `Now` flushes the folders of both names. False when
+// nothing was renamed; true once it is, unconfirmed when a flush then fails.
 bool RenameFile(const std::string& from, const std::string& to, FolderFlush flush,
                 std::string* error = nullptr);
 
 // Removes the file (or empty folder); `Now` flushes its folder. A missing file is not an error.
+// False when the file is still there; true once it is gone, unconfirmed when the flush then fails.
 bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error = nullptr);
 
-// Creates the folder and any missing folder above it; `Now` flushes the folder each one is made in.
-// True when the folder exists afterwards.
+// Creates the folder and any missing folder above it, outermost first; `Now` flushes the folder
+// each one is made in before the next is made. True when the folder exists afterwards (unconfirmed
+// when a flush failed); false when a level could not be made (the levels made before it stay).
 bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* error = nullptr);
 
 // Flushes a folder's entries (names created, renamed or removed in it). A file system that cannot
-// flush folders is not an error.
+// flush folders is not an error. It changes nothing, so a failure is the caller's to report.
 bool FlushFolder(const std::string& folder, std::string* error = nullptr);
+
+// Flushes a folder after changes made in it with FolderFlush::ByCaller (`changed` tells what
+// they were, for the log). When that fails, the changes are unconfirmed (see above) and false is
+// returned.
+bool FlushChangedFolder(const std::string& folder, const std::string& changed);
+
+// A change made but not confirmed by the disk: the file (or folder) and why.
+struct UnconfirmedChange {
+    std::string path;
+    std::string reason;
+};
+// The changes the functions above made on this thread, while it lives, that the disk did not
+// confirm (the most recent 64 of them when there were more).
+class UnconfirmedChanges {
+public:
+    UnconfirmedChanges();
+    bool any() const;
+    std::vector<UnconfirmedChange> list() const;
+
+private:
+    unsigned long long m_from;
+};
 
 // The whole file, or nothing when it cannot be read (missing included).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
@@ -68,5 +103,11 @@ struct FileOp {
 // Called after each change that succeeded. Only one recorder at a time; empty removes it.
 using FileOpRecorder = std::function<void(const FileOp&)>;
 void SetFileOpRecorder(FileOpRecorder recorder);
+
+// Tests: asked before each flush (of a file's data or of a folder's entries) with the path to be
+// flushed; when it answers true that flush fails as a failing disk's does (EIO). Only one at a
+// time; empty removes it.
+using FlushFault = std::function<bool(const std::string& path)>;
+void SetFlushFault(FlushFault fault);
 
 }  // namespace kestrova

@@ -307,7 +307,16 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     }
     pass.state = JournalState::Submitting;
     pass.saved = false;
-    return write(pass, error);
+    // The pass is what tells a later start that the purchase may have been made, so it must be
+    // sure on the disk before the form is submitted. One the disk did not confirm is taken back:
+    // it was never submitted, and nobody is to be asked about it.
+    const UnconfirmedChanges unconfirmed;
+    if (!write(pass, error)) return false;
+    if (!unconfirmed.any()) return true;
+    error = pathOf(pass.id) + ": the disk did not confirm it: " + unconfirmed.list().back().reason;
+    std::string ignored;
+    RemoveFile(pathOf(pass.id), FolderFlush::Now, &ignored);
+    return false;
 }
 
 bool IpatJournal::find(const std::string& id, JournalPass& pass) const {
@@ -498,13 +507,14 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     }
     for (const auto& path : strays) {
         const std::filesystem::path aside = std::filesystem::path(m_folder) / "aside";
-        std::filesystem::create_directories(aside, ec);
         std::filesystem::path to = aside / path.filename();
         for (int n = 1; std::filesystem::exists(to, ec); ++n)
             to = aside / (path.filename().string() + "." + std::to_string(n));
-        std::filesystem::rename(path, to, ec);
-        if (ec) {
-            errors.push_back(path.string() + ": not a pass of this journal and cannot be moved aside: " + ec.message());
+        std::string why;
+        if (!MakeFolders(aside.string(), FolderFlush::Now, &why) ||
+            !RenameFile(path.string(), to.string(), FolderFlush::Now, &why)) {
+            errors.push_back(path.string() +
+                             ": not a pass of this journal and cannot be moved aside: " + why);
             m_unreadable.push_back(path.string());
             ++failed;
         } else {
@@ -546,10 +556,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
         // The archive's folders first, the journal's own last: a pass leaves the journal's folder on
         // the disk only once it is in the archive there.
-        for (auto f = folders.rbegin(); f != folders.rend(); ++f) {
-            std::string error;
-            if (!FlushFolder(*f, &error)) AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
-        }
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+            FlushChangedFolder(*f, "settled passes moved into the archive");
     }
     std::sort(damaged.begin(), damaged.end());
     for (const auto& f : damaged) {

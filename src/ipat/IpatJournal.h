@@ -78,7 +78,8 @@ public:
     const std::string& folder() const { return m_folder; }
 
     // Gives the pass a new id, marks it Submitting and writes it. False (with `error`) when it
-    // could not be written to disk: the pass must then not be submitted.
+    // could not be written to disk, or the disk did not confirm it (the file is then removed
+    // again): the pass must then not be submitted.
     bool begin(JournalPass& pass, std::string& error);
     // Records the outcome read from the receipt page.
     bool settle(const std::string& id, JournalState state, const std::string& receipt, const std::string& time,

@@ -23,6 +23,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_leftOut = 0;
     m_complete = false;
     m_listFailed = false;
+    m_unconfirmed = UnconfirmedChanges();
 }
 
 void VoteOutcome::bought(const std::string& passId) {
@@ -125,6 +126,18 @@ std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
         text.replace(text.find("%1"), 2, passes);
         text.replace(text.find("%2"), 2, m_journal.folder());
         text.replace(text.find("%3"), 2, line);
+        boxes.push_back(text);
+    }
+    // Written, so nothing is written again, but the user is to know that the disk is failing.
+    std::vector<std::string> files;
+    for (const UnconfirmedChange& c : m_unconfirmed.list())
+        if (!contains(files, c.path)) files.push_back(c.path);
+    m_unconfirmed = UnconfirmedChanges();
+    if (!files.empty()) {
+        std::string list;
+        for (const auto& f : files) list += (list.empty() ? "" : "\r\n") + f;
+        std::string text = ipat_vote_text::kUnconfirmedFiles;
+        text.replace(text.find("%1"), 2, list);
         boxes.push_back(text);
     }
     if (!m_failure.empty()) {

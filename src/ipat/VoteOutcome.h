@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
 
 namespace kestrova {
@@ -64,7 +65,8 @@ public:
 
     // The boxes to show now, in order: the reports and, at the end of the vote (`atEnd`), a box
     // naming the passes the journal could not record and, for each, whether the race's purchase
-    // list holds its rows as the list reads now, then the failure. Each is taken once.
+    // list holds its rows as the list reads now, a box naming the files the vote changed that the
+    // disk did not confirm, then the failure. Each is taken once.
     std::vector<std::string> takeBoxes(bool atEnd);
 
 private:
@@ -89,6 +91,7 @@ private:
     int m_leftOut = 0;
     bool m_complete = false;
     bool m_listFailed = false;  // the bet window's last write-back failed
+    UnconfirmedChanges m_unconfirmed;  // since the vote started, or since they were last named
 };
 
 namespace ipat_vote_text {
@@ -101,6 +104,13 @@ inline constexpr const char* kJournalWriteFailed =
 inline constexpr const char* kJournalListSaved = "購入済みの買い目は購入リストに保存してあります。";
 inline constexpr const char* kJournalListNotSaved = "購入済みの買い目は、購入リストにも保存できていません。";
 // The line the completion box adds when rows were left out ("%1" how many).
+// Files the vote changed (its purchase list among them) that the disk did not confirm ("%1" the
+// files, one a line).
+inline constexpr const char* kUnconfirmedFiles =
+    "次のファイルに書き込みましたが、ディスクが書き込みを確認できませんでした。\r\n"
+    "%1\r\n"
+    "購入リストは書き込んだとおりに表示されますが、電源が切れると失われることがあります。"
+    "ディスクに異常がないか確認してください。";
 inline constexpr const char* kLeftOutLine =
     "%1件の買い目は、すでに購入されている可能性があるため投票していません。";
 }  // namespace ipat_vote_text

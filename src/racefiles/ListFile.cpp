@@ -1,5 +1,7 @@
 #include "racefiles/ListFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -194,11 +196,13 @@ bool ListFile::Exists(const std::string& path) {
 bool ListFile::EnsureFolder(const std::string& folder, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
-    if (fs::create_directory(folder, ec)) return true;
-    std::error_code again;
-    if (fs::is_directory(folder, again)) return true;
-    error = "cannot create folder " + folder + (ec ? ": " + ec.message() : std::string());
-    return false;
+    // One level: the folder above is one the program made at its start.
+    const std::string parent = fs::path(folder).parent_path().string();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        error = "cannot create folder " + folder + ": " + std::strerror(ENOENT);
+        return false;
+    }
+    return MakeFolders(folder, FolderFlush::Now, &error);
 }
 
 bool ListFile::CheckRaceKey(std::string_view key, std::string& error) {

@@ -67,7 +67,8 @@ public:
     // Removes the file; a missing file is no failure.
     static bool Remove(const std::string& path, std::string& error);
     static bool Exists(const std::string& path);
-    // Creates the folder when it is missing; only that last level is created.
+    // Creates the folder when it is missing; only that last level is created, and flushed in its
+    // parent before anything is kept in it.
     static bool EnsureFolder(const std::string& folder, std::string& error);
 
     // Logs every damaged line of `path` at error level under `procName` and shows one warning

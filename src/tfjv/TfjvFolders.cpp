@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/FileIO.h"
+
 namespace kestrova {
 
 namespace {
@@ -49,8 +51,9 @@ std::optional<std::string> SubFolder(const std::string& folder, const std::strin
         if (error) *error = "Folder not found: " + folder;
         return std::nullopt;
     }
-    if (!fs::create_directory(made, ec) && !fs::is_directory(made)) {
-        if (error) *error = "Folder cannot be created: " + made.string() + " (" + ec.message() + ")";
+    std::string why;
+    if (!MakeFolders(made.string(), FolderFlush::Now, &why)) {
+        if (error) *error = "Folder cannot be created: " + made.string() + " (" + why + ")";
         return std::nullopt;
     }
     return made.string();

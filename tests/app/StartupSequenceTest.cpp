@@ -8,6 +8,7 @@
 #include "app/InstanceLock.h"
 #include "app/StartupSequence.h"
 #include "app/StartupWindows.h"
+#include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/ScriptedMessageBox.h"
 #include "sites/SiteServer.h"
@@ -310,6 +311,27 @@ TEST_F(StartupSequenceTest, ExistingFoldersAreLeftAlone) {
     EXPECT_EQ(fs::last_write_time(path("appdata/CombiLst")), before);
     EXPECT_EQ(readFile(path("appdata/CombiLst/2026032206021111.lst")), "kept");
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A folder made at start is on the disk, its name flushed in the folder above it, before the next
+// is made and before anything is kept in it: a list in appdata/IpatLst cannot outlive its folder.
+TEST_F(StartupSequenceTest, EachFolderMadeIsFlushedInTheFolderAboveIt) {
+    for (const char* folder : kInstallSubfolders) fs::create_directories(path(folder));
+    fs::remove_all(path("appdata/IpatLst"));
+    fs::remove_all(path("logs"));
+    std::vector<std::string> ops;
+    const std::string home = dir().string();
+    SetFileOpRecorder([&](const FileOp& op) {
+        std::string p(op.path);
+        p = p == home ? "." : p.substr(home.size() + 1);
+        if (op.kind == FileOp::Kind::MakeFolder) ops.push_back("make " + p);
+        if (op.kind == FileOp::Kind::FlushFolder) ops.push_back("flush " + p);
+    });
+    const bool made = mDir();
+    SetFileOpRecorder({});
+    EXPECT_TRUE(made);
+    EXPECT_EQ(ops,
+              (std::vector<std::string>{"make logs", "flush .", "make appdata/IpatLst", "flush appdata"}));
 }
 
 TEST_F(StartupSequenceTest, AnyOtherErrorIsLoggedAndShown) {

@@ -1,19 +1,23 @@
 // Reading whole files: a failure is a result with its reason, never an exception. Changing them:
 // what a function reports done is flushed to the disk before it returns, the file's data and the
-// folder whose entries changed.
+// folder whose entries changed; a failure leaves the files as they were, and a change made that
+// the disk did not confirm is reported made and said to be unconfirmed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "core/FileIO.h"
-#include "support/Sandbox.h"
+#include "support/FailingFlush.h"
+#include "support/FileOpNames.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogSandbox.h"
 #include "support/UnreadableFile.h"
 
 namespace kestrova::test {
 namespace {
 
-class FileIOTest : public Sandbox {};
+class FileIOTest : public LogSandbox {};
 
 TEST_F(FileIOTest, ReadFileBytesGivesTheBytesOrNothingWithTheReason) {
     writeFile(path("plain.bin"), std::string("a\r\n\0b", 5));
@@ -43,9 +47,7 @@ class RecordedOps {
 public:
     explicit RecordedOps(std::string root) : m_root(std::move(root)) {
         SetFileOpRecorder([this](const FileOp& op) {
-            static const char* const names[] = {"create",       "write",  "append", "truncate",   "flush",
-                                                "flush folder", "rename", "remove", "make folder"};
-            std::string text = std::string(names[static_cast<int>(op.kind)]) + " " + local(op.path);
+            std::string text = std::string(FileOpName(op.kind)) + " " + local(op.path);
             if (!op.to.empty()) text += " -> " + local(op.to);
             if (!op.bytes.empty()) text += " \"" + std::string(op.bytes) + "\"";
             ops.push_back(text);
@@ -144,17 +146,104 @@ TEST_F(FileIOTest, AFailedChangeSaysWhyAndLeavesTheFilesAsTheyWere) {
         {"making a folder where a file is",
          [&](std::string* e) { return MakeFolders(path("file/sub"), FolderFlush::Now, e); },
          "cannot create folder"},
+        {"making a folder named as a file",
+         [&](std::string* e) { return MakeFolders(path("file"), FolderFlush::Now, e); },
+         "cannot create folder"},
         {"flushing a missing folder", [&](std::string* e) { return FlushFolder(path("none"), e); },
          "cannot open folder"},
+        {"replacing a file whose new text cannot be flushed",
+         [&](std::string* e) {
+             FailingFlush failing(
+                 [](const std::string& p, int) { return p.find(".tmp") != std::string::npos; });
+             return WriteFileAtomic(path("file"), "new", false, e);
+         },
+         "cannot flush"},
+        {"appending on a full disk",
+         [&](std::string* e) {
+             FileSizeLimit full(4);
+             return AppendFileWhole(path("file"), "more\r\n", e);
+         },
+         "cannot write"},
+        {"appending to a new file on a full disk",
+         [&](std::string* e) {
+             FileSizeLimit full(0);
+             return AppendFileWhole(path("new.lst"), "x\r\n", e);
+         },
+         "cannot write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const UnconfirmedChanges unconfirmed;
         std::string error;
         EXPECT_FALSE(c.act(&error));
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        EXPECT_FALSE(unconfirmed.any());
     }
     EXPECT_EQ(readFile(path("file")), "kept");
     EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
+    EXPECT_FALSE(std::filesystem::exists(path("new.lst")));
+    for (const auto& e : std::filesystem::directory_iterator(dir()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// When a flush after the change fails, the change is in the file: it is reported made (a caller
+// that made it again would make it twice), named as unconfirmed to the caller that watches, and
+// logged as such.
+TEST_F(FileIOTest, AChangeTheDiskDidNotConfirmIsReportedMadeAndSaidSo) {
+    std::filesystem::create_directories(dir() / "a");
+    std::filesystem::create_directories(dir() / "b");
+    writeFile(path("a/list"), "old");
+    writeFile(path("a/old.lst"), "1\r\n");
+    writeFile(path("a/move"), "y");
+    writeFile(path("a/gone"), "x");
+    struct Case {
+        const char* name;
+        std::function<bool()> act;
+        std::string failingFlush;  // the path whose flush fails
+        std::string changed;       // the path the change is named by
+        std::string done;          // what the log says was done to it
+    };
+    const std::vector<Case> cases = {
+        {"replacing a file whose folder cannot be flushed",
+         [&] { return WriteFileAtomic(path("a/list"), "new"); }, path("a"), path("a/list"), "written"},
+        {"appending to a new file whose folder cannot be flushed",
+         [&] { return AppendFileWhole(path("a/new.lst"), "2\r\n"); }, path("a"), path("a/new.lst"),
+         "written"},
+        {"appending lines that cannot be flushed",
+         [&] { return AppendFileWhole(path("a/old.lst"), "3\r\n"); }, path("a/old.lst"), path("a/old.lst"),
+         "written"},
+        {"moving a file out of a folder that cannot be flushed",
+         [&] { return RenameFile(path("a/move"), path("b/moved"), FolderFlush::Now); }, path("a"),
+         path("a/move"), "moved to " + path("b/moved")},
+        {"removing a file from a folder that cannot be flushed",
+         [&] { return RemoveFile(path("a/gone"), FolderFlush::Now); }, path("a"), path("a/gone"), "removed"},
+        {"making folders in a folder that cannot be flushed",
+         [&] { return MakeFolders(path("a/m/n"), FolderFlush::Now); }, path("a"), path("a/m/n"), "made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        takeLog();
+        const UnconfirmedChanges unconfirmed;
+        {
+            FailingFlush failing(FailingFlush::Of(c.failingFlush));
+            EXPECT_TRUE(c.act());
+        }
+        const std::vector<UnconfirmedChange> named = unconfirmed.list();
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_EQ(named[0].path, c.changed);
+        EXPECT_NE(named[0].reason.find("Input/output error"), std::string::npos) << named[0].reason;
+        EXPECT_EQ(takeLog(),
+                  std::vector<std::string>{"[ERROR] FileIO<<" + c.changed + ": " + c.done +
+                                           ", but the disk did not confirm it: " + named[0].reason + ">>"});
+    }
+    EXPECT_EQ(readFile(path("a/list")), "new");
+    EXPECT_EQ(readFile(path("a/new.lst")), "2\r\n");
+    EXPECT_EQ(readFile(path("a/old.lst")), "1\r\n3\r\n");
+    EXPECT_EQ(readFile(path("b/moved")), "y");
+    EXPECT_FALSE(std::filesystem::exists(path("a/gone")));
+    EXPECT_TRUE(std::filesystem::is_directory(path("a/m/n")));
+    const UnconfirmedChanges later;
+    EXPECT_FALSE(later.any());
 }
 
 }  // namespace

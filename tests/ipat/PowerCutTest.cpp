@@ -1,14 +1,19 @@
 // A power cut at any point while what a vote bought is kept: the rows written to the race's
 // purchase list and taken out of its saved list, the pass recorded as saved in the journal and
-// moved into its archive. The disk is rebuilt as the cut leaves it (support/PowerCutDisk.h), the
-// program starts again and the user votes the same saved list: IPAT's ledger and the purchase list
-// then hold the same bets, each saved bet bought exactly once.
+// moved into its archive; also while the pass is recorded before its submit, and while the
+// start-up makes the folders the keeping writes into. The disk is rebuilt as the cut leaves it
+// (support/PowerCutDisk.h), the program starts again and the user votes the same saved list:
+// IPAT's ledger and the purchase list then hold the same bets, each saved bet bought exactly once.
+// A flush that fails (a failing disk) anywhere in the keeping leaves the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "core/InstallFolders.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
@@ -16,6 +21,7 @@
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "support/FailingFlush.h"
 #include "support/JournalPasses.h"
 #include "support/PowerCutDisk.h"
 #include "support/Sandbox.h"
@@ -40,12 +46,27 @@ std::string betOf(const std::string& kumi, const std::string& stake) {
 
 class PowerCutTest : public Sandbox {
 protected:
+    // Who keeps what the vote bought: the bet window right after the purchase, or, when the
+    // program ended before that, the recovery of its next start (which also moves into the archive
+    // a saved pass the program ended before moving).
+    enum class Keeper { BetWindow, StartUp, StartUpMoves };
+
     void SetUp() override {
         Sandbox::SetUp();
         makeFolders();
     }
     void makeFolders() {
-        for (const char* d : {"appdata/IpatLst", "appdata/CombiLst"}) fs::create_directories(dir() / d);
+        std::string error;
+        ASSERT_TRUE(MakeInstallFolders(dir().string(), error)) << error;
+    }
+    // A new install with the race's saved list, the ledger empty.
+    void freshInstall() {
+        fs::remove_all(dir() / "appdata");
+        makeFolders();
+        saveList();
+        m_ledger.clear();
+        m_receipts = 0;
+        m_sold = true;
     }
 
     // The race's saved list: 01－02 twice at 1,000 yen, 01－03 at 1,000 and 01－04 at 500.
@@ -70,10 +91,16 @@ protected:
         CombiCsvToGrid(kRace, g, count);
         return g;
     }
+    // The saved rows the user votes: all but 01－04, left for later.
+    static std::vector<int> votedRows(const Grid& grid, int32_t count) {
+        std::vector<int> voted;
+        for (int r = 1; r <= count; ++r)
+            if (grid.text(r, kKumi) != "01－04") voted.push_back(r);
+        return voted;
+    }
 
-    // The stand-in IPAT buys rows of `grid` in one pass: the journal holds the pass before the
-    // purchase and its receipt after it, as a vote has them.
-    JournalPass buy(IpatJournal& journal, const Grid& grid, const std::vector<int>& rows) {
+    // The journal records a pass of rows of `grid` before its purchase form is submitted.
+    static JournalPass record(IpatJournal& journal, const Grid& grid, const std::vector<int>& rows) {
         JournalPass p;
         p.raceKey = kRace;
         p.acctNo = "1";
@@ -86,12 +113,23 @@ protected:
         }
         std::string error;
         EXPECT_TRUE(journal.begin(p, error)) << error;
+        return p;
+    }
+    // The stand-in IPAT sells the recorded pass, and the journal records its receipt.
+    void sell(IpatJournal& journal, JournalPass& p) {
         for (const JournalBet& b : p.bets) m_ledger.push_back(betOf(b.kumi(), b.stake()));
         char receipt[16];
         std::snprintf(receipt, sizeof receipt, "%04d", ++m_receipts);
         p.receipt = receipt;
         p.time = "2026/03/22 11:0" + std::to_string(m_receipts % 10) + ":00";
+        m_soldPass = p;
+        std::string error;
         EXPECT_TRUE(journal.settle(p.id, JournalState::Bought, p.receipt, p.time, error)) << error;
+    }
+    // A pass as a vote buys it: recorded before the purchase, its receipt after it.
+    JournalPass buy(IpatJournal& journal, const Grid& grid, const std::vector<int>& rows) {
+        JournalPass p = record(journal, grid, rows);
+        sell(journal, p);
         return p;
     }
 
@@ -113,6 +151,35 @@ protected:
         outcome.bought(pass.id);
         return outcome.commit();
     }
+    static bool keepBy(Keeper keeper, IpatJournal& journal, Grid& grid, const std::vector<int>& rows,
+                       const JournalPass& pass, std::string& errors) {
+        if (keeper == Keeper::BetWindow) return keep(journal, grid, rows, pass);
+        std::vector<std::string> failed;
+        const bool kept = IpatJournal::Default().recover(&SaveJournalPass, failed) == 0;
+        errors = join(failed);
+        return kept;
+    }
+    // Everything up to the keeping: the saved list voted and its pass bought; with StartUpMoves
+    // the bet window has kept it already, though the program ended as the saved pass was to be
+    // moved.
+    struct Bought {
+        Grid grid;
+        std::vector<int> voted;
+        JournalPass pass;
+    };
+    Bought voteAndBuy(IpatJournal& journal, Keeper keeper) {
+        int32_t count = 0;
+        Bought b{loadSaved(count), {}, {}};
+        EXPECT_EQ(count, 4);
+        b.voted = votedRows(b.grid, count);
+        b.pass = buy(journal, b.grid, b.voted);
+        if (keeper == Keeper::StartUpMoves) {
+            journal.setRetireFault([](const std::string&) { return true; });
+            EXPECT_TRUE(keep(journal, b.grid, b.voted, b.pass));
+            journal.setRetireFault({});
+        }
+        return b;
+    }
 
     // The bets of the race's purchase list; a line that cannot be read is named in `wrong`.
     static std::vector<std::string> listed(std::string& wrong) {
@@ -127,13 +194,26 @@ protected:
         return bets;
     }
 
-    // The program starts after the cut, and the user opens the race and votes its saved list: what
-    // is wrong afterwards, empty when nothing is.
+    // The program starts after the cut (making its folders first), and the user opens the race
+    // and votes its saved list; a pass whose outcome is unknown is answered as IPAT's record has
+    // it. What is wrong afterwards, empty when nothing is.
     std::string restartAndVote() {
+        std::string made;
+        if (!MakeInstallFolders(dir().string(), made)) return "the start-up cannot make its folders: " + made;
         std::vector<std::string> errors;
         IpatJournal journal = IpatJournal::Default();
         if (journal.recover(&SaveJournalPass, errors) != 0)
             return "the start-up recovery failed: " + join(errors);
+        // The user answers; a pass answered bought is kept before the bet window loads the race.
+        const std::vector<JournalPass> unknown = journal.unknown(kRace);
+        for (const JournalPass& p : unknown) {
+            std::string error;
+            if (!(m_sold ? journal.answer(p.id, true, m_soldPass.receipt, m_soldPass.time, error)
+                         : journal.answer(p.id, false, "", "2026/03/22 11:30:00", error)))
+                return "the unknown pass cannot be answered: " + error;
+        }
+        if (!unknown.empty() && journal.recover(&SaveJournalPass, errors) != 0)
+            return "the answered pass cannot be kept: " + join(errors);
         int32_t count = 0;
         Grid grid = loadSaved(count);
         // The vote recovers first as well, then leaves out what may have been bought.
@@ -168,73 +248,148 @@ protected:
 
     std::vector<std::string> m_ledger;  // IPAT's record of each bet sold
     int m_receipts = 0;
+    bool m_sold = true;      // whether IPAT sold the pass the keeping keeps
+    JournalPass m_soldPass;  // that pass as sold
 };
 
-// The user votes three of the four saved rows (01－04 is left for later) and IPAT sells them. The
-// rows are kept either by the bet window right after the purchase, or, when the program ended
-// before that, by the recovery of its next start, which also moves into the archive a saved pass
-// the program ended before moving. Every prefix of the file operations of that
-// keeping is cut at, with each leading part of each folder's changes not yet flushed surviving.
+// The user votes three of the four saved rows (01－04 is left for later) and IPAT sells them. Every
+// prefix of the file operations of the keeping is cut at, with each leading part of each folder's
+// changes not yet flushed surviving. Besides the keeping alone: a start-up that makes the purchase
+// lists' folder anew (the user removed it) right before, and the journal's record of the pass
+// before its submit (a cut before the submit is a pass IPAT never sold; at the submit, either).
 TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
-    enum class Keeper { BetWindow, StartUp, StartUpMoves };
+    enum class From { Keeping, StartUpFolders, PassRecord };
     const struct {
         const char* name;
         Keeper keeper;
-    } cases[] = {{"kept by the bet window", Keeper::BetWindow},
-                 {"kept by the next start", Keeper::StartUp},
-                 {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves}};
+        From from;
+    } cases[] = {
+        {"kept by the bet window", Keeper::BetWindow, From::Keeping},
+        {"kept by the next start", Keeper::StartUp, From::Keeping},
+        {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves,
+         From::Keeping},
+        {"the purchase lists' folder made at start-up, then kept by the bet window", Keeper::BetWindow,
+         From::StartUpFolders},
+        {"recorded before its submit, then kept by the bet window", Keeper::BetWindow, From::PassRecord}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir() / "appdata");
-        makeFolders();
-        m_ledger.clear();
-        m_receipts = 0;
-        saveList();
+        freshInstall();
         IpatJournal journal = IpatJournal::Default();
-        int32_t count = 0;
-        Grid grid = loadSaved(count);
-        ASSERT_EQ(count, 4);
-        std::vector<int> voted;
-        for (int r = 1; r <= count; ++r)
-            if (grid.text(r, kKumi) != "01－04") voted.push_back(r);
-        const JournalPass pass = buy(journal, grid, voted);
-        const std::vector<std::string> sold = m_ledger;
-        if (c.keeper == Keeper::StartUpMoves) {
-            // The program ended as the saved pass was to be moved.
-            journal.setRetireFault([](const std::string&) { return true; });
-            ASSERT_TRUE(keep(journal, grid, voted, pass));
-            journal.setRetireFault({});
-        }
+        std::optional<Bought> b;
+        if (c.from != From::PassRecord) b = voteAndBuy(journal, c.keeper);
+        // An install whose journal folder is there and whose purchase lists' folder is not.
+        if (c.from == From::StartUpFolders) fs::remove_all(dir() / "appdata" / "IpatLst");
+        std::vector<std::string> sold = m_ledger, unsold;
+        std::optional<size_t> soldAt;  // the operations before the submit
 
         PowerCutDisk disk(dir() / "appdata");
         {
             RecordingFileOps recording(disk);
-            if (c.keeper == Keeper::BetWindow) {
-                ASSERT_TRUE(keep(journal, grid, voted, pass));
-            } else {
-                std::vector<std::string> errors;
-                ASSERT_EQ(IpatJournal::Default().recover(&SaveJournalPass, errors), 0) << join(errors);
+            std::string made, errors;
+            if (c.from == From::StartUpFolders) {
+                ASSERT_TRUE(MakeInstallFolders(dir().string(), made)) << made;
             }
+            if (c.from == From::PassRecord) {
+                int32_t count = 0;
+                b = Bought{loadSaved(count), {}, {}};
+                b->voted = votedRows(b->grid, count);
+                unsold = m_ledger;
+                b->pass = record(journal, b->grid, b->voted);
+                soldAt = disk.operations();
+                sell(journal, b->pass);
+                sold = m_ledger;
+            }
+            ASSERT_TRUE(keepBy(c.keeper, journal, b->grid, b->voted, b->pass, errors)) << errors;
         }
         // The pass left the journal's folder for the archive once its rows were in the list.
-        ASSERT_TRUE(fs::exists(journal.archivePathOf(pass.id)));
+        ASSERT_TRUE(fs::exists(journal.archivePathOf(b->pass.id)));
         ASSERT_GT(disk.operations(), 0u);
 
-        const auto everyCut = [&] {
-            for (size_t ops = 0; ops <= disk.operations(); ++ops) {
+        size_t states = 0, wrongStates = 0;
+        std::string first;
+        for (size_t ops = 0; ops <= disk.operations(); ++ops) {
+            // Whether IPAT had sold the pass when the power went: at the submit, either.
+            std::vector<bool> sales = {true};
+            if (soldAt && ops < *soldAt) sales = {false};
+            if (soldAt && ops == *soldAt) sales = {false, true};
+            for (const bool sale : sales) {
                 for (size_t outcome = 0; outcome < disk.outcomes(ops); ++outcome) {
                     disk.cut(ops, outcome);
-                    m_ledger = sold;
+                    m_ledger = sale ? sold : unsold;
+                    m_sold = sale;
+                    ++states;
                     const std::string wrong = restartAndVote();
                     if (wrong.empty()) continue;
-                    ADD_FAILURE() << "cut after " << ops << " of " << disk.operations() << " operations"
-                                  << (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") << ", "
-                                  << disk.describeOutcome(ops, outcome) << ": " << wrong;
-                    return;
+                    if (wrongStates++ == 0)
+                        first = "cut after " + std::to_string(ops) + " of " +
+                                std::to_string(disk.operations()) + " operations" +
+                                (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") +
+                                (sales.size() > 1 ? sale ? ", sold," : ", not sold," : ",") + " " +
+                                disk.describeOutcome(ops, outcome) + ": " + wrong;
                 }
             }
-        };
-        everyCut();
+        }
+        EXPECT_EQ(wrongStates, 0u) << wrongStates << " of " << states
+                                   << " states wrong; the first: " << first;
+    }
+}
+
+// The disk fails one flush (EIO) of the keeping, each in turn: the change it follows is in the
+// file, so the keeping is reported done, and the next start and vote write no row twice and offer
+// no bought bet again.
+TEST_F(PowerCutTest, AFlushThatFailsWhileKeepingWritesNoRowTwiceAndOffersNoBoughtBetAgain) {
+    for (const Keeper keeper : {Keeper::BetWindow, Keeper::StartUp, Keeper::StartUpMoves}) {
+        SCOPED_TRACE(keeper == Keeper::BetWindow ? "kept by the bet window"
+                     : keeper == Keeper::StartUp ? "kept by the next start"
+                                                 : "moved into the archive by the next start");
+        // The keeping's flushes, counted in a run where none fails.
+        int flushes = 0;
+        {
+            freshInstall();
+            IpatJournal journal = IpatJournal::Default();
+            Bought b = voteAndBuy(journal, keeper);
+            const FailingFlush none(FailingFlush::At(-1));
+            std::string errors;
+            ASSERT_TRUE(keepBy(keeper, journal, b.grid, b.voted, b.pass, errors)) << errors;
+            flushes = none.flushes();
+        }
+        ASSERT_GT(flushes, 0);
+        for (int failing = 0; failing < flushes; ++failing) {
+            SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) + " fails");
+            freshInstall();
+            IpatJournal journal = IpatJournal::Default();
+            Bought b = voteAndBuy(journal, keeper);
+            const std::vector<std::string> sold = m_ledger;
+            const UnconfirmedChanges unconfirmed;
+            bool kept = false;
+            std::string failedFlush;
+            {
+                const FailingFlush failingFlush(FailingFlush::At(failing));
+                std::string errors;
+                kept = keepBy(keeper, journal, b.grid, b.voted, b.pass, errors);
+                ASSERT_EQ(failingFlush.failed().size(), 1u);
+                failedFlush = failingFlush.failed()[0];
+            }
+            SCOPED_TRACE("the flush of " + failedFlush);
+            // A new file's text that cannot be flushed is a write that failed: nothing changed.
+            // Any other flush follows a change made, which is reported made and said unconfirmed.
+            const bool beforeTheChange = failedFlush.find(".tmp") != std::string::npos;
+            EXPECT_EQ(unconfirmed.any(), !beforeTheChange);
+            if (!beforeTheChange) {
+                EXPECT_TRUE(kept);
+            }
+            // What the keeping reports is what it did: the pass's rows in the purchase list and
+            // the pass recorded as saved.
+            std::string wrong;
+            std::vector<std::string> inList = listed(wrong), bought = m_ledger;
+            std::sort(inList.begin(), inList.end());
+            std::sort(bought.begin(), bought.end());
+            JournalPass read;
+            ASSERT_TRUE(journal.find(b.pass.id, read));
+            EXPECT_EQ(kept, inList == bought && read.saved);
+            m_ledger = sold;
+            EXPECT_EQ(restartAndVote(), "");
+        }
     }
 }
 

@@ -8,7 +8,10 @@
 //   flush of its folder follows (for a rename, of either folder). The file system may have
 //   written some of the others on its own, each folder's in the order they were made but the
 //   folders independently: any leading part of each folder's changes may have survived, from
-//   none to all.
+//   none to all;
+// - what is in a folder whose making did not survive is lost with it. A folder the program made
+//   behind the file layer's back (so no operation names its making) is taken as made, and never
+//   flushed, right before the first operation inside it.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "core/FileIO.h"
+#include "support/FileOpNames.h"
 
 namespace kestrova::test {
 
@@ -45,16 +49,18 @@ public:
     void record(const FileOp& op) {
         const std::string path = normal(std::string(op.path));
         if (!under(path)) return;
-        m_ops.push_back({op.kind, path, op.to.empty() ? std::string() : normal(std::string(op.to)),
-                         std::string(op.bytes), op.size});
+        const std::string to = op.to.empty() ? std::string() : normal(std::string(op.to));
+        noteUnseenFolders(op.kind == FileOp::Kind::FlushFolder ? path : folderOf(path));
+        if (!to.empty()) noteUnseenFolders(folderOf(to));
+        m_ops.push_back({op.kind, path, to, std::string(op.bytes), op.size});
+        if (op.kind == FileOp::Kind::MakeFolder) m_known.insert(path);
     }
     size_t operations() const { return m_ops.size(); }
     // The `k`-th operation as text, to name where a cut went wrong.
     std::string describe(size_t k) const {
-        static const char* const names[] = {"create",       "write",  "append", "truncate",   "flush",
-                                            "flush folder", "rename", "remove", "make folder"};
         const Op& op = m_ops[k];
-        std::string text = std::string(names[static_cast<int>(op.kind)]) + " " + relative(op.path);
+        std::string text =
+            std::string(FileOpName(op.kind)) + (op.unseen ? " (unseen)" : "") + " " + relative(op.path);
         if (!op.to.empty()) text += " -> " + relative(op.to);
         return text;
     }
@@ -110,12 +116,19 @@ public:
                     break;
             }
         }
+        // A folder or file whose folder was not kept is gone with it.
+        const auto reachable = [&](const std::string& p) {
+            for (std::string f = folderOf(p); f != m_root; f = folderOf(f))
+                if (!under(f) || !folders.count(f)) return false;
+            return true;
+        };
         std::filesystem::remove_all(m_root);
-        for (const auto& f : folders) std::filesystem::create_directories(f);
-        for (const auto& [path, inode] : files) {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << s.inodes[inode].synced;
-        }
+        std::filesystem::create_directories(m_root);
+        for (const auto& f : folders)
+            if (f != m_root && reachable(f)) std::filesystem::create_directories(f);
+        for (const auto& [path, inode] : files)
+            if (reachable(path))
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << s.inodes[inode].synced;
     }
 
 private:
@@ -123,6 +136,7 @@ private:
         FileOp::Kind kind;
         std::string path, to, bytes;
         long long size;
+        bool unseen = false;  // a folder made behind the file layer
     };
     struct Inode {
         std::string data;    // as the program sees it
@@ -149,8 +163,20 @@ private:
         return std::filesystem::path(p).parent_path().string();
     }
     bool under(const std::string& p) const { return p == m_root || p.rfind(m_root + "/", 0) == 0; }
+    // Notes the making of `folder` and of each folder above it under the root that neither was
+    // there when recording began nor was made through the file layer.
+    void noteUnseenFolders(const std::string& folder) {
+        std::vector<std::string> unseen;
+        for (std::string f = folder; under(f) && f != m_root && !m_folders.count(f) && !m_known.count(f);
+             f = folderOf(f))
+            unseen.insert(unseen.begin(), f);
+        for (const std::string& f : unseen) {
+            m_ops.push_back({FileOp::Kind::MakeFolder, f, {}, {}, 0, true});
+            m_known.insert(f);
+        }
+    }
     std::string relative(const std::string& p) const {
-        return p.size() > m_root.size() ? p.substr(m_root.size() + 1) : p;
+        return p == m_root ? "." : p.size() > m_root.size() ? p.substr(m_root.size() + 1) : p;
     }
 
     static std::map<std::string, size_t> unflushedByFolder(const State& s) {
@@ -225,6 +251,7 @@ private:
     std::vector<Inode> m_inodes;
     std::map<std::string, int> m_files;  // on the disk when recording began
     std::set<std::string> m_folders;
+    std::set<std::string> m_known;  // folders made while recording
     std::vector<Op> m_ops;
 };
 
