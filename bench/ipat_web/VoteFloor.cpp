@@ -1,6 +1,7 @@
 #include "VoteFloor.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -8,6 +9,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <memory>
 
 #include "ipat/IpatScripts.h"
@@ -80,11 +82,15 @@ VoteFloor::~VoteFloor() {
 }
 
 bool VoteFloor::step(const std::string& name, const std::string& script, std::string& error) {
+    struct State {
+        bool finished = false, ok = false, refused = false;
+    };
+    auto state = std::make_shared<State>();  // outlives the wait: a late script answer lands here
     QEventLoop loop;
-    bool finished = false, ok = false, refused = false;
-    const auto conn = QObject::connect(m_page, &QWebEnginePage::loadFinished, &loop, [&](bool good) {
-        finished = true;
-        ok = good;
+    QPointer<QEventLoop> guard(&loop);
+    const auto conn = QObject::connect(m_page, &QWebEnginePage::loadFinished, &loop, [state, &loop](bool good) {
+        state->finished = true;
+        state->ok = good;
         loop.quit();
     });
     QTimer::singleShot(kPageMs, &loop, &QEventLoop::quit);
@@ -92,17 +98,16 @@ bool VoteFloor::step(const std::string& name, const std::string& script, std::st
         m_page->load(QUrl(QString::fromStdString(name)));
     } else {
         const QString source = QStringLiteral("(function () {\n") + QString::fromStdString(script) + QStringLiteral("\n})()");
-        m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld, [&](const QVariant& r) {
-            if (r.typeId() != QMetaType::Bool || !r.toBool()) {
-                refused = true;
-                loop.quit();
-            }
+        m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld, [state, guard](const QVariant& r) {
+            if (r.typeId() == QMetaType::Bool && r.toBool()) return;
+            state->refused = true;
+            if (guard) guard->quit();
         });
     }
-    if (!finished) loop.exec();
+    if (!state->finished) loop.exec();
     QObject::disconnect(conn);
-    if (finished && ok) return true;
-    error = name + (refused ? ": the script refused" : finished ? ": the page failed" : ": no page within the time");
+    if (state->finished && state->ok) return true;
+    error = name + (state->refused ? ": the script refused" : state->finished ? ": the page failed" : ": no page within the time");
     return false;
 }
 
