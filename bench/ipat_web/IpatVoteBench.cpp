@@ -2,14 +2,22 @@
 // WebEngine, page loads included: log-in, three passes of 50, 50 and 20 bets, each bought and its
 // receipt read, the rows written back and saved; with an empty IPAT journal and with 10,000
 // earlier passes (other races, bought and saved, as years of votes leave them), side by side.
-// Run under an X server: xvfb-run -a.
+// Beside it, the vote at its floor: the same vote by a bare browser page (VoteFloor), alternated
+// with the program's, each timed by the site from its first answer to its last receipt, and the
+// program's time reported as a ratio of the floor's. Every run must leave the site's ledger holding
+// exactly the bets of the list. Run under an X server: xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
+
+#include "VoteFloor.h"
 
 #include "core/Options.h"
 #include "core/Paths.h"
@@ -58,19 +66,74 @@ public:
 };
 
 std::shared_ptr<sites::IpatStandIn> g_site;
+std::string g_origin;
 
-void BM_IpatAutomaticVote120(benchmark::State& state) {
+// When the site finished each answer, and to which path: the vote's time as the site saw it.
+class SiteClock {
+public:
+    void answered(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answers.push_back({std::chrono::steady_clock::now(), path});
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answers.clear();
+    }
+    // Milliseconds from the first answer to the last receipt; -1 without a receipt.
+    double votePhaseMs() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_answers.rbegin(); it != m_answers.rend(); ++it)
+            if (it->second == "/pw_070_i.cgi")
+                return std::chrono::duration<double, std::milli>(it->first - m_answers.front().first).count();
+        return -1;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> m_answers;
+};
+SiteClock g_clock;
+
+// The ledger holds exactly the bets of the list, in list order.
+bool LedgerHoldsTheList(const std::vector<test::Bet>& bets) { return g_site->ledger().bets() == test::ledgerOf(bets); }
+
+// The program's vote through the bet window's purchase list and the real vote runner.
+struct ProgramVote {
+    struct Registered {
+        explicit Registered(QtWindowRegistry& r) { SetWindowRegistry(&r); }
+        ~Registered() { SetWindowRegistry(nullptr); }
+    };
     QtWindowRegistry registry;
-    SetWindowRegistry(&registry);
+    Registered registered{registry};
     YesBoxes boxes;
     Host host;
     NoOdds odds;
     Measure measurer;
-    Grid grid(2, kaime::kColumns, 1, 0);
-    PurchaseArea area(host, grid, odds, measurer);
-    QtIpatVoteRunner runner(&registry, &grid, {}, IpatTimeouts{10000, 5000});
+    Grid grid{2, kaime::kColumns, 1, 0};
+    PurchaseArea area{host, grid, odds, measurer};
+    QtIpatVoteRunner runner{&registry, &grid, {}, IpatTimeouts{10000, 5000}};
+
+    ProgramVote() { IpatVoteMode = 0; }
+    ~ProgramVote() {
+        for (QWidget* w : registry.windows()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // An empty saved list folder and the bets as the unvoted rows of the purchase list.
+    void prepare(const std::vector<test::Bet>& bets) {
+        std::error_code ec;
+        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
+        std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
+        test::FillVoteGrid(grid, kRace, bets);
+    }
+    void vote() {
+        area.cmdIpatGo_Click(runner);
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_IpatAutomaticVote120(benchmark::State& state) {
+    ProgramVote program;
     const auto bets = test::mixedBets();
-    IpatVoteMode = 0;
     const int earlier = static_cast<int>(state.range(0));
     const bool upgrade = state.range(1) != 0;
     const std::string folder = RaceFilePaths::AppDataFolder("IpatJournal");
@@ -92,17 +155,11 @@ void BM_IpatAutomaticVote120(benchmark::State& state) {
                 if (e.is_regular_file()) std::filesystem::remove(e.path(), ec);
             if (earlier == 0) std::filesystem::remove_all(folder, ec);
         }
-        std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatLst"), ec);
-        std::filesystem::create_directories(RaceFilePaths::AppDataFolder("IpatLst"));
-        test::FillVoteGrid(grid, kRace, bets);
+        program.prepare(bets);
         state.ResumeTiming();
-        area.cmdIpatGo_Click(runner);
-        QCoreApplication::processEvents();
-        if (g_site->ledger().bets().size() != bets.size()) state.SkipWithError("the vote did not buy every bet");
+        program.vote();
+        if (!LedgerHoldsTheList(bets)) state.SkipWithError("the ledger does not hold exactly the list's bets");
     }
-    for (QWidget* w : registry.windows()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetWindowRegistry(nullptr);
 }
 // Arguments: the earlier passes in the journal, and 1 when they are still in the layout that kept
 // every pass in the journal's folder (the vote then moves them first; the program's start does
@@ -114,6 +171,70 @@ BENCHMARK(BM_IpatAutomaticVote120)
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The program's vote phase beside its floor: each iteration votes the 120 bets once by the program
+// and once by the bare page, the order alternating, each timed by the site from its first answer
+// to its last receipt. The time shown is the program's; the counters give both medians, the median
+// of the pairs' ratios with the lowest and highest, and the load average when the run ended.
+void BM_IpatVoteAtItsFloor(benchmark::State& state) {
+    ProgramVote program;
+    bench::VoteFloor floor;
+    const auto bets = test::mixedBets();
+    std::vector<IpatVoteRec> records;
+    for (size_t i = 0; i < bets.size(); ++i) {
+        IpatVoteRec r;
+        r.RaceKey = kRace;
+        r.SikiCD = static_cast<int16_t>(bets[i].siki);
+        SplitKumi(r.SikiCD, bets[i].kumi, r.Kumi1, r.Kumi2, r.Kumi3);
+        r.Maisuu = bets[i].units;
+        r.ListNo = std::to_string(i + 1);
+        records.push_back(r);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
+    std::vector<double> votes, floors, ratios;
+    bool programFirst = true;
+    for (auto _ : state) {
+        double programMs = -1, floorMs = -1;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool byProgram = (turn == 0) == programFirst;
+            if (byProgram) program.prepare(bets);
+            g_site->ledger().clear();
+            g_clock.clear();
+            std::string error;
+            if (byProgram)
+                program.vote();
+            else if (!floor.vote(g_origin, records, error))
+                state.SkipWithError(("the floor's vote failed: " + error).c_str());
+            if (!LedgerHoldsTheList(bets)) state.SkipWithError("the ledger does not hold exactly the list's bets");
+            (byProgram ? programMs : floorMs) = g_clock.votePhaseMs();
+        }
+        programFirst = !programFirst;
+        if (programMs <= 0 || floorMs <= 0) {
+            state.SkipWithError("a vote had no receipt");
+            break;
+        }
+        state.SetIterationTime(programMs / 1000.0);
+        votes.push_back(programMs);
+        floors.push_back(floorMs);
+        ratios.push_back(programMs / floorMs);
+    }
+    if (ratios.empty()) return;
+    state.counters["vote_ms"] = Median(votes);
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) state.counters["load1"] = load[0];
+}
+BENCHMARK(BM_IpatVoteAtItsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 }  // namespace kestrova
@@ -129,6 +250,9 @@ int main(int argc, char** argv) {
     sites::StandInSites sites;
     if (!sites.start({sites::Site::Ipat}) || !sites.writeSysHost(IniFilePath(), false, true)) return 1;
     g_site = sites::IpatStandIn::of(sites.server(sites::Site::Ipat)->http());
+    g_origin = sites.url(sites::Site::Ipat);
+    sites.server(sites::Site::Ipat)->http().set_logger(
+        [](const httplib::Request& req, const httplib::Response&) { g_clock.answered(req.path); });
     g_site->set("now", "11:00");
     IpatInetId = sites::IpatStandIn::kInetId;
     IpatKanyuNo = sites::IpatStandIn::kKanyuNo;

@@ -47,6 +47,13 @@ enum class LoadOutcome {
     NoNavigation,  // the script started nothing (it found nothing to submit or refused to)
 };
 
+// A message box a page tried to show, and the progress mark a script had logged last before it
+// (-1 when none since the dialogs were last taken).
+struct PageDialog {
+    std::string text;
+    long mark = -1;
+};
+
 // The browser the IPAT driver works through. Every wait has a time-out and keeps the program's
 // events running. Scripts run isolated from the page's own scripts; a script's exception comes
 // back as a map {"error": <exception name>}.
@@ -66,6 +73,15 @@ public:
     // The texts of the alert/confirm/prompt boxes the pages tried to show since the last call
     // (the boxes themselves are never shown; confirm and prompt are answered "cancel").
     virtual std::vector<std::string> takeDialogs() = 0;
+    // What a script writes to the console, followed by a number, to mark its progress: a console
+    // line of that form is a mark, never shown or logged. "" when this browser keeps no marks.
+    virtual std::string markPrefix() { return {}; }
+    // The dialogs as takeDialogs gives them, each with the mark in force when it came.
+    virtual std::vector<PageDialog> takeMarkedDialogs() {
+        std::vector<PageDialog> out;
+        for (auto& text : takeDialogs()) out.push_back({std::move(text), -1});
+        return out;
+    }
     // Makes the page visible for the user to work on.
     virtual void showForUser() = 0;
     // Ends the load in progress, if any: its request is given up.

@@ -163,6 +163,35 @@ std::optional<long long> IpatVoteDriver::ReadDayPurchase() {
     }
 }
 
+void IpatVoteDriver::EnterPass(std::vector<IpatVoteRec>& list, const std::vector<size_t>& take,
+                               const std::vector<ipat_script::VoteBetEntry>& entries,
+                               const std::vector<std::string>& steps, std::string& failedStep) {
+    const std::string mark = m_browser.markPrefix();
+    const ScriptValue answer = Read(ipat_script::EnterBets(entries, steps, Origin(), mark));
+    if (answer.str() == "origin")
+        throw StepRefusal(ipat_text::kForeignPage, "the vote page is not on the IPAT site " + Origin());
+    // The first message box a bet raised fails that bet, as it would have failed it had the bet
+    // been entered on its own: the bets before it stay entered, it and those after stay pending.
+    // A box before any mark (or from a browser without marks) falls on the pass's first bet.
+    const auto dialogs = m_browser.takeMarkedDialogs();
+    const size_t boxAt = dialogs.empty() ? take.size() : static_cast<size_t>(std::max(0L, dialogs.front().mark));
+    const auto& outcomes = answer.items();
+    for (size_t k = 0; k < take.size(); ++k) {
+        IpatVoteRec& rec = list[take[k]];
+        if (k >= outcomes.size()) throw StepError("the page script EnterBets gave no answer for bet " + rec.ListNo);
+        const ScriptValue& outcome = outcomes[k];
+        if (outcome.kind == ScriptValue::Kind::Map)
+            throw StepError("the page script EnterBets failed on bet " + rec.ListNo + ": " + outcome.at("error").str());
+        if (!outcome.isTrue()) {
+            failedStep = outcome.str().substr(0, outcome.str().find(':'));
+            throw StepError(DescribeEntryFailure(rec.ListNo, entries[k], outcome.str()));
+        }
+        if (k == boxAt) throw StepError("bet " + rec.ListNo + " showed a message: " + dialogs.front().text);
+        rec.VoteStat = -1;
+        m_pass.push_back(take[k]);
+    }
+}
+
 void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& result) {
     AppLog.InfoLog(std::string(kType) + "IpatVoteMenu");
     result = 0;
@@ -174,25 +203,27 @@ void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& resul
         SubmitAndWait(ipat_script::FillAndSubmit("IpatVoteMenu:FORM0", "FORM0", "", "", SiteAddress("/pw_050_i.cgi"),
                                                  Origin(), false));
         CheckDialogs("the vote page");
+        // The pass: at most 50 pending records in list order, read off one walk of the list. A
+        // record the page has no entry for ends the pass there, once those before it are entered.
         const size_t upper = list.size();
-        for (size_t i = 0; i < upper; ++i) {
-            IpatVoteRec& rec = list[i];
-            if (rec.VoteStat != 0) continue;
-            if (m_pass.size() == kPassLimit) break;
+        std::vector<size_t> take;
+        std::vector<ipat_script::VoteBetEntry> entries;
+        std::vector<std::string> steps;
+        std::optional<size_t> noEntry;
+        for (size_t i = 0; i < upper && take.size() < kPassLimit; ++i) {
+            if (list[i].VoteStat != 0) continue;
             ipat_script::VoteBetEntry entry;
             std::string numberStep;
-            if (!EntryOf(rec, entry, numberStep)) throw StepError("bet " + rec.ListNo + " has no entry on the vote page");
-            const ScriptValue answer = Read(ipat_script::EnterBet(entry, numberStep, Origin()));
-            if (answer.str() == "origin")
-                throw StepRefusal(ipat_text::kForeignPage, "the vote page is not on the IPAT site " + Origin());
-            if (!answer.isTrue()) {
-                failedStep = answer.str().substr(0, answer.str().find(':'));
-                throw StepError(DescribeEntryFailure(rec.ListNo, entry, answer.str()));
+            if (!EntryOf(list[i], entry, numberStep)) {
+                noEntry = i;
+                break;
             }
-            CheckDialogs("bet " + rec.ListNo);
-            rec.VoteStat = -1;
-            m_pass.push_back(i);
+            take.push_back(i);
+            entries.push_back(std::move(entry));
+            steps.push_back(std::move(numberStep));
         }
+        if (!take.empty()) EnterPass(list, take, entries, steps, failedStep);
+        if (noEntry) throw StepError("bet " + list[*noEntry].ListNo + " has no entry on the vote page");
         result = -1;
         return;
     } catch (const StepRefusal& e) {

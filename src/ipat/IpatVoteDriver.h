@@ -89,6 +89,12 @@ private:
     std::optional<long long> ReadDayPurchase();
     // Logs in again when the page shown has no menu form (FORM0) to go on from.
     bool BackToMenu();
+    // Enters the records at `take` (their entries and number steps beside them) on the vote page in
+    // one script and moves each entered one to -1, in order, up to the first that failed; that one
+    // throws as a failing step (its step name into `failedStep`).
+    void EnterPass(std::vector<IpatVoteRec>& list, const std::vector<size_t>& take,
+                   const std::vector<ipat_script::VoteBetEntry>& entries, const std::vector<std::string>& steps,
+                   std::string& failedStep);
     void Purchase(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows, long long total);
 
     IpatJournal& m_journal;

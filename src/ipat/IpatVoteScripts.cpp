@@ -8,18 +8,25 @@ namespace {
 constexpr const char* kOriginCheck = "if (location.origin !== origin) return 'origin';\n";
 }  // namespace
 
-IpatScript EnterBet(const VoteBetEntry& bet, std::string_view numberStep, std::string_view origin) {
+IpatScript EnterBets(const std::vector<VoteBetEntry>& bets, const std::vector<std::string>& numberSteps,
+                     std::string_view origin, std::string_view mark) {
     std::string body = "var origin = " + JsonQuote(origin) + ";\n" + kOriginCheck;
-    body += "var step = " + JsonQuote(numberStep) + ";\n";
-    body += "var lists = [['JYO', " + JsonQuote(bet.jyo) + ", 'IpatVoteJYO'], ['Race', " + JsonQuote(bet.race) +
-            ", 'IpatVoteRace'], ['Siki', " + JsonQuote(bet.siki) + ", 'IpatVoteSiki'], ['Kumi', " +
-            JsonQuote(bet.kumi) + ", 'IpatVoteKumi']];\n";
-    body += "var units = " + JsonQuote(std::to_string(bet.units)) + ";\n";
-    body += "var want = [";
-    for (size_t k = 0; k < bet.boxes.size(); ++k)
-        body += std::string(k ? ", " : "") + "[" + JsonQuote(bet.boxes[k].name) + ", " + JsonQuote(bet.boxes[k].type) +
-                ", " + JsonQuote(bet.boxes[k].value) + "]";
+    body += "var mark = " + JsonQuote(mark) + ";\n";
+    body += "var bets = [";
+    for (size_t i = 0; i < bets.size(); ++i) {
+        const VoteBetEntry& bet = bets[i];
+        body += std::string(i ? ",\n" : "\n") + "{step: " + JsonQuote(i < numberSteps.size() ? numberSteps[i] : "") +
+                ", lists: [['JYO', " + JsonQuote(bet.jyo) + ", 'IpatVoteJYO'], ['Race', " + JsonQuote(bet.race) +
+                ", 'IpatVoteRace'], ['Siki', " + JsonQuote(bet.siki) + ", 'IpatVoteSiki'], ['Kumi', " +
+                JsonQuote(bet.kumi) + ", 'IpatVoteKumi']], units: " + JsonQuote(std::to_string(bet.units)) +
+                ", want: [";
+        for (size_t k = 0; k < bet.boxes.size(); ++k)
+            body += std::string(k ? ", " : "") + "[" + JsonQuote(bet.boxes[k].name) + ", " +
+                    JsonQuote(bet.boxes[k].type) + ", " + JsonQuote(bet.boxes[k].value) + "]";
+        body += "]}";
+    }
     body += "];\n";
+    body += "function optionText(o) { return " + std::string(kOptionText) + "; }\n";
     body += R"JS(
 function pick(name, text) {
   var sels = document.getElementsByTagName('select');
@@ -27,7 +34,7 @@ function pick(name, text) {
     if (P.attr(sels[i], 'name') !== name) continue;
     var opts = sels[i].options;
     for (var k = 0; k < opts.length; k++) {
-      if (String(opts[k].innerText).replace(/^ +| +$/g, '') !== text) continue;
+      if (optionText(opts[k]) !== text) continue;
       sels[i].value = P.attr(opts[k], 'value');
       sels[i].dispatchEvent(new Event('change'));
       return true;
@@ -42,7 +49,7 @@ function offered(name) {
     if (P.attr(sels[i], 'name') !== name) continue;
     found = true;
     var opts = sels[i].options;
-    for (var k = 0; k < opts.length; k++) texts.push(String(opts[k].innerText).replace(/\s+/g, ' ').replace(/^ +| +$/g, ''));
+    for (var k = 0; k < opts.length; k++) texts.push(String(opts[k].textContent).replace(/\s+/g, ' ').replace(/^ +| +$/g, ''));
   }
   return found ? 'offers ' + texts.join(', ') : 'nolist';
 }
@@ -58,30 +65,42 @@ function first(name, type, cls, value) {
   }
   return null;
 }
-for (var l = 0; l < lists.length; l++) if (!pick(lists[l][0], lists[l][1])) return lists[l][2] + ':' + offered(lists[l][0]);
-var m = first('maisuu', 'text', 'kingaku', null);
-if (!m) return 'IpatVoteMaisuu';
-m.value = units;
-var ticked = [];
-for (var w = 0; w < want.length; w++) {
-  var box = first(want[w][0], want[w][1], null, want[w][2]);
-  if (!box) return step + ':box ' + want[w][0] + ' ' + want[w][2];
-  box.checked = true;
-  ticked.push(box);
+function enter(bet) {
+  var step = bet.step, lists = bet.lists, want = bet.want;
+  for (var l = 0; l < lists.length; l++) if (!pick(lists[l][0], lists[l][1])) return lists[l][2] + ':' + offered(lists[l][0]);
+  var m = first('maisuu', 'text', 'kingaku', null);
+  if (!m) return 'IpatVoteMaisuu';
+  m.value = bet.units;
+  var ticked = [];
+  for (var w = 0; w < want.length; w++) {
+    var box = first(want[w][0], want[w][1], null, want[w][2]);
+    if (!box) return step + ':box ' + want[w][0] + ' ' + want[w][2];
+    box.checked = true;
+    ticked.push(box);
+  }
+  var all = inputs();
+  for (var a = 0; a < all.length; a++) {
+    var e = all[a], n = P.attr(e, 'name');
+    if (n !== 'uma' && n !== 'umb' && n !== 'umc') continue;
+    if (String(e.type) !== 'radio' && String(e.type) !== 'checkbox') continue;
+    if (Boolean(e.checked) !== (ticked.indexOf(e) >= 0)) return step + ':checked';
+  }
+  var set = first('MS', 'button', 'set', null);
+  if (!set) return step + ':set';
+  set.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));
+  return true;
 }
-var all = inputs();
-for (var a = 0; a < all.length; a++) {
-  var e = all[a], n = P.attr(e, 'name');
-  if (n !== 'uma' && n !== 'umb' && n !== 'umc') continue;
-  if (String(e.type) !== 'radio' && String(e.type) !== 'checkbox') continue;
-  if (Boolean(e.checked) !== (ticked.indexOf(e) >= 0)) return step + ':checked';
+var out = [];
+for (var b = 0; b < bets.length; b++) {
+  if (mark) console.log(mark + b);
+  var r;
+  try { r = enter(bets[b]); } catch (e) { r = { error: String((e && e.name) || 'Error') }; }
+  out.push(r);
+  if (r !== true) break;
 }
-var set = first('MS', 'button', 'set', null);
-if (!set) return step + ':set';
-set.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));
-return true;
+return out;
 )JS";
-    return MakeScript("EnterBet", body);
+    return MakeScript("EnterBets", body);
 }
 
 IpatScript EndEntry(std::string_view origin) {

@@ -1,12 +1,15 @@
 #pragma once
 
 // A purchase list for voting tests and the vote benchmark: 120 bets over all eight bet types.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/Grid.h"
 #include "core/RaceCodes.h"
+#include "purchase/IpatVoteRec.h"
 #include "racefiles/PurchaseRecord.h"
+#include "sites/IpatLedger.h"
 
 namespace kestrova::test {
 
@@ -49,6 +52,24 @@ inline void FillVoteGrid(Grid& grid, const std::string& raceKey, const std::vect
         grid.setText(r, kKumi, bets[i].kumi);
         grid.setText(r, kStake, std::to_string(bets[i].units * 100));
     }
+}
+
+// The stand-in site's ledger view of a purchase-list row: its type, numbers and units.
+inline sites::LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {
+    std::string k1, k2, k3;
+    SplitKumi(static_cast<int16_t>(siki), kumi, k1, k2, k3);
+    std::string numbers = k1 + (k2.empty() ? "" : "-" + k2) + (k3.empty() ? "" : "-" + k3);
+    std::string digits;
+    for (char c : stake)
+        if (c >= '0' && c <= '9') digits += c;
+    return {"中山(日)", "11", MAKE_SIKISEL(siki), "通常", numbers, std::atoi(digits.c_str()) / 100};
+}
+
+// The ledger the site must hold once every bet of the list is bought, in list order.
+inline std::vector<sites::LedgerBet> ledgerOf(const std::vector<Bet>& bets) {
+    std::vector<sites::LedgerBet> out;
+    for (const auto& b : bets) out.push_back(ledgerBet(b.siki, b.kumi, std::to_string(b.units * 100)));
+    return out;
 }
 
 }  // namespace kestrova::test

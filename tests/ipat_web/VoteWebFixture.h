@@ -62,17 +62,6 @@ inline const IpatTimeouts kVoteTimeouts{3000, 15000};
 // a slow page into a failed step (3 s were seen to fail there).
 inline const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, kVoteTimeouts.scriptMs};
 
-// The ledger's view of a purchase-list row: its type, numbers and units.
-inline LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {
-    std::string k1, k2, k3;
-    SplitKumi(static_cast<int16_t>(siki), kumi, k1, k2, k3);
-    std::string numbers = k1 + (k2.empty() ? "" : "-" + k2) + (k3.empty() ? "" : "-" + k3);
-    std::string digits;
-    for (char c : stake)
-        if (c >= '0' && c <= '9') digits += c;
-    return {"中山(日)", "11", MAKE_SIKISEL(siki), "通常", numbers, std::atoi(digits.c_str()) / 100};
-}
-
 class Host : public PurchaseHost {
 public:
     std::string raceKey() const override { return kRace; }

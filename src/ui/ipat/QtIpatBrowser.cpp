@@ -1,6 +1,7 @@
 #include "ui/ipat/QtIpatBrowser.h"
 
 #include <QEventLoop>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -16,7 +17,10 @@
 namespace kestrova {
 
 // The page: captures the dialogs of the pages, refuses new windows, and logs console messages
-// without their text (a page may echo what was typed into it).
+// without their text (a page may echo what was typed into it). A console line of the program's
+// own scripts that starts with the page's mark prefix (random, so a page cannot guess it) is a
+// progress mark: it is kept as the mark of the dialogs that follow, and not logged. Lines and
+// dialogs of one document reach the page in the order the document sent them.
 class IpatWebPage : public QWebEnginePage {
 public:
     IpatWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
@@ -26,7 +30,11 @@ public:
             copy.rejectCertificate();
         });
     }
-    std::vector<std::string> dialogs;
+    std::vector<PageDialog> dialogs;
+    long mark = -1;
+    const QString markPrefix = QStringLiteral("kestrova-mark-%1-%2:")
+                                   .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                                   .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 
 protected:
     void javaScriptAlert(const QUrl&, const QString& msg) override { capture("alert", msg); }
@@ -38,8 +46,16 @@ protected:
         capture("prompt", msg);
         return false;
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString&, int line,
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString&) override {
+        if (message.startsWith(markPrefix)) {
+            bool ok = false;
+            const long n = message.mid(markPrefix.size()).toLong(&ok);
+            if (ok) {
+                mark = n;
+                return;
+            }
+        }
         AppLog.DebugLog("frmIpatBr: page console message (level " + std::to_string(static_cast<int>(level)) +
                         ", line " + std::to_string(line) + ")");
     }
@@ -51,7 +67,7 @@ protected:
 private:
     void capture(const char* kind, const QString& msg) {
         AppLog.InfoLog(std::string("frmIpatBr: the page showed a ") + kind + " box (not shown)");
-        dialogs.push_back(msg.toStdString());
+        dialogs.push_back({msg.toStdString(), mark});
     }
 };
 
@@ -203,9 +219,18 @@ std::optional<ScriptValue> QtIpatBrowser::run(const IpatScript& script, int time
 std::string QtIpatBrowser::currentUrl() { return m_page ? m_page->url().toString().toStdString() : std::string(); }
 
 std::vector<std::string> QtIpatBrowser::takeDialogs() {
-    if (!m_page) return {};
     std::vector<std::string> out;
+    for (auto& d : takeMarkedDialogs()) out.push_back(std::move(d.text));
+    return out;
+}
+
+std::string QtIpatBrowser::markPrefix() { return m_page ? m_page->markPrefix.toStdString() : std::string(); }
+
+std::vector<PageDialog> QtIpatBrowser::takeMarkedDialogs() {
+    if (!m_page) return {};
+    std::vector<PageDialog> out;
     out.swap(m_page->dialogs);
+    m_page->mark = -1;
     return out;
 }
 

@@ -31,6 +31,8 @@ public:
     std::optional<ScriptValue> run(const IpatScript& script, int timeoutMs) override;
     std::string currentUrl() override;
     std::vector<std::string> takeDialogs() override;
+    std::string markPrefix() override;
+    std::vector<PageDialog> takeMarkedDialogs() override;
     void showForUser() override;
     void stop() override;
 
