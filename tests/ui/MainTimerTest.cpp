@@ -6,7 +6,6 @@
 
 #include "core/Globals.h"
 #include "core/Options.h"
-#include "core/ProgramClock.h"
 #include "support/MachineZone.h"
 #include "ui/FakeWallClock.h"
 #include "ui/main/MainGlobals.h"
@@ -57,11 +56,13 @@ TEST(SystemWallClockTest, ReadsJapansTimeInEveryZone) {
     for (const char* zone : {test::MachineZone::kUtc, test::MachineZone::kNewYork}) {
         SCOPED_TRACE(zone);
         test::MachineZone machine(zone);
+        // Japan's clock: UTC's nine hours on.
         std::tm japan{};
         LocalTime now;
         // Read again when a minute turned between the two reads.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            japan = JapanTime(std::time(nullptr));
+            const std::time_t inJapan = std::time(nullptr) + 9 * 3600;
+            gmtime_r(&inJapan, &japan);
             now = SystemWallClock().now();
             if (now.minute == japan.tm_min) break;
         }
