@@ -46,8 +46,8 @@ void QtStartupWindows::killSplash() {
 }
 
 void QtStartupWindows::showMainWindow() {
-    // The demo run lives on the stand-in sites' day: KESTROVA_CLOCK ("yyyy-mm-ddThh:mm@S") sets the
-    // clock of the status bar, the calendar's day and the side panel's sale state.
+    // The demo run lives on the stand-in sites' day: KESTROVA_CLOCK ("yyyy-mm-ddThh:mm@S", Japan's time) sets
+    // the clock of the status bar, the calendar's day and the side panel's sale state.
     static const std::unique_ptr<ShiftedWallClock> shifted = [] {
         const char* text = std::getenv("KESTROVA_CLOCK");
         std::unique_ptr<ShiftedWallClock> clock = text && *text ? ShiftedWallClock::FromText(text) : nullptr;
@@ -59,15 +59,7 @@ void QtStartupWindows::showMainWindow() {
         // Every time the program shows or writes comes from the same clock.
         SetProgramClock([clock = shifted.get()] {
             const LocalTime now = clock->now();
-            std::tm tm{};
-            tm.tm_year = now.year - 1900;
-            tm.tm_mon = now.month - 1;
-            tm.tm_mday = now.day;
-            tm.tm_hour = now.hour;
-            tm.tm_min = now.minute;
-            tm.tm_sec = now.second;
-            tm.tm_isdst = -1;
-            return std::mktime(&tm);
+            return JapanMoment(now.year, now.month, now.day, now.hour, now.minute, now.second);
         });
     }
     MainForm = new frmMain(m_windows, shifted.get());

@@ -1,10 +1,13 @@
 #include "core/ProgramClock.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace kestrova {
 
 namespace {
+constexpr std::time_t kJapanOffset = 9 * 3600;
+
 std::mutex& clockMutex() {
     static std::mutex m;
     return m;
@@ -12,6 +15,12 @@ std::mutex& clockMutex() {
 std::function<std::time_t()>& clockSource() {
     static std::function<std::time_t()> source;
     return source;
+}
+
+std::string formatted(const std::tm& tm, const char* format) {
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
 }
 }  // namespace
 
@@ -24,23 +33,74 @@ std::time_t ProgramTime() {
     return source ? source() : std::time(nullptr);
 }
 
-std::tm ProgramLocalTime() {
-    const std::time_t t = ProgramTime();
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
+std::tm ProgramJapanTime() {
+    return JapanTime(ProgramTime());
 }
 
 std::string ProgramTimeText() {
-    const std::tm tm = ProgramLocalTime();
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
-    return buf;
+    return JapanTimeText(ProgramTime());
 }
 
 void SetProgramClock(std::function<std::time_t()> clock) {
     std::lock_guard<std::mutex> lock(clockMutex());
     clockSource() = std::move(clock);
+}
+
+std::tm JapanTime(std::time_t t) {
+    // Japan's clock is UTC's nine hours on: no zone file, no daylight saving.
+    const std::time_t shifted = t + kJapanOffset;
+    std::tm tm{};
+    gmtime_r(&shifted, &tm);
+    return tm;
+}
+
+std::string JapanTimeText(std::time_t t) {
+    return formatted(JapanTime(t), "%Y/%m/%d %H:%M:%S");
+}
+
+std::string JapanDayKey(std::time_t t) {
+    return formatted(JapanTime(t), "%Y%m%d");
+}
+
+std::time_t JapanMoment(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return timegm(&tm) - kJapanOffset;
+}
+
+std::string DayKeyOfTimeText(const std::string& text) {
+    size_t k = 0;
+    // A run of 1..`most` digits at k, read as a number; -1 when there is none.
+    auto number = [&](size_t most) {
+        int value = 0;
+        const size_t start = k;
+        while (k < text.size() && k - start < most && text[k] >= '0' && text[k] <= '9') {
+            value = value * 10 + (text[k] - '0');
+            ++k;
+        }
+        return k == start ? -1 : value;
+    };
+    auto separator = [&] {
+        if (k >= text.size() || (text[k] != '/' && text[k] != '-')) return false;
+        ++k;
+        return true;
+    };
+    const int year = number(4);
+    if (k != 4 || !separator()) return "";
+    const int month = number(2);
+    if (month < 1 || month > 12 || !separator()) return "";
+    const int day = number(2);
+    if (day < 1 || day > 31) return "";
+    // The date ends there: a blank before the time, or the end of the text.
+    if (k < text.size() && text[k] != ' ') return "";
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
+    return key;
 }
 
 }  // namespace kestrova

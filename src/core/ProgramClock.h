@@ -9,19 +9,35 @@ namespace kestrova {
 // The program's one clock. Every time the program shows or writes (a vote's time in the purchase
 // list, a pass's send time, id and archive day, the wait before an unknown pass is asked about)
 // is read here: the machine's clock, or the stand-in clock the demo run sets, so that no window
-// or file tells another time than the others.
+// or file tells another time than the others. JRA and IPAT keep Japan's time (UTC+9, no daylight
+// saving), so the dates and times given here are Japan's whatever zone the machine is set to.
 
 // Seconds since 1970 as the program's clock gives them.
 std::time_t ProgramTime();
 
-// The local date and time of ProgramTime().
-std::tm ProgramLocalTime();
+// Japan's date and time of ProgramTime().
+std::tm ProgramJapanTime();
 
-// ProgramLocalTime() as "yyyy/mm/dd hh:nn:ss".
+// ProgramJapanTime() as "yyyy/mm/dd hh:nn:ss".
 std::string ProgramTimeText();
 
 // Replaces the clock (the stand-in clock of the demo run, a test's fixed time); an empty function
 // puts the machine's clock back.
 void SetProgramClock(std::function<std::time_t()> clock);
+
+// Japan's date and time of the moment `t` (seconds since 1970).
+std::tm JapanTime(std::time_t t);
+// JapanTime(t) as "yyyy/mm/dd hh:nn:ss".
+std::string JapanTimeText(std::time_t t);
+// Japan's date of the moment `t` as "yyyymmdd": the IPAT day a pass sent then belongs to.
+std::string JapanDayKey(std::time_t t);
+// The moment at which Japan's clock shows that date and time; fields out of their range carry
+// over (the 32nd of March is the 1st of April).
+std::time_t JapanMoment(int year, int month, int day, int hour, int minute, int second);
+
+// The date of a time text as the program and the earlier lists write it, "yyyy/mm/dd ..." (month
+// and day may have one digit; "-" may stand for "/"), as "yyyymmdd"; "" for a text that starts
+// with no such date.
+std::string DayKeyOfTimeText(const std::string& text);
 
 }  // namespace kestrova

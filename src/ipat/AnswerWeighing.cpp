@@ -1,7 +1,6 @@
 #include "ipat/AnswerWeighing.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/Currency.h"
 
@@ -45,7 +44,7 @@ std::vector<AnswerCheck> WeighBetAnswer(const JournalPass& pass, const std::vect
     }
     long long tickedYen = 0;
     for (size_t k = 0; k < bought.size() && k < pass.bets.size(); ++k)
-        if (bought[k]) tickedYen += std::atoll(pass.bets[k].stake().c_str());
+        if (bought[k]) tickedYen += pass.bets[k].stakeYen();
     // A receipt's count says how many were bought: ticks that match it stand against the balance.
     if (pass.receiptCount < 0 && CouldHaveBeenBought(ev) && tickedYen < ev->passYen)
         checks.push_back(

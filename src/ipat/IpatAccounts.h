@@ -46,7 +46,8 @@ bool Save(const Accounts& accounts);
 // kept in the settings (IpatMemberTag1..3) and renewed when the slot is pointed at other
 // credentials, so that purchases of two members under one slot are told apart without keeping
 // anything of the member's numbers. Made and stored on first use; "" for a slot that is not one
-// or when it cannot be stored.
+// or when it cannot be stored (an automatic vote is then refused: no purchase is recorded without
+// its member).
 std::string MemberTag(const std::string& slot);
 
 }  // namespace ipat_account

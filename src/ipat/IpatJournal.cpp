@@ -97,6 +97,9 @@ std::string serialize(const JournalPass& p) {
 
 // The most a pass can cost: 50 bets of the largest stake the vote page takes.
 constexpr long long kMaxPassYen = 50LL * kMaxMaisuu * 100;
+// The latest send time a pass file may hold, in seconds since 1970: the year 9999 (no clock the
+// program reads goes past it, and the time stays a date every reader can show).
+constexpr long long kLatestSubmit = 253402300799LL;
 
 bool parse(const std::string& text, JournalPass& p) {
     std::istringstream in(text);
@@ -135,24 +138,28 @@ bool parse(const std::string& text, JournalPass& p) {
         else if (key == "receipt") p.receipt = v;
         else if (key == "time") p.time = v;
         else if (key == "saved") p.saved = v == "1";
-        else if (key == "submitted_at") p.submittedAt = std::atoll(v.c_str());
+        else if (key == "submitted_at") {
+            const auto at = ParseWholeNumber(v, 0, kLatestSubmit);
+            if (!at) return false;
+            p.submittedAt = *at;
+        }
         else if (key == "submitted") p.submitted = v;
-        else if (key == "counted") p.receiptCount = std::atoi(v.c_str());
+        else if (key == "counted") {
+            // What a receipt page stated: at most the six digits ReceiptBetCount reads.
+            const auto counted = ParseWholeNumber(v, 0, 999999);
+            if (!counted) return false;
+            p.receiptCount = static_cast<int>(*counted);
+        }
         else return false;
     }
     if (!ended || !hasState || p.id.empty()) return false;
     // A pass written before the submit time was kept: its id holds the time it was begun.
     if (p.submittedAt == 0 && IsJournalPassId(p.id)) {
-        std::tm tm{};
+        // The id's digits, Japan's time as the program's clock gives it (IsJournalPassId: digits).
         const std::string& d = p.id;
-        tm.tm_year = std::atoi(d.substr(0, 4).c_str()) - 1900;
-        tm.tm_mon = std::atoi(d.substr(4, 2).c_str()) - 1;
-        tm.tm_mday = std::atoi(d.substr(6, 2).c_str());
-        tm.tm_hour = std::atoi(d.substr(8, 2).c_str());
-        tm.tm_min = std::atoi(d.substr(10, 2).c_str());
-        tm.tm_sec = std::atoi(d.substr(12, 2).c_str());
-        tm.tm_isdst = -1;
-        p.submittedAt = static_cast<long long>(std::mktime(&tm));
+        auto digits = [&d](size_t at, size_t n) { return std::stoi(d.substr(at, n)); };
+        p.submittedAt = static_cast<long long>(JapanMoment(digits(0, 4), digits(4, 2), digits(6, 2),
+                                                           digits(8, 2), digits(10, 2), digits(12, 2)));
     }
     if (p.submitted.empty() && IsJournalPassId(p.id)) {
         const std::string& d = p.id;
@@ -222,6 +229,15 @@ constexpr const char* kArchive = "archive";
 std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
 std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
 std::string JournalBet::stake() const { return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : ""; }
+long long JournalBet::stakeYen() const {
+    return ParseWholeNumber(stake(), 0, kMaxMaisuu * 100LL).value_or(0);
+}
+
+long long BetsYen(const std::vector<JournalBet>& bets) {
+    long long yen = 0;
+    for (const JournalBet& b : bets) yen += b.stakeYen();
+    return yen;
+}
 
 std::string JournalPassText(const JournalPass& pass) { return serialize(pass); }
 
@@ -285,11 +301,10 @@ bool IpatJournal::retire(const std::string& id, std::string& error, bool flushNo
 bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     // The program's clock: the id (and with it the archive's day folder) and the send time shown.
     const std::time_t t = ProgramTime();
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char stamp[32], shown[32];
+    const std::tm tm = JapanTime(t);
+    char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
-    std::strftime(shown, sizeof shown, "%Y/%m/%d %H:%M:%S", &tm);
+    const std::string shown = JapanTimeText(t);
     pass.submittedAt = static_cast<long long>(t);
     pass.submitted = shown;
     std::error_code ec;
@@ -369,7 +384,7 @@ bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bou
     long long total = 0;
     for (size_t k = 0; k < p.bets.size(); ++k) {
         if (bought[k]) {
-            total += std::atoll(p.bets[k].stake().c_str());
+            total += p.bets[k].stakeYen();
             kept.push_back(p.bets[k]);
         } else {
             released.push_back(p.bets[k]);

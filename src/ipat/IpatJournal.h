@@ -41,7 +41,11 @@ struct JournalBet {
     std::string sikiCd() const;
     std::string kumi() const;
     std::string stake() const;  // the stake in yen as digits, separators removed
+    long long stakeYen() const;  // the same as a number; 0 for a stake the vote page never takes
 };
+
+// What the bets cost together, in yen: what a pass of them was sent for, whatever its file says.
+long long BetsYen(const std::vector<JournalBet>& bets);
 
 struct JournalPass {
     std::string id;

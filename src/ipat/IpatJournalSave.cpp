@@ -11,7 +11,7 @@ namespace kestrova {
 namespace {
 // Which bets of the pass the race's purchase list, or `waiting`, holds already (PassRows.h).
 bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, std::vector<bool>& held,
-                std::string& error) {
+                std::string& error, Pairing pairing = Pairing::EitherForm) {
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;
     const auto read = PurchaseRecord::Load(RaceFilePaths::Vote(pass.raceKey), PurchaseRecord::Kind::Purchase, records,
@@ -19,7 +19,7 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
     if (read == ListFile::Read::Failed) return false;
     std::vector<BoughtRow> rows = waiting;
     for (const auto& r : records) rows.push_back(BoughtRowOf(r));
-    held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, rows);
+    held = PassBetsHeld(pass, rows, pairing);
     return true;
 }
 
@@ -59,11 +59,11 @@ bool SaveJournalPass(const JournalPass& pass, std::string& error) { return saveM
 
 bool JournalPassInList(const JournalPass& pass, std::string& error) { return saveMissing(pass, false, error); }
 
-std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting) {
+std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting,
+                                    Pairing pairing) {
     std::vector<bool> held;
     std::string error;
-    if (!rowsInList(pass, waiting, held, error))
-        held = PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, waiting);
+    if (!rowsInList(pass, waiting, held, error, pairing)) held = PassBetsHeld(pass, waiting, pairing);
     return held;
 }
 

@@ -19,7 +19,9 @@ bool JournalPassInList(const JournalPass& pass, std::string& error);
 
 // For each bet of the pass, whether the race's purchase list, or one of `waiting` (rows bought and
 // not yet written, such as the bet window's rows at "1"), holds it already under the pass's
-// account and receipt (the list counts for nothing when it cannot be read).
-std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting = {});
+// account, IPAT day and receipt (the list counts for nothing when it cannot be read). With
+// Pairing::OwnForm only a row of the pass's own day and member counts.
+std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting = {},
+                                    Pairing pairing = Pairing::EitherForm);
 
 }  // namespace kestrova

@@ -1,28 +1,34 @@
 #include "ipat/PassRows.h"
 
+#include "core/ProgramClock.h"
 #include "racefiles/PurchaseRecord.h"
 
 namespace kestrova {
 
-std::string PassAccount(const JournalPass& pass) {
-    // "yyyy/mm/dd hh:mm:ss": the day is the first ten characters' digits.
-    std::string day;
-    for (size_t k = 0; k < pass.submitted.size() && k < 10; ++k)
-        if (pass.submitted[k] >= '0' && pass.submitted[k] <= '9') day += pass.submitted[k];
-    return PurchaseAccountCell(pass.acctNo, day.size() == 8 ? day : "", pass.member);
+std::string PassDay(const JournalPass& pass) {
+    // The moment itself when it was kept; else the date of the time shown.
+    if (pass.submittedAt > 0) return JapanDayKey(static_cast<std::time_t>(pass.submittedAt));
+    return DayKeyOfTimeText(pass.submitted);
 }
 
-std::vector<BoughtRow> PassBetRows(const std::vector<JournalBet>& bets, const std::string& account,
-                                   const std::string& receipt) {
+std::string PassSendTime(const JournalPass& pass) {
+    return pass.submittedAt > 0 ? JapanTimeText(static_cast<std::time_t>(pass.submittedAt)) : pass.submitted;
+}
+
+std::string PassAccount(const JournalPass& pass) {
+    return PurchaseAccountCell(pass.acctNo, PassDay(pass), pass.member);
+}
+
+std::vector<BoughtRow> PassBetRows(const JournalPass& pass) {
+    const std::string account = PassAccount(pass), day = PassDay(pass);
     std::vector<BoughtRow> rows;
-    rows.reserve(bets.size());
-    for (const JournalBet& b : bets) rows.push_back(BoughtRowOf(b.cells, account, receipt));
+    rows.reserve(pass.bets.size());
+    for (const JournalBet& b : pass.bets) rows.push_back(BoughtRowOf(b.cells, account, pass.receipt, day));
     return rows;
 }
 
-std::vector<bool> PassBetsHeld(const std::vector<JournalBet>& bets, const std::string& account,
-                               const std::string& receipt, const std::vector<BoughtRow>& rows) {
-    return PairBoughtRows(PassBetRows(bets, account, receipt), rows);
+std::vector<bool> PassBetsHeld(const JournalPass& pass, const std::vector<BoughtRow>& rows, Pairing pairing) {
+    return PairBoughtRows(PassBetRows(pass), rows, pairing);
 }
 
 std::vector<BoughtRow> WaitingRows(const Grid& list) {

@@ -13,17 +13,23 @@ namespace kestrova {
 // day and receipt, then bet type, combination and stake, one row for one bet. The bet window's
 // write-back, the journal's save and the vote runner's checks all ask through these.
 
-// The account cell of the pass's rows (PurchaseAccountCell): its slot, the IPAT day it was sent on
-// (the day of its submit time) and its member's tag; the bare slot for a pass kept without a tag.
+// The IPAT day of the pass (yyyymmdd): Japan's date of the moment it was sent, whatever zone the
+// machine is set to.
+std::string PassDay(const JournalPass& pass);
+// The moment the pass was sent, Japan's time, "yyyy/mm/dd hh:nn:ss": the vote time of its rows
+// when the user answered that it was bought.
+std::string PassSendTime(const JournalPass& pass);
+
+// The account cell of the pass's rows (PurchaseAccountCell): its slot, its IPAT day (PassDay) and
+// its member's tag; the bare slot for a pass kept without a tag.
 std::string PassAccount(const JournalPass& pass);
 
-// The bets as the rows a purchase of them under `account` (a PassAccount) and `receipt` leaves.
-std::vector<BoughtRow> PassBetRows(const std::vector<JournalBet>& bets, const std::string& account,
-                                   const std::string& receipt);
+// The pass's bets as the rows its purchase leaves: under PassAccount, its receipt and its day.
+std::vector<BoughtRow> PassBetRows(const JournalPass& pass);
 
-// For each of `bets`: whether one of `rows` is it under that account and receipt.
-std::vector<bool> PassBetsHeld(const std::vector<JournalBet>& bets, const std::string& account,
-                               const std::string& receipt, const std::vector<BoughtRow>& rows);
+// For each of the pass's bets: whether one of `rows` is it (PairBoughtRows).
+std::vector<bool> PassBetsHeld(const JournalPass& pass, const std::vector<BoughtRow>& rows,
+                               Pairing pairing = Pairing::EitherForm);
 
 // The bet window's rows marked voted and not yet in the purchase list (vote state "1").
 std::vector<BoughtRow> WaitingRows(const Grid& list);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/ProgramClock.h"
 #include "racefiles/PurchaseRecord.h"
 
 namespace kestrova {
@@ -19,22 +20,26 @@ std::string StakeDigits(const std::string& stake) {
 }
 
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account,
-                      const std::string& receipt) {
+                      const std::string& receipt, const std::string& voteDay) {
     using namespace kaime;
     auto cell = [&cells](int c) { return c < static_cast<int>(cells.size()) ? cells[c] : std::string(); };
-    return {account, receipt, cell(kSikiCd), cell(kKumi), StakeDigits(cell(kStake))};
+    return {account, receipt, cell(kSikiCd), cell(kKumi), StakeDigits(cell(kStake)), voteDay};
 }
 
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells) {
     using namespace kaime;
     auto cell = [&cells](int c) { return c < static_cast<int>(cells.size()) ? cells[c] : std::string(); };
-    return BoughtRowOf(cells, cell(kAccount), cell(kReceipt));
+    return BoughtRowOf(cells, cell(kAccount), cell(kReceipt), DayKeyOfTimeText(cell(kVoteTime)));
 }
 
 BoughtRow BoughtRowOf(const Grid& grid, int row) {
     using namespace kaime;
-    return {grid.text(row, kAccount), grid.text(row, kReceipt), grid.text(row, kSikiCd),
-            grid.text(row, kKumi), StakeDigits(grid.text(row, kStake))};
+    return {grid.text(row, kAccount),
+            grid.text(row, kReceipt),
+            grid.text(row, kSikiCd),
+            grid.text(row, kKumi),
+            StakeDigits(grid.text(row, kStake)),
+            DayKeyOfTimeText(grid.text(row, kVoteTime))};
 }
 
 std::string PurchaseAccountCell(const std::string& slot, const std::string& dayKey,
@@ -52,39 +57,62 @@ bool hasDayAndMember(const BoughtRow& r) {
     return r.account.find('/') != std::string::npos;
 }
 
-// The row as a row written before days and members were recorded would carry it.
-BoughtRow bareSlot(BoughtRow r) {
+// The IPAT day of a row: the one its account cell names, or for a row of the earlier form the
+// date of its vote time.
+std::string ipatDay(const BoughtRow& r) {
+    if (!hasDayAndMember(r)) return r.voteDay;
+    const size_t a = r.account.find('/');
+    return r.account.substr(a + 1, r.account.find('/', a + 1) - a - 1);
+}
+
+// A row or bet that can be a purchase's at all: an IPAT receipt and an IPAT day.
+bool isPurchase(const BoughtRow& r) {
+    return IsIpatReceipt(r.receipt) && ipatDay(r).size() == 8;
+}
+
+// The purchase and bet as a row of its own form tells them: the account cell, which holds the day
+// and member, or the bare slot with the day of its vote time.
+BoughtRow ownForm(BoughtRow r) {
+    r.voteDay = hasDayAndMember(r) ? std::string() : r.voteDay;
+    return r;
+}
+
+// The purchase and bet as a row of the earlier form tells them: slot, day, receipt and bet.
+BoughtRow slotAndDay(BoughtRow r) {
+    r.voteDay = ipatDay(r);
     r.account = AccountSlot(r.account);
     return r;
 }
 }  // namespace
 
-std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows) {
-    // Exact pairs first: same member, IPAT day, account, receipt and bet (or both in the old form).
+std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows,
+                                 Pairing pairing) {
+    // Exact pairs first: both of the same form, with the same account cell and IPAT day.
     std::map<BoughtRow, int> present;
     for (const BoughtRow& r : rows)
-        if (IsIpatReceipt(r.receipt)) ++present[r];
+        if (isPurchase(r)) ++present[ownForm(r)];
     std::vector<bool> held(bets.size(), false);
     bool left = false;
     for (size_t k = 0; k < bets.size(); ++k) {
-        auto it = IsIpatReceipt(bets[k].receipt) ? present.find(bets[k]) : present.end();
+        if (!isPurchase(bets[k])) continue;
+        auto it = present.find(ownForm(bets[k]));
         if (it != present.end() && it->second > 0) {
             --it->second;
             held[k] = true;
         } else {
-            left = left || IsIpatReceipt(bets[k].receipt);
+            left = true;
         }
     }
-    if (!left) return held;
-    // Then a side that does not tell its day and member pairs by slot, receipt and bet with what
-    // is left of the other form.
+    if (!left || pairing == Pairing::OwnForm) return held;
+    // Then a side of the earlier form pairs with what is left of the other form by slot, day,
+    // receipt and bet.
     std::map<BoughtRow, int> oldForm, newForm;
     for (const auto& [r, n] : present)
-        if (n > 0) (hasDayAndMember(r) ? newForm : oldForm)[bareSlot(r)] += n;
+        if (n > 0) (hasDayAndMember(r) ? newForm : oldForm)[slotAndDay(r)] += n;
     for (size_t k = 0; k < bets.size(); ++k) {
-        if (held[k] || !IsIpatReceipt(bets[k].receipt)) continue;
+        if (held[k] || !isPurchase(bets[k])) continue;
         auto& other = hasDayAndMember(bets[k]) ? oldForm : newForm;
-        auto it = other.find(bareSlot(bets[k]));
+        auto it = other.find(slotAndDay(bets[k]));
         if (it != other.end() && it->second > 0) {
             --it->second;
             held[k] = true;

@@ -19,15 +19,19 @@ namespace kestrova {
 // pairs with nothing.
 //
 // The account cell says who bought it: "<slot>/<yyyymmdd>/<member>" for a purchase recorded with
-// its IPAT day and member (see PurchaseAccountCell), the bare slot "0".."2" for a row written
-// before they were recorded. A bare slot tells neither, so it pairs as it always did: same slot,
-// receipt and bet, whatever the other side's day and member.
+// its IPAT day and member (see PurchaseAccountCell), the bare slot "0".."2" for a row of the
+// earlier form, written before they were recorded. Such a row's IPAT day is the date of its own
+// vote time (Japan's time, as every vote time is): it is a purchase of that day only, of no
+// member in particular. It pairs with a row or purchase of the same slot, day, receipt and bet,
+// of either form; a row whose vote time tells no date pairs with nothing.
 struct BoughtRow {
     std::string account, receipt, sikiCd, kumi, stakeYen;
+    // The date (yyyymmdd) of the row's vote time: the IPAT day of a row of the earlier form.
+    std::string voteDay;
 
     bool operator<(const BoughtRow& o) const {
-        return std::tie(account, receipt, sikiCd, kumi, stakeYen) <
-               std::tie(o.account, o.receipt, o.sikiCd, o.kumi, o.stakeYen);
+        return std::tie(account, receipt, sikiCd, kumi, stakeYen, voteDay) <
+               std::tie(o.account, o.receipt, o.sikiCd, o.kumi, o.stakeYen, o.voteDay);
     }
     bool operator==(const BoughtRow& o) const = default;
 };
@@ -46,15 +50,26 @@ bool IsIpatReceipt(const std::string& receipt);
 // The stake in yen as digits ("1,200" gives "1200").
 std::string StakeDigits(const std::string& stake);
 
-// A purchase-list row (26 cells) as a bought row; `account` and `receipt` replace the row's own
-// when given (a pass's bet is stored without them).
+// A purchase-list row (26 cells) as a bought row; `account`, `receipt` and `voteDay` replace the
+// row's own when given (a pass's bet is stored without them).
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells);
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account,
-                      const std::string& receipt);
+                      const std::string& receipt, const std::string& voteDay);
 BoughtRow BoughtRowOf(const Grid& grid, int row);
 
-// For each of `bets`, whether one of `rows` pairs with it: same BoughtRow, each row once, a row
-// or bet without an IPAT receipt never.
-std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows);
+// How far PairBoughtRows looks.
+enum class Pairing {
+    // A row of the earlier form and a purchase with its member pair when slot, day, receipt and
+    // bet agree: the one purchase written once in either form.
+    EitherForm,
+    // Only a row of the bet's own form, day and member (for a bet without a member, a row of the
+    // earlier form of its day): what proves a purchase without asking the user.
+    OwnForm,
+};
+
+// For each of `bets`, whether one of `rows` pairs with it: same purchase and bet, each row once,
+// a row or bet without an IPAT receipt or an IPAT day never.
+std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows,
+                                 Pairing pairing = Pairing::EitherForm);
 
 }  // namespace kestrova

@@ -6,17 +6,19 @@
 #include <ctime>
 #include <filesystem>
 
+#include "JournalBets.h"
+#include "core/Grid.h"
 #include "core/Options.h"
+#include "core/ProgramClock.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/PassRows.h"
 #include "ipat/VoteOutcome.h"
-#include "core/Grid.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "support/MachineZone.h"
 #include "support/Sandbox.h"
-#include "JournalBets.h"
 
 namespace kestrova::test {
 namespace {
@@ -135,7 +137,7 @@ TEST_F(IpatJournalTest, BoughtPassIsSavedOnce) {
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& r : rows) {
         EXPECT_EQ(r[kVoteState], "2");
-        EXPECT_EQ(r[kAccount], "1");
+        EXPECT_EQ(r[kAccount], PassAccount(p));
         EXPECT_EQ(r[kReceipt], "0007");
         EXPECT_EQ(r[kVoteTime], "2026/03/22 11:00:05");
     }
@@ -337,15 +339,11 @@ TEST_F(IpatJournalTest, SubmitTimeIsKept) {
     writeFile(journal.folder() + "/" + old + ".pass", text);
     ASSERT_TRUE(journal.find(old, read));
     EXPECT_EQ(read.submitted, "2026/03/22 11:05:09");
-    std::tm tm{};
-    tm.tm_year = 126;
-    tm.tm_mon = 2;
-    tm.tm_mday = 22;
-    tm.tm_hour = 11;
-    tm.tm_min = 5;
-    tm.tm_sec = 9;
-    tm.tm_isdst = -1;
-    EXPECT_EQ(read.submittedAt, static_cast<long long>(std::mktime(&tm)));
+    // The id is Japan's time, as the program's clock gives it, whatever the machine's zone.
+    EXPECT_EQ(read.submittedAt, static_cast<long long>(JapanMoment(2026, 3, 22, 11, 5, 9)));
+    MachineZone machine(MachineZone::kNewYork);
+    ASSERT_TRUE(journal.find(old, read));
+    EXPECT_EQ(read.submittedAt, static_cast<long long>(JapanMoment(2026, 3, 22, 11, 5, 9)));
 }
 
 // Only some bets of a pass were bought: those stay in it, saved under the receipt given; the
@@ -447,7 +445,7 @@ TEST_F(IpatJournalTest, RowsUnderTheReceiptAreTheRowsOfThePass) {
     for (int c = 0; c < kColumns; ++c) grid.setText(1, c, p.bets[0].cells[c]);
     grid.setText(1, kVoteState, "1");
     grid.setText(1, kVoteMark, "済");
-    grid.setText(1, kAccount, "1");
+    grid.setText(1, kAccount, PassAccount(p));
     grid.setText(1, kReceipt, "0061");
     grid.setText(1, kVoteTime, "2026/03/22 11:00:00");
     ASSERT_TRUE(VoteGridToCsv(kRace, grid));
@@ -463,55 +461,105 @@ TEST_F(IpatJournalTest, RowsUnderTheReceiptAreTheRowsOfThePass) {
     EXPECT_EQ(JournalBetsInList(other), (std::vector<bool>{false, false}));
 }
 
-// IPAT numbers its receipts again each day and a slot can be pointed at another member: a bought
-// pass whose receipt number the purchase list already holds from an earlier day, or from another
-// member, is written by the recovery and then retired, never taken as written. The pass's own
-// rows, or a row of the old form (the bare slot), count as written as they always did.
-TEST_F(IpatJournalTest, RecoveryWritesAPassUnderAReceiptNumberAnotherPurchaseUsed) {
+// The recovery writes a bought pass unless the purchase list holds that very purchase: receipt
+// 0003 of another day, or of another member, is another purchase. A row of the earlier form (the
+// bare slot) is a purchase of its own vote time's day, and a pass kept without a member one of the
+// day it was sent: Saturday's 馬連 01－05 of 1,000 yen under receipt 0003 (vote time 2024/06/01
+// 19:40) is not Sunday's purchase of the same bet under Sunday's receipt 0003, in either
+// direction. Run on a machine set to New York, where Sunday morning in Japan is still Saturday.
+TEST_F(IpatJournalTest, RecoveryWritesAPassUnlessTheListHoldsThatVeryPurchase) {
+    MachineZone machine(MachineZone::kNewYork);
     const std::string member = "a1b2c3d4e5f60718";
+    const std::string sundayRace = "2024060205030611";
+    const std::string saturdayRow = PurchaseAccountCell("1", "20240601", member);
+    const std::string sundayRow = PurchaseAccountCell("1", "20240602", member);
     const struct Case {
         const char* name;
-        int daysBefore;  // of the row in the list, before the pass's own day
-        std::string rowMember;
-        bool bare;
+        bool passMember;  // the pass kept its member (else a pass of the earlier form)
+        std::string rowAccount, rowTime;
         bool written;
     } cases[] = {
-        {"the evening before", 1, member, false, true},
-        {"another member that day", 0, "ffeeddccbbaa9988", false, true},
-        {"the pass's own row", 0, member, false, false},
-        {"a row of the old form", 1, member, true, false},
+        {"new pass, Saturday's row of the earlier form", true, "1", "2024/06/01 19:40", true},
+        {"new pass, Saturday's row", true, saturdayRow, "2024/06/01 19:40:00", true},
+        {"new pass, another member's row that Sunday", true,
+         PurchaseAccountCell("1", "20240602", "ffeeddccbbaa9988"), "2024/06/02 10:00:05", true},
+        {"new pass, its own row", true, sundayRow, "2024/06/02 10:00:05", false},
+        {"new pass, a row of the earlier form that Sunday", true, "1", "2024/06/02 10:00:05", false},
+        {"old pass, Saturday's row", false, saturdayRow, "2024/06/01 19:40:00", true},
+        {"old pass, Saturday's row of the earlier form", false, "1", "2024/06/01 19:40", true},
+        {"old pass, a row of that Sunday", false, sundayRow, "2024/06/02 10:00:05", false},
+        {"old pass, a row of the earlier form that Sunday", false, "1", "2024/06/02 10:00:05", false},
     };
+    SetProgramClock([] { return JapanMoment(2024, 6, 2, 10, 0, 0); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(journal.folder());
-        std::filesystem::remove(RaceFilePaths::Vote(kRace));
-        JournalPass p = pass({bet("3", "01－05", "1000", "1")});
-        p.member = member;
+        std::filesystem::remove(RaceFilePaths::Vote(sundayRace));
+        JournalPass p = pass({bet("3", "01－05", "1000", "1", sundayRace)});
+        p.raceKey = sundayRace;
+        p.member = c.passMember ? member : "";
         ASSERT_TRUE(journal.begin(p, error)) << error;
-        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0003", "2026/03/22 11:00:00", error));
+        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0003", "2024/06/02 10:00:05", error));
         ASSERT_TRUE(journal.find(p.id, p));
-        ASSERT_EQ(p.member, member);
-        // The list's row: 馬連 01－05, 1,000 yen under receipt 0003 of that day and member.
-        const std::time_t then = static_cast<std::time_t>(p.submittedAt) - 86400 * c.daysBefore;
-        std::tm tm{};
-        localtime_r(&then, &tm);
-        char day[16];
-        std::strftime(day, sizeof day, "%Y%m%d", &tm);
-        JournalPass earlier = p;
-        Grid grid = windowRowsOf(earlier);
-        grid.setText(1, kAccount, c.bare ? "1" : PurchaseAccountCell("1", day, c.rowMember));
-        ASSERT_TRUE(VoteGridToCsv(kRace, grid));
-        ASSERT_EQ(listRows().size(), 1u);
+        Grid grid = windowRowsOf(p);
+        grid.setText(1, kAccount, c.rowAccount);
+        grid.setText(1, kVoteTime, c.rowTime);
+        ASSERT_TRUE(VoteGridToCsv(sundayRace, grid));
 
         std::vector<std::string> errors;
         EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0) << ::testing::PrintToString(errors);
-        const auto rows = listRows();
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        PurchaseRecord::Load(RaceFilePaths::Vote(sundayRace), PurchaseRecord::Kind::Purchase, rows, damaged,
+                             error);
         ASSERT_EQ(rows.size(), c.written ? 2u : 1u);
         if (c.written) {
-            EXPECT_EQ(rows[1][kAccount], PassAccount(p));
+            EXPECT_EQ(rows[1][kAccount], c.passMember ? sundayRow : "1");
+            EXPECT_EQ(rows[1][kReceipt], "0003");
+            EXPECT_EQ(rows[1][kVoteTime], "2024/06/02 10:00:05");
         }
         EXPECT_TRUE(journal.current().empty());
         EXPECT_TRUE(std::filesystem::exists(journal.archivePathOf(p.id)));
+    }
+    SetProgramClock({});
+}
+
+// Every number of a pass file is read within its range: a file holding one the journal never
+// writes is damaged (reported, locking its race), not read as whatever the number wraps to.
+TEST_F(IpatJournalTest, ANumberOutOfItsRangeMakesThePassFileDamaged) {
+    JournalPass p = begun({bet("3", "01－02", "1,200", "1")});
+    const std::string file = journal.folder() + "/" + p.id + ".pass";
+    const std::string text = JournalPassText(p);
+    const struct {
+        const char* name;
+        std::string from, to;
+        bool damaged;
+    } cases[] = {
+        {"as written", "", "", false},
+        {"a send time past any clock", "submitted_at\t", "submitted_at\t99999999999999999999", true},
+        {"a negative send time", "submitted_at\t", "submitted_at\t-5", true},
+        {"a send time in words", "submitted_at\t", "submitted_at\tsoon", true},
+        {"a count past any receipt", "end\n", "counted\t99999999999\nend\n", true},
+        {"a negative count", "end\n", "counted\t-2\nend\n", true},
+        {"a count", "end\n", "counted\t7\nend\n", false},
+        {"a total past any pass", "total\t1200", "total\t999999999999999999999", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = text;
+        if (!c.from.empty()) {
+            const size_t at = c.from == "end\n" ? changed.rfind(c.from) : changed.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            // A key's whole line is replaced; "end" keeps its place after the inserted line.
+            const size_t lineEnd = c.from == "end\n" ? at + c.from.size() : changed.find('\n', at) + 1;
+            changed.replace(at, lineEnd - at, c.to + (c.from == "end\n" ? "" : "\n"));
+        }
+        writeFile(file, changed);
+        std::vector<std::string> damaged;
+        const auto passes = journal.current(&damaged);
+        EXPECT_EQ(damaged.size(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(passes.size(), c.damaged ? 0u : 1u);
+        EXPECT_EQ(journal.isLocked(kRace, "3", "01－02", "1200"), true);  // Submitting, or unreadable
     }
 }
 

@@ -15,11 +15,12 @@ using namespace kaime;
 
 inline constexpr const char* kRace = "2026032206020811";
 
-inline JournalBet bet(const std::string& siki, const std::string& kumi, const std::string& stake, const std::string& no) {
+inline JournalBet bet(const std::string& siki, const std::string& kumi, const std::string& stake,
+                      const std::string& no, const std::string& race = kRace) {
     JournalBet b;
     b.cells.assign(kColumns, "");
-    b.cells[kRaceKey1] = std::string(kRace).substr(0, 14);
-    b.cells[kRaceKey2] = std::string(kRace).substr(14);
+    b.cells[kRaceKey1] = race.substr(0, 14);
+    b.cells[kRaceKey2] = race.substr(14);
     b.cells[kVoteState] = "0";
     b.cells[kSikiCd] = siki;
     b.cells[kNo] = no;
@@ -29,10 +30,12 @@ inline JournalBet bet(const std::string& siki, const std::string& kumi, const st
     return b;
 }
 
+// A pass of slot 1 by the member the program named a1b2c3d4e5f60718, as every pass is sent now.
 inline JournalPass pass(std::vector<JournalBet> bets) {
     JournalPass p;
     p.raceKey = kRace;
     p.acctNo = "1";
+    p.member = "a1b2c3d4e5f60718";
     p.bets = std::move(bets);
     for (const auto& b : p.bets) p.totalYen += std::atoll(b.stake().c_str());
     return p;

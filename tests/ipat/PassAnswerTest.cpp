@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "JournalBets.h"
+#include "core/ProgramClock.h"
 #include "ipat/AnswerWeighing.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/PassRows.h"
@@ -17,47 +18,65 @@
 namespace kestrova::test {
 namespace {
 
-BoughtRow row(const std::string& acct, const std::string& receipt, const std::string& siki, const std::string& kumi,
-              const std::string& stake) {
-    return {acct, receipt, siki, kumi, stake};
+BoughtRow row(const std::string& acct, const std::string& receipt, const std::string& siki,
+              const std::string& kumi, const std::string& stake, const std::string& voteDay = "") {
+    return {acct, receipt, siki, kumi, stake, voteDay};
+}
+
+// A pass of slot 1 sent at 10:59:58 on 2026/03/22 in Japan by member a1b2c3d4e5f60718.
+JournalPass sentOn22nd(std::vector<JournalBet> bets) {
+    JournalPass p = pass(std::move(bets));
+    p.submitted = "2026/03/22 10:59:58";
+    return p;
 }
 
 // Rows pair with bets one to one under the same account and receipt, whatever their time or the
 // stake's separators; a confirm or simulated vote's receipt pairs with nothing.
 TEST(PassRowsTest, RowsPairWithThePassesBetsOneToOne) {
-    const std::vector<JournalBet> bets = {bet("3", "01－02", "1,000", "1"), bet("3", "01－02", "1000", "2"),
-                                          bet("5", "02→01", "300", "3")};
+    JournalPass p = sentOn22nd(
+        {bet("3", "01－02", "1,000", "1"), bet("3", "01－02", "1000", "2"), bet("5", "02→01", "300", "3")});
+    const std::string acct = PassAccount(p);
     struct Case {
         const char* name;
         std::string receipt;
         std::vector<BoughtRow> rows;
         std::vector<bool> held;
     } cases[] = {
-        {"one row for two identical bets", "0061", {row("1", "0061", "3", "01－02", "1000")}, {true, false, false}},
+        {"one row for two identical bets",
+         "0061",
+         {row(acct, "0061", "3", "01－02", "1000")},
+         {true, false, false}},
         {"every bet",
          "0061",
-         {row("1", "0061", "5", "02→01", "300"), row("1", "0061", "3", "01－02", "1000"),
-          row("1", "0061", "3", "01－02", "1000")},
+         {row(acct, "0061", "5", "02→01", "300"), row(acct, "0061", "3", "01－02", "1000"),
+          row(acct, "0061", "3", "01－02", "1000")},
          {true, true, true}},
-        {"another receipt", "0061", {row("1", "0062", "3", "01－02", "1000")}, {false, false, false}},
-        {"another account", "0061", {row("2", "0061", "3", "01－02", "1000")}, {false, false, false}},
-        {"another stake", "0061", {row("1", "0061", "3", "01－02", "100")}, {false, false, false}},
-        {"a confirm vote", "0000", {row("1", "0000", "3", "01－02", "1000")}, {false, false, false}},
-        {"a simulated vote", "9999", {row("1", "9999", "3", "01－02", "1000")}, {false, false, false}},
-        {"no receipt yet", "", {row("1", "", "3", "01－02", "1000")}, {false, false, false}},
+        {"another receipt", "0061", {row(acct, "0062", "3", "01－02", "1000")}, {false, false, false}},
+        {"another account",
+         "0061",
+         {row(PurchaseAccountCell("2", "20260322", p.member), "0061", "3", "01－02", "1000")},
+         {false, false, false}},
+        {"another stake", "0061", {row(acct, "0061", "3", "01－02", "100")}, {false, false, false}},
+        {"a confirm vote", "0000", {row(acct, "0000", "3", "01－02", "1000")}, {false, false, false}},
+        {"a simulated vote", "9999", {row(acct, "9999", "3", "01－02", "1000")}, {false, false, false}},
+        {"no receipt yet", "", {row(acct, "", "3", "01－02", "1000")}, {false, false, false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PassBetsHeld(bets, "1", c.receipt, c.rows), c.held) << c.name;
+    for (const Case& c : cases) {
+        p.receipt = c.receipt;
+        EXPECT_EQ(PassBetsHeld(p, c.rows), c.held) << c.name;
+    }
 }
 
 // A receipt belongs to its member and its IPAT day: receipt 0003 of the day before, or of another
 // member under the same slot, is another purchase. A pass's account cell is its slot, the day it
-// was sent (not the day a question about it was answered) and its member; one kept without a member, and a row of the old form (the bare slot),
-// pair by slot as they always did. Exact pairs are taken first, so an old row is not used up by a
-// bet that has its own.
+// was sent (not the day a question about it was answered) and its member. A row of the earlier
+// form (the bare slot) is a purchase of its own vote time's day: it pairs with a pass of that day
+// and slot only, and one kept without a member pairs by the day it was sent. Exact pairs are taken
+// first, so an old row is not used up by a bet that has its own; a question is answered without
+// asking only by rows of the pass's own form, day and member.
 TEST(PassRowsTest, AReceiptBelongsToItsDayAndMember) {
-    JournalPass p = pass({bet("3", "01－05", "1,000", "1"), bet("3", "01－05", "1000", "2")});
-    p.member = "a1b2c3d4e5f60718";
-    p.submitted = "2026/03/22 10:59:58";
+    JournalPass p = sentOn22nd({bet("3", "01－05", "1,000", "1"), bet("3", "01－05", "1000", "2")});
+    p.receipt = "0003";
     p.time = "2026/03/23 09:00:00";  // answered "bought" the next morning: the day it was sent counts
     const std::string today = PassAccount(p);
     EXPECT_EQ(today, "1/20260322/a1b2c3d4e5f60718");
@@ -67,49 +86,97 @@ TEST(PassRowsTest, AReceiptBelongsToItsDayAndMember) {
     const std::string yesterday = PurchaseAccountCell("1", "20260321", p.member);
     const std::string otherMember = PurchaseAccountCell("1", "20260322", "ffeeddccbbaa9988");
     const std::string otherSlot = PurchaseAccountCell("2", "20260322", p.member);
-    const auto quinella = [](const std::string& acct) { return row(acct, "0003", "3", "01－05", "1000"); };
+    const auto quinella = [](const std::string& acct, const std::string& voteDay = "") {
+        return row(acct, "0003", "3", "01－05", "1000", voteDay);
+    };
+    const BoughtRow oldRowThatDay = quinella("1", "20260322"), oldRowTheDayBefore = quinella("1", "20260321");
     struct Case {
         const char* name;
-        std::string account;  // the pass's account cell
+        bool member;  // the pass kept its member
         std::vector<BoughtRow> rows;
         std::vector<bool> held;
+        std::vector<bool> heldByOwnForm;
     } cases[] = {
-        {"the day before", today, {quinella(yesterday)}, {false, false}},
-        {"another member that day", today, {quinella(otherMember)}, {false, false}},
-        {"another slot that day", today, {quinella(otherSlot)}, {false, false}},
-        {"the same purchase", today, {quinella(today)}, {true, false}},
-        {"both of the same purchase", today, {quinella(today), quinella(today)}, {true, true}},
-        {"the day before and that day", today, {quinella(yesterday), quinella(today)}, {true, false}},
-        {"an old row", today, {quinella("1")}, {true, false}},
-        {"an old row of another slot", today, {quinella("2")}, {false, false}},
-        {"an old row beside the pass's own", today, {quinella(today), quinella("1")}, {true, true}},
-        {"an old pass, a new row", "1", {quinella(yesterday)}, {true, false}},
-        {"an old pass, a new row of another slot", "1", {quinella(otherSlot)}, {false, false}},
-        {"an old pass, an old row", "1", {quinella("1")}, {true, false}},
+        {"the day before", true, {quinella(yesterday)}, {false, false}, {false, false}},
+        {"another member that day", true, {quinella(otherMember)}, {false, false}, {false, false}},
+        {"another slot that day", true, {quinella(otherSlot)}, {false, false}, {false, false}},
+        {"the same purchase", true, {quinella(today)}, {true, false}, {true, false}},
+        {"both of the same purchase", true, {quinella(today), quinella(today)}, {true, true}, {true, true}},
+        {"the day before and that day",
+         true,
+         {quinella(yesterday), quinella(today)},
+         {true, false},
+         {true, false}},
+        {"an old row of that day", true, {oldRowThatDay}, {true, false}, {false, false}},
+        {"an old row of the day before", true, {oldRowTheDayBefore}, {false, false}, {false, false}},
+        {"an old row without a day", true, {quinella("1")}, {false, false}, {false, false}},
+        {"an old row of another slot", true, {quinella("2", "20260322")}, {false, false}, {false, false}},
+        {"an old row beside the pass's own",
+         true,
+         {quinella(today), oldRowThatDay},
+         {true, true},
+         {true, false}},
+        {"an old pass, a new row of that day", false, {quinella(today)}, {true, false}, {false, false}},
+        {"an old pass, a new row of the day before",
+         false,
+         {quinella(yesterday)},
+         {false, false},
+         {false, false}},
+        {"an old pass, a new row of another slot",
+         false,
+         {quinella(otherSlot)},
+         {false, false},
+         {false, false}},
+        {"an old pass, an old row of that day", false, {oldRowThatDay}, {true, false}, {true, false}},
+        {"an old pass, an old row of the day before",
+         false,
+         {oldRowTheDayBefore},
+         {false, false},
+         {false, false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PassBetsHeld(p.bets, c.account, "0003", c.rows), c.held) << c.name;
+    for (const Case& c : cases) {
+        const JournalPass& pass = c.member ? p : old;
+        EXPECT_EQ(PassBetsHeld(pass, c.rows), c.held) << c.name;
+        EXPECT_EQ(PassBetsHeld(pass, c.rows, Pairing::OwnForm), c.heldByOwnForm) << c.name;
+    }
     // The account cell keeps the slot the history names.
     for (const std::string& cell : {today, std::string("1")}) EXPECT_EQ(AccountSlot(cell), "1") << cell;
+}
+
+// A pass's IPAT day is Japan's date of the moment it was sent, whatever zone the machine is in and
+// whatever zone the time shown in its file was written in: Sunday 08:30 in Japan is Saturday
+// 23:30 in UTC.
+TEST(PassRowsTest, APassesDayIsJapansDateOfItsSendTime) {
+    JournalPass p = sentOn22nd({bet("3", "01－05", "1000", "1")});
+    p.submittedAt = static_cast<long long>(JapanMoment(2026, 3, 22, 8, 30, 0));
+    p.submitted = "2026/03/21 23:30:00";  // as a machine set to UTC showed it
+    EXPECT_EQ(PassDay(p), "20260322");
+    EXPECT_EQ(PassAccount(p), "1/20260322/a1b2c3d4e5f60718");
+    EXPECT_EQ(PassSendTime(p), "2026/03/22 08:30:00");
+    p.submittedAt = 0;  // a pass kept without the moment: the day of the time shown
+    EXPECT_EQ(PassDay(p), "20260321");
 }
 
 // The bet window's rows waiting for the purchase list ("1") are told apart from rows written
 // ("2") and unvoted ones; their time plays no part.
 TEST(PassRowsTest, WaitingRowsAreTheWindowsRowsAtOne) {
-    JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－04", "300", "3")});
+    JournalPass p = sentOn22nd(
+        {bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－04", "300", "3")});
     p.receipt = "0061";
     p.time = "2026/03/22 11:00:00";
     Grid grid = windowRowsOf(p);
     grid.setText(2, kVoteState, "2");
     grid.setText(3, kVoteState, "0");
     grid.setText(1, kVoteTime, "2026/03/22 11:09:00");
-    EXPECT_EQ(PassBetsHeld(p.bets, "1", "0061", WaitingRows(grid)), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(PassBetsHeld(p, WaitingRows(grid)), (std::vector<bool>{true, false, false}));
 }
 
 // An answer "bought" takes the vote's records of the pass's bets that nothing keeps yet: with the
 // pass's eight rows waiting in the window, two new rows identical to two of its bets stay the
 // vote's own; with two of its bets not kept, the first two pending records alike are taken.
 TEST(PassRowsTest, AnAnswerTakesOnlyRecordsOfBetsNothingKeeps) {
-    JournalPass p = pass({bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－02", "100", "3")});
+    JournalPass p = sentOn22nd(
+        {bet("3", "01－02", "100", "1"), bet("3", "01－03", "200", "2"), bet("3", "01－02", "100", "3")});
     p.receipt = "0061";
     const Grid window = windowRowsOf(p);
     // The vote's records: the same first two bets once more, an accepted one, another race's.
@@ -118,7 +185,7 @@ TEST(PassRowsTest, AnAnswerTakesOnlyRecordsOfBetsNothingKeeps) {
     for (auto& r : records) r.RaceKey = kRace;
     records[2].VoteStat = 9;
     records[4].RaceKey = "2026032206020812";
-    const auto held = PassBetsHeld(p.bets, "1", "0061", WaitingRows(window));
+    const auto held = PassBetsHeld(p, WaitingRows(window));
     EXPECT_EQ(held, (std::vector<bool>{true, true, true}));
     EXPECT_TRUE(RecordsOfAnswer(p.bets, held, kRace, records, rows).empty());
     EXPECT_EQ(RecordsOfAnswer(p.bets, {false, false, false}, kRace, records, rows), (std::vector<size_t>{0, 1, 3}));

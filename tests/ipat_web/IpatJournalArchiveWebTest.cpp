@@ -63,10 +63,11 @@ TEST_F(IpatVoteWebTest, PassUnknownSinceAnEarlierDayLocksItsRowsAndIsAskedAbout)
     std::filesystem::create_directories(journal.folder());
     std::ofstream(journal.folder() + "/" + old.id + ".pass", std::ios::binary) << JournalPassText(old);
 
-    // Not answered: its two rows are left out, the others are bought.
+    // Not answered: its two rows are left out, the others are bought. No page of these votes hangs:
+    // each waits for its pages as long as the program does, however busy the machine.
     answerUnknown = false;
     IpatVoteMode = 0;
-    vote();
+    votePatiently();
     EXPECT_EQ(questions, 1);
     ASSERT_FALSE(questionTexts.empty());
     EXPECT_NE(questionTexts[0].find("送信 2025/12/21 11:30:00"), std::string::npos) << questionTexts[0];
@@ -78,7 +79,7 @@ TEST_F(IpatVoteWebTest, PassUnknownSinceAnEarlierDayLocksItsRowsAndIsAskedAbout)
 
     // Answered "not bought" at the next vote: retired, and its rows are voted once.
     answerUnknown = true;
-    finishAndProve(20, 1);
+    finishAndProve(20, 1, true);
     EXPECT_EQ(questions, 2);
     JournalPass answered;
     ASSERT_TRUE(journal.find(old.id, answered));

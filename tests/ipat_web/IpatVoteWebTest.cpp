@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "VoteWebFixture.h"
+#include "core/ProgramClock.h"
 #include "ipat/IpatAccounts.h"
 #include "racefiles/BoughtRows.h"
 #include "ui/common/OwnedWindow.h"
@@ -32,12 +33,17 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     std::vector<LedgerBet> want;
     for (const auto& b : bets) want.push_back(ledgerBet(b.siki, b.kumi, std::to_string(b.units * 100)));
     EXPECT_EQ(Suite().ipat->ledger().bets(), want);
+    // The account with the purchase's IPAT day (Japan's date of the moment its pass was sent) and
+    // the slot's member tag.
+    const auto passes = IpatJournal::Default().passes();
+    ASSERT_EQ(passes.size(), 3u);
     for (int r = 1; r <= 120; ++r) {
         EXPECT_EQ(grid.text(r, kVoteMark), "済") << r;
         EXPECT_EQ(grid.text(r, kReceipt), purchases[(r - 1) / 50].receipt) << r;
-        // The account with the purchase's IPAT day and the slot's member tag.
+        const JournalPass& pass = passes[(r - 1) / 50];
         EXPECT_EQ(grid.text(r, kAccount),
-                  PurchaseAccountCell("1", purchases[(r - 1) / 50].day, ipat_account::MemberTag("1")))
+                  PurchaseAccountCell("1", JapanDayKey(static_cast<std::time_t>(pass.submittedAt)),
+                                      ipat_account::MemberTag("1")))
             << r;
         EXPECT_FALSE(grid.text(r, kVoteTime).empty()) << r;
     }

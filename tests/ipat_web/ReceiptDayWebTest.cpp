@@ -25,11 +25,12 @@ protected:
         std::filesystem::remove_all(RaceFilePaths::Vote(kRace), ec);
         IpatVoteWebTest::TearDown();
     }
-    // Buys `bets` in one vote of a freshly composed list.
+    // Buys `bets` in one vote of a freshly composed list. No page of these votes hangs: each waits
+    // for its pages as long as the program does.
     void buy(const std::vector<Bet>& bets) {
         area.KaimeCls();
         fill(bets);
-        vote();
+        votePatiently();
         ASSERT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
     }
     // The purchase list as a vote on the day before would have left it: the IPAT day recorded in
@@ -129,7 +130,7 @@ TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay)
     std::filesystem::create_directories(list);
     area.KaimeCls();
     fill({kQuinella});
-    vote();
+    votePatiently();
     ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 6u);
     EXPECT_EQ(Suite().ipat->ledger().purchases().back().receipt, "0003");
     EXPECT_EQ(grid.text(1, kVoteState), "1");

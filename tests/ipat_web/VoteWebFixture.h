@@ -267,9 +267,11 @@ protected:
     }
     // Votes until nothing is left (at most `rounds` more votes), then the ledger proof: the
     // ledger's bets are the purchase-list file's rows and nothing was bought twice.
-    void finishAndProve(size_t rows, int rounds = 3) {
+    // `patiently`: the votes hang no page and wait for each as long as the program does.
+    void finishAndProve(size_t rows, int rounds = 3, bool patiently = false) {
         answerReceipt.clear();
-        for (int round = 0; round < rounds && unvotedRows() > 0; ++round) vote();
+        for (int round = 0; round < rounds && unvotedRows() > 0; ++round)
+            patiently ? votePatiently() : vote();
         EXPECT_EQ(unvotedRows(), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_EQ(ledgerBets(), listBets());
         EXPECT_EQ(listFile().size(), rows);

@@ -30,7 +30,25 @@ std::string storedLine(const std::vector<std::string>& cells) {
     return s + "\r\n";
 }
 
-class PurchaseListTest : public RaceFilesTest {};
+class PurchaseListTest : public RaceFilesTest {
+protected:
+    // The purchase list holding `earlier` alone, then the bet window's row `voted` (marked voted,
+    // "1") written by VoteGridToCsv, which marks it written: the list's rows afterwards.
+    std::vector<PurchaseRecord::Fields> voteBeside(const Bet& earlier, Bet voted) {
+        std::filesystem::remove(path(kVote));
+        put(kVote, storedLine(earlier.cells()));
+        Grid g = emptyPurchaseGrid();
+        voted.state = "1";
+        setRow(g, 1, voted.cells());
+        EXPECT_TRUE(VoteGridToCsv(kRace, g));
+        EXPECT_EQ(g.text(1, 2), "2");
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        std::string error;
+        PurchaseRecord::Load(path(kVote), PurchaseRecord::Kind::Purchase, rows, damaged, error);
+        return rows;
+    }
+};
 
 TEST_F(PurchaseListTest, CombinationFileGoldenBytesAndModes) {
     Grid g = emptyPurchaseGrid();
@@ -151,7 +169,8 @@ TEST_F(PurchaseListTest, VoteAppendMarksRowsWrittenAndBuildsContestList) {
 
 // A voted row is the list's row of the same purchase only under the same member, IPAT day and
 // receipt: IPAT numbers its receipts again each day, and a slot can be pointed at another member.
-// A row written before the day and member were recorded (the bare slot) pairs as it always did.
+// A row written before the day and member were recorded (the bare slot) pairs by slot, receipt and
+// bet when its vote time is of the same day.
 TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
     const std::string today = PurchaseAccountCell("1", "20240601", "a1b2c3d4e5f60718");
     const struct Case {
@@ -172,26 +191,57 @@ TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(path(kVote));
         Bet earlier;
         earlier.account = c.listAccount;
         earlier.receipt = c.listReceipt;
-        put(kVote, storedLine(earlier.cells()));
-        Grid g = emptyPurchaseGrid();
         Bet voted;
-        voted.state = "1";
         voted.account = today;
         voted.receipt = "0003";
-        setRow(g, 1, voted.cells());
-        ASSERT_TRUE(VoteGridToCsv(kRace, g));
-        EXPECT_EQ(g.text(1, 2), "2");
-        std::vector<PurchaseRecord::Fields> rows;
-        std::vector<ListFile::DamagedLine> damaged;
-        std::string error;
-        PurchaseRecord::Load(path(kVote), PurchaseRecord::Kind::Purchase, rows, damaged, error);
+        const auto rows = voteBeside(earlier, voted);
         ASSERT_EQ(rows.size(), c.written ? 2u : 1u);
         EXPECT_EQ(rows.back()[kaime::kAccount], c.written ? today : c.listAccount);
         EXPECT_EQ(ContestVoteList.empty(), !c.written);
+    }
+}
+
+// A row of the earlier form (the bare slot) is a purchase of its own vote time's day: Saturday's
+// 馬連 01－05 of 1,000 yen under receipt 0003 (vote time 2024/06/01 19:40) is not Sunday's purchase
+// of the same bet under Sunday's receipt 0003, and two rows of the earlier form of two days are two
+// purchases. A row whose vote time tells no day is the same purchase as none.
+TEST_F(PurchaseListTest, ARowOfTheEarlierFormIsAPurchaseOfItsOwnDay) {
+    const std::string member = "a1b2c3d4e5f60718";
+    const std::string sunday = PurchaseAccountCell("1", "20240602", member);
+    const std::string sundayTime = "2024/06/02 10:00:05", saturdayTime = "2024/06/01 19:40";
+    const struct Case {
+        const char* name;
+        std::string votedAccount, listAccount, listTime;
+        bool written;
+    } cases[] = {
+        {"Sunday's purchase, Saturday's row of the earlier form", sunday, "1", saturdayTime, true},
+        {"Sunday's purchase, a row of the earlier form that Sunday", sunday, "1", "2024/06/02 09:00:00",
+         false},
+        {"Sunday's purchase, a row of the earlier form of another slot that Sunday", sunday, "2",
+         "2024/06/02 09:00:00", true},
+        {"Sunday's purchase, a row of the earlier form without a day", sunday, "1", "19:40", true},
+        {"Sunday's row of the earlier form, Saturday's", "1", "1", saturdayTime, true},
+        {"Sunday's row of the earlier form, itself", "1", "1", sundayTime, false},
+        {"Sunday's row of the earlier form, Saturday's purchase", "1",
+         PurchaseAccountCell("1", "20240601", member), saturdayTime + ":00", true},
+        {"Sunday's row of the earlier form, Sunday's purchase", "1", sunday, sundayTime, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bet earlier;
+        earlier.account = c.listAccount;
+        earlier.receipt = "0003";
+        earlier.time = c.listTime;
+        Bet voted;
+        voted.account = c.votedAccount;
+        voted.receipt = "0003";
+        voted.time = sundayTime;
+        const auto rows = voteBeside(earlier, voted);
+        ASSERT_EQ(rows.size(), c.written ? 2u : 1u);
+        EXPECT_EQ(rows.back()[kaime::kVoteTime], c.written ? sundayTime : c.listTime);
     }
 }
 

@@ -61,6 +61,7 @@ struct Bet {
     std::string account = "0";
     std::string receipt = "0000";
     std::string no = "1";
+    std::string time = "2024/06/01 10:00:00";
 
     std::vector<std::string> cells() const {
         return {raceKey.substr(0, 14),
@@ -88,7 +89,7 @@ struct Bet {
                 "",
                 account,
                 receipt,
-                "2024/06/01 10:00:00"};
+                time};
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/Options.h"
+#include "support/MachineZone.h"
 #include "ui/FakeWallClock.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainTimer.h"
@@ -46,6 +47,30 @@ TEST(LocalTimeTest, FormatsAndAddsMinutesAcrossDays) {
     EXPECT_EQ(late.dateSlash(), "2027/01/01");
     EXPECT_EQ(late.timeText(), "00:05:30");
     EXPECT_EQ(LocalTime({2024, 3, 1, 0, 0, 0}).plusMinutes(-1).dateSlash(), "2024/02/29");
+}
+
+// The machine's clock is read as Japan's time, where the races are run, whatever zone the machine
+// is set to: the status bar, the calendar's day and the closing countdowns compare it with race
+// times.
+TEST(SystemWallClockTest, ReadsJapansTimeInEveryZone) {
+    for (const char* zone : {test::MachineZone::kUtc, test::MachineZone::kNewYork}) {
+        SCOPED_TRACE(zone);
+        test::MachineZone machine(zone);
+        // Japan's clock: UTC's nine hours on.
+        std::tm japan{};
+        LocalTime now;
+        // Read again when a minute turned between the two reads.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::time_t inJapan = std::time(nullptr) + 9 * 3600;
+            gmtime_r(&inJapan, &japan);
+            now = SystemWallClock().now();
+            if (now.minute == japan.tm_min) break;
+        }
+        EXPECT_EQ(now.dateKey(),
+                  LocalTime({japan.tm_year + 1900, japan.tm_mon + 1, japan.tm_mday}).dateKey());
+        EXPECT_EQ(now.hour, japan.tm_hour);
+        EXPECT_EQ(now.minute, japan.tm_min);
+    }
 }
 
 // The demo clock: the moment given, running on from its anchor; any other text gives no clock.

@@ -11,6 +11,7 @@
 #include "core/DialogSeams.h"
 #include "core/Globals.h"
 #include "core/Options.h"
+#include "core/Paths.h"
 #include "core/ProgramClock.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
@@ -171,7 +172,7 @@ bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& detai
     question.text = ReplaceArg(ipat_vote_text::kEachQuestion, details);
     for (const JournalBet& b : pass.bets) {
         const std::string name = b.cells.size() > kSikiName ? b.cells[kSikiName] : "";
-        question.bets.push_back(name + "　" + b.kumi() + "　" + YenText(std::atoll(b.stake().c_str())));
+        question.bets.push_back(name + "　" + b.kumi() + "　" + YenText(b.stakeYen()));
     }
     question.receipt = pass.receipt;
     question.counted = pass.receiptCount;
@@ -193,7 +194,8 @@ bool QtIpatVoteRunner::AskEach(const JournalPass& pass, const std::string& detai
         MsgInfo(ipat_vote_text::kReceiptNotDigits);
         return false;
     }
-    const std::string time = VoteTimeText();
+    // The rows bought carry the time the pass was sent, not the time of the answer.
+    const std::string time = PassSendTime(pass);
     std::string error;
     if (!m_journal.answerEach(pass.id, choice.bought, receipt, time, error)) {
         AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
@@ -219,11 +221,13 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
-        // Its rows are in the purchase list under its receipt already: bought, nothing to ask.
-        const std::vector<bool> held = pass.receipt.empty() ? std::vector<bool>() : JournalBetsInList(pass);
+        // Its rows are in the purchase list under its receipt already, each in a row of its own IPAT
+        // day and member: bought, nothing to ask. A row of the earlier form tells no member.
+        const std::vector<bool> held =
+            pass.receipt.empty() ? std::vector<bool>() : JournalBetsInList(pass, {}, Pairing::OwnForm);
         if (!held.empty() && std::find(held.begin(), held.end(), false) == held.end()) {
             std::string error;
-            if (m_journal.answer(pass.id, true, pass.receipt, VoteTimeText(), error)) {
+            if (m_journal.answer(pass.id, true, pass.receipt, PassSendTime(pass), error)) {
                 AppLog.InfoLog("frmIpatBr:AskUnknown " + pass.id + " is in the purchase list under its receipt");
                 m_outcome.bought(pass.id);
                 continue;
@@ -231,7 +235,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
         }
         std::string details = RaceTitleOfKey(raceKey) + "　" + std::to_string(pass.bets.size()) +
-                              "件　合計 " + YenText(pass.totalYen) + "　送信 " + pass.submitted;
+                              "件　合計 " + YenText(BetsYen(pass.bets)) + "　送信 " + PassSendTime(pass);
         if (pass.receiptCount >= 0)
             details += "\r\n" + ReplaceArg(ReplaceArg(ipat_vote_text::kReceiptCounted, std::to_string(pass.receiptCount)),
                                             std::to_string(pass.bets.size()), "%2");
@@ -272,7 +276,7 @@ bool QtIpatVoteRunner::AskUnknown(const std::string& raceKey, std::vector<IpatVo
             none = false;
             continue;
         }
-        const std::string time = VoteTimeText();
+        const std::string time = PassSendTime(pass);
         if (!m_journal.answer(pass.id, true, receipt, time, error)) {
             AppLog.ErrorLog("frmIpatBr:AskUnknown<<" + error + ">>");
             none = false;
@@ -306,8 +310,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // with this vote's rows, and then marked saved here: saving it now would save it twice.
     auto waitingInList = [this](const JournalPass& pass) {
         if (!m_list) return false;
-        const std::vector<bool> held =
-            PassBetsHeld(pass.bets, PassAccount(pass), pass.receipt, WaitingRows(*m_list));
+        const std::vector<bool> held = PassBetsHeld(pass, WaitingRows(*m_list));
         return std::find(held.begin(), held.end(), true) != held.end();
     };
     for (const JournalPass& pass : m_journal.current())
@@ -390,6 +393,15 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         return true;
     }
 
+    // A purchase is recorded with the member who bought it: when the settings file cannot keep the
+    // slot's member tag, nothing is bought.
+    if (!m_settings.confirm() && m_settings.member.empty()) {
+        const std::string ini = IniFilePath();
+        AppLog.ErrorLog("frmIpatBr:BrExec<<" + ini + ": the member tag of account slot " + IpatAcctNo +
+                        " cannot be stored>>");
+        m_outcome.fail(ReplaceArg(ipat_vote_text::kMemberNotKept, ini));
+        return false;
+    }
     if (IpatDlgForm) IpatDlgForm->kill();
     QtWindowRegistry* registry = windows();
     if (!registry) {

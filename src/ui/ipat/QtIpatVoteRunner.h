@@ -141,6 +141,12 @@ inline constexpr const char* kConfirmOpen =
 // Followed by the names of the journal's files that could not be read or written.
 inline constexpr const char* kJournalUnreadable =
     "IPAT投票の記録を読めないファイルがあります。\r\n確認できるまで投票できません。";
+// The settings file cannot keep the member tag of the account slot in use ("%1" the file): a
+// purchase could not be recorded with its member, so the vote is not made.
+inline constexpr const char* kMemberNotKept =
+    "設定ファイル（%1）に書き込めないため、IPAT口座の会員を記録できません。\r\n"
+    "購入を正しく記録できないので、投票しませんでした。\r\n"
+    "設定ファイルに書き込めるようにしてから、もう一度投票してください。";
 // A pass bought and recorded whose rows the purchase list cannot take ("%1" the file and why).
 inline constexpr const char* kListNotWritten =
     "IPATで購入された買い目を購入リストに書き込めませんでした。\r\n%1\r\n"

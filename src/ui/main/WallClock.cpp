@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/ProgramClock.h"
+
 namespace kestrova {
 namespace {
 
@@ -71,9 +73,7 @@ LocalTime LocalTime::plusMinutes(int minutes) const {
 }
 
 LocalTime SystemWallClock::now() const {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = JapanTime(std::time(nullptr));
     LocalTime r;
     r.year = tm.tm_year + 1900;
     r.month = tm.tm_mon + 1;

@@ -6,7 +6,8 @@
 
 namespace kestrova {
 
-// A local date and time to the second, as the windows show and compare it.
+// A date and time to the second in Japan, where the races are run, as the windows show and
+// compare it.
 struct LocalTime {
     int year = 2000, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
@@ -32,15 +33,15 @@ public:
     virtual LocalTime now() const = 0;
 };
 
-// The machine's local time.
+// The machine's clock, read as Japan's time whatever zone the machine is set to.
 class SystemWallClock : public WallClock {
 public:
     LocalTime now() const override;
 };
 
 // A clock set to another moment that runs on with the machine's: it showed `start` at the real
-// moment `anchor` (seconds since 1970). The demo run sets it from KESTROVA_CLOCK, so that the
-// program lives on the day and time of the stand-in sites.
+// moment `anchor` (seconds since 1970). The demo run sets it from KESTROVA_CLOCK (Japan's time),
+// so that the program lives on the day and time of the stand-in sites.
 class ShiftedWallClock : public WallClock {
 public:
     ShiftedWallClock(const LocalTime& start, std::time_t anchor) : m_start(start), m_anchor(anchor) {}
