@@ -32,18 +32,6 @@ NAKAYAMA_11R="449 677" # the calendar cell of 中山11R, in the main window's cl
 # True once the bet window has read the race's lists after its set-up for 中山11R.
 bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "VoteCsvToGrid:Exec"; }
 
-# True once the IPAT投票 button is found on the screen (its place into VOTE_X VOTE_Y, its middle).
-# The pointer is moved away first (a button under it is drawn otherwise). Nothing is scrolled: the
-# bet window opens with its vote buttons in view, on a small screen too.
-find_vote_button() {
-  local at
-  xdotool mousemove $((SCREEN_W / 2)) 5
-  snap "$WORK/vote-button.ppm"
-  at="$(python3 "$HERE/find_image.py" "$WORK/button.ppm" "$WORK/vote-button.ppm")" || return 1
-  read -r VOTE_X VOTE_Y <<<"$at"
-  VOTE_X=$((VOTE_X + 33)) VOTE_Y=$((VOTE_Y + 8))
-}
-
 ipat_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((IPAT))" ]; }
 
 # The IPAT window reachable: a normal window in the window manager's client list, titled

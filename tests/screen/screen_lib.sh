@@ -324,6 +324,19 @@ is_frame_edge() {
   pixels "$1" "$2" "$3" 1 1 | awk '{ exit !($3 - $1 > 40 && $3 < 160 && $2 < 120) }'
 }
 
+# True once the bet window's IPAT投票 button is found on the screen (its place into VOTE_X VOTE_Y,
+# its middle), by its picture ($WORK/button.ppm, from ipat-vote-button.png).
+# The pointer is moved away first (a button under it is drawn otherwise). Nothing is scrolled: the
+# bet window opens with its vote buttons in view, on a small screen too.
+find_vote_button() {
+  local at
+  xdotool mousemove $((SCREEN_W / 2)) 5
+  snap "$WORK/vote-button.ppm"
+  at="$(python3 "$HERE/find_image.py" "$WORK/button.ppm" "$WORK/vote-button.ppm")" || return 1
+  read -r VOTE_X VOTE_Y <<<"$at"
+  VOTE_X=$((VOTE_X + 33)) VOTE_Y=$((VOTE_Y + 8))
+}
+
 # Types the stand-in IPAT site's test account into the account dialog and presses its OK (the
 # twelfth stop after the P-ARS number).
 enter_test_account() {

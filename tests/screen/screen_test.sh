@@ -66,9 +66,9 @@ choose_day() {
 # True once the bet window has read the race's lists after its set-up for 中山11R.
 bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | grep -q "VoteCsvToGrid:Exec"; }
 
-# The amount keypad button of the bet window, from the left edge of its frame and a row of its
-# title bar.
-AMOUNT_BUTTON="1137 823"
+# The amount keypad button of the bet window, from the middle of its IPAT投票 button in the same
+# row (the window's height follows the main window's area: its rows are found, not counted).
+AMOUNT_BUTTON="-219 0"
 
 # Places inside the amount keypad, from its top-left corner.
 KEY_0="50 133"
@@ -81,7 +81,8 @@ keypad_check() {
     fail "the amount keypad not tried: the bet window was not found on the screen"
     return
   fi
-  xdotool mousemove $((BET_X + ${AMOUNT_BUTTON% *})) $((BET_Y + ${AMOUNT_BUTTON#* })) click 1
+  wait_until 30 "the IPAT投票 button on the screen" find_vote_button || return
+  xdotool mousemove $((VOTE_X + ${AMOUNT_BUTTON% *})) $((VOTE_Y + ${AMOUNT_BUTTON#* })) click 1
   wait_new_window '^テンキー$' DIALOG "the amount keypad" || return
   local keypad="$WID"
   expect_drawn keypad "$WX" "$WY" "$WW" "$WH"
@@ -198,6 +199,7 @@ run_screen_checks() {
 }
 
 
+pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
 start_display
 [ "$MODE" = openbox ] && start_window_manager
 

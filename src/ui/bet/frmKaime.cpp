@@ -45,6 +45,7 @@
 #include "ui/common/ButtonCaption.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/data/frmODDSGET.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
@@ -325,11 +326,11 @@ void frmKaime::applyTableSize() {
         sub->resize(sub->size().expandedTo(wanted));
         return;
     }
-    // The window opens inside the area's visible part, whatever the screen: what it cannot show
-    // scrolls inside it. A long card under the tallest selection panel first gives up the rows it
-    // is short of beyond ten runners, and the table scrolls, so the panel stays in view.
-    const QSize room(area->viewport()->width() - std::max(0, sub->x()),
-                     area->viewport()->height() - std::max(0, sub->y()));
+    // The window lies inside the area's visible part, whatever the screen: it moves left over the
+    // side panel as far as it must, and what the area cannot show scrolls inside it. A long card
+    // under the tallest selection panel first gives up the rows it is short of beyond ten
+    // runners, and the table scrolls, so the panel stays in view.
+    const QSize room(area->viewport()->width(), area->viewport()->height() - std::max(0, sub->y()));
     const int excess = wanted.height() - room.height();
     // The rows beyond the heading and ten runners.
     const int spare = m_sbh.rows() > 11 ? (m_sbh.rows() - 11) * m_gridSBH->rowHeight(1) : 0;
@@ -339,6 +340,7 @@ void frmKaime::applyTableSize() {
         wanted.setHeight(wanted.height() - cut);
     }
     sub->resize(sub->size().expandedTo(wanted).boundedTo(room).expandedTo(sub->minimumSizeHint()));
+    WindowPlacement::keepInArea(this, area);
 }
 
 void frmKaime::showEvent(QShowEvent* event) {
