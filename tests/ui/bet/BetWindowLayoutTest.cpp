@@ -122,7 +122,8 @@ TEST_F(BetWindowTest, ALongCardScrollsSoThatTheWindowFitsTheArea) {
 
 // On a screen of 1366×768 as on one of 1600×1000 the window opens inside the main window's area,
 // its heading, purchase list and every control of the amount and vote rows in view without
-// scrolling anything; ticking horses, in the panel or in the table, never moves or resizes them.
+// scrolling anything; ticking horses, in the panel (whatever its mode) or in the table, never
+// moves or resizes them.
 TEST_F(BetWindowTest, TheWindowFitsTheAreaWithItsVoteRowsInViewAndTicksMoveNothing) {
     const char* const inView[] = {"lblRaceInfo_0", "GridKaimeLst", "cmdFIX",    "cmdIpatGo", "cmdIpatSim",
                                   "txtKIN",        "cmdKIN",       "txtSOUKIN", "cmdSOUKIN", "lblGOSEIO"};
@@ -160,6 +161,13 @@ TEST_F(BetWindowTest, TheWindowFitsTheAreaWithItsVoteRowsInViewAndTicksMoveNothi
             }
             for (int row : {1, 2, 16}) {
                 w->GridSBH_Click(row, 6);
+                flush();
+            }
+            // The tallest panel: ３連単 formation, a horse ticked in each of its three rows.
+            p->optSiki(7)->click();
+            p->optHos(3)->click();
+            for (int row = 1; row <= 3; ++row) {
+                p->chk(row, row)->click();
                 flush();
             }
             EXPECT_EQ(sub->geometry(), geometry);
