@@ -97,6 +97,10 @@ bool MainWiring::DataStoreOdds::available() {
     return DataForm && !DataForm->refreshing();
 }
 
+bool MainWiring::DataStoreOdds::fetchFailed(int16_t gridId) {
+    return DataForm && DataForm->JraFetchFailed(gridId);
+}
+
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});

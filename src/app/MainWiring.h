@@ -32,6 +32,7 @@ private:
     public:
         const Grid* oddsGrid(int16_t gridId) override;
         bool available() override;
+        bool fetchFailed(int16_t gridId) override;
     };
 
     IpatInfoStandIn m_ipat;

@@ -40,6 +40,18 @@ std::string OddsStateLabel(const Grid& odds, bool fetchFailed) {
     return CutJYN(odds.text(0, 6)) + " ";
 }
 
+std::string OddsStateLabel(const Grid& odds, bool fetchFailed, const std::vector<int>& failedTypes) {
+    const std::string state = OddsStateLabel(odds, fetchFailed);
+    if (failedTypes.empty()) return state;
+    // 枠連 to ３連単: the six bet types besides 単勝 and 複勝.
+    if (fetchFailed && failedTypes.size() >= 6) return kOddsNotFetchedLabel;
+    std::string names = fetchFailed ? "単勝・複勝" : "";
+    for (int t : failedTypes) names += (names.empty() ? "" : "・") + MAKE_SIKISEL(t);
+    names += kOddsNotFetchedLabel;
+    if (fetchFailed) return names;
+    return state + (state.empty() || state.back() == ' ' ? "" : " ") + names;
+}
+
 std::string OddsTitleOf(const std::string& raceLabel) {
     const std::string trimmed = Trim(raceLabel);
     const size_t r = trimmed.find("Ｒ");

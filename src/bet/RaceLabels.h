@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Grid.h"
 
@@ -27,6 +28,10 @@ std::string RaceTitleOfKey(const std::string& raceKey);
 // "オッズ未発表" (the site listed no odds for the race).
 inline constexpr const char* kOddsNotFetchedLabel = "オッズ取得失敗";
 std::string OddsStateLabel(const Grid& odds, bool fetchFailed = false);
+// The same label naming the combination bet types whose odds could not be fetched (`failedTypes`:
+// SikiCD 2 to 7, in order): "11時05分現在 馬連・ワイドオッズ取得失敗". When the win and place odds
+// failed too, the names begin with 単勝・複勝; when every type failed it is kOddsNotFetchedLabel.
+std::string OddsStateLabel(const Grid& odds, bool fetchFailed, const std::vector<int>& failedTypes);
 
 // The message of the odds button when the race's win and place odds could not be fetched (the
 // one of odds not announced is "オッズは未発表です。").

@@ -28,6 +28,7 @@ OddsIndex::Index& OddsIndex::index(int gridId) {
     Index& ix = m_indexes[static_cast<size_t>(gridId)];
     if (ix.built) return ix;
     ix.built = true;
+    ix.failed = m_source.fetchFailed(static_cast<int16_t>(gridId));
     const Grid* g = m_source.oddsGrid(static_cast<int16_t>(gridId));
     if (!g || g->rows() <= 1) return ix;
     ix.grid = g;
@@ -46,11 +47,12 @@ void OddsIndex::GetKumiOZ(int sikiCd, std::string_view code, std::string& odds, 
     ninki.clear();
     if (sikiCd < 0 || sikiCd > 7) return;
     Index& ix = index(OddsGridId(sikiCd));
-    if (!ix.grid) return;
     const std::string key = sikiCd <= 1 ? horseKey(code, true) : std::string(code);
-    if (key.empty()) return;
-    const auto it = ix.rows.find(key);
-    if (it == ix.rows.end()) return;
+    const auto it = ix.grid && !key.empty() ? ix.rows.find(key) : ix.rows.end();
+    if (it == ix.rows.end()) {
+        if (ix.failed) odds = kOddsNotFetchedOdds;
+        return;
+    }
     const int r = it->second;
     if (sikiCd == 0) {
         odds = ix.grid->text(r, 5);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bet/HorseTable.h"
 #include "core/Grid.h"
 
 namespace kestrova {
@@ -19,6 +20,8 @@ public:
     // False while no store can be read (none loaded, or one in the middle of a refresh): a grid
     // handed out then may be gone or half filled.
     virtual bool available() { return true; }
+    // True when the store's last download of that grid failed (its odds could not be fetched).
+    virtual bool fetchFailed(int16_t /*gridId*/) { return false; }
 };
 
 // Odds and popularity of combinations of one race, looked up as the store's grids show them. Each
@@ -31,12 +34,14 @@ public:
     OddsIndex(OddsGridSource& source, std::string raceKey1, std::string raceKey2);
 
     // GetKumiOZ: odds and popularity of `code` (a KumiCode) for the bet type; both "" when the
-    // grid has no data rows or holds no such combination.
+    // grid has no data rows or holds no such combination, the odds kOddsNotFetchedOdds instead of
+    // "" when the grid's download failed.
     void GetKumiOZ(int sikiCd, std::string_view code, std::string& odds, std::string& ninki);
 
 private:
     struct Index {
         bool built = false;
+        bool failed = false;  // the store's download of the grid failed
         const Grid* grid = nullptr;
         std::unordered_map<std::string, int> rows;  // key -> first matching row
     };
@@ -47,6 +52,9 @@ private:
     std::string m_key2;
     std::array<Index, 12> m_indexes;
 };
+
+// The odds of a combination whose bet type's odds could not be fetched (as the horse table says).
+inline constexpr const char* kOddsNotFetchedOdds = kOddsNotFetchedCell;
 
 // The data-store grid of a bet type: 5 for 単勝 and 複勝, 4 + the type otherwise.
 int OddsGridId(int sikiCd);

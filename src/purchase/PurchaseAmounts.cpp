@@ -23,14 +23,6 @@ const char* const kNoList = "有効な買い目がありません。";
 const char* const kEnterAmount = "金額を入力して下さい。";
 const char* const kDigitsOnly = "数字を入力して下さい。";
 
-// The synthetic odds as the caption shows them; nothing when the caption is not a number.
-std::optional<Currency> captionOdds(const std::string& caption) {
-    std::string s = caption;
-    const std::string prefix = "合成オッズ：";
-    for (size_t p; (p = s.find(prefix)) != std::string::npos;) s.erase(p, prefix.size());
-    return ParseCurrency(s);
-}
-
 std::string withoutCommas(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -89,14 +81,13 @@ void PurchaseArea::SetDouitsu() {
 }
 
 Currency PurchaseArea::SetHaKinto() {
-    const auto s = captionOdds(m_captions.lblGOSEIO);
-    if (!s) return Currency();
+    const Currency s = m_captions.GOSEIO;
     Currency sum;
     RedrawPause pause(m_grid);
     for (int r = 1; r < m_grid.rows(); ++r) {
         if (m_grid.text(r, kVoteState) != "0") continue;
         const Currency o = CellOdds(m_grid.text(r, kOdds)).value_or(Currency());
-        const Currency stake = EqualPayoutStake(m_kinYen, *s, o);
+        const Currency stake = EqualPayoutStake(m_kinYen, s, o);
         m_grid.setText(r, kStake, FormatThousands(stake));
         m_grid.setText(r, kExpected, FormatThousands(StakeTimesOdds(stake, o)));
         sum += stake;
@@ -125,7 +116,7 @@ void PurchaseArea::cmdSOUKIN_Click() {
             m_host.focusBalanceBox();
             return;
         }
-        const Currency s = captionOdds(m_captions.lblGOSEIO).value_or(Currency());
+        const Currency s = m_captions.GOSEIO;
         if (s == Currency()) {
             MsgInfo("買い目あるいはオッズがない為、セットできません。");
             return;

@@ -218,27 +218,42 @@ void PurchaseArea::OzetcUpdate() {
             RedrawPause pause(m_grid);
             OddsIndex index(m_odds, race.substr(0, std::min<size_t>(14, race.size())),
                             race.size() > 14 ? race.substr(14, 2) : "");
-            for (int r = 1; r < m_grid.rows(); ++r) {
-                const auto siki = ParseWholeNumber(m_grid.text(r, kSikiCd), -32768, 32767);
-                std::string odds, ninki;
-                index.GetKumiOZ(siki ? static_cast<int>(*siki) : -1, CutHA(m_grid.text(r, kKumi)), odds,
-                                ninki);
-                m_grid.setText(r, kOdds, odds);
-                listcolors::SetForeColor(m_grid, r, kOdds, PurchaseRecord::OddsColor(odds));
-                m_grid.setText(r, kNinki, ninki);
-                const Currency o = ParseCurrency(odds).value_or(Currency());
-                m_grid.setText(r, kExpected,
-                               FormatThousands(StakeTimesOdds(CellAmount(m_grid.text(r, kStake)), o)));
-            }
+            for (int r = 1; r < m_grid.rows(); ++r) lookUpOdds(index, r);
             GridKaimeLstAdj();
         }
         CalcGOSEIO();
     });
 }
 
+void PurchaseArea::lookUpOdds(OddsIndex& index, int r) {
+    const auto siki = ParseWholeNumber(m_grid.text(r, kSikiCd), -32768, 32767);
+    std::string odds, ninki;
+    index.GetKumiOZ(siki ? static_cast<int>(*siki) : -1, CutHA(m_grid.text(r, kKumi)), odds, ninki);
+    m_grid.setText(r, kOdds, odds);
+    listcolors::SetForeColor(m_grid, r, kOdds, PurchaseRecord::OddsColor(odds));
+    m_grid.setText(r, kNinki, ninki);
+    const Currency o = ParseCurrency(odds).value_or(Currency());
+    m_grid.setText(r, kExpected, FormatThousands(StakeTimesOdds(CellAmount(m_grid.text(r, kStake)), o)));
+}
+
+void PurchaseArea::fillMissingOdds() {
+    if (isEmpty() || !m_odds.available()) return;
+    const std::string race = m_host.raceKey();
+    OddsIndex index(m_odds, race.substr(0, std::min<size_t>(14, race.size())),
+                    race.size() > 14 ? race.substr(14, 2) : "");
+    RedrawPause pause(m_grid);
+    for (int r = 1; r < m_grid.rows(); ++r) {
+        const std::string odds = Trim(m_grid.text(r, kOdds));
+        // Rows of another race (a hand-edited file) are left as they are.
+        if (m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2) != race) continue;
+        if (odds.empty() || odds == kOddsNotFetchedOdds) lookUpOdds(index, r);
+    }
+}
+
 // ---- figures ----
 
 void PurchaseArea::InitGKLbl() {
+    m_captions.GOSEIO = Currency();
     m_captions.lblGOSEIO = "合成オッズ：0 ";
     m_captions.lblKAIKITAI = "回収期待値(％)：0 ";
     m_captions.kaikitaiRed = false;  // 0 is black
@@ -249,17 +264,41 @@ void PurchaseArea::InitGKLbl() {
     m_captions.lblFTENSU = "0";
 }
 
+namespace {
+// What the synthetic odds of some rows cover: the sum of 1/odds of the rows with odds, and the
+// rows left out for want of odds (none, 取得失敗, 取消).
+struct OddsCover {
+    double inverseSum = 0;
+    int priced = 0;
+    int leftOut = 0;
+    void add(const std::string& odds) {
+        if (const auto o = CellOdds(odds)) {
+            inverseSum += 1.0 / o->toDouble();
+            ++priced;
+        } else {
+            ++leftOut;
+        }
+    }
+    // "（3点除く）" after a figure that leaves rows out; "" for one that covers them all.
+    std::string note() const { return leftOut > 0 ? "（" + std::to_string(leftOut) + "点除く）" : ""; }
+    // No row has odds, yet there are rows: the figure is not 0 but missing.
+    bool none() const { return priced == 0 && leftOut > 0; }
+};
+}  // namespace
+
 void PurchaseArea::CalcGOSEIO() {
     TrapCommand("CalcGOSEIO", [&] {
-        double sum = 0;
+        OddsCover cover;
         for (int r = 1; r < m_grid.rows(); ++r) {
-            if (m_grid.text(r, kDelete) == "ν") continue;
-            if (const auto o = CellOdds(m_grid.text(r, kOdds))) sum += 1.0 / o->toDouble();
+            if (m_grid.text(r, kDelete) == "ν" || m_grid.text(r, kRaceKey1).empty()) continue;
+            cover.add(m_grid.text(r, kOdds));
         }
-        const Currency s = SyntheticOdds(sum);
+        const Currency s = SyntheticOdds(cover.inverseSum);
         const int64_t percent = s.raw() / 100;
-        m_captions.lblGOSEIO = "合成オッズ：" + FormatOneDecimal(s) + " ";
-        m_captions.lblKAIKITAI = "回収期待値(％)：" + std::to_string(percent) + " ";
+        m_captions.GOSEIO = s;
+        const std::string note = cover.note() + " ";
+        m_captions.lblGOSEIO = "合成オッズ：" + (cover.none() ? "－" : FormatOneDecimal(s)) + note;
+        m_captions.lblKAIKITAI = "回収期待値(％)：" + (cover.none() ? "－" : std::to_string(percent)) + note;
         m_captions.kaikitaiRed = percent > 0 && percent <= 100;
     });
 }
@@ -302,17 +341,18 @@ void PurchaseArea::CalcHARASYUKEI() {
 std::string PurchaseArea::breakdownText() const {
     std::string text;
     for (int t = 0; t < 8; ++t) {
-        double sum = 0;
+        OddsCover cover;
         Currency stakes;
         for (int r = 1; r < m_grid.rows(); ++r) {
             if (m_grid.text(r, kVoteState) != "0" || m_grid.text(r, kSikiCd) != std::to_string(t)) continue;
-            if (const auto o = CellOdds(m_grid.text(r, kOdds))) sum += 1.0 / o->toDouble();
+            cover.add(m_grid.text(r, kOdds));
             stakes += CellAmount(m_grid.text(r, kStake));
         }
-        const Currency s = SyntheticOdds(sum);
-        if (s == Currency()) continue;
-        text += "［" + MAKE_SIKISEL(t) + "］\r\n合成オッズ：" + FormatOneDecimal(s) + "\r\n購入額計：" +
-                FormatThousands(stakes) + "円\r\n\r\n";
+        const Currency s = SyntheticOdds(cover.inverseSum);
+        // A type whose rows all lack odds is shown with its stakes all the same.
+        if (s == Currency() && !cover.none()) continue;
+        text += "［" + MAKE_SIKISEL(t) + "］\r\n合成オッズ：" + (cover.none() ? "－" : FormatOneDecimal(s)) +
+                cover.note() + "\r\n購入額計：" + FormatThousands(stakes) + "円\r\n\r\n";
     }
     return text;
 }
@@ -325,6 +365,7 @@ void PurchaseArea::lblGOSEIO_DblClick() {
 }
 
 void PurchaseArea::loadTotals() {
+    fillMissingOdds();
     GridKaimeLstAdj();
     CalcGOSEIO();
     CalcKONYUSU();

@@ -58,6 +58,8 @@ public:
 
 // The figures under the list, as their captions read.
 struct KaimeCaptions {
+    // The synthetic odds lblGOSEIO shows (0 when it shows none), as the amount setters read them.
+    Currency GOSEIO;
     std::string lblGOSEIO;
     std::string lblKAIKITAI;
     bool kaikitaiRed = false;
@@ -170,6 +172,11 @@ private:
                 const std::string& sikiName, const std::string& kumi, const std::string& odds,
                 const std::string& ninki);
     int firstTargetRow() const;
+    // Odds, their colour, popularity and expected payout of row `r` looked up again.
+    void lookUpOdds(OddsIndex& index, int r);
+    // Looks up the rows of a list read from a file whose odds are missing: blank when saved while
+    // their bet type's odds could not be fetched.
+    void fillMissingOdds();
     bool refuseWhileVoting() const;
     void sortBy(int col);
     void loadTotals();

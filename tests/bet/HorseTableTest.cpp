@@ -34,6 +34,28 @@ TEST(RaceLabels, HeadingTitleAndOddsState) {
     EXPECT_EQ(OddsTitleOf("no race"), "");
 }
 
+// The odds state names the combination bet types whose odds could not be fetched, beside the
+// win odds' time; a race whose odds all failed keeps the one word.
+TEST(RaceLabels, OddsStateNamesTheBetTypesThatFailed) {
+    const Grid priced = OddsGrid({"3.4"}, {"1.2"});
+    const Grid none = OddsGrid({}, {});
+    const struct {
+        const Grid* odds;
+        bool winFailed;
+        std::vector<int> failed;
+        const char* label;
+    } cases[] = {
+        {&priced, false, {}, "最終オッズ "},
+        {&priced, false, {3}, "最終オッズ 馬連オッズ取得失敗"},
+        {&priced, false, {2, 4, 7}, "最終オッズ 枠連・ワイド・３連単オッズ取得失敗"},
+        {&none, false, {3}, "オッズ未発表 馬連オッズ取得失敗"},
+        {&none, true, {}, "オッズ取得失敗"},
+        {&none, true, {5}, "単勝・複勝・馬単オッズ取得失敗"},
+        {&none, true, {2, 3, 4, 5, 6, 7}, "オッズ取得失敗"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OddsStateLabel(*c.odds, c.winFailed, c.failed), c.label) << c.label;
+}
+
 // A race named from its key alone reads as the bet window's title of that race; a key that names
 // no race is shown as it is.
 TEST(RaceLabels, TitleOfARaceKeyIsTheBetWindowsTitle) {
@@ -62,7 +84,8 @@ TEST(HorseTable, RaceCardLayoutAndRunnerData) {
     std::string headers;
     for (int c = 0; c < 32; ++c) headers += (c ? "," : "") + t.text(0, c);
     EXPECT_EQ(headers,
-              "RaceKey1,RaceKey2,枠,馬,シ,ユ,①,②,③,激,軸,My,,Orvel,パ,オ,馬名,単勝,単基,複勝,複基,馬体重,性齢,負担,騎手,厩舎,,,,"
+              "RaceKey1,RaceKey2,枠,馬,シ,ユ,①,②,③,激,軸,My,,Orvel,パ,オ,馬名,単勝,単基,複勝,複基,馬体重,"
+              "性齢,負担,騎手,厩舎,,,,"
               "ローテ,放牧先(入厩何走目)(ランク),入厩日");
     EXPECT_EQ(t.text(16, 0), "20260322060208");
     EXPECT_EQ(t.text(16, 1), "11");

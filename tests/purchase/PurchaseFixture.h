@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,12 @@ public:
 class FakeOdds : public OddsGridSource {
 public:
     std::map<int, Grid> grids;
+    std::set<int> failed;  // grids whose download failed
     const Grid* oddsGrid(int16_t id) override {
         const auto it = grids.find(id);
         return it == grids.end() ? nullptr : &it->second;
     }
+    bool fetchFailed(int16_t id) override { return failed.count(id) > 0; }
     // A row of grid 6..11: key, race, KumiCode, odds, popularity.
     void addKumi(int gridId, const std::string& code, const std::string& odds, const std::string& ninki = "1",
                  const std::string& key1 = kKey1, const std::string& key2 = kKey2) {

@@ -45,10 +45,14 @@ TEST_F(PurchaseTest, SyntheticOddsCaptions) {
         {{"4.5", "4.5"}, "合成オッズ：2.3 ", "回収期待値(％)：230 ", false},
         {{"2.1", "2.1"}, "合成オッズ：1.1 ", "回収期待値(％)：110 ", false},
         {std::vector<std::string>(20, "1.5"), "合成オッズ：0.1 ", "回収期待値(％)：10 ", true},
-        {{"2.0", "取消", ""}, "合成オッズ：2.0 ", "回収期待値(％)：200 ", false},
+        // Rows without odds are left out, and the figures say how many.
+        {{"2.0", "取消", ""}, "合成オッズ：2.0（2点除く） ", "回収期待値(％)：200（2点除く） ", false},
+        {{"1.5", "取得失敗"}, "合成オッズ：1.5（1点除く） ", "回収期待値(％)：150（1点除く） ", false},
+        {{"2.0", "2.0", "取得失敗"}, "合成オッズ：1.0（1点除く） ", "回収期待値(％)：100（1点除く） ", true},
         // Odds of 0 or below are no odds: no division by zero, the figures are still written.
-        {{"0.0", "-1", "2.0"}, "合成オッズ：2.0 ", "回収期待値(％)：200 ", false},
-        {{"取消"}, "合成オッズ：0.0 ", "回収期待値(％)：0 ", false},
+        {{"0.0", "-1", "2.0"}, "合成オッズ：2.0（2点除く） ", "回収期待値(％)：200（2点除く） ", false},
+        // No row with odds: no figure at all, rather than 0.
+        {{"取消"}, "合成オッズ：－（1点除く） ", "回収期待値(％)：－（1点除く） ", false},
     };
     for (const auto& c : cases) {
         area.KaimeCls();
@@ -200,7 +204,7 @@ TEST_F(PurchaseTest, OddsPicksAndRefresh) {
                         {kKey1, kKey2, "3", "馬連", "01－02", "取消", ""}});
     EXPECT_EQ(column(kNo), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(column(kOdds), (std::vector<std::string>{"12.0", "取消"}));
-    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：12.0 ");
+    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：12.0（1点除く） ");
     setCell(1, kStake, "1,000");
     setCell(2, kStake, "500");
     setCell(2, kVoteState, "2");
@@ -215,7 +219,53 @@ TEST_F(PurchaseTest, OddsPicksAndRefresh) {
     EXPECT_EQ(column(kOdds), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(column(kExpected), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(area.GridKaimeLst().format(1, kOdds).foreColor, listcolors::kBlue);
-    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：0.0 ");
+    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：－（2点除く） ");
+}
+
+// A bet type whose odds could not be fetched: its rows say so in the odds column, the figures
+// under the list say how many rows they leave out, the breakdown still shows the type's stakes,
+// and 払戻均等 stakes the priced rows by the synthetic odds shown. Once the odds come, the Part's
+// figures again.
+TEST_F(PurchaseTest, AFailedBetTypeIsNamedInItsRowsAndLeftOutOfTheFigures) {
+    store.addHorse("1", "2.0", "1.1");
+    store.addHorse("2", "3.0", "1.2");
+    store.failed = {7};  // 馬連: the download failed, the grid holds no row
+    add({"01", "02"}, 0);
+    add({"01－02", "01－03"}, 3);
+    EXPECT_EQ(column(kOdds), (std::vector<std::string>{"2.0", "3.0", "取得失敗", "取得失敗"}));
+    EXPECT_EQ(column(kNinki), (std::vector<std::string>{"w1", "w2", "", ""}));
+    EXPECT_EQ(area.GridKaimeLst().format(3, kOdds).foreColor, listcolors::kBlue);
+    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：1.2（2点除く） ");
+    EXPECT_EQ(area.captions().lblKAIKITAI, "回収期待値(％)：120（2点除く） ");
+    // A ticked row is not counted at all, so not left out either.
+    area.GridKaimeLst_Click(4, kDelete);
+    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：1.2（1点除く） ");
+    area.GridKaimeLst_Click(4, kDelete);
+
+    area.OptKIN = 1;
+    area.txtKIN = "10";
+    area.cmdKIN_Click();
+    EXPECT_EQ(column(kStake), (std::vector<std::string>{"600", "400", "100", "100"}));
+    EXPECT_EQ(area.breakdownText(),
+              "［単勝］\r\n合成オッズ：1.2\r\n購入額計：1,000円\r\n\r\n"
+              "［馬連］\r\n合成オッズ：－（2点除く）\r\n購入額計：200円\r\n\r\n");
+
+    // 更新 while the type still fails keeps the word; once its odds come, they replace it.
+    area.OzetcUpdate();
+    EXPECT_EQ(column(kOdds), (std::vector<std::string>{"2.0", "3.0", "取得失敗", "取得失敗"}));
+    store.failed.clear();
+    store.addKumi(7, "0102", "6.0");
+    store.addKumi(7, "0103", "12.0");
+    area.OzetcUpdate();
+    EXPECT_EQ(column(kOdds), (std::vector<std::string>{"2.0", "3.0", "6.0", "12.0"}));
+    EXPECT_EQ(column(kExpected), (std::vector<std::string>{"1,200", "1,200", "600", "1,200"}));
+    EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：0.9 ");
+    EXPECT_EQ(area.captions().lblKAIKITAI, "回収期待値(％)：90 ");
+    // A type without any grid that did not fail (odds not out yet) stays blank.
+    add({"01－04"}, 3);
+    add({"01→02"}, 5);
+    EXPECT_EQ(cell(5, kOdds), "");
+    EXPECT_EQ(cell(6, kOdds), "");
 }
 
 TEST_F(PurchaseTest, HeaderSortsToggleAndKeepWordsLast) {

@@ -53,6 +53,45 @@ TEST_F(PurchaseTest, LeavingTheRaceReplacesAppendsOrDeletesTheSavedList) {
     EXPECT_TRUE(box.shown().empty());
 }
 
+// Rows saved while their bet type's odds could not be fetched are looked up again when the list
+// is read: 取得失敗 while the type still fails, its odds once they have come; rows saved with
+// odds keep them.
+TEST_F(PurchaseTest, RowsSavedWithoutOddsAreLookedUpWhenTheListIsRead) {
+    store.addKumi(7, "0102", "8.0");
+    store.failed = {9};  // 馬単
+    add({"01－02"}, 3);
+    add({"01→02", "02→01"}, 5);
+    area.txtKIN = "2";
+    area.cmdKIN_Click();
+    EXPECT_EQ(column(kOdds), (std::vector<std::string>{"8.0", "取得失敗", "取得失敗"}));
+    box.setNextAnswer(mb::kResultYes);
+    ASSERT_EQ(area.CombiSave(), LeaveSave::Done);
+
+    for (const bool stillFailing : {true, false}) {
+        SCOPED_TRACE(stillFailing);
+        store.grids.clear();
+        store.addKumi(7, "0102", "9.5");  // the saved row keeps the odds it was saved with
+        if (!stillFailing) {
+            store.failed.clear();
+            store.addKumi(9, "0102", "15.0", "4");
+            store.addKumi(9, "0201", "30.0", "8");
+        }
+        area.KaimeCls();
+        int32_t found = 0;
+        area.CombiDisp(found);
+        ASSERT_EQ(found, 3);
+        if (stillFailing) {
+            EXPECT_EQ(column(kOdds), (std::vector<std::string>{"8.0", "取得失敗", "取得失敗"}));
+            EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：8.0（2点除く） ");
+        } else {
+            EXPECT_EQ(column(kOdds), (std::vector<std::string>{"8.0", "15.0", "30.0"}));
+            EXPECT_EQ(column(kNinki), (std::vector<std::string>{"1", "4", "8"}));
+            EXPECT_EQ(column(kExpected), (std::vector<std::string>{"1,600", "3,000", "6,000"}));
+            EXPECT_EQ(area.captions().lblGOSEIO, "合成オッズ：4.4 ");
+        }
+    }
+}
+
 TEST_F(PurchaseTest, SaveButtonDisplayButtonAndDamagedFiles) {
     area.cmdCombiSave_Click();
     EXPECT_EQ(shown(), std::vector<std::string>{"買い目がありません。"});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A confirm vote as a person sees it, with openbox on a screen of the given size: the installed
 # program with the stand-in sites, a new user's first start (no analysis data, the stand-in's test
-# account), the bet window of 中山11R with five saved 単勝 rows, IPAT投票 answered Yes, then the
+# account), the bet window of 中山11R with five saved 単勝 rows, wholly on the screen with its
+# IPAT投票 button in view (nothing scrolled), IPAT投票 answered Yes, then the
 # box "この投票はシステムでは投票が完了したものとみなされます。" (OK) and the contest question (No).
 # Afterwards the IPAT window on its confirmation page, which waits for the user's press, must be
 # the active window, in front of the main window, wholly on the screen, drawn with its page, and
@@ -30,26 +31,6 @@ NAKAYAMA_11R="449 677" # the calendar cell of 中山11R, in the main window's cl
 
 # True once the bet window has read the race's lists after its set-up for 中山11R.
 bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "VoteCsvToGrid:Exec"; }
-
-# True once the IPAT投票 button is found on the screen (its place into VOTE_X VOTE_Y, its middle).
-# The pointer is moved away first (a button under it is drawn otherwise). Where the main window's
-# area is smaller than the bet window, the button is scrolled into view: each try pages the area
-# down and right once.
-find_vote_button() {
-  local at
-  xdotool mousemove $((SCREEN_W / 2)) 5
-  snap "$WORK/vote-button.ppm"
-  if at="$(python3 "$HERE/find_image.py" "$WORK/button.ppm" "$WORK/vote-button.ppm")"; then
-    read -r VOTE_X VOTE_Y <<<"$at"
-    VOTE_X=$((VOTE_X + 33)) VOTE_Y=$((VOTE_Y + 8))
-    return 0
-  fi
-  # The area's scroll bars: the vertical one at the right edge, the horizontal one above the
-  # status bar; a click near their ends pages.
-  xdotool mousemove $((SCREEN_W - 7)) $((SCREEN_H - 68)) click 1 sleep 0.2
-  xdotool mousemove $((SCREEN_W - 46)) $((SCREEN_H - 35)) click 1 sleep 0.2
-  return 1
-}
 
 ipat_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((IPAT))" ]; }
 
@@ -95,6 +76,9 @@ run_checks() {
   xdotool mousemove $((MX + ${NAKAYAMA_11R% *})) $((MY + ${NAKAYAMA_11R#* })) click --repeat 2 --delay 80 1
   wait_until 60 "the bet window of 中山11R" log_has "frmKaime:RaceChange $RACE" || return
   wait_until 30 "the bet window set up" bet_window_ready || return
+  # The whole bet window on the screen, its title bar and its frame's edges, without scrolling.
+  wait_until 60 "title bar of the bet window drawn on the screen" bet_title_bar_drawn || return
+  expect_bet_window_on_screen "$WORK/bet-window.ppm"
   wait_until 60 "the IPAT投票 button on the screen" find_vote_button || return
   xdotool mousemove "$VOTE_X" "$VOTE_Y" click 1
   wait_new_window '^Kestrova$' DIALOG "the vote question" || return

@@ -66,68 +66,9 @@ choose_day() {
 # True once the bet window has read the race's lists after its set-up for 中山11R.
 bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | grep -q "VoteCsvToGrid:Exec"; }
 
-# The amount keypad button of the bet window, from the left edge of its frame and a row of its
-# title bar.
-AMOUNT_BUTTON="1137 823"
-
-# The first row of the main window's area where an active child window's title bar is drawn (a
-# run of at least 300 title-blue pixels), as "y": empty when there is none. One pass down the
-# capture, stopped at that row.
-title_bar_row() {
-  pamcut -left 0 -top "$MY" -width "$SCREEN_W" -height "$MH" "$1" | pnmtoplainpnm | tail -n +4 |
-    tr -s ' \n' '\n' | grep -v '^$' | paste -d' ' - - - | awk -v w="$SCREEN_W" -v top="$MY" '
-      { y = int((NR - 1) / w); if (y != row) { if (n >= 300) { print top + row; printed = 1; exit } row = y; n = 0 }
-        if ($3 > 150 && $3 - $1 > 60) n++ }
-      END { if (n >= 300 && !printed) print top + row }' | head -n1
-}
-
-# True once the capture shows the bet window's title bar (kept as bet-window.ppm/.png).
-bet_title_bar_drawn() {
-  snap "$WORK/bet-window.ppm"
-  [ -n "$(title_bar_row "$WORK/bet-window.ppm")" ]
-}
-
-# The bet window (the active child window of the main window) wholly on the screen: its title bar,
-# its left and right frame edges and its bottom frame line are all on the screen. Sets BET_X (left
-# frame column) and BET_Y (a row of the title bar).
-expect_bet_window_on_screen() {
-  local file="$1" y s e left right bottom border
-  y="$(title_bar_row "$file")"
-  if [ -z "$y" ]; then
-    fail "no title bar of the bet window on the screen"
-    return
-  fi
-  # Below the rounded corners of the title bar's top.
-  y=$((y + 8))
-  read -r s e <<<"$(pixels "$file" 0 "$y" "$SCREEN_W" 1 | awk '
-    BEGIN { s = -1 } { if ($3 > 150 && $3 - $1 > 60) { if (s < 0) s = NR - 1; e = NR - 1 } } END { print s, e }')"
-  left=$((s - 1)) right=$((e + 1))
-  BET_X="$left" BET_Y="$y"
-  if [ "$left" -lt 0 ] || ! is_frame_edge "$file" "$left" "$y"; then
-    fail "the bet window's left edge is off the screen (title bar from x=$s)"
-    return
-  fi
-  if [ "$right" -ge "$SCREEN_W" ] || ! is_frame_edge "$file" "$right" "$y"; then
-    fail "the bet window's right edge is off the screen (title bar to x=$e)"
-  fi
-  # Down the left frame edge to its end: there the bottom frame line must run across the window.
-  bottom="$(pixels "$file" "$left" "$y" 1 $((SCREEN_H - y)) | awk -v y="$y" '
-    { grey = $1 == $2 && $2 == $3 && $1 >= 90 && $1 <= 140; edge = $3 - $1 > 40 && $3 < 160
-      if (!(grey || edge)) exit; last = y + NR - 1 }
-    END { print last }')"
-  border="$(pixels "$file" "$left" "$bottom" $((right - left + 1)) 1 | awk '
-    { if ($1 == $2 && $2 == $3 && $1 >= 90 && $1 <= 140) n++ } END { printf "%d", 100 * n / NR }')"
-  if [ "$bottom" -ge $((SCREEN_H - 1)) ] || [ "$border" -lt 95 ]; then
-    fail "the bet window's bottom is off the screen (its left edge runs to y=$bottom)"
-  else
-    echo "ok: the bet window lies on the screen: x $left to $right, title at y=$y, bottom y=$bottom"
-  fi
-}
-
-# True when the pixel is the dark blue edge of an active child window's title bar.
-is_frame_edge() {
-  pixels "$1" "$2" "$3" 1 1 | awk '{ exit !($3 - $1 > 40 && $3 < 160 && $2 < 120) }'
-}
+# The amount keypad button of the bet window, from the middle of its IPAT投票 button in the same
+# row (the window's height follows the main window's area: its rows are found, not counted).
+AMOUNT_BUTTON="-219 0"
 
 # Places inside the amount keypad, from its top-left corner.
 KEY_0="50 133"
@@ -140,7 +81,8 @@ keypad_check() {
     fail "the amount keypad not tried: the bet window was not found on the screen"
     return
   fi
-  xdotool mousemove $((BET_X + ${AMOUNT_BUTTON% *})) $((BET_Y + ${AMOUNT_BUTTON#* })) click 1
+  wait_until 30 "the IPAT投票 button on the screen" find_vote_button || return
+  xdotool mousemove $((VOTE_X + ${AMOUNT_BUTTON% *})) $((VOTE_Y + ${AMOUNT_BUTTON#* })) click 1
   wait_new_window '^テンキー$' DIALOG "the amount keypad" || return
   local keypad="$WID"
   expect_drawn keypad "$WX" "$WY" "$WW" "$WH"
@@ -257,6 +199,7 @@ run_screen_checks() {
 }
 
 
+pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
 start_display
 [ "$MODE" = openbox ] && start_window_manager
 

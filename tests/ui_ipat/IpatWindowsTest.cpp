@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <filesystem>
 #include <fstream>
 
@@ -188,6 +191,14 @@ protected:
         for (QLabel* l : f->LblHist) r.push_back(l->text().toStdString());
         return r;
     }
+    // Opens the window again inside `area`: its child window there, or null.
+    QMdiSubWindow* reopenIn(QMdiArea& area) {
+        MainWindows::setContext(&registry, &area);
+        ReopenVoteHist(registry);
+        flush();
+        frmVoteHist* f = VoteHistForm.data();
+        return f ? qobject_cast<QMdiSubWindow*>(f->parentWidget()) : nullptr;
+    }
 };
 
 TEST_F(VoteHistWindowTest, OpensOnEverythingAndFilters) {
@@ -268,17 +279,12 @@ TEST_F(VoteHistWindowTest, OpensBesideTheSidePanelEachTime) {
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    MainWindows::setContext(&registry, &area);
     PnlTop = 1500;
     PnlLeft = 300;
     PnlWidth = 4200;
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
-        ReopenVoteHist(registry);
-        flush();
-        frmVoteHist* f = VoteHistForm.data();
-        ASSERT_NE(f, nullptr);
-        auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QMdiSubWindow* frame = reopenIn(area);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->pos(), QPoint(300, 100));
         EXPECT_EQ(area.subWindowList().size(), 1);
@@ -287,6 +293,36 @@ TEST_F(VoteHistWindowTest, OpensBesideTheSidePanelEachTime) {
     for (QWidget* w : registry.windows()) w->close();
     flush();
     MainWindows::setContext(&registry, nullptr);
+    PnlTop = PnlLeft = PnlWidth = 0;
+}
+
+// The list's columns all show when the area has the room (no sideways scrolling), and a smaller
+// area is filled to its right edge, not passed.
+TEST_F(VoteHistWindowTest, OpensWideEnoughForAllItsColumnsAsFarAsTheAreaLets) {
+    PnlTop = 0;
+    PnlLeft = 0;
+    PnlWidth = 4305;  // the side panel: 287 px
+    for (const int areaWidth : {1600, 900}) {
+        SCOPED_TRACE(areaWidth);
+        QMdiArea area;
+        area.resize(areaWidth, 900);
+        area.show();
+        QMdiSubWindow* frame = reopenIn(area);
+        ASSERT_NE(frame, nullptr);
+        auto* list = frame->findChild<QTableView*>();
+        ASSERT_NE(list, nullptr);
+        const int columns = list->horizontalHeader()->length();
+        if (areaWidth == 1600) {
+            EXPECT_LE(columns, list->viewport()->width());
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(frame->x() + frame->width(), area.viewport()->width());
+        }
+        EXPECT_EQ(frame->pos(), QPoint(287, 0));
+        for (QWidget* w : registry.windows()) w->close();
+        flush();
+        MainWindows::setContext(&registry, nullptr);
+    }
     PnlTop = PnlLeft = PnlWidth = 0;
 }
 

@@ -106,7 +106,7 @@ TEST_F(BetWindowListControlsTest, TheExpectedReturnIsRedUpToOneHundredPercent) {
         {"three rows at 2.0: S 0.7", {"2.0", "2.0", "2.0"}, "回収期待値(％)：70 ", "red"},
         {"the list deleted: 0 is black", {}, "回収期待値(％)：0 ", "black"},
         {"three rows at 10.0: S 3.3", {"10.0", "10.0", "10.0"}, "回収期待値(％)：330 ", "black"},
-        {"no odds: S 0", {""}, "回収期待値(％)：0 ", "black"},
+        {"no odds: no figure, the row left out", {""}, "回収期待値(％)：－（1点除く） ", "black"},
         {"2.0 and 2.0 again", {"2.0", "2.0"}, "回収期待値(％)：100 ", "red"},
     };
     for (const auto& c : cases) {

@@ -28,6 +28,7 @@ public:
         return g;
     }
     bool available() override { return DataForm && !DataForm->refreshing(); }
+    bool fetchFailed(int16_t id) override { return DataForm && DataForm->JraFetchFailed(id); }
 };
 
 // A vote that waits on IPAT: `during` runs while it waits, then every bet is bought. The race

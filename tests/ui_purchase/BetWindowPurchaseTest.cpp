@@ -118,6 +118,38 @@ TEST_F(BetWindowPurchaseTest, Nakayama11TrifectaBoxThroughTheBetWindow) {
     EXPECT_EQ(again->findChild<QLabel*>("lblGOSEIO")->text(), synthetic);
 }
 
+// 中山11R's 馬連 page fails (the site's clock before the race): the heading names the bet type
+// beside the odds time, at the set-up and after 更新, and the 馬連 rows say 取得失敗 while the
+// 単勝 rows have their odds; the figures say how many rows they leave out.
+TEST_F(BetWindowPurchaseTest, ABetTypeWhoseOddsFailedIsNamedInTheHeadingAndItsRows) {
+    restartSites({{"jra_fail_code", "pw154ouS306202602081120260322Z/21"},
+                  {"jra_fail_status", "404"},
+                  {"clock", "2026-03-22T11:00"}});
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RstFlg(), 0);
+    const auto expectHeading = [&](const char* when) {
+        const std::string heading = w->lblRaceInfo(2)->text().toStdString();
+        EXPECT_NE(heading.find("現在 馬連オッズ取得失敗"), std::string::npos) << when << ": " << heading;
+    };
+    expectHeading("set-up");
+    fixBox(w, siki::kUmaren, {1, 2, 3});
+    w->engine().clickOptSiki(siki::kTansho);
+    w->engine().clickOptHos(hos::kNormal);
+    fixBox(w, siki::kTansho, {1});
+    const Grid& g = w->purchaseGrid();
+    const std::vector<std::string> odds = column(g, kOdds);
+    ASSERT_EQ(odds.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(odds.begin(), odds.begin() + 3),
+              (std::vector<std::string>{"取得失敗", "取得失敗", "取得失敗"}));
+    EXPECT_TRUE(IsNumeric(odds[3])) << odds[3];
+    const std::string caption = w->findChild<QLabel*>("lblGOSEIO")->text().toStdString();
+    EXPECT_EQ(caption, "合成オッズ：" + odds[3] + "（3点除く） ");
+    w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+    expectHeading("更新");
+    EXPECT_EQ(column(g, kOdds), odds);
+}
+
 TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
     const std::string file = "appdata/CombiLst/2026032206020811.lst";
     frmKaime* w = open(kRace11);

@@ -40,10 +40,12 @@
 #include "racefiles/RedrawPause.h"
 #include "racefiles/SelectionTicks.h"
 #include "racefiles/VoteSettlement.h"
+#include "ui/bet/FittingScrollArea.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/common/ButtonCaption.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/data/frmODDSGET.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
@@ -214,9 +216,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
 
     store->GetGridData(grid_id::OzTanPuku);
     if (!(store = takeStore())) return SetUp::Refused;
-    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku))
-        m_lblRaceInfo[2]->setText(
-            QString::fromStdString(OddsStateLabel(*odds, store->JraFetchFailed(grid_id::OzTanPuku))));
+    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) m_lblRaceInfo[2]->setText(oddsStateText(*store, *odds));
     if (!fillHorseTable()) return SetUp::Refused;
 
     GetORV(m_sbh, m_measurer, key);
@@ -239,6 +239,13 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_raceReady = true;
     m_everSetUp = true;
     return SetUp::Ready;
+}
+
+QString frmKaime::oddsStateText(const frmDG& store, const Grid& winOdds) {
+    std::vector<int> failed;
+    for (int siki = 2; siki <= 7; ++siki)
+        if (store.JraFetchFailed(static_cast<int16_t>(4 + siki))) failed.push_back(siki);
+    return QString::fromStdString(OddsStateLabel(winOdds, store.JraFetchFailed(grid_id::OzTanPuku), failed));
 }
 
 bool frmKaime::fillHorseTable() {
@@ -311,22 +318,29 @@ void frmKaime::applyTableSize() {
     m_gridSBH->setFixedSize(width, height);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub) return;
-    // A long card under the tallest selection panel can make the window taller than the main
-    // window's area: the table then gives up the rows it is short of and scrolls, when that lets
-    // the whole window fit with at least ten rows showing (on a smaller screen the area scrolls).
-    if (QMdiArea* area = sub->mdiArea()) {
-        const int wanted = sub->sizeHint().height();
-        const int excess = wanted - (area->viewport()->height() - std::max(0, sub->y()));
-        // The rows beyond the heading and ten runners.
-        const int spare = m_sbh.rows() > 11 ? (m_sbh.rows() - 11) * m_gridSBH->rowHeight(1) : 0;
-        if (excess > 0 && excess <= spare) {
-            m_gridSBH->setFixedSize(width, height - excess);
-            sub->resize(sub->width(), wanted - excess);
-            return;
-        }
+    m_leftScroll->updateGeometry();
+    updateGeometry();
+    QSize wanted = sub->sizeHint();
+    QMdiArea* area = sub->mdiArea();
+    if (!area) {
+        sub->resize(sub->size().expandedTo(wanted));
+        return;
     }
-    // Inside the main window's area the child window grows with the table.
-    sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    // The window lies inside the area's visible part, whatever the screen: it moves left over the
+    // side panel as far as it must, and what the area cannot show scrolls inside it. A long card
+    // under the tallest selection panel first gives up the rows it is short of beyond ten
+    // runners, and the table scrolls, so the panel stays in view.
+    const QSize room(area->viewport()->width(), area->viewport()->height() - std::max(0, sub->y()));
+    const int excess = wanted.height() - room.height();
+    // The rows beyond the heading and ten runners.
+    const int spare = m_sbh.rows() > 11 ? (m_sbh.rows() - 11) * m_gridSBH->rowHeight(1) : 0;
+    if (excess > 0 && spare > 0) {
+        const int cut = std::min(excess, spare);
+        m_gridSBH->setFixedSize(width, height - cut);
+        wanted.setHeight(wanted.height() - cut);
+    }
+    sub->resize(sub->size().expandedTo(wanted).boundedTo(room).expandedTo(sub->minimumSizeHint()));
+    WindowPlacement::keepInArea(this, area);
 }
 
 void frmKaime::showEvent(QShowEvent* event) {

@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace kestrova {
 
+class FittingScrollArea;
 class GridView;
 class QtWindowRegistry;
 class frmDG;
@@ -185,6 +186,9 @@ private:
     // Refreshes store grid `id` for the window's race and hands it out; false (with the message)
     // when the store cannot be used before or after the refresh.
     bool refreshGrid(int16_t id, Grid*& out);
+    // The odds state of the race heading: the win odds' state and the bet types whose odds the
+    // store could not fetch.
+    static QString oddsStateText(const frmDG& store, const Grid& winOdds);
 
     // Cell texts measured as the table draws them: the text and the cell's inner margins.
     class CellMeasurer : public QtTextMeasurer {
@@ -203,6 +207,7 @@ private:
     std::unique_ptr<PurchaseListPort> m_purchase;
 
     GridView* m_gridSBH = nullptr;
+    FittingScrollArea* m_leftScroll = nullptr;  // the horse table and the selection panel
     GridView* m_gridKaimeLst = nullptr;
     SelectionPanelView* m_panelView = nullptr;
     std::array<QLabel*, 3> m_lblRaceInfo{};

@@ -31,6 +31,7 @@
 #include "racedata/frmDG.h"
 #include "racefiles/RedrawPause.h"
 #include "ui/data/frmODDSGET.h"
+#include "ui/bet/FittingScrollArea.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
@@ -68,8 +69,10 @@ QFrame* makeLine(int index, QWidget* parent) {
 }  // namespace
 
 void frmKaime::buildWindow() {
+    // The window may be smaller than its content (a small screen): the horse table and the
+    // selection panel then scroll inside it, while the heading and the purchase list's area with
+    // its vote buttons stay in view. Nothing the panel does changes the window's size.
     auto* top = new QVBoxLayout(this);
-    top->setSizeConstraint(QLayout::SetMinimumSize);  // never squeezed below what its controls need
     top->setContentsMargins(2, 2, 2, 2);
     top->setSpacing(2);
     buildToolbar();
@@ -80,6 +83,8 @@ void frmKaime::buildWindow() {
         m_lblRaceInfo[i] = new QLabel(this);
         m_lblRaceInfo[i]->setObjectName(QStringLiteral("lblRaceInfo_%1").arg(i));
     }
+    // The heading never holds the window wider than the room it has.
+    for (QLabel* l : m_lblRaceInfo) l->setMinimumWidth(1);
     QFont big = m_lblRaceInfo[0]->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 3);
@@ -89,6 +94,7 @@ void frmKaime::buildWindow() {
     heading->addWidget(m_lblRaceInfo[2], 0, 1);
     m_lblRvLine = makeLabel("lblRvLine", "", this);
     m_lblRvLine->setStyleSheet(QStringLiteral("QLabel { color: rgb(0,255,0); background: black; }"));
+    m_lblRvLine->setMinimumWidth(1);
     heading->addWidget(m_lblRvLine, 2, 0, 1, 2);
     m_chkSBH = new QCheckBox(QStringLiteral("出馬表を拡張する"), this);
     m_chkSBH->setObjectName(QStringLiteral("ChkSBH"));
@@ -97,8 +103,13 @@ void frmKaime::buildWindow() {
     top->addLayout(heading);
 
     auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    m_gridSBH = new GridView(m_sbh, this);
+    m_leftScroll = new FittingScrollArea(this);
+    m_leftScroll->setObjectName(QStringLiteral("HorseArea"));
+    auto* leftContent = new QWidget(m_leftScroll);
+    leftContent->setObjectName(QStringLiteral("HorseAreaContent"));
+    auto* left = new QVBoxLayout(leftContent);
+    left->setContentsMargins(0, 0, 0, 0);
+    m_gridSBH = new GridView(m_sbh, leftContent);
     m_gridSBH->setObjectName(QStringLiteral("GridSBH"));
     m_gridSBH->setFrozenColumns(4);
     m_gridSBH->setMouseTracking(true);
@@ -109,10 +120,11 @@ void frmKaime::buildWindow() {
     connect(m_gridSBH, &GridView::cellRightPressed, this,
             [this](int r, int c, QPoint at) { GridSBH_MouseDown(r, c, at); });
     left->addWidget(m_gridSBH, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_panelView = new SelectionPanelView(m_engine, this);
+    m_panelView = new SelectionPanelView(m_engine, leftContent);
     left->addWidget(m_panelView, 0, Qt::AlignLeft);
     left->addStretch();
-    body->addLayout(left);
+    m_leftScroll->setWidget(leftContent);
+    body->addWidget(m_leftScroll);
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
     top->addLayout(body, 1);
@@ -121,6 +133,8 @@ void frmKaime::buildWindow() {
     // purchase list's.
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("PurchaseArea"));
+    // Never narrower than its controls: where the window is narrow, the horse table gives way.
+    area->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     right->addWidget(area, 1);
     m_gridKaimeLst = new GridView(m_kaimeLst, area);
     m_gridKaimeLst->setObjectName(QStringLiteral("GridKaimeLst"));
@@ -542,7 +556,7 @@ bool frmKaime::RaceUpDate() {
     store->SetGridData(grid_id::PreData, analysis);
     store->SetGridData(grid_id::TRQ, axis);
     const bool oddsFailed = store->JraFetchFailed(grid_id::OzTanPuku);
-    if (odds) m_lblRaceInfo[2]->setText(QString::fromStdString(OddsStateLabel(*odds, oddsFailed)));
+    if (odds) m_lblRaceInfo[2]->setText(oddsStateText(*store, *odds));
     {
         RedrawPause pause(m_sbh);
         if (axis) FillAxis(m_sbh, *axis);

@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
@@ -106,7 +110,23 @@ void frmVoteHist::showEvent(QShowEvent* event) {
     if (!m_placedInArea && qobject_cast<QMdiSubWindow*>(parentWidget())) {
         m_placedInArea = true;
         Place();
+        FitWidth();
     }
+}
+
+void frmVoteHist::FitWidth() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) return;
+    // Every column of the list in view, with the room of its vertical scroll bar; no wider than
+    // the area's visible part right of the window's place (the list then scrolls sideways).
+    const int list = m_view->horizontalHeader()->length() + m_view->verticalHeader()->width() +
+                     2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    const QMargins m = layout()->contentsMargins();
+    const int margins = m.left() + m.right();
+    int wanted = std::max(sub->width(), list + margins + (sub->width() - width()));
+    if (QMdiArea* area = sub->mdiArea())
+        wanted = std::min(wanted, area->viewport()->width() - std::max(0, sub->x()));
+    if (wanted > sub->width()) sub->resize(wanted, sub->height());
 }
 
 QWidget* frmVoteHist::frameWidget() {

@@ -47,6 +47,9 @@ private:
     void InitF();
     // Beside the side panel: the child window of the main area once the window is inside it.
     void Place();
+    // Widens the child window of the area so that every column of the list shows, as far as the
+    // area lets it.
+    void FitWidth();
     QWidget* frameWidget();
     void mVoteHistLst();
     void ToBar1_SET();

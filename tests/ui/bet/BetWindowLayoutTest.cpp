@@ -2,12 +2,15 @@
 // lies wholly inside the window, for every bet type, mode and wheel kind.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <map>
+#include <string>
 
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/bet/SelectionPanelView.h"
@@ -18,14 +21,22 @@ namespace {
 using test::BetWindowTest;
 
 // The named controls of `window` shown now that do not lie wholly inside the part of the child
-// window `sub` that shows it (inside its frame), each with its place in `sub`.
+// window `sub` that shows it (inside its frame), each with its place in `sub`. A control of the
+// horse table's scrolling part need only lie inside that part's content (it is scrolled to).
 QStringList clippedControls(QWidget* window, QMdiSubWindow* sub) {
     QRect inside = sub->rect();
     if (sub->layout()) inside = inside.marginsRemoved(sub->layout()->contentsMargins());
+    auto* scrolled = window->findChild<QWidget*>(QStringLiteral("HorseAreaContent"));
     QStringList clipped;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString name = w->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !w->isVisibleTo(window)) continue;
+        if (scrolled && scrolled->isAncestorOf(w)) {
+            const QRect place(w->mapTo(scrolled, QPoint(0, 0)), w->size());
+            if (!scrolled->rect().contains(place))
+                clipped << name + QStringLiteral(" outside the scrolled part");
+            continue;
+        }
         const QRect place(w->mapTo(sub, QPoint(0, 0)), w->size());
         if (!inside.contains(place))
             clipped << QStringLiteral("%1 at %2,%3 %4x%5")
@@ -107,6 +118,68 @@ TEST_F(BetWindowTest, ALongCardScrollsSoThatTheWindowFitsTheArea) {
     w->close();
     flush();
     MainWindows::setContext(&registry, nullptr);
+}
+
+// On a screen of 1366×768 as on one of 1600×1000 the window opens inside the main window's area,
+// its heading, purchase list and every control of the amount and vote rows in view without
+// scrolling anything; ticking horses, in the panel (whatever its mode) or in the table, never
+// moves or resizes them.
+TEST_F(BetWindowTest, TheWindowFitsTheAreaWithItsVoteRowsInViewAndTicksMoveNothing) {
+    const char* const inView[] = {"lblRaceInfo_0", "GridKaimeLst", "cmdFIX",    "cmdIpatGo", "cmdIpatSim",
+                                  "txtKIN",        "cmdKIN",       "txtSOUKIN", "cmdSOUKIN", "lblGOSEIO"};
+    for (const QSize areaSize : {QSize(1600, 880), QSize(1366, 650)}) {
+        for (const char* race : {"2026032206020810", "2026032206020806"}) {
+            SCOPED_TRACE(std::to_string(areaSize.width()) + " " + race);
+            QMdiArea area;
+            area.resize(areaSize);
+            area.show();
+            MainWindows::setContext(&registry, &area);
+            frmKaime* w = open(race);
+            ASSERT_NE(w, nullptr);
+            auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            flush();
+            const QRect geometry = sub->geometry();
+            EXPECT_TRUE(area.viewport()->rect().contains(geometry))
+                << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x" << geometry.height()
+                << " in the area of " << area.viewport()->width() << "x" << area.viewport()->height();
+            QRect inside = sub->rect();
+            if (sub->layout()) inside = inside.marginsRemoved(sub->layout()->contentsMargins());
+            std::map<std::string, QRect> places;
+            for (const char* name : inView) {
+                auto* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+                ASSERT_NE(c, nullptr) << name;
+                EXPECT_TRUE(c->isVisibleTo(w)) << name;
+                const QRect place(c->mapTo(sub, QPoint(0, 0)), c->size());
+                EXPECT_TRUE(inside.contains(place)) << name << " at " << place.x() << "," << place.y();
+                places[name] = place;
+            }
+            SelectionPanelView* p = w->panelView();
+            for (int horse : {0, 3, 9, 15}) {
+                p->chk(1, horse)->click();
+                flush();
+            }
+            for (int row : {1, 2, 16}) {
+                w->GridSBH_Click(row, 6);
+                flush();
+            }
+            // The tallest panel: ３連単 formation, a horse ticked in each of its three rows.
+            p->optSiki(7)->click();
+            p->optHos(3)->click();
+            for (int row = 1; row <= 3; ++row) {
+                p->chk(row, row)->click();
+                flush();
+            }
+            EXPECT_EQ(sub->geometry(), geometry);
+            for (const char* name : inView) {
+                auto* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+                EXPECT_EQ(QRect(c->mapTo(sub, QPoint(0, 0)), c->size()), places[name]) << name << " moved";
+            }
+            w->close();
+            flush();
+            MainWindows::setContext(&registry, nullptr);
+        }
+    }
 }
 
 }  // namespace
