@@ -186,16 +186,7 @@ void BM_IpatVoteAtItsFloor(benchmark::State& state) {
     ProgramVote program;
     bench::VoteFloor floor;
     const auto bets = test::mixedBets();
-    std::vector<IpatVoteRec> records;
-    for (size_t i = 0; i < bets.size(); ++i) {
-        IpatVoteRec r;
-        r.RaceKey = kRace;
-        r.SikiCD = static_cast<int16_t>(bets[i].siki);
-        SplitKumi(r.SikiCD, bets[i].kumi, r.Kumi1, r.Kumi2, r.Kumi3);
-        r.Maisuu = bets[i].units;
-        r.ListNo = std::to_string(i + 1);
-        records.push_back(r);
-    }
+    const std::vector<IpatVoteRec> records = test::VoteRecords(kRace, bets);
     std::error_code ec;
     std::filesystem::remove_all(RaceFilePaths::AppDataFolder("IpatJournal"), ec);
     std::vector<double> votes, floors, ratios;

@@ -14,19 +14,7 @@
 namespace kestrova::test {
 namespace {
 
-std::vector<IpatVoteRec> records(const std::vector<Bet>& bets) {
-    std::vector<IpatVoteRec> out;
-    for (size_t i = 0; i < bets.size(); ++i) {
-        IpatVoteRec r;
-        r.RaceKey = kRace;
-        r.SikiCD = static_cast<int16_t>(bets[i].siki);
-        SplitKumi(r.SikiCD, bets[i].kumi, r.Kumi1, r.Kumi2, r.Kumi3);
-        r.Maisuu = bets[i].units;
-        r.ListNo = std::to_string(i + 1);
-        out.push_back(r);
-    }
-    return out;
-}
+std::vector<IpatVoteRec> records(const std::vector<Bet>& bets) { return VoteRecords(kRace, bets); }
 
 // The suite's log as UTF-8 (it is written in CP932).
 std::string logText() {

@@ -54,6 +54,21 @@ inline void FillVoteGrid(Grid& grid, const std::string& raceKey, const std::vect
     }
 }
 
+// The vote records of the bets for the race, Ｎｏ 1, 2, ...
+inline std::vector<IpatVoteRec> VoteRecords(const std::string& raceKey, const std::vector<Bet>& bets) {
+    std::vector<IpatVoteRec> out;
+    for (size_t i = 0; i < bets.size(); ++i) {
+        IpatVoteRec r;
+        r.RaceKey = raceKey;
+        r.SikiCD = static_cast<int16_t>(bets[i].siki);
+        SplitKumi(r.SikiCD, bets[i].kumi, r.Kumi1, r.Kumi2, r.Kumi3);
+        r.Maisuu = bets[i].units;
+        r.ListNo = std::to_string(i + 1);
+        out.push_back(r);
+    }
+    return out;
+}
+
 // The stand-in site's ledger view of a purchase-list row: its type, numbers and units.
 inline sites::LedgerBet ledgerBet(int siki, const std::string& kumi, const std::string& stake) {
     std::string k1, k2, k3;
