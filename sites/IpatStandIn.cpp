@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "core/ProgramClock.h"
 #include "sites/StandInWeek.h"
 
 namespace kestrova::sites {
@@ -159,9 +160,6 @@ bool IpatStandIn::withSession(const std::string& id, const std::function<void(Se
 }
 
 namespace {
-// Japan's offset from UTC (no daylight saving): IPAT keeps Japan's time.
-constexpr std::time_t kJapanOffsetSeconds = 9 * 3600;
-
 // The stand-in clock of the switch "clock" (StandInWeek.h), else the machine's clock read in
 // Japan's time, whatever zone the machine is set to.
 struct SiteNow {
@@ -174,8 +172,7 @@ SiteNow siteNow(const std::string& clockSwitch) {
     SiteOptions clockOnly;
     clockOnly.switches["clock"] = clockSwitch;
     now.clock = StandInClock::FromOptions(clockOnly);
-    const std::time_t t = std::time(nullptr) + kJapanOffsetSeconds;
-    gmtime_r(&t, &now.japan);
+    now.japan = JapanTime(std::time(nullptr));
     return now;
 }
 }  // namespace

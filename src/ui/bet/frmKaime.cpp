@@ -244,7 +244,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
 QString frmKaime::oddsStateText(const frmDG& store, const Grid& winOdds) {
     std::vector<int> failed;
     for (int siki = 2; siki <= 7; ++siki)
-        if (store.JraFetchFailed(static_cast<int16_t>(4 + siki))) failed.push_back(siki);
+        if (store.JraFetchFailed(static_cast<int16_t>(grid_id::OzWaku + siki - 2))) failed.push_back(siki);
     return QString::fromStdString(OddsStateLabel(winOdds, store.JraFetchFailed(grid_id::OzTanPuku), failed));
 }
 
