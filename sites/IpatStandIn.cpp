@@ -1,5 +1,6 @@
 #include "sites/IpatStandIn.h"
 
+#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -175,16 +176,37 @@ SiteNow siteNow(const std::string& clockSwitch) {
     now.japan = JapanTime(std::time(nullptr));
     return now;
 }
-}  // namespace
 
-int IpatStandIn::nowMinutes() const {
-    const std::string now = value("now");
+// The minute of the day of the switch "now" ("HH:MM"), -1 without one.
+int fixedMinute(const std::string& now) {
     auto digit = [&](size_t i) { return now[i] >= '0' && now[i] <= '9' ? now[i] - '0' : -1; };
     if (now.size() == 5 && now[2] == ':' && digit(0) >= 0 && digit(1) >= 0 && digit(3) >= 0 && digit(4) >= 0)
         return (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
+    return -1;
+}
+
+// The running clock's second of the day: the stand-in clock's when it is set, else Japan's.
+int secondOfDay(const SiteNow& site) {
+    return site.clock ? site.clock->secondOfDay()
+                      : (site.japan.tm_hour * 60 + site.japan.tm_min) * 60 + site.japan.tm_sec;
+}
+}  // namespace
+
+int IpatStandIn::nowMinutes() const {
+    if (const int fixed = fixedMinute(value("now")); fixed >= 0) return fixed;
     // Without now=, the stand-in clock (switch "clock", StandInWeek.h) gives the time when it is set.
-    const SiteNow site = siteNow(value("clock"));
-    return site.clock ? site.clock->minuteOfDay() : site.japan.tm_hour * 60 + site.japan.tm_min;
+    return secondOfDay(siteNow(value("clock"))) / 60;
+}
+
+std::string IpatStandIn::timeOfDay() const {
+    // One reading of the clock for all three parts, so that a minute turning over in between
+    // cannot give 11:00:00 for 11:00:59 or 11:01:59.
+    const int second = secondOfDay(siteNow(value("clock")));
+    const int fixed = fixedMinute(value("now"));
+    const int minute = fixed >= 0 ? fixed : second / 60;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", minute / 60, minute % 60, second % 60);
+    return buf;
 }
 
 std::string IpatStandIn::dayKey() const {

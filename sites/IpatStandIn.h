@@ -116,6 +116,9 @@ public:
 
     // The site's time of day as minutes after midnight, in Japan's time.
     int nowMinutes() const;
+    // The site's time of day as "HH:MM:SS" (a receipt's time): the minutes of nowMinutes() and the
+    // seconds of the clock that runs (the stand-in clock when it is set, else the machine's).
+    std::string timeOfDay() const;
     // The site's IPAT day, "yyyymmdd": Japan's date of the site's present moment.
     std::string dayKey() const;
     // The folder of the data files the site was started with (the race card of its sales).

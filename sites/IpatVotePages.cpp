@@ -269,14 +269,6 @@ std::string confirmPage(IpatStandIn& state, const LedgerOrder& order) {
     return page("IPAT 投票内容確認", body, head);
 }
 
-std::string timeOfDay(IpatStandIn& state) {
-    const int now = state.nowMinutes();
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", now / 60, now % 60, static_cast<int>(secs % 60));
-    return buf;
-}
-
 // "receipt_hang_from=K": from the K-th purchase on (counted in the ledger, 1-based), the receipt
 // page is never finished, as with receipt_hang; the purchases before it are answered as usual.
 bool hangsFromPurchase(IpatStandIn& state) {
@@ -314,7 +306,7 @@ void receipt(IpatStandIn& state, const httplib::Request& req, httplib::Response&
     LedgerOrder bought = *order;
     const int fewer = std::atoi(state.value("receipt_fewer", "0").c_str());
     if (fewer > 0) bought.bets.resize(bought.bets.size() > static_cast<size_t>(fewer) ? bought.bets.size() - fewer : 0);
-    const LedgerPurchase purchase = state.ledger().buy(bought, m.inetId, state.dayKey(), timeOfDay(state));
+    const LedgerPurchase purchase = state.ledger().buy(bought, m.inetId, state.dayKey(), state.timeOfDay());
     if (state.on("receipt_hang")) return sendHung(state, res, "receipt_hang");
     if (hangsFromPurchase(state)) return sendHung(state, res, "receipt_hang_from");
     if (state.on("receipt_drop")) return sendDropped(res);

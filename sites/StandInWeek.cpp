@@ -94,10 +94,14 @@ std::string StandInClock::dayKey() const {
 }
 
 int StandInClock::minuteOfDay() const {
+    return secondOfDay() / 60;
+}
+
+int StandInClock::secondOfDay() const {
     const std::time_t t = now();
     std::tm tm{};
     gmtime_r(&t, &tm);
-    return tm.tm_hour * 60 + tm.tm_min;
+    return (tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec;
 }
 
 long long DayNumber(const std::string& dayKey) {

@@ -20,9 +20,10 @@ public:
     // Reads a switch value; false when it is not "yyyy-mm-ddThh:mm" with an optional "@S".
     static bool Parse(const std::string& value, std::time_t& start, std::time_t& anchor, bool& anchored);
 
-    // "yyyymmdd" and the minute of the day of the clock's present moment.
+    // "yyyymmdd", the minute and the second of the day of the clock's present moment.
     std::string dayKey() const;
     int minuteOfDay() const;
+    int secondOfDay() const;
 
 private:
     std::time_t now() const;

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <ctime>
 #include <regex>
 #include <string>
 
@@ -202,6 +203,32 @@ TEST_F(IpatLedgerTest, LimitRefusesWithoutRecording) {
     EXPECT_NE(page.find("購入限度額を超えました。"), std::string::npos);
     EXPECT_TRUE(state->ledger().purchases().empty());
     EXPECT_EQ(state->ledger().refused(), 1);
+}
+
+// The receipt time is the site's clock's, seconds included: under a clock that reads hh:mm:46 the
+// receipt says :46 (and a second or two more on a slow machine), not the machine's seconds; with
+// now= the hour and minute are now='s and the seconds still the clock's. The ledger keeps the same.
+TEST_F(IpatLedgerTest, ReceiptTimeIsTheClocksToTheSecond) {
+    const struct Case {
+        const char* now;
+        int minuteOfDay;
+    } cases[] = {{"", 11 * 60}, {"14:20", 14 * 60 + 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("now=") + c.now);
+        state->set("now", c.now);
+        // The clock read 11:00:00 46 seconds ago: it reads 11:00:46 now.
+        const std::time_t read46 = std::time(nullptr);
+        state->set("clock", "2026-03-22T11:00@" + std::to_string(static_cast<long long>(read46 - 46)));
+        const std::string page = buy(confirm(kTwoBets), "1400");
+        const long long late = static_cast<long long>(std::time(nullptr) - read46);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(page, m, std::regex("受付時刻：(\\d\\d):(\\d\\d):(\\d\\d)"))) << page;
+        const long long second = std::stoll(m[1]) * 3600 + std::stoll(m[2]) * 60 + std::stoll(m[3]);
+        EXPECT_GE(second, c.minuteOfDay * 60LL + 46) << m[0];
+        EXPECT_LE(second, c.minuteOfDay * 60LL + 46 + late) << m[0];
+        ASSERT_FALSE(state->ledger().purchases().empty());
+        EXPECT_EQ("受付時刻：" + state->ledger().purchases().back().time, m[0].str());
+    }
 }
 
 // The faults after the purchase: each one is recorded first.
