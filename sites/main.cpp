@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A stand-in clock without its anchor starts now, for every site alike.
-    if (auto clock = options.switches.find("clock");
-        clock != options.switches.end() && clock->second.find('@') == std::string::npos)
+    // A stand-in clock without its anchor starts now, for every site alike ("clock=": no clock).
+    if (auto clock = options.switches.find("clock"); clock != options.switches.end() &&
+                                                     !clock->second.empty() &&
+                                                     clock->second.find('@') == std::string::npos)
         clock->second += "@" + std::to_string(static_cast<long long>(std::time(nullptr)));
 
     // Signals are taken by sigwait below, in this thread only.

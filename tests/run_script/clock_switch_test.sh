@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/run-installed hands the stand-in clock to both sides: "--switch clock=yyyy-mm-ddThh:mm" in
 # KESTROVA_SITES_ARGS reaches the sites anchored to the start ("@seconds") and Kestrova gets the
-# same value in KESTROVA_CLOCK; without the switch Kestrova gets no clock, also when the environment
-# holds a KESTROVA_CLOCK of an earlier run.
+# same value in KESTROVA_CLOCK. When the switches name neither a clock nor a time of day (now=),
+# both get the demo's clock, a sale day of the sample week; an empty clock switch ("clock=") or a
+# now= switch leaves Kestrova without a clock, also when the environment holds a KESTROVA_CLOCK of
+# an earlier run.
 # Argument: scripts/run-installed.
 set -euo pipefail
 RUN_INSTALLED="$1"
@@ -62,18 +64,48 @@ case " $(cat "$WORK/sites-args") " in
     ;;
 esac
 
-run "--switch now=11:00"
-if [ "$(cat "$WORK/clock")" != "none" ]; then
-  echo "FAIL: without the switch Kestrova got KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
-  failed=1
-fi
+# Without a clock or a time of day among the switches, the demo's clock for both, the other
+# switches kept.
+DEMO_CLOCK="2026-03-22T12:30"
+for args in "" "--switch offer_update=1" "--switch day=20260322 --switch limit_yen=5000"; do
+  run "$args"
+  clock="$(cat "$WORK/clock")"
+  if ! [[ "$clock" =~ ^$DEMO_CLOCK@[0-9]+$ ]]; then
+    echo "FAIL: with \"$args\" Kestrova got KESTROVA_CLOCK \"$clock\", not the demo's clock" >&2
+    failed=1
+  fi
+  if [ "$(cat "$WORK/sites-args")" != "--ini $WORK/home/Kestrova.Ini --switch update_file=$WORK/build/bin/Kestrova${args:+ $args} --switch clock=$clock" ]; then
+    echo "FAIL: with \"$args\" the sites got \"$(cat "$WORK/sites-args")\"" >&2
+    failed=1
+  fi
+done
 
-# A clock left in the environment by an earlier run is not handed on: without the switch the
-# program would live on another day than the sites. With the switch the switch's clock counts.
+# A time of day, or an empty clock switch: no clock for Kestrova, none added for the sites.
+for args in "--switch now=11:00" "--switch clock=" "--switch offer_update=1 --switch clock="; do
+  run "$args"
+  if [ "$(cat "$WORK/clock")" != "none" ]; then
+    echo "FAIL: with \"$args\" Kestrova got KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
+    failed=1
+  fi
+  if [ "$(cat "$WORK/sites-args")" != "--ini $WORK/home/Kestrova.Ini --switch update_file=$WORK/build/bin/Kestrova $args" ]; then
+    echo "FAIL: with \"$args\" the sites got \"$(cat "$WORK/sites-args")\"" >&2
+    failed=1
+  fi
+done
+
+# A clock left in the environment by an earlier run is not handed on: without a clock for the sites
+# the program would live on another day than they do. Otherwise the sites' clock counts.
 export KESTROVA_CLOCK="2026-03-22T12:38@1700000000"
-run "--switch now=11:00"
-if [ "$(cat "$WORK/clock")" != "none" ]; then
-  echo "FAIL: without the switch Kestrova got the environment's KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
+for args in "--switch now=11:00" "--switch clock="; do
+  run "$args"
+  if [ "$(cat "$WORK/clock")" != "none" ]; then
+    echo "FAIL: with \"$args\" Kestrova got the environment's KESTROVA_CLOCK \"$(cat "$WORK/clock")\"" >&2
+    failed=1
+  fi
+done
+run ""
+if ! [[ "$(cat "$WORK/clock")" =~ ^2026-03-22T12:30@[0-9]+$ ]]; then
+  echo "FAIL: without switches Kestrova got KESTROVA_CLOCK \"$(cat "$WORK/clock")\", not the demo's clock" >&2
   failed=1
 fi
 run "--switch clock=2026-03-14T10:00"
