@@ -5,6 +5,7 @@
 
 #include "VoteWebFixture.h"
 #include "ipat/AnswerWeighing.h"
+#include "ipat/VoteReceipts.h"
 
 namespace kestrova::test {
 namespace {
@@ -65,6 +66,27 @@ TEST_F(VoteReceiptsWebTest, CompletionOfTwoPassesNamesBothAndTheTotal) {
                                      YenText(total));
     EXPECT_EQ(panelRefreshes, 1);
     EXPECT_EQ(contestOffers, 1);
+}
+
+// The first pass is bought; the second's receipt never comes and the user answers "not bought".
+// After the unknown outcome's box and the question, the vote's last box names the first pass.
+TEST_F(VoteReceiptsWebTest, NotBoughtAnswerAfterAFirstPassEndsNamingIt) {
+    auto bets = mixedBets();
+    bets.resize(60);
+    fill(bets);
+    Suite().ipat->set("receipt_hang_from", "2");
+    sayNotBought = true;
+    vote();
+    const auto purchases = Suite().ipat->ledger().purchases();
+    ASSERT_GE(purchases.size(), 1u);
+    ASSERT_EQ(questions, 1) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(unvotedRows(), 10);
+    const auto texts = boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_text::kOutcomeUnknown)), 1);
+    EXPECT_EQ(texts.back(), std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + lineOf(purchases[0]))
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(panelRefreshes, 1);
+    EXPECT_EQ(contestOffers, 0);
 }
 
 // A vote that bought nothing ends with the site's message alone and refreshes nothing.
