@@ -346,7 +346,9 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
                 AppLog.ErrorLog(std::string(kType) + "IpatVoteEnd<<journal: " + error + ">>");
                 if (m_outcome) m_outcome->journalFailed(pass.id, receipt, time, error);
             }
-            if (m_outcome) m_outcome->bought(pass.id);
+            if (m_outcome)
+                m_outcome->bought(pass.id,
+                                  PassReceipt{IpatRcptText, receipt, static_cast<int>(m_pass.size()), total});
             m_boughtYen += total;
             for (size_t i : m_pass) {
                 list[i].VoteStat = 9;

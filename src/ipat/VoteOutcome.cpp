@@ -17,6 +17,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_writeBack = std::move(writeBack);
     m_bought.clear();
     m_saved.clear();
+    m_receipts.clear();
     m_failedWrites.clear();
     m_reports.clear();
     m_failure.clear();
@@ -28,6 +29,32 @@ void VoteOutcome::start(WriteBack writeBack) {
 
 void VoteOutcome::bought(const std::string& passId) {
     if (!contains(m_bought, passId)) m_bought.push_back(passId);
+}
+
+void VoteOutcome::bought(const std::string& passId, const PassReceipt& receipt) {
+    bought(passId);
+    for (auto& [id, known] : m_receipts)
+        if (id == passId) {
+            known = receipt;
+            return;
+        }
+    m_receipts.emplace_back(passId, receipt);
+}
+
+std::vector<PassReceipt> VoteOutcome::receipts() const {
+    std::vector<PassReceipt> list;
+    for (const auto& [id, receipt] : m_receipts) list.push_back(receipt);
+    return list;
+}
+
+void VoteOutcome::nameBought() {
+    if (m_receipts.empty()) return;
+    std::string stop = m_failure;
+    if (stop.empty() && !m_reports.empty()) {
+        stop = m_reports.back();
+        m_reports.pop_back();
+    }
+    m_failure = StoppedText(stop, receipts());
 }
 
 void VoteOutcome::noteFailure(const std::string& id, const std::string& what,

@@ -7,6 +7,7 @@
 
 #include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/VoteReceipts.h"
 
 namespace kestrova {
 
@@ -30,6 +31,11 @@ public:
 
     // A pass bought in this vote: its records are accepted (VoteStat 9) with its receipt.
     void bought(const std::string& passId);
+    // The same, with what the box that ends the vote names of the pass; a pass named again
+    // replaces its earlier receipt.
+    void bought(const std::string& passId, const PassReceipt& receipt);
+    // The passes this vote bought, as the box that ends it names them, in the order bought.
+    std::vector<PassReceipt> receipts() const;
     // The journal could not record the pass as bought with that receipt and time (`what` the
     // error); each commit tries again while the pass still waits for its outcome, and the end of
     // the vote names it in a box when it could not.
@@ -55,6 +61,10 @@ public:
     // The box that tells how the vote failed; shown last.
     void fail(const std::string& text) { m_failure = text; }
     bool failed() const { return !m_failure.empty(); }
+    // A vote that stopped after buying: the box that tells how it stopped (the failure, or else
+    // the last report) goes last and names the passes bought (StoppedText); without such a box
+    // they get one of their own. Nothing changes when nothing was bought.
+    void nameBought();
 
     // Keeps what was bought: the bet window's write-back, then every bought pass saved in the
     // journal (rows the purchase list lacks appended). May run any number of times; true when
@@ -85,6 +95,7 @@ private:
     WriteBack m_writeBack;
     std::vector<std::string> m_bought;
     std::vector<std::string> m_saved;
+    std::vector<std::pair<std::string, PassReceipt>> m_receipts;  // by pass id
     std::vector<FailedWrite> m_failedWrites;
     std::vector<std::string> m_reports;
     std::string m_failure;

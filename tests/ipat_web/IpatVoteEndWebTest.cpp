@@ -8,6 +8,7 @@
 #include "VoteWebFixture.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/VoteOutcome.h"
+#include "ipat/VoteReceipts.h"
 
 namespace kestrova::test {
 namespace {
@@ -147,13 +148,24 @@ TEST_F(IpatVoteEndWebTest, PassBoughtBeforeAHeldPassIsKeptWhenTheSiteClosesDurin
     EXPECT_EQ(listFile().size(), 60u);
     EXPECT_EQ(ledgerBets(), listBets());
     const auto texts = boxTexts();
-    EXPECT_EQ(texts.back(), kClosedBox);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), kClosedBox), 1);
+    // The closed-hours box comes last and names both passes: the first by IPAT's receipt, the
+    // second as the user answered it.
+    const std::string end = std::string(kClosedBox) + "\r\n\r\n" + ipat_vote_text::kBoughtBeforeStop +
+                            "\r\n" + "受付番号：" + purchases[0].receipt + " 受付時刻：" + purchases[0].time +
+                            " 受付ベット数：50 購入金額：" + yenText(purchases[0].totalYen) + "\r\n" +
+                            "受付番号：" + purchases[1].receipt + " 受付ベット数：10 購入金額：" +
+                            yenText(purchases[1].totalYen) + "\r\n合計 受付ベット数：60 購入金額：" +
+                            yenText(purchases[0].totalYen + purchases[1].totalYen);
+    EXPECT_EQ(texts.back(), end);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind(kClosedBox, 0) == 0; }),
+              1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_text::kOutcomeUnknown)), 1);
     // Only the vote question, the unknown outcome, the question and its follow-up, the end.
     EXPECT_EQ(texts.size(), 5u) << ::testing::PrintToString(texts);
     EXPECT_EQ(rowsAtBox(ipat_text::kOutcomeUnknown), 50);
-    EXPECT_EQ(rowsAtBox(kClosedBox), 60);
+    EXPECT_EQ(rowsAtBox(end), 60);
+    EXPECT_EQ(panelRefreshes, 1);
     siteNormal();
     finishAndProve(60, 0);
 }

@@ -49,9 +49,16 @@ TEST_F(IpatVoteWebTest, AutomaticVoteOf120BetsInThreePurchases) {
     }
     EXPECT_EQ(listFile().size(), 120u);
     ASSERT_FALSE(boxes.shown().empty());
+    // The completion box names every purchase, then the total.
     const std::string last = boxes.shown().back().text;
-    EXPECT_EQ(last.rfind("投票が完了しました。\r\n受付番号：" + purchases[2].receipt + " 受付時刻：", 0), 0u) << last;
-    EXPECT_NE(last.find("受付ベット数：20"), std::string::npos);
+    std::string named = "投票が完了しました。";
+    for (const auto& p : purchases)
+        named += "\r\n受付番号：" + p.receipt + " 受付時刻：" + p.time + " 受付ベット数：" +
+                 std::to_string(p.bets.size()) + " 購入金額：" +
+                 FormatThousands(Currency::fromInt(p.totalYen)) + "円";
+    named += "\r\n合計 受付ベット数：120 購入金額：" +
+             FormatThousands(Currency::fromInt(Suite().ipat->ledger().boughtYen())) + "円";
+    EXPECT_EQ(last, named);
     EXPECT_EQ(panelRefreshes, 1);
     EXPECT_EQ(contestOffers, 1);  // the contest entry is offered once the vote is complete
     EXPECT_TRUE(IpatBrForm.isNull());

@@ -23,6 +23,7 @@
 #include "ipat/IpatJournalSave.h"
 #include "ipat/PassRows.h"
 #include "ipat/VoteOutcome.h"
+#include "ipat/VoteReceipts.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/OwnedWindow.h"
 #include "ui/ipat/IpatWindows.h"
@@ -106,7 +107,11 @@ void QtIpatVoteRunner::MarkBought(const JournalPass& pass, const std::vector<Jou
     answered.receipt = receipt;
     const std::vector<bool> held = JournalBetsInList(answered, m_list ? WaitingRows(*m_list) : std::vector<BoughtRow>());
     MarkRecords(pass, bets, held, receipt, time, records);
-    m_outcome.bought(pass.id);
+    // A pass this vote sent is named at its end; a pass of an earlier vote is not.
+    if (std::find(m_unknownOfVote.begin(), m_unknownOfVote.end(), pass.id) != m_unknownOfVote.end())
+        m_outcome.bought(pass.id, PassReceipt{"", receipt, static_cast<int>(bets.size()), BetsYen(bets)});
+    else
+        m_outcome.bought(pass.id);
 }
 
 void QtIpatVoteRunner::keep() {
@@ -294,6 +299,7 @@ void QtIpatVoteRunner::closeWindows() {
 
 bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     m_outcome.start(m_writeBack);
+    m_unknownOfVote.clear();
     IpatVoteOK = 0;
     if (records.empty()) return false;
     if (IpatBusy::active()) {
@@ -425,9 +431,15 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     if (IpatErrCode != 0) closeWindows();
     // The passes bought so far are kept, then the boxes of the failing step are shown; only then
     // the question about a pass whose outcome is unknown (with the balance's figures when they
-    // could be read), and last the box that ends the vote.
-    keep();
-    if (!vote.unknownPasses.empty()) AskUnknown(raceKey, records, vote.evidence);
+    // could be read), and last the box that ends the vote. Without a question the failing step's
+    // box is that last box, which names the passes bought.
+    if (vote.unknownPasses.empty()) {
+        m_outcome.commit();
+    } else {
+        keep();
+        m_unknownOfVote = vote.unknownPasses;
+        AskUnknown(raceKey, records, vote.evidence);
+    }
     if (IpatErrCode != 0) {
         m_outcome.fail(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;
@@ -440,17 +452,25 @@ void QtIpatVoteRunner::finish(bool saved) {
     // This vote's own result, taken once: a hook below that throws leaves nothing for a later vote.
     const bool complete = m_outcome.takeCompleted();
     IpatVoteOK = 0;
-    if (!complete) closeWindows();
+    if (!complete) {
+        closeWindows();
+        m_outcome.nameBought();
+    }
     for (const std::string& box : m_outcome.takeBoxes(true)) {
         SetMousePointer(1);
         MsgInfo(box);
     }
     m_writeBack = {};
-    if (!complete) return;
+    // The side panel reads IPAT's balance again after every vote that bought anything.
+    const std::vector<PassReceipt> bought = m_outcome.receipts();
+    if (!complete) {
+        if (!bought.empty() && m_hooks.refreshPanel) m_hooks.refreshPanel();
+        return;
+    }
     if (m_settings.confirm()) {
         MsgInfo("この投票はシステムでは投票が完了したものとみなされます。");
     } else {
-        std::string text = "投票が完了しました。\r\n" + IpatRcptText;
+        std::string text = CompletionText(bought, IpatRcptText);
         if (m_outcome.leftOut() > 0)
             text += "\r\n" + ReplaceArg(ipat_vote_text::kLeftOutLine, std::to_string(m_outcome.leftOut()));
         MsgInfo(text);

@@ -26,7 +26,7 @@ class frmIpatBr;
 class QtIpatVoteRunner : public IpatVoteRunner {
 public:
     struct Hooks {
-        std::function<void()> refreshPanel;  // after an automatic vote: the side panel reads IPAT again
+        std::function<void()> refreshPanel;  // after a vote that bought: the side panel reads IPAT again
         std::function<void()> contestOffer;  // after a vote that completed
     };
     // `windows` null: the program's registry. `list` is the purchase list the records come from
@@ -88,6 +88,7 @@ private:
     IpatVoteSettings m_settings;
     VoteOutcome m_outcome{m_journal};
     std::function<bool()> m_writeBack;
+    std::vector<std::string> m_unknownOfVote;  // this vote's passes whose outcome was unknown at its end
     QPointer<frmIpatBr> m_confirm;
 };
 
