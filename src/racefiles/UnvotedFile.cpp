@@ -258,10 +258,10 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
             // saved line (those held first, as they come first), and what it takes is only kept
             // from view.
             view.record = UnvotedFile::Record::Stale;
-            std::vector<bool> hide =
-                linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), none);
+            const std::vector<bool> all(view.lines.size(), false);  // of a "save=" record's lines too
+            std::vector<bool> hide = linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), all);
             for (size_t i = 0; i < hide.size(); ++i) hide[i] = hide[i] || held[i];
-            sortLines(view, hide, none);
+            sortLines(view, hide, all);
             return true;
         }
         case F::Size:
