@@ -17,9 +17,11 @@ std::function<std::time_t()>& clockSource() {
     return source;
 }
 
-std::string formatted(const std::tm& tm, const char* format) {
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &tm);
+// The year with four digits at least (strftime's %Y gives years before 1000 fewer).
+std::string dateText(const std::tm& tm, const char* separator) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%s%02d%s%02d", tm.tm_year + 1900, separator, tm.tm_mon + 1, separator,
+                  tm.tm_mday);
     return buf;
 }
 }  // namespace
@@ -55,11 +57,28 @@ std::tm JapanTime(std::time_t t) {
 }
 
 std::string JapanTimeText(std::time_t t) {
-    return formatted(JapanTime(t), "%Y/%m/%d %H:%M:%S");
+    const std::tm tm = JapanTime(t);
+    char time[16];
+    std::snprintf(time, sizeof time, " %02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return dateText(tm, "/") + time;
 }
 
 std::string JapanDayKey(std::time_t t) {
-    return formatted(JapanTime(t), "%Y%m%d");
+    return dateText(JapanTime(t), "");
+}
+
+bool IsCalendarDate(int year, int month, int day) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<std::time_t> JapanMomentOf(int year, int month, int day, int hour, int minute, int second) {
+    if (!IsCalendarDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return std::nullopt;
+    return JapanMoment(year, month, day, hour, minute, second);
 }
 
 std::time_t JapanMoment(int year, int month, int day, int hour, int minute, int second) {
@@ -95,7 +114,7 @@ std::string DayKeyOfTimeText(const std::string& text) {
     const int month = number(2);
     if (month < 1 || month > 12 || !separator()) return "";
     const int day = number(2);
-    if (day < 1 || day > 31) return "";
+    if (!IsCalendarDate(year, month, day)) return "";
     // The date ends there: a blank before the time, or the end of the text.
     if (k < text.size() && text[k] != ' ') return "";
     char key[16];

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kestrova {
@@ -34,10 +35,15 @@ std::string JapanDayKey(std::time_t t);
 // The moment at which Japan's clock shows that date and time; fields out of their range carry
 // over (the 32nd of March is the 1st of April).
 std::time_t JapanMoment(int year, int month, int day, int hour, int minute, int second);
+// The same for a date and time that exist (month 1-12, the month's own days, hour 0-23, minute and
+// second 0-59); nothing for any other ("2026-02-30T10:00" is no time, not the 2nd of March).
+std::optional<std::time_t> JapanMomentOf(int year, int month, int day, int hour, int minute, int second);
+// True for a day of the calendar (proleptic Gregorian): the 29th of February of leap years only.
+bool IsCalendarDate(int year, int month, int day);
 
 // The date of a time text as the program and the earlier lists write it, "yyyy/mm/dd ..." (month
 // and day may have one digit; "-" may stand for "/"), as "yyyymmdd"; "" for a text that starts
-// with no such date.
+// with no such date (a day the month does not have included).
 std::string DayKeyOfTimeText(const std::string& text);
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -97,9 +98,23 @@ std::string serialize(const JournalPass& p) {
 
 // The most a pass can cost: 50 bets of the largest stake the vote page takes.
 constexpr long long kMaxPassYen = 50LL * kMaxMaisuu * 100;
-// The latest send time a pass file may hold, in seconds since 1970: the year 9999 (no clock the
-// program reads goes past it, and the time stays a date every reader can show).
-constexpr long long kLatestSubmit = 253402300799LL;
+// The send times a pass file may hold, in seconds since 1970: those a pass id can name, Japan's
+// time from the year 0 to the end of the year 9999 (no clock the program reads goes past it, and
+// the time stays a date every reader can show). A time before 1970 only a pass of the earlier form
+// has, taken from its id (see idMoment).
+const long long kEarliestSubmit = static_cast<long long>(JapanMoment(0, 1, 1, 0, 0, 0));
+const long long kLatestSubmit = static_cast<long long>(JapanMoment(9999, 12, 31, 23, 59, 59));
+
+// The moment a pass id names (Japan's time, as the program's clock gives it); nothing for an id
+// of another form or one whose digits name no time (the 30th of February, the 25th hour).
+std::optional<long long> idMoment(const std::string& id) {
+    if (!IsJournalPassId(id)) return std::nullopt;
+    auto digits = [&id](size_t at, size_t n) { return std::stoi(id.substr(at, n)); };
+    const auto moment =
+        JapanMomentOf(digits(0, 4), digits(4, 2), digits(6, 2), digits(8, 2), digits(10, 2), digits(12, 2));
+    if (!moment) return std::nullopt;
+    return static_cast<long long>(*moment);
+}
 
 bool parse(const std::string& text, JournalPass& p) {
     std::istringstream in(text);
@@ -139,7 +154,7 @@ bool parse(const std::string& text, JournalPass& p) {
         else if (key == "time") p.time = v;
         else if (key == "saved") p.saved = v == "1";
         else if (key == "submitted_at") {
-            const auto at = ParseWholeNumber(v, 0, kLatestSubmit);
+            const auto at = ParseWholeNumber(v, kEarliestSubmit, kLatestSubmit);
             if (!at) return false;
             p.submittedAt = *at;
         }
@@ -153,13 +168,14 @@ bool parse(const std::string& text, JournalPass& p) {
         else return false;
     }
     if (!ended || !hasState || p.id.empty()) return false;
-    // A pass written before the submit time was kept: its id holds the time it was begun.
+    // A send time before 1970 is one a rewrite of a pass of the earlier form kept: its id's own.
+    if (p.submittedAt < 0 && idMoment(p.id) != p.submittedAt) return false;
+    // A pass written before the submit time was kept: its id holds the time it was begun. An id
+    // that names no time is not one the journal made.
     if (p.submittedAt == 0 && IsJournalPassId(p.id)) {
-        // The id's digits, Japan's time as the program's clock gives it (IsJournalPassId: digits).
-        const std::string& d = p.id;
-        auto digits = [&d](size_t at, size_t n) { return std::stoi(d.substr(at, n)); };
-        p.submittedAt = static_cast<long long>(JapanMoment(digits(0, 4), digits(4, 2), digits(6, 2),
-                                                           digits(8, 2), digits(10, 2), digits(12, 2)));
+        const auto moment = idMoment(p.id);
+        if (!moment) return false;
+        p.submittedAt = *moment;
     }
     if (p.submitted.empty() && IsJournalPassId(p.id)) {
         const std::string& d = p.id;

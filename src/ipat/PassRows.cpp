@@ -7,12 +7,12 @@ namespace kestrova {
 
 std::string PassDay(const JournalPass& pass) {
     // The moment itself when it was kept; else the date of the time shown.
-    if (pass.submittedAt > 0) return JapanDayKey(static_cast<std::time_t>(pass.submittedAt));
+    if (pass.submittedAt != 0) return JapanDayKey(static_cast<std::time_t>(pass.submittedAt));
     return DayKeyOfTimeText(pass.submitted);
 }
 
 std::string PassSendTime(const JournalPass& pass) {
-    return pass.submittedAt > 0 ? JapanTimeText(static_cast<std::time_t>(pass.submittedAt)) : pass.submitted;
+    return pass.submittedAt != 0 ? JapanTimeText(static_cast<std::time_t>(pass.submittedAt)) : pass.submitted;
 }
 
 std::string PassAccount(const JournalPass& pass) {
@@ -23,7 +23,10 @@ std::vector<BoughtRow> PassBetRows(const JournalPass& pass) {
     const std::string account = PassAccount(pass), day = PassDay(pass);
     std::vector<BoughtRow> rows;
     rows.reserve(pass.bets.size());
-    for (const JournalBet& b : pass.bets) rows.push_back(BoughtRowOf(b.cells, account, pass.receipt, day));
+    for (const JournalBet& b : pass.bets) {
+        rows.push_back(BoughtRowOf(b.cells, account, pass.receipt, day));
+        rows.back().raceKey = pass.raceKey;  // the race the pass was sent for
+    }
     return rows;
 }
 

@@ -24,7 +24,8 @@ std::string PassSendTime(const JournalPass& pass);
 // its member's tag; the bare slot for a pass kept without a tag.
 std::string PassAccount(const JournalPass& pass);
 
-// The pass's bets as the rows its purchase leaves: under PassAccount, its receipt and its day.
+// The pass's bets as the rows its purchase leaves: of its race, under PassAccount, its receipt and
+// its day.
 std::vector<BoughtRow> PassBetRows(const JournalPass& pass);
 
 // For each of the pass's bets: whether one of `rows` is it (PairBoughtRows).

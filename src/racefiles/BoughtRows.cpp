@@ -23,7 +23,13 @@ BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& 
                       const std::string& receipt, const std::string& voteDay) {
     using namespace kaime;
     auto cell = [&cells](int c) { return c < static_cast<int>(cells.size()) ? cells[c] : std::string(); };
-    return {account, receipt, cell(kSikiCd), cell(kKumi), StakeDigits(cell(kStake)), voteDay};
+    return {account,
+            receipt,
+            cell(kSikiCd),
+            cell(kKumi),
+            StakeDigits(cell(kStake)),
+            voteDay,
+            cell(kRaceKey1) + cell(kRaceKey2)};
 }
 
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells) {
@@ -39,7 +45,8 @@ BoughtRow BoughtRowOf(const Grid& grid, int row) {
             grid.text(row, kSikiCd),
             grid.text(row, kKumi),
             StakeDigits(grid.text(row, kStake)),
-            DayKeyOfTimeText(grid.text(row, kVoteTime))};
+            DayKeyOfTimeText(grid.text(row, kVoteTime)),
+            grid.text(row, kRaceKey1) + grid.text(row, kRaceKey2)};
 }
 
 std::string PurchaseAccountCell(const std::string& slot, const std::string& dayKey,

@@ -10,13 +10,14 @@ namespace kestrova {
 
 // The one rule for "these rows are that purchase's bets", used by every writer and reader of
 // bought rows: a row is a bet of an IPAT purchase when it carries the purchase's member and
-// account, its receipt number issued on the same IPAT day, and the bet's type, combination and
-// stake (in yen, separators ignored). IPAT numbers its receipts again each day and an account slot
-// can be pointed at another member, so the receipt alone names no purchase. Rows and bets pair off
-// one to one, so two identical bets of a purchase need two rows. The time is never compared: the
-// receipt page and the user's later answer give the same purchase different times. A confirm vote
-// ("0000"), a simulated vote ("9999") or a row without a receipt is no purchase of its own and
-// pairs with nothing.
+// account, its receipt number issued on the same IPAT day, and the bet's race, type, combination
+// and stake (in yen, separators ignored). A row of another race (a key garbled in the file among
+// them) is never the bet, whatever else it shares with it. IPAT numbers its receipts again each
+// day and an account slot can be pointed at another member, so the receipt alone names no
+// purchase. Rows and bets pair off one to one, so two identical bets of a purchase need two rows.
+// The time is never compared: the receipt page and the user's later answer give the same purchase
+// different times. A confirm vote ("0000"), a simulated vote ("9999") or a row without a receipt
+// is no purchase of its own and pairs with nothing.
 //
 // The account cell says who bought it: "<slot>/<yyyymmdd>/<member>" for a purchase recorded with
 // its IPAT day and member (see PurchaseAccountCell), the bare slot "0".."2" for a row of the
@@ -28,10 +29,12 @@ struct BoughtRow {
     std::string account, receipt, sikiCd, kumi, stakeYen;
     // The date (yyyymmdd) of the row's vote time: the IPAT day of a row of the earlier form.
     std::string voteDay;
+    // The race (RaceKey1 and RaceKey2 run together).
+    std::string raceKey;
 
     bool operator<(const BoughtRow& o) const {
-        return std::tie(account, receipt, sikiCd, kumi, stakeYen, voteDay) <
-               std::tie(o.account, o.receipt, o.sikiCd, o.kumi, o.stakeYen, o.voteDay);
+        return std::tie(account, receipt, sikiCd, kumi, stakeYen, voteDay, raceKey) <
+               std::tie(o.account, o.receipt, o.sikiCd, o.kumi, o.stakeYen, o.voteDay, o.raceKey);
     }
     bool operator==(const BoughtRow& o) const = default;
 };
@@ -50,8 +53,8 @@ bool IsIpatReceipt(const std::string& receipt);
 // The stake in yen as digits ("1,200" gives "1200").
 std::string StakeDigits(const std::string& stake);
 
-// A purchase-list row (26 cells) as a bought row; `account`, `receipt` and `voteDay` replace the
-// row's own when given (a pass's bet is stored without them).
+// A purchase-list row (26 cells) as a bought row, of the race its cells name; `account`,
+// `receipt` and `voteDay` replace the row's own when given (a pass's bet is stored without them).
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells);
 BoughtRow BoughtRowOf(const std::vector<std::string>& cells, const std::string& account,
                       const std::string& receipt, const std::string& voteDay);

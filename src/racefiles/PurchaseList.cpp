@@ -131,8 +131,10 @@ bool appendRemovingUnvoted(const std::string& raceKey, const std::function<bool(
         later = UnvotedFile::RecordPath(raceKey) + ": cannot be read";
         tidied = false;
     } else if (tidied && view.fileExists) {
-        tidied = view.lines.empty() ? UnvotedFile::Remove(raceKey, later)
-                                    : UnvotedFile::Replace(raceKey, view.lines, later);
+        // Lines kept from view stay in the file (Replace keeps them): only a file left with no line
+        // at all goes.
+        tidied = view.lines.empty() && view.hidden.empty() ? UnvotedFile::Remove(raceKey, later)
+                                                           : UnvotedFile::Replace(raceKey, view.lines, later);
     }
     if (tidied) return true;
     if (!marked) {
@@ -181,12 +183,11 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
     }
     std::vector<std::string> saved;
     if (mode == 0) {
-        // Saved lines kept from view while the record cannot be read stay, first, so that the
-        // purchase rows go on taking them rather than the lines saved now; damaged lines (another
-        // race's among them) were left out when the list was loaded, and only the user may drop
-        // them: they follow the rows.
-        saved = view.hidden;
-        saved.insert(saved.end(), lines.begin(), lines.end());
+        // Saved lines kept from view stay, first (Replace keeps them), so that the purchase rows go
+        // on taking them rather than the lines saved now; damaged lines (another race's among them)
+        // were left out when the list was loaded, and only the user may drop them: they follow the
+        // rows.
+        saved = lines;
         for (const auto& line : view.lines)
             if (!PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty())
                 saved.push_back(line);
@@ -194,7 +195,7 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
         saved = view.lines;
         saved.insert(saved.end(), lines.begin(), lines.end());
     }
-    if (saved.empty()) return UnvotedFile::Remove(raceKey, error) || fail();
+    if (saved.empty() && view.hidden.empty()) return UnvotedFile::Remove(raceKey, error) || fail();
     return UnvotedFile::Replace(raceKey, saved, error) || fail();
 }
 
@@ -217,6 +218,11 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
         LogProcError(kName, UnvotedFile::RecordPath(raceKey) +
                                 " cannot be read: every saved combination the purchase list holds is left "
                                 "out (it stays in the file)");
+    else if (view.record == UnvotedFile::Record::Stale)
+        AppLog.InfoLog(
+            std::string(kName) + ": " + RaceFilePaths::Vote(raceKey) +
+            " is not the list the saved combinations were last written for: every saved combination "
+            "it holds is left out (it stays in the file)");
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;
     for (size_t i = 0; i < view.lines.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "racefiles/UnvotedFile.h"
 
-#include <filesystem>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -19,13 +19,73 @@ namespace {
 struct RecordText {
     enum class Form { None, Seen, Save, Size, Remove, Unreadable } form = Form::None;
     long long at = 0;
+    // The hash of the purchase list's first `at` bytes; empty in a record of the earlier form.
+    std::string hash;
+    size_t held = 0;  // the unvoted file's first lines kept from view
     std::vector<std::string> lines;
 };
 
-long long fileSize(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec ? 0 : static_cast<long long>(size);
+// The race's purchase list as it is on disk (empty when there is none).
+struct PurchaseBytes {
+    std::string bytes;
+    long long size() const { return static_cast<long long>(bytes.size()); }
+};
+
+// FNV-1a, 64 bits, as 16 lowercase hex digits.
+std::string hashOf(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<size_t>(i)] = kHex[h & 0xF];
+    return out;
+}
+
+bool readPurchaseList(const std::string& raceKey, PurchaseBytes& list, std::string& error) {
+    list.bytes.clear();
+    const std::string path = RaceFilePaths::Vote(raceKey);
+    if (!ListFile::Exists(path)) return true;
+    const auto bytes = ReadFileBytes(path, &error);
+    if (!bytes) {
+        error = path + ": " + error;
+        return false;
+    }
+    list.bytes = *bytes;
+    error.clear();
+    return true;
+}
+
+// True when the list still starts with the part the record accounts for (a record of the earlier
+// form names no part: it is trusted).
+bool accountsFor(const RecordText& r, const PurchaseBytes& list) {
+    if (r.hash.empty()) return true;
+    return list.size() >= r.at &&
+           hashOf(std::string_view(list.bytes).substr(0, static_cast<size_t>(r.at))) == r.hash;
+}
+
+bool allDigits(std::string_view s, size_t most) {
+    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "<n>", or for "seen=" and "save=" also "<n> <hash>" and "<n> <hash> held=<k>".
+bool parseHead(std::string_view rest, bool hashed, RecordText& r) {
+    const auto parts = ListFile::Split(rest, ' ');
+    if (parts.empty() || parts.size() > (hashed ? 3u : 1u) || !allDigits(parts[0], 18)) return false;
+    r.at = std::stoll(parts[0]);
+    if (parts.size() >= 2) {
+        if (parts[1].size() != 16 || parts[1].find_first_not_of("0123456789abcdef") != std::string::npos)
+            return false;
+        r.hash = parts[1];
+    }
+    if (parts.size() == 3) {
+        const std::string_view held(parts[2]);
+        if (!held.starts_with("held=") || !allDigits(held.substr(5), 9)) return false;
+        r.held = static_cast<size_t>(std::stoll(std::string(held.substr(5))));
+    }
+    return true;
 }
 
 // Reads the record. Form Unreadable (with `error` naming the file and why) when it cannot be read
@@ -49,27 +109,46 @@ RecordText readRecord(const std::string& raceKey, std::string& error) {
     for (const auto& [prefix, form] : {std::pair{std::string("seen="), F::Seen}, std::pair{std::string("save="), F::Save},
                                        std::pair{std::string("size="), F::Size},
                                        std::pair{std::string("remove="), F::Remove}}) {
-        if (head.rfind(prefix, 0) != 0 || head.size() == prefix.size() || head.size() > prefix.size() + 18 ||
-            head.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
-            continue;
+        if (head.rfind(prefix, 0) != 0) continue;
+        RecordText parsed;
+        if (!parseHead(std::string_view(head).substr(prefix.size()), form == F::Seen || form == F::Save,
+                       parsed))
+            break;
         if (form == F::Seen && lines.size() != 1) break;
-        r.form = form;
-        r.at = std::stoll(head.substr(prefix.size()));
-        r.lines.assign(lines.begin() + 1, lines.end());
+        if (form == F::Save && parsed.held > lines.size() - 1) break;
+        parsed.form = form;
+        parsed.lines.assign(lines.begin() + 1, lines.end());
         error.clear();
-        return r;
+        return parsed;
     }
     error = path + ": not a record of the unvoted file";
     return r;
 }
 
-bool writeRecord(const std::string& raceKey, const char* head, long long at, const std::vector<std::string>& lines,
+// The record's first line.
+std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held) {
+    std::string head = prefix + std::to_string(at);
+    if (!hash.empty()) head += " " + hash;
+    if (!hash.empty() && held > 0) head += " held=" + std::to_string(held);
+    return head;
+}
+
+bool writeRecord(const std::string& raceKey, const std::string& head, const std::vector<std::string>& lines,
                  std::string& error) {
-    std::string text = head + std::to_string(at) + "\r\n";
+    std::string text = head + "\r\n";
     for (const auto& line : lines) text += line + "\r\n";
     if (ListFile::WriteText(UnvotedFile::RecordPath(raceKey), text, error)) return true;
     error = UnvotedFile::RecordPath(raceKey) + ": " + error;
     return false;
+}
+
+// A record accounting for the whole purchase list as it is now.
+bool recordNow(const std::string& raceKey, PurchaseBytes& list, long long& at, std::string& hash,
+               std::string& error) {
+    if (!readPurchaseList(raceKey, list, error)) return false;
+    at = list.size();
+    hash = hashOf(list.bytes);
+    return true;
 }
 
 using BetKey = std::tuple<std::string, std::string, std::string>;  // bet type, combination, stake digits
@@ -80,50 +159,53 @@ BetKey keyOf(const PurchaseRecord::Fields& f) {
 }
 
 // The purchase rows of the race that start at byte `from` of its purchase list or later.
-bool purchaseKeysFrom(const std::string& raceKey, long long from, std::vector<BetKey>& keys, std::string& error) {
-    keys.clear();
-    const std::string path = RaceFilePaths::Vote(raceKey);
-    if (!ListFile::Exists(path)) return true;
-    const auto bytes = ReadFileBytes(path, &error);
-    if (!bytes) {
-        error = path + ": " + error;
-        return false;
-    }
+std::vector<BetKey> purchaseKeysFrom(const std::string& raceKey, const PurchaseBytes& list, long long from) {
+    std::vector<BetKey> keys;
+    const std::string& bytes = list.bytes;
     size_t start = 0;
-    while (start < bytes->size()) {
-        size_t end = bytes->find('\n', start);
-        if (end == std::string::npos) end = bytes->size();
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
         if (static_cast<long long>(start) >= from) {
-            std::string line = Cp932ToUtf8(std::string_view(*bytes).substr(start, end - start));
+            std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())
                 keys.push_back(keyOf(ListFile::SplitRecord(line)));
         }
         start = end + 1;
     }
-    error.clear();
-    return true;
+    return keys;
 }
 
-// Leaves out one whole saved line of the race for each of `taken`, in file order; those left out
-// go to `removed` when given.
-void takeLines(const std::string& raceKey, const std::vector<BetKey>& taken, UnvotedFile::View& view,
-               std::vector<std::string>* removed) {
+// Which of `lines` the rows `taken` take: one whole line of the race for each, in file order,
+// passing over the lines `skip` marks.
+std::vector<bool> linesTaken(const std::string& raceKey, const std::vector<std::string>& lines,
+                             const std::vector<BetKey>& taken, const std::vector<bool>& skip) {
     std::map<BetKey, int> left;
     for (const auto& k : taken) ++left[k];
+    std::vector<bool> out(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (skip[i] || !PurchaseRecord::Check(lines[i], PurchaseRecord::Kind::Combination, raceKey).empty())
+            continue;
+        auto it = left.find(keyOf(ListFile::SplitRecord(lines[i])));
+        if (it != left.end() && it->second > 0) {
+            --it->second;
+            out[i] = true;
+        }
+    }
+    return out;
+}
+
+// Puts every line `hide` marks into `hidden` and leaves out every line `drop` marks.
+void sortLines(UnvotedFile::View& view, const std::vector<bool>& hide, const std::vector<bool>& drop) {
     UnvotedFile::View out;
     for (size_t i = 0; i < view.lines.size(); ++i) {
-        const std::string& line = view.lines[i];
-        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Combination, raceKey).empty()) {
-            auto it = left.find(keyOf(ListFile::SplitRecord(line)));
-            if (it != left.end() && it->second > 0) {
-                --it->second;
-                if (removed) removed->push_back(line);
-                continue;
-            }
+        if (hide[i])
+            view.hidden.push_back(view.lines[i]);
+        else if (!drop[i]) {
+            out.lines.push_back(view.lines[i]);
+            out.lineNumbers.push_back(view.lineNumbers[i]);
         }
-        out.lines.push_back(line);
-        out.lineNumbers.push_back(view.lineNumbers[i]);
     }
     view.lines.swap(out.lines);
     view.lineNumbers.swap(out.lineNumbers);
@@ -154,40 +236,55 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
     using F = RecordText::Form;
     view = UnvotedFile::View();
     if (!readFile(raceKey, view, error)) return false;
-    const long long listSize = fileSize(RaceFilePaths::Vote(raceKey));
-    std::vector<BetKey> taken;
+    PurchaseBytes list;
+    if (r.form != F::None && !readPurchaseList(raceKey, list, error)) return false;
+    const std::vector<bool> none(view.lines.size(), false);
     switch (r.form) {
         case F::None:
             view.record = UnvotedFile::Record::None;
             return true;
         case F::Seen:
-        case F::Save:
+        case F::Save: {
             view.record = r.form == F::Seen ? UnvotedFile::Record::Seen : UnvotedFile::Record::Pending;
             if (r.form == F::Save) setLines(view, r.lines);
-            if (!purchaseKeysFrom(raceKey, r.at, taken, error)) return false;
-            takeLines(raceKey, taken, view, nullptr);
+            std::vector<bool> held(view.lines.size(), false);
+            for (size_t i = 0; i < r.held && i < held.size(); ++i) held[i] = true;
+            if (accountsFor(r, list)) {
+                sortLines(view, held,
+                          linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, r.at), held));
+                return true;
+            }
+            // Another list than the one the record was written for: every purchase row takes one
+            // saved line (those held first, as they come first), and what it takes is only kept
+            // from view.
+            view.record = UnvotedFile::Record::Stale;
+            const std::vector<bool> all(view.lines.size(), false);  // of a "save=" record's lines too
+            std::vector<bool> hide = linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), all);
+            for (size_t i = 0; i < hide.size(); ++i) hide[i] = hide[i] || held[i];
+            sortLines(view, hide, all);
             return true;
+        }
         case F::Size:
         case F::Remove: {
             view.record = UnvotedFile::Record::Pending;
-            if (listSize <= r.at) return true;  // its rows never reached the list
+            if (list.size() <= r.at) return true;  // its rows never reached the list
             if (r.form == F::Size) {
                 setLines(view, r.lines);
                 return true;
             }
+            std::vector<BetKey> taken;
             for (const auto& line : r.lines) {
                 const auto f = ListFile::SplitRecord(line);
                 if (f.size() == static_cast<size_t>(kaime::kColumns)) taken.push_back(keyOf(f));
             }
-            takeLines(raceKey, taken, view, nullptr);
+            sortLines(view, none, linesTaken(raceKey, view.lines, taken, none));
             return true;
         }
         case F::Unreadable:
             // Which purchase rows took saved lines is unknown: each takes one, and what it takes is
             // only kept from view.
             view.record = UnvotedFile::Record::Unreadable;
-            if (!purchaseKeysFrom(raceKey, 0, taken, error)) return false;
-            takeLines(raceKey, taken, view, &view.hidden);
+            sortLines(view, linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), none), none);
             return true;
     }
     return true;
@@ -209,10 +306,10 @@ bool removeRecord(const std::string& raceKey, std::string& error) {
 }
 
 // Applies a "save=" record: the file, then the mark (or, with the file gone, no record).
-bool applySave(const std::string& raceKey, long long at, const std::vector<std::string>& lines, std::string& error) {
-    if (!writeFileLines(raceKey, lines, error)) return false;
-    if (lines.empty()) return removeRecord(raceKey, error);
-    return writeRecord(raceKey, "seen=", at, {}, error);
+bool applySave(const std::string& raceKey, const RecordText& save, std::string& error) {
+    if (!writeFileLines(raceKey, save.lines, error)) return false;
+    if (save.lines.empty()) return removeRecord(raceKey, error);
+    return writeRecord(raceKey, headOf("seen=", save.at, save.hash, save.held), {}, error);
 }
 
 }  // namespace
@@ -231,14 +328,18 @@ bool UnvotedFile::Finish(const std::string& raceKey, std::string& error) {
         case F::Unreadable:
             return false;
         case F::Save:
-            return applySave(raceKey, r.at, r.lines, error);
+            return applySave(raceKey, r, error);
         case F::Size:
         case F::Remove: {
             View view;
             if (!viewOf(raceKey, r, view, error)) return false;
-            const long long listSize = fileSize(RaceFilePaths::Vote(raceKey));
-            if (!writeRecord(raceKey, "save=", listSize, view.lines, error)) return false;
-            return applySave(raceKey, listSize, view.lines, error);
+            PurchaseBytes list;
+            RecordText save;
+            if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
+            save.lines = view.lines;
+            if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, 0), save.lines, error))
+                return false;
+            return applySave(raceKey, save, error);
         }
     }
     return true;
@@ -253,20 +354,33 @@ bool UnvotedFile::Read(const std::string& raceKey, View& view, std::string& erro
     // said, so that a vote whose folder then refuses every file still keeps its rows from view.
     if (r.form == RecordText::Form::None && view.fileExists) {
         std::string ignored;
-        writeRecord(raceKey, "seen=", fileSize(RaceFilePaths::Vote(raceKey)), {}, ignored);
+        PurchaseBytes list;
+        long long at = 0;
+        std::string hash;
+        if (recordNow(raceKey, list, at, hash, ignored))
+            writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, ignored);
     }
     return true;
 }
 
 bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error) {
+    // The lines kept from view stay, first, and the new record holds them.
+    View view;
     std::string ignored;
     const RecordText r = readRecord(raceKey, ignored);
-    if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, lines, error);
-    const long long listSize = fileSize(RaceFilePaths::Vote(raceKey));
-    if (!writeRecord(raceKey, "save=", listSize, lines, error)) return false;
+    if (!viewOf(raceKey, r, view, error)) return false;
+    RecordText save;
+    save.held = view.hidden.size();
+    save.lines = view.hidden;
+    save.lines.insert(save.lines.end(), lines.begin(), lines.end());
+    if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, save.lines, error);
+    PurchaseBytes list;
+    if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
+    if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, save.held), save.lines, error))
+        return false;
     // From here the change holds: a step that fails now is finished by the next reader.
     std::string later;
-    if (!applySave(raceKey, listSize, lines, later))
+    if (!applySave(raceKey, save, later))
         AppLog.ErrorLog("UnvotedFile:" + later +
                         " (the saved list is changed; the file is written when it is next read)");
     return true;
@@ -289,7 +403,7 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
     const RecordText r = readRecord(raceKey, error);
     error.clear();
     switch (r.form) {
-        case RecordText::Form::Seen:
+        case RecordText::Form::Seen:  // a record for another list hides every row's line
         case RecordText::Form::Save:
         case RecordText::Form::Unreadable:
             return true;
@@ -301,7 +415,11 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
             break;
     }
     if (!ListFile::Exists(RaceFilePaths::Combi(raceKey))) return true;
-    return writeRecord(raceKey, "seen=", fileSize(RaceFilePaths::Vote(raceKey)), {}, error);
+    PurchaseBytes list;
+    long long at = 0;
+    std::string hash;
+    return recordNow(raceKey, list, at, hash, error) &&
+           writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, error);
 }
 
 }  // namespace kestrova

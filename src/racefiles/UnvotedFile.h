@@ -8,26 +8,40 @@ namespace kestrova {
 // The race's unvoted file (CombiLst/<RaceKey>.lst) and the record kept beside it
 // (<RaceKey>.lst.voted), which says how much of the race's purchase list the unvoted file
 // accounts for. The record's first line is one of:
-//   seen=<n>   the unvoted file accounts for the purchase list's first n bytes. Every purchase row
-//              the list holds after them was voted from the saved list: it takes one saved line of
-//              the same bet type, combination and stake whenever the file is read.
-//   save=<n>   followed by the file's new lines, accounting for n bytes: a change being made. Whoever
-//              reads next finishes it (the file, then "seen=<n>").
+//   seen=<n> <hash>[ held=<k>]
+//              the unvoted file accounts for the purchase list's first n bytes, whose FNV-1a 64 hash
+//              (16 hex digits) is <hash>. Every purchase row the list holds after them was voted from
+//              the saved list: it takes one saved line of the same bet type, combination and stake
+//              whenever the file is read. The file's first k lines are kept from view: lines the
+//              purchase rows may have taken while the list could not be told (see below), never
+//              offered, never dropped.
+//   save=<n> <hash>[ held=<k>]
+//              followed by the file's new lines, accounting for n bytes: a change being made. Whoever
+//              reads next finishes it (the file, then "seen=").
+//   seen=<n>, save=<n>   the same without the hash, as the previous version wrote them: trusted as
+//              they were (the list is taken to have only grown).
 //   size=<n>, remove=<n>   an update left by earlier versions of the program; it is finished as
 //              they finished it, and the file then accounts for the whole list.
+// When the purchase list no longer starts with the bytes the hash names (put back from a copy,
+// rewritten with other line ends, removed, grown before byte n), which rows the file accounts
+// for is unknown: every purchase row takes one saved line, and those lines are only kept from
+// view, as while the record cannot be read, until the next full save (Replace) writes a record
+// for the list as it is, holding them.
 // Without a record the file accounts for the whole purchase list (files saved before the record
 // was kept). So a vote needs nothing but its append to the purchase list to keep the rows it bought
 // from being offered as saved: rewriting the unvoted file afterwards only tidies it, and a line
 // saved again after the vote is offered. The unvoted file keeps its format for every other reader.
 class UnvotedFile {
 public:
-    enum class Record { None, Seen, Pending, Unreadable };
+    // Stale: a record for a purchase list other than the one on disk (see above).
+    enum class Record { None, Seen, Pending, Stale, Unreadable };
 
     struct View {
         std::vector<std::string> lines;  // the lines as a reader is to see them, damaged ones included
         std::vector<int> lineNumbers;    // each line's number in the unvoted file, 0 from a record
-        // Lines kept from view only because the record cannot be read (which of the purchase rows
-        // took saved lines is then unknown, so each takes one): they stay in the file.
+        // Lines kept from view but kept in the file: those the record holds, and while the record
+        // is stale or cannot be read, those the purchase rows take (which rows took saved lines is
+        // then unknown, so each takes one). They come first in the file.
         std::vector<std::string> hidden;
         Record record = Record::None;
         bool fileExists = false;
@@ -40,8 +54,9 @@ public:
 
     // Makes `lines` the saved list, accounting for the whole purchase list: the record "save=" is
     // written first, so the change either takes place or leaves all as it was (False, `error`).
-    // While the record cannot be read, the file alone is replaced and the record left as it is.
-    // An empty list removes the file and then the record.
+    // The lines kept from view (View::hidden) stay in the file, before `lines`, and the record
+    // holds them. While the record cannot be read, the file alone is replaced and the record left
+    // as it is. With no line at all, the file is removed and then the record.
     static bool Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error);
 
     // Removes the file, then its record. False (with `error`) when the file stays.

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "core/Currency.h"
+#include "core/Encoding.h"
+#include "core/FileIO.h"
 #include "core/SsLogging.h"
 #include "racefiles/DividendList.h"
 #include "racefiles/ListColors.h"
@@ -64,7 +66,8 @@ bool settleRow(const std::string& raceKey, const PurchaseRecord::Fields& f, int 
 }
 
 // The cells that name a purchase row and that settling leaves as they are: a settled row and the
-// purchase-list row it was settled from agree in all of them.
+// purchase-list row it was settled from agree in all of them, once the row is taken as the
+// settled copy's writer leaves it (asWritten).
 std::vector<std::string> identityOf(const PurchaseRecord::Fields& f) {
     using namespace kaime;
     std::vector<std::string> id;
@@ -72,6 +75,35 @@ std::vector<std::string> identityOf(const PurchaseRecord::Fields& f) {
                   kAccount, kReceipt, kVoteTime})
         id.push_back(c == kStake || c == kExpected ? ListFile::RemoveCommas(f[c]) : f[c]);
     return id;
+}
+
+// A purchase-list row as the settled copy holds it once written and read back: the line as the
+// writer writes it (commas and double quotes left out, CR and LF made blanks) in CP932, where a
+// character the code page lacks (a byte that was not CP932, read as U+FFFD) becomes "?".
+PurchaseRecord::Fields asWritten(const PurchaseRecord::Fields& f) {
+    std::string line = Cp932ToUtf8(Utf8ToCp932(PurchaseRecord::Line(f)));
+    line.resize(line.size() - 2);  // CR LF
+    return ListFile::SplitRecord(line);
+}
+
+// Moves a settled copy of which no line reads out of the way (beside it, under a name no reader
+// takes for a list), so the race settles afresh; the log names where it went. False when it
+// could not be moved.
+bool setAside(const std::string& settledPath, std::string& error) {
+    std::string aside = settledPath + ".damaged";
+    for (int n = 2; ListFile::Exists(aside) && n < 1000; ++n)
+        aside = settledPath + ".damaged-" + std::to_string(n);
+    if (ListFile::Exists(aside)) {
+        error = settledPath + ": no line reads, and no free name to set it aside";
+        return false;
+    }
+    if (!RenameFile(settledPath, aside, FolderFlush::Now, &error)) {
+        error = settledPath + ": no line reads, and it could not be set aside: " + error;
+        return false;
+    }
+    LogProcError(kName, settledPath + ": no line reads; set aside as " + aside +
+                            " and the purchase list settled afresh");
+    return true;
 }
 
 // The indexes of the purchase-list records the settled rows do not stand for: each settled row
@@ -83,7 +115,7 @@ std::vector<size_t> recordsNotSettled(const std::vector<PurchaseRecord::Fields>&
     for (const auto& row : settled) held.insert(identityOf(row));
     std::vector<size_t> left;
     for (size_t i = 0; i < records.size(); ++i) {
-        const auto it = held.find(identityOf(records[i]));
+        const auto it = held.find(identityOf(asWritten(records[i])));
         if (it == held.end())
             left.push_back(i);
         else
@@ -99,10 +131,20 @@ bool SettledPurchaseRows(const std::string& raceKey, std::vector<PurchaseRecord:
     rows.clear();
     const std::string votePath = RaceFilePaths::Vote(raceKey);
     const std::string settledPath = RaceFilePaths::Settled(raceKey);
-    const bool hasCopy = ListFile::Exists(settledPath);
-    if (hasCopy && PurchaseRecord::LoadReporting(kName, settledPath, PurchaseRecord::Kind::Settled, raceKey,
-                                                 rows, error) != ListFile::Read::Ok)
-        return false;
+    bool hasCopy = ListFile::Exists(settledPath);
+    if (hasCopy) {
+        std::vector<ListFile::DamagedLine> damaged;
+        const auto read = PurchaseRecord::Load(settledPath, PurchaseRecord::Kind::Settled, rows, damaged,
+                                               error, nullptr, raceKey);
+        if (read == ListFile::Read::Failed) return false;
+        if (read == ListFile::Read::Ok && rows.empty() && !damaged.empty()) {
+            // Nothing of it can be shown: settling the purchase list again loses nothing.
+            if (!setAside(settledPath, error)) return false;
+            hasCopy = false;
+        } else {
+            ListFile::ReportDamaged(kName, settledPath, damaged);
+        }
+    }
 
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;

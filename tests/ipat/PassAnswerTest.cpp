@@ -19,8 +19,9 @@ namespace kestrova::test {
 namespace {
 
 BoughtRow row(const std::string& acct, const std::string& receipt, const std::string& siki,
-              const std::string& kumi, const std::string& stake, const std::string& voteDay = "") {
-    return {acct, receipt, siki, kumi, stake, voteDay};
+              const std::string& kumi, const std::string& stake, const std::string& voteDay = "",
+              const std::string& race = kRace) {
+    return {acct, receipt, siki, kumi, stake, voteDay, race};
 }
 
 // A pass of slot 1 sent at 10:59:58 on 2026/03/22 in Japan by member a1b2c3d4e5f60718.
@@ -57,6 +58,14 @@ TEST(PassRowsTest, RowsPairWithThePassesBetsOneToOne) {
          {row(PurchaseAccountCell("2", "20260322", p.member), "0061", "3", "01－02", "1000")},
          {false, false, false}},
         {"another stake", "0061", {row(acct, "0061", "3", "01－02", "100")}, {false, false, false}},
+        {"another race",
+         "0061",
+         {row(acct, "0061", "3", "01－02", "1000", "", "2026032206020812")},
+         {false, false, false}},
+        {"a garbled race key",
+         "0061",
+         {row(acct, "0061", "3", "01－02", "1000", "", "20260322060208l1")},
+         {false, false, false}},
         {"a confirm vote", "0000", {row(acct, "0000", "3", "01－02", "1000")}, {false, false, false}},
         {"a simulated vote", "9999", {row(acct, "9999", "3", "01－02", "1000")}, {false, false, false}},
         {"no receipt yet", "", {row(acct, "", "3", "01－02", "1000")}, {false, false, false}},
@@ -357,6 +366,32 @@ TEST_F(PassWritersTest, APassIsWrittenOnceWhateverTimeItsWritersCarry) {
         std::vector<ListFile::DamagedLine> damaged;
         PurchaseRecord::Load(RaceFilePaths::Vote(kRace), PurchaseRecord::Kind::Purchase, rows, damaged, error);
         EXPECT_EQ(rows.size(), 3u);
+    }
+}
+
+// A row of another race in the race's purchase list (its key garbled in the file) that carries the
+// pass's slot, day, receipt and bet is not the pass's row: the journal's check and its save write
+// the pass's own row, once; the bet window's rows of another race do not answer for the pass.
+TEST_F(PassWritersTest, ARowOfAnotherRaceIsNeverThePassesRow) {
+    for (const std::string otherRace : {"2026032206020812", "20260322060208l1"}) {
+        SCOPED_TRACE(otherRace);
+        std::filesystem::remove(RaceFilePaths::Vote(kRace));
+        const JournalPass p = bought("01－02", "0061");
+        Grid other = windowRowsOf(p);
+        other.setText(1, kRaceKey1, otherRace.substr(0, 14));
+        other.setText(1, kRaceKey2, otherRace.substr(14));
+        EXPECT_EQ(PassBetsHeld(p, WaitingRows(other)), std::vector<bool>{false});
+        ASSERT_TRUE(VoteGridToCsv(kRace, other));  // written into this race's list
+        EXPECT_EQ(JournalBetsInList(p), std::vector<bool>{false});
+        EXPECT_FALSE(JournalPassInList(p, error));
+        for (int again = 0; again < 2; ++again) ASSERT_TRUE(SaveJournalPass(p, error)) << error;
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        PurchaseRecord::Load(RaceFilePaths::Vote(kRace), PurchaseRecord::Kind::Purchase, rows, damaged,
+                             error);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][kRaceKey1] + rows[1][kRaceKey2], kRace);
+        EXPECT_EQ(JournalBetsInList(p), std::vector<bool>{true});
     }
 }
 

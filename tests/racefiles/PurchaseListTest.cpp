@@ -170,7 +170,8 @@ TEST_F(PurchaseListTest, VoteAppendMarksRowsWrittenAndBuildsContestList) {
 // A voted row is the list's row of the same purchase only under the same member, IPAT day and
 // receipt: IPAT numbers its receipts again each day, and a slot can be pointed at another member.
 // A row written before the day and member were recorded (the bare slot) pairs by slot, receipt and
-// bet when its vote time is of the same day.
+// bet when its vote time is of the same day. A row of another race (a key garbled in the file) is
+// never the voted row's purchase.
 TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
     const std::string today = PurchaseAccountCell("1", "20240601", "a1b2c3d4e5f60718");
     const struct Case {
@@ -178,7 +179,11 @@ TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
         std::string listAccount;
         std::string listReceipt;
         bool written;
+        std::string listRace = kRace;
     } cases[] = {
+        {"the same purchase, a row of another race", today, "0003", true, "2024060105030512"},
+        {"the same purchase, a row of a garbled race key", today, "0003", true, "20240601O5030511"},
+        {"a row of the old form, of another race", "1", "0003", true, "2024060105030512"},
         {"the same purchase", today, "0003", false},
         {"receipt 0003 of the day before", PurchaseAccountCell("1", "20240531", "a1b2c3d4e5f60718"), "0003",
          true},
@@ -192,6 +197,7 @@ TEST_F(PurchaseListTest, AVotedRowIsWrittenUnlessTheListHoldsItsOwnPurchase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bet earlier;
+        earlier.raceKey = c.listRace;
         earlier.account = c.listAccount;
         earlier.receipt = c.listReceipt;
         Bet voted;

@@ -405,5 +405,85 @@ TEST_F(SettlementTest, APayoutThatDoesNotFitIsAnErrorNotAWrappedAmount) {
     EXPECT_EQ(balance, "2,500");
 }
 
+// A settled copy of which no line reads (cut to nothing readable, the purchase list's own rows,
+// text of another program) is set aside under a name the log gives and the purchase list settled
+// afresh: no box at this opening or the next, and the copy written anew.
+TEST_F(SettlementTest, ASettledCopyOfWhichNoLineReadsIsSetAsideAndTheListSettledAfresh) {
+    Bet good;
+    good.kumi = "01－05";
+    const std::string purchases = storedLine(good.cells());
+    const std::string cases[] = {
+        storedLine(good.cells()).substr(0, 40),  // cut short
+        purchases,                               // rows of vote state 2
+        "settled\r\n",
+    };
+    for (const std::string& copy : cases) {
+        SCOPED_TRACE(copy);
+        for (const char* name : {".damaged", ".damaged-2"}) std::filesystem::remove(path(kSettled) + name);
+        ScriptedMessageBox boxes;
+        put(kVote, purchases);
+        put(kSettled, copy);
+        loadRefunds(refundLine("3", "馬連", "0105", "350"));
+        for (int opening = 0; opening < 2; ++opening) {
+            Grid g = emptyPurchaseGrid();
+            int32_t count = 0;
+            ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(g.text(1, 21), "3,500");
+        }
+        EXPECT_TRUE(boxes.shown().empty());
+        const std::string aside = path(kSettled) + ".damaged";
+        EXPECT_EQ(readFile(aside), sjis(copy));
+        EXPECT_GE(logCount(aside + " and the purchase list settled afresh"), 1);
+        EXPECT_NE(fileText(kSettled).find("\"3\",\"3\""), std::string::npos) << fileText(kSettled);
+        // The bet window's reader does the same, and sets nothing aside over what was set aside.
+        put(kSettled, copy);
+        Grid g = emptyPurchaseGrid();
+        int32_t count = 0;
+        ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 0));
+        EXPECT_EQ(count, 1);
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(readFile(aside + "-2"), sjis(copy));
+    }
+}
+
+// A purchase-list cell the settled copy's writer changes (a byte that is not CP932, a CR inside a
+// cell, a list an editor saved as UTF-8) settles that row once: every later opening shows it
+// once, with one payout.
+TEST_F(SettlementTest, ARowTheCopysWriterChangesSettlesOnce) {
+    Bet good;
+    good.kumi = "01－05";
+    const std::string line = sjis(storedLine(good.cells()));
+    const auto replaced = [&line](const std::string& what, const std::string& with) {
+        std::string out = line;
+        out.replace(out.find(what), what.size(), with);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a byte that is not CP932", replaced("12.5", "12.5\x80")},
+        {"a CR inside a cell", replaced("\"0000\"", "\"00\r00\"")},
+        {"saved as UTF-8", storedLine(good.cells())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path(kSettled));
+        writeFile(path(kVote), c.bytes + line);
+        loadRefunds(refundLine("3", "馬連", "0105", "350"));
+        for (int opening = 0; opening < 3; ++opening) {
+            Grid g = emptyPurchaseGrid();
+            int32_t count = 0;
+            ASSERT_TRUE(VoteCsvRst(kRace, g, count));
+            EXPECT_EQ(count, 2) << "opening " << opening;
+        }
+        Grid g = emptyPurchaseGrid();
+        int32_t count = 0;
+        ASSERT_TRUE(VoteCsvToGrid(kRace, g, count, 0));
+        EXPECT_EQ(count, 2);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova::test

@@ -331,5 +331,99 @@ TEST_F(VotedRowsLeaveUnvotedTest, NoSavedLineIsDroppedBecauseTheRecordCannotBeRe
     EXPECT_EQ(sorted(), withIt);
 }
 
+// The purchase list is replaced under the saved list's record: put back from an older copy,
+// rewritten with LF line ends, removed, or put back from a copy holding a row more before the
+// others. The next vote's bought bet is never offered as saved (now, after the list is saved as
+// shown, and after a further vote), and the line of a bet saved again on purpose, never bought,
+// never leaves the file.
+TEST_F(VotedRowsLeaveUnvotedTest, AReplacedPurchaseListNeverReoffersABoughtBetNorDropsASavedLine) {
+    enum class Change { OlderCopy, LfLineEnds, Removed, RowMoreBefore };
+    struct Case {
+        Change change;
+        std::vector<std::string> afterVote, atEnd;  // offered, sorted
+    } cases[] = {
+        {Change::OlderCopy, {"01－02@1,000", "01－03@1,000", "01－04@500"}, {"01－02@1,000", "01－03@1,000"}},
+        {Change::LfLineEnds, {"01－02@1,000", "01－04@500"}, {"01－02@1,000"}},
+        {Change::Removed, {"01－02@1,000", "01－03@1,000", "01－04@500"}, {"01－02@1,000", "01－03@1,000"}},
+        {Change::RowMoreBefore, {"01－02@1,000", "01－04@500"}, {"01－02@1,000"}},
+    };
+    const auto sorted = [this] {
+        auto lines = loaded();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const auto vote = [](const std::string& kumi, const std::string& stake, const std::string& receipt) {
+        Grid g = voted({{kumi, stake}}, receipt);
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
+        saveList();
+        vote("07－08", "100", "0060");  // a bet never saved
+        const std::string older = fileText(kVote);
+        vote("01－03", "1000", "0061");
+        saveOneMore("01－03", "1,000");  // saved again on purpose
+        ASSERT_EQ(sorted(),
+                  (std::vector<std::string>{"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"}));
+        const std::string list = fileText(kVote);
+        switch (c.change) {
+            case Change::OlderCopy:
+                put(kVote, older);
+                break;
+            case Change::LfLineEnds:
+                put(kVote, ListFile::ReplaceAll(list, "\r\n", "\n"));
+                break;
+            case Change::Removed:
+                std::filesystem::remove(path(kVote));
+                break;
+            case Change::RowMoreBefore: {
+                Bet before;  // as long as a row of the vote's: its row after it starts at the record's count
+                before.kumi = "09－10";
+                before.receipt = "0059";
+                put(kVote, PurchaseRecord::Line(before.cells()) + list);
+                break;
+            }
+        }
+        vote("01－02", "1000", "0062");
+        EXPECT_EQ(sorted(), c.afterVote);
+        saveAsShown();
+        EXPECT_EQ(sorted(), c.afterVote);
+        vote("01－04", "500", "0063");
+        EXPECT_EQ(sorted(), c.atEnd);
+        EXPECT_FALSE(pending());
+        // Both 01－02 lines and the 01－03 saved again are still in the file, offered or not.
+        const std::string text = fileText(kCombi);
+        int quinellas = 0;
+        for (size_t at = text.find("01－02"); at != std::string::npos; at = text.find("01－02", at + 1))
+            ++quinellas;
+        EXPECT_EQ(quinellas, 2) << text;
+        EXPECT_NE(text.find("01－03"), std::string::npos) << text;
+    }
+}
+
+// A record the previous version wrote, without the hash, reads as it did: the rows after its
+// byte count take their saved lines, the rows before take none; a change it left half made is
+// finished so.
+TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionReadsAsBefore) {
+    saveList();
+    Grid g = voted({{"01－03", "1000"}}, "0061");
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    saveOneMore("01－03", "1,000");
+    const long long size = static_cast<long long>(std::filesystem::file_size(path(kVote)));
+    put(kUpdate, "seen=" + std::to_string(size) + "\r\n");
+    const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－04@500", "01－03@1,000"};
+    EXPECT_EQ(loaded(), all);
+    Grid next = voted({{"01－04", "500"}}, "0062");
+    ASSERT_TRUE(VoteGridToCsv(kRace, next));
+    EXPECT_EQ(loaded(), (std::vector<std::string>{"01－02@1,000", "01－02@1,000", "01－03@1,000"}));
+
+    const std::string savedText = fileText(kCombi);
+    const long long now = static_cast<long long>(std::filesystem::file_size(path(kVote)));
+    put(kUpdate, "save=" + std::to_string(now) + "\r\n" + savedText.substr(0, savedText.find("\r\n") + 2));
+    EXPECT_EQ(loaded(), std::vector<std::string>{"01－02@1,000"});
+    EXPECT_FALSE(pending());
+}
+
 }  // namespace
 }  // namespace kestrova::test

@@ -82,8 +82,9 @@ TEST(ShiftedWallClockTest, RunsOnFromTheMomentGiven) {
     EXPECT_EQ(t.dateKey(), "20260323");  // three minutes and five seconds on: past midnight
     EXPECT_EQ(t.hour * 60 + t.minute, 1);
     EXPECT_NEAR(t.second, 5, 2);
-    for (const char* text : {"2026-03-22T12:38", "2026-03-22 12:38@0", "2026-02-22T12:60@0", "2026-03-22T12:38@x",
-                             "2026-03-22T12:38@10 ", ""})
+    for (const char* text :
+         {"2026-03-22T12:38", "2026-03-22 12:38@0", "2026-02-22T12:60@0", "2026-03-22T12:38@x",
+          "2026-03-22T12:38@10 ", "", "2026-02-30T10:00@0", "2026-04-31T10:00@0", "2026-03-22T24:00@0"})
         EXPECT_EQ(ShiftedWallClock::FromText(text), nullptr) << text;
 }
 

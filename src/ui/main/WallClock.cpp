@@ -92,8 +92,7 @@ std::unique_ptr<ShiftedWallClock> ShiftedWallClock::FromText(const std::string& 
                     &start.minute, &anchor, &used) != 6 ||
         static_cast<size_t>(used) != text.size())
         return nullptr;
-    if (start.month < 1 || start.month > 12 || start.day < 1 || start.day > 31 || start.hour < 0 ||
-        start.hour > 23 || start.minute < 0 || start.minute > 59 || anchor < 0)
+    if (!JapanMomentOf(start.year, start.month, start.day, start.hour, start.minute, 0) || anchor < 0)
         return nullptr;
     return std::make_unique<ShiftedWallClock>(start, static_cast<std::time_t>(anchor));
 }
