@@ -25,11 +25,20 @@ std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -60,8 +69,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
 }
 
 bool parseState(const std::string& name, JournalState& state) {
-    for (JournalState s : {JournalState::Submitting, JournalState::Bought, JournalState::Refused, JournalState::Unknown,
-                           JournalState::NotBought})
+    for (JournalState s : {JournalState::Submitting, JournalState::Bought, JournalState::Refused,
+                           JournalState::Unknown, JournalState::NotBought})
         if (name == JournalStateName(s)) {
             state = s;
             return true;
@@ -125,32 +134,39 @@ bool parse(const std::string& text, JournalPass& p) {
         }
         if (f.size() != 2) return false;
         const std::string v = unescape(f[1]);
-        if (key == "id") p.id = v;
-        else if (key == "race") p.raceKey = v;
-        else if (key == "acct") p.acctNo = v;
-        else if (key == "member") p.member = v;
+        if (key == "id")
+            p.id = v;
+        else if (key == "race")
+            p.raceKey = v;
+        else if (key == "acct")
+            p.acctNo = v;
+        else if (key == "member")
+            p.member = v;
         else if (key == "total") {
             const auto total = ParseWholeNumber(v, 0, kMaxPassYen);
             if (!total) return false;
             p.totalYen = *total;
-        }
-        else if (key == "state") hasState = parseState(v, p.state);
-        else if (key == "receipt") p.receipt = v;
-        else if (key == "time") p.time = v;
-        else if (key == "saved") p.saved = v == "1";
+        } else if (key == "state")
+            hasState = parseState(v, p.state);
+        else if (key == "receipt")
+            p.receipt = v;
+        else if (key == "time")
+            p.time = v;
+        else if (key == "saved")
+            p.saved = v == "1";
         else if (key == "submitted_at") {
             const auto at = ParseWholeNumber(v, 0, kLatestSubmit);
             if (!at) return false;
             p.submittedAt = *at;
-        }
-        else if (key == "submitted") p.submitted = v;
+        } else if (key == "submitted")
+            p.submitted = v;
         else if (key == "counted") {
             // What a receipt page stated: at most the six digits ReceiptBetCount reads.
             const auto counted = ParseWholeNumber(v, 0, 999999);
             if (!counted) return false;
             p.receiptCount = static_cast<int>(*counted);
-        }
-        else return false;
+        } else
+            return false;
     }
     if (!ended || !hasState || p.id.empty()) return false;
     // A pass written before the submit time was kept: its id holds the time it was begun.
@@ -163,8 +179,8 @@ bool parse(const std::string& text, JournalPass& p) {
     }
     if (p.submitted.empty() && IsJournalPassId(p.id)) {
         const std::string& d = p.id;
-        p.submitted = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" +
-                      d.substr(10, 2) + ":" + d.substr(12, 2);
+        p.submitted = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) + " " + d.substr(8, 2) +
+                      ":" + d.substr(10, 2) + ":" + d.substr(12, 2);
     }
     return true;
 }
@@ -178,8 +194,10 @@ std::string passName(const std::filesystem::path& path) {
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
-        if (c >= '0' && c <= '9') out += c;
-        else if (c != ',' && c != ' ') return "?" + s;
+        if (c >= '0' && c <= '9')
+            out += c;
+        else if (c != ',' && c != ' ')
+            return "?" + s;
     return out;
 }
 
@@ -217,8 +235,10 @@ void readPasses(const std::filesystem::path& folder, std::vector<JournalPass>& o
     for (const auto& f : passFiles(folder)) {
         JournalPass p;
         const PassFile read = readPass(f, p);
-        if (read == PassFile::Pass) out.push_back(std::move(p));
-        else if (read == PassFile::Damaged && damaged) damaged->push_back(f.string());
+        if (read == PassFile::Pass)
+            out.push_back(std::move(p));
+        else if (read == PassFile::Damaged && damaged)
+            damaged->push_back(f.string());
     }
 }
 
@@ -226,9 +246,15 @@ constexpr const char* kArchive = "archive";
 
 }  // namespace
 
-std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
-std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
-std::string JournalBet::stake() const { return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : ""; }
+std::string JournalBet::sikiCd() const {
+    return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : "";
+}
+std::string JournalBet::kumi() const {
+    return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : "";
+}
+std::string JournalBet::stake() const {
+    return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : "";
+}
 long long JournalBet::stakeYen() const {
     return ParseWholeNumber(stake(), 0, kMaxMaisuu * 100LL).value_or(0);
 }
@@ -239,24 +265,35 @@ long long BetsYen(const std::vector<JournalBet>& bets) {
     return yen;
 }
 
-std::string JournalPassText(const JournalPass& pass) { return serialize(pass); }
+std::string JournalPassText(const JournalPass& pass) {
+    return serialize(pass);
+}
 
 const char* JournalStateName(JournalState state) {
     switch (state) {
-    case JournalState::Submitting: return "submitting";
-    case JournalState::Bought: return "bought";
-    case JournalState::Refused: return "refused";
-    case JournalState::Unknown: return "unknown";
-    case JournalState::NotBought: return "not-bought";
+        case JournalState::Submitting:
+            return "submitting";
+        case JournalState::Bought:
+            return "bought";
+        case JournalState::Refused:
+            return "refused";
+        case JournalState::Unknown:
+            return "unknown";
+        case JournalState::NotBought:
+            return "not-bought";
     }
     return "unknown";
 }
 
 IpatJournal::IpatJournal(std::string folder) : m_folder(std::move(folder)) {}
 
-IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal")); }
+IpatJournal IpatJournal::Default() {
+    return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal"));
+}
 
-std::string IpatJournal::pathOf(const std::string& id) const { return m_folder + "/" + id + ".pass"; }
+std::string IpatJournal::pathOf(const std::string& id) const {
+    return m_folder + "/" + id + ".pass";
+}
 
 std::string IpatJournal::archivePathOf(const std::string& id) const {
     return m_folder + "/" + kArchive + "/" + id.substr(0, 8) + "/" + id + ".pass";
@@ -312,7 +349,8 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
         char id[96];
         std::snprintf(id, sizeof id, "%s-%03d", stamp, n);
         // A pass of that id retired within the same second keeps it too.
-        if (std::filesystem::exists(pathOf(id), ec) || std::filesystem::exists(archivePathOf(id), ec)) continue;
+        if (std::filesystem::exists(pathOf(id), ec) || std::filesystem::exists(archivePathOf(id), ec))
+            continue;
         pass.id = id;
         break;
     }
@@ -329,8 +367,14 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     if (!write(pass, error)) return false;
     if (!unconfirmed.any()) return true;
     error = pathOf(pass.id) + ": the disk did not confirm it: " + unconfirmed.list().back().reason;
-    std::string ignored;
-    RemoveFile(pathOf(pass.id), FolderFlush::Now, &ignored);
+    // Removed, and the removal flushed with every change before it in the folder: on the disk the
+    // pass is then gone for good.
+    const UnconfirmedChanges removal;
+    std::string why;
+    if (!RemoveFile(pathOf(pass.id), FolderFlush::Now, &why))
+        error += "; it cannot be removed: " + why;
+    else if (removal.any())
+        error += "; its removal was not confirmed either: " + removal.list().back().reason;
     return false;
 }
 
@@ -355,8 +399,8 @@ bool IpatJournal::settle(const std::string& id, JournalState state, const std::s
     return write(p, error);
 }
 
-bool IpatJournal::answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
-                         std::string& error) {
+bool IpatJournal::answer(const std::string& id, bool bought, const std::string& receipt,
+                         const std::string& time, std::string& error) {
     JournalPass p;
     if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
         error = "journal pass " + id + " is not waiting for an answer";
@@ -366,11 +410,12 @@ bool IpatJournal::answer(const std::string& id, bool bought, const std::string& 
         error = "the receipt number is not digits";
         return false;
     }
-    return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time, error);
+    return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time,
+                  error);
 }
 
-bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bought, const std::string& receipt,
-                             const std::string& time, std::string& error) {
+bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bought,
+                             const std::string& receipt, const std::string& time, std::string& error) {
     JournalPass p;
     if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
         error = "journal pass " + id + " is not waiting for an answer";
@@ -404,7 +449,8 @@ bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bou
     return write(p, error);
 }
 
-bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt, int count, std::string& error) {
+bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt, int count,
+                              std::string& error) {
     JournalPass p;
     if (!find(id, p)) {
         error = "journal pass " + id + " cannot be read";
@@ -464,8 +510,10 @@ IpatJournal::Locks IpatJournal::locks() const {
         if (!open && !unsaved) continue;
         for (const auto& b : p.bets) {
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];
-            if (open) lock = Lock::MaybeBought;
-            else if (lock == Lock::None) lock = Lock::BoughtUnsaved;
+            if (open)
+                lock = Lock::MaybeBought;
+            else if (lock == Lock::None)
+                lock = Lock::BoughtUnsaved;
         }
     }
     return locks;
@@ -478,20 +526,55 @@ IpatJournal::Lock IpatJournal::Locks::lockOf(const std::string& raceKey, const s
     return it == m_bets.end() ? Lock::None : it->second;
 }
 
-bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {
+namespace {
+// What keeps a bought pass's rows: the race's purchase list, the saved list and its record.
+std::vector<std::string> keepingOf(const JournalPass& pass) {
+    const std::string saved = RaceFilePaths::Combi(pass.raceKey);
+    return {RaceFilePaths::Vote(pass.raceKey), saved, saved + ".voted"};
+}
+
+// Whether the disk holds what keeps a bought pass's rows: those files and the folders above them
+// have no flush left failed in this process (a flush that failed while saving is not tried again
+// at once). With `afresh` their data and folders are flushed again besides.
+bool keepingConfirmed(const JournalPass& pass, bool afresh, std::string& error) {
+    const std::vector<std::string> kept = keepingOf(pass);
+    const std::string& list = kept[0];
+    bool ok = !IsUnconfirmed(kept);
+    if (ok && afresh) {
+        std::error_code ec;
+        if (std::filesystem::exists(list, ec)) ok = FlushChangedFile(list, "written") && ok;
+        // A folder that is not there holds nothing to keep.
+        for (const std::string& f : {kept[0], kept[1]}) {
+            const std::string folder = std::filesystem::path(f).parent_path().string();
+            if (std::filesystem::is_directory(folder, ec)) ok = FlushChangedFolder(folder, "changed") && ok;
+        }
+    }
+    if (!ok)
+        error = list + ": the rows of pass " + pass.id + " are written, but the disk did not confirm them";
+    return ok;
+}
+}  // namespace
+
+IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
+                                      bool afresh) {
     JournalPass p;
     if (!find(id, p)) {
         error = "journal pass " + id + " cannot be read";
-        return false;
+        return Saving::Failed;
     }
     if (p.state != JournalState::Bought) {
         error = "journal pass " + id + " is not bought";
-        return false;
+        return Saving::Failed;
     }
-    if (p.saved) return true;
-    if (!saver(p, error)) return false;
+    if (p.saved) return Saving::Saved;
+    // A recovery first tries again the flushes that failed earlier in this process.
+    if (afresh) RetryUnconfirmed(keepingOf(p));
+    if (!saver(p, error)) return Saving::Failed;
+    // Until the disk holds its rows the pass stays as it is: should a power cut take them, the
+    // next start writes them again.
+    if (!keepingConfirmed(p, afresh, error)) return Saving::Unconfirmed;
     p.saved = true;
-    return write(p, error);
+    return write(p, error) ? Saving::Saved : Saving::Failed;
 }
 
 int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
@@ -501,6 +584,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     m_setAside.clear();
     m_retired.clear();
     m_unreadable.clear();
+    m_unconfirmed.clear();
     std::error_code ec;
     std::vector<std::filesystem::path> strays, damaged;
     std::vector<JournalPass> found;
@@ -515,9 +599,15 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         }
         JournalPass p;
         switch (IsJournalPassId(passName(e.path())) ? readPass(e.path(), p) : PassFile::Foreign) {
-        case PassFile::Pass: found.push_back(std::move(p)); break;
-        case PassFile::Damaged: damaged.push_back(e.path()); break;  // reported below, left alone
-        case PassFile::Foreign: strays.push_back(e.path()); break;
+            case PassFile::Pass:
+                found.push_back(std::move(p));
+                break;
+            case PassFile::Damaged:
+                damaged.push_back(e.path());
+                break;  // reported below, left alone
+            case PassFile::Foreign:
+                strays.push_back(e.path());
+                break;
         }
     }
     for (const auto& path : strays) {
@@ -536,7 +626,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             m_setAside.push_back(path.filename().string());
         }
     }
-    std::sort(found.begin(), found.end(), [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
+    std::sort(found.begin(), found.end(),
+              [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
     for (auto& p : found) {
         std::string error;
         if (p.state == JournalState::Submitting) {
@@ -548,11 +639,16 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             }
         } else if (p.state == JournalState::Bought && !p.saved) {
             bool saverFailed = false;
-            const JournalSaver save = [&](const JournalPass& pass, std::string& e) {
+            const JournalSaver saveRows = [&](const JournalPass& pass, std::string& e) {
                 saverFailed = !saver(pass, e);
                 return !saverFailed;
             };
-            if (!(leave && leave(p)) && !saveOnce(p.id, save, error)) {
+            if (leave && leave(p)) continue;
+            const Saving saving = save(p.id, saveRows, error, true);
+            if (saving == Saving::Unconfirmed) {
+                AppLog.ErrorLog("IpatJournal:recover<<" + error + ">>");
+                m_unconfirmed.push_back(p.id);
+            } else if (saving == Saving::Failed) {
                 errors.push_back(p.id + ": " + error);
                 if (!saverFailed) m_unreadable.push_back(pathOf(p.id));
                 ++failed;
@@ -561,8 +657,10 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             // Settled before a crash, or kept by an earlier layout that never retired a pass. The
             // folders are flushed once for all the moves: a move a power cut undoes only leaves
             // the settled pass here to be moved again.
-            if (retire(p.id, error, false)) m_retired.push_back(p.id);
-            else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+            if (retire(p.id, error, false))
+                m_retired.push_back(p.id);
+            else
+                AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     if (!m_retired.empty()) {
@@ -624,7 +722,8 @@ int ReceiptBetCount(const std::string& receiptText) {
     if (at == std::string::npos) return -1;
     size_t k = at + label.size();
     std::string digits;
-    while (k < receiptText.size() && receiptText[k] >= '0' && receiptText[k] <= '9') digits += receiptText[k++];
+    while (k < receiptText.size() && receiptText[k] >= '0' && receiptText[k] <= '9')
+        digits += receiptText[k++];
     if (digits.empty() || digits.size() > 6) return -1;
     return std::atoi(digits.c_str());
 }

@@ -1,9 +1,11 @@
 #include "ipat/VoteOutcome.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/SsLogging.h"
 #include "ipat/IpatJournalSave.h"
+#include "racefiles/RaceFilePaths.h"
 
 namespace kestrova {
 
@@ -11,12 +13,68 @@ namespace {
 bool contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
+
+// True when `path` is `folder` or lies in it.
+bool within(const std::string& path, const std::string& folder) {
+    const std::string p = std::filesystem::path(path).lexically_normal().string();
+    std::string f = std::filesystem::path(folder).lexically_normal().string();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
+}
 }  // namespace
+
+std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, const IpatJournal& journal,
+                                bool passesWait) {
+    // By kind, in the order shown.
+    enum Kind { PurchaseList, SavedList, PassRefused, Journal, Other, Confirmed, Kinds };
+    std::vector<std::string> files[Kinds];
+    std::vector<std::string> all;
+    for (const UnconfirmedChange& c : changes) {
+        if (contains(all, c.path)) continue;
+        all.push_back(c.path);
+        Kind kind = Other;
+        const bool inDoubt = IsUnconfirmed({c.flushed.empty() ? c.path : c.flushed});
+        if (!inDoubt) {
+            kind = Confirmed;
+        } else if (within(c.path, RaceFilePaths::AppDataFolder("IpatLst"))) {
+            kind = PurchaseList;
+        } else if (within(c.path, RaceFilePaths::AppDataFolder("CombiLst"))) {
+            kind = SavedList;
+        } else if (within(c.path, journal.folder())) {
+            kind = Journal;
+        }
+        // A pass file no longer anywhere in the journal was taken back before its purchase: that is
+        // what the user is to know of it, confirmed or not.
+        const std::filesystem::path p(c.path);
+        JournalPass pass;
+        if (within(c.path, journal.folder()) && p.extension() == ".pass" &&
+            IsJournalPassId(p.stem().string()) && !journal.find(p.stem().string(), pass))
+            kind = PassRefused;
+        files[kind].push_back(c.path);
+    }
+    if (all.empty()) return {};
+    const char* costs[Kinds] = {
+        passesWait ? ipat_vote_text::kUnconfirmedPurchaseList : ipat_vote_text::kUnconfirmedPurchaseListAlone,
+        ipat_vote_text::kUnconfirmedSavedList,
+        ipat_vote_text::kUnconfirmedPassRefused,
+        ipat_vote_text::kUnconfirmedJournal,
+        ipat_vote_text::kUnconfirmedOther,
+        ipat_vote_text::kUnconfirmedLaterConfirmed};
+    std::string text = ipat_vote_text::kUnconfirmedHead;
+    for (int k = 0; k < Kinds; ++k) {
+        if (files[k].empty()) continue;
+        text += "\r\n";
+        for (const std::string& f : files[k]) text += "\r\n" + f;
+        text += "\r\n" + std::string(costs[k]);
+    }
+    return text + "\r\n\r\n" + ipat_vote_text::kUnconfirmedTail;
+}
 
 void VoteOutcome::start(WriteBack writeBack) {
     m_writeBack = std::move(writeBack);
     m_bought.clear();
     m_saved.clear();
+    m_unconfirmedPasses.clear();
     m_failedWrites.clear();
     m_reports.clear();
     m_failure.clear();
@@ -50,8 +108,8 @@ std::optional<bool> VoteOutcome::inList(const FailedWrite& f) const {
     return std::find(held.begin(), held.end(), false) == held.end();
 }
 
-void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
-                                const std::string& what) {
+void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt,
+                                const std::string& time, const std::string& what) {
     noteFailure(
         passId, what,
         [this, passId, receipt, time](std::string& error) {
@@ -64,7 +122,9 @@ void VoteOutcome::journalFailed(const std::string& passId, const std::string& re
         receipt);
 }
 
-bool VoteOutcome::commit() { return commitJournal(m_writeBack ? m_writeBack() : true); }
+bool VoteOutcome::commit() {
+    return commitJournal(m_writeBack ? m_writeBack() : true);
+}
 
 bool VoteOutcome::commitJournal(bool written) {
     // An outcome the journal could not record during the vote is recorded now.
@@ -86,11 +146,21 @@ bool VoteOutcome::commitJournal(bool written) {
         // The bet window has written the pass's rows; rows it could not (not in its list) are
         // appended from the journal, so the purchase list holds the whole pass once.
         std::string error;
-        if (m_journal.saveOnce(id, &SaveJournalPass, error)) {
-            m_saved.push_back(id);
-        } else {
-            all = false;
-            noteFailure(id, error, {});
+        switch (m_journal.save(id, &SaveJournalPass, error)) {
+            case IpatJournal::Saving::Saved:
+                m_saved.push_back(id);
+                break;
+            case IpatJournal::Saving::Unconfirmed:
+                // In the list, so nothing is written again now; the pass stays in the journal.
+                if (!contains(m_unconfirmedPasses, id)) {
+                    AppLog.ErrorLog("frmIpatBr:journal<<" + error + ">>");
+                    m_unconfirmedPasses.push_back(id);
+                }
+                break;
+            case IpatJournal::Saving::Failed:
+                all = false;
+                noteFailure(id, error, {});
+                break;
         }
     }
     return all;
@@ -128,18 +198,12 @@ std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
         text.replace(text.find("%3"), 2, line);
         boxes.push_back(text);
     }
-    // Written, so nothing is written again, but the user is to know that the disk is failing.
-    std::vector<std::string> files;
-    for (const UnconfirmedChange& c : m_unconfirmed.list())
-        if (!contains(files, c.path)) files.push_back(c.path);
+    // Written, so nothing is written again, but the user is to know that the disk is failing and
+    // what a power cut may cost.
+    const std::string unconfirmed = UnconfirmedFilesBox(
+        m_unconfirmed.list(), m_journal, !m_unconfirmedPasses.empty() || !m_journal.unconfirmed().empty());
     m_unconfirmed = UnconfirmedChanges();
-    if (!files.empty()) {
-        std::string list;
-        for (const auto& f : files) list += (list.empty() ? "" : "\r\n") + f;
-        std::string text = ipat_vote_text::kUnconfirmedFiles;
-        text.replace(text.find("%1"), 2, list);
-        boxes.push_back(text);
-    }
+    if (!unconfirmed.empty()) boxes.push_back(unconfirmed);
     if (!m_failure.empty()) {
         boxes.push_back(m_failure);
         m_failure.clear();

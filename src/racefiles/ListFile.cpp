@@ -93,8 +93,8 @@ void ListFile::ReportDamaged(std::string_view procName, const std::string& path,
     if (damaged.empty()) return;
     std::string lines;
     for (const auto& d : damaged) {
-        LogProcError(std::string(procName),
-                     path + " line " + std::to_string(d.line) + ": " + d.reason + "; left out, kept in the file");
+        LogProcError(std::string(procName), path + " line " + std::to_string(d.line) + ": " + d.reason +
+                                                "; left out, kept in the file");
         lines += (lines.empty() ? "" : "、") + std::to_string(d.line);
     }
     MsgWarning(std::string(kDamagedMessage) + "\r\n" + path + "：" + lines + "行目");
@@ -173,12 +173,13 @@ bool ListFile::WriteText(const std::string& path, std::string_view utf8, std::st
 bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::string& error) {
     std::string bytes = Utf8ToCp932(utf8);
     // A file whose last line was cut short gets its line end first: the new records start on a
-    // line of their own and the cut line stays a single damaged line.
+    // line of their own and the cut line stays a single damaged line. A line cut between its CR
+    // and its LF is whole but for the LF, which completes it.
     std::ifstream existing(path, std::ios::binary | std::ios::ate);
     if (existing && existing.tellg() > 0) {
         existing.seekg(-1, std::ios::end);
         char last = 0;
-        if (existing.get(last) && last != '\n') bytes.insert(0, "\r\n");
+        if (existing.get(last) && last != '\n') bytes.insert(0, last == '\r' ? "\n" : "\r\n");
     }
     existing.close();
     return AppendFileWhole(path, bytes, &error);
