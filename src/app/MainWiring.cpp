@@ -2,30 +2,30 @@
 
 #include <memory>
 
-#include "core/SsLogging.h"
 #include "core/UserInterface.h"
-#include "ipat/IpatJournal.h"
-#include "ipat/IpatJournalSave.h"
-#include "ipat/VoteOutcome.h"
-#include "purchase/IpatVoteRec.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
-#include "tfjv/ContestEntry.h"
-#include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
+#include "core/SsLogging.h"
+#include "ipat/IpatJournal.h"
+#include "ipat/IpatJournalSave.h"
+#include "ipat/VoteOutcome.h"
+#include "purchase/IpatVoteRec.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
+#include "ui/analysis/KaimeFormLink.h"
 #include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
+#include "tfjv/ContestEntry.h"
 
 namespace kestrova {
 
@@ -63,9 +63,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     };
     // Bets an IPAT vote may have bought without knowing it are voted again by nobody.
     IpatBetLocked = [](const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                       const std::string& stake) {
-        return IpatJournal::Default().isLocked(raceKey, sikiCd, kumi, stake);
-    };
+                       const std::string& stake) { return IpatJournal::Default().isLocked(raceKey, sikiCd, kumi, stake); };
     if (ipat) {
         // A vote cut short by a crash or a power cut: its passes left "submitting" become unknown
         // (their bets stay locked until the user answers) and a pass bought but not saved is saved
@@ -78,8 +76,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         const UnconfirmedChanges unconfirmed;
         if (journal.recover(&SaveJournalPass, errors) > 0)
             for (const std::string& e : errors) AppLog.ErrorLog("MainWiring:recover<<" + e + ">>");
-        for (const std::string& f : journal.removed())
-            AppLog.WarnLog("MainWiring:recover<<removed the cut-short file " + f + ">>");
+        for (const std::string& f : journal.removed()) AppLog.WarnLog("MainWiring:recover<<removed the cut-short file " + f + ">>");
         for (const std::string& f : journal.setAside())
             AppLog.ErrorLog("MainWiring:recover<<set aside " + f + ": not a pass of this journal>>");
         if (!journal.retired().empty())

@@ -25,20 +25,11 @@ std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -69,8 +60,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
 }
 
 bool parseState(const std::string& name, JournalState& state) {
-    for (JournalState s : {JournalState::Submitting, JournalState::Bought, JournalState::Refused,
-                           JournalState::Unknown, JournalState::NotBought})
+    for (JournalState s : {JournalState::Submitting, JournalState::Bought, JournalState::Refused, JournalState::Unknown,
+                           JournalState::NotBought})
         if (name == JournalStateName(s)) {
             state = s;
             return true;
@@ -134,39 +125,32 @@ bool parse(const std::string& text, JournalPass& p) {
         }
         if (f.size() != 2) return false;
         const std::string v = unescape(f[1]);
-        if (key == "id")
-            p.id = v;
-        else if (key == "race")
-            p.raceKey = v;
-        else if (key == "acct")
-            p.acctNo = v;
-        else if (key == "member")
-            p.member = v;
+        if (key == "id") p.id = v;
+        else if (key == "race") p.raceKey = v;
+        else if (key == "acct") p.acctNo = v;
+        else if (key == "member") p.member = v;
         else if (key == "total") {
             const auto total = ParseWholeNumber(v, 0, kMaxPassYen);
             if (!total) return false;
             p.totalYen = *total;
-        } else if (key == "state")
-            hasState = parseState(v, p.state);
-        else if (key == "receipt")
-            p.receipt = v;
-        else if (key == "time")
-            p.time = v;
-        else if (key == "saved")
-            p.saved = v == "1";
+        }
+        else if (key == "state") hasState = parseState(v, p.state);
+        else if (key == "receipt") p.receipt = v;
+        else if (key == "time") p.time = v;
+        else if (key == "saved") p.saved = v == "1";
         else if (key == "submitted_at") {
             const auto at = ParseWholeNumber(v, 0, kLatestSubmit);
             if (!at) return false;
             p.submittedAt = *at;
-        } else if (key == "submitted")
-            p.submitted = v;
+        }
+        else if (key == "submitted") p.submitted = v;
         else if (key == "counted") {
             // What a receipt page stated: at most the six digits ReceiptBetCount reads.
             const auto counted = ParseWholeNumber(v, 0, 999999);
             if (!counted) return false;
             p.receiptCount = static_cast<int>(*counted);
-        } else
-            return false;
+        }
+        else return false;
     }
     if (!ended || !hasState || p.id.empty()) return false;
     // A pass written before the submit time was kept: its id holds the time it was begun.
@@ -179,8 +163,8 @@ bool parse(const std::string& text, JournalPass& p) {
     }
     if (p.submitted.empty() && IsJournalPassId(p.id)) {
         const std::string& d = p.id;
-        p.submitted = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) + " " + d.substr(8, 2) +
-                      ":" + d.substr(10, 2) + ":" + d.substr(12, 2);
+        p.submitted = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" +
+                      d.substr(10, 2) + ":" + d.substr(12, 2);
     }
     return true;
 }
@@ -194,10 +178,8 @@ std::string passName(const std::filesystem::path& path) {
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
-        if (c >= '0' && c <= '9')
-            out += c;
-        else if (c != ',' && c != ' ')
-            return "?" + s;
+        if (c >= '0' && c <= '9') out += c;
+        else if (c != ',' && c != ' ') return "?" + s;
     return out;
 }
 
@@ -235,10 +217,8 @@ void readPasses(const std::filesystem::path& folder, std::vector<JournalPass>& o
     for (const auto& f : passFiles(folder)) {
         JournalPass p;
         const PassFile read = readPass(f, p);
-        if (read == PassFile::Pass)
-            out.push_back(std::move(p));
-        else if (read == PassFile::Damaged && damaged)
-            damaged->push_back(f.string());
+        if (read == PassFile::Pass) out.push_back(std::move(p));
+        else if (read == PassFile::Damaged && damaged) damaged->push_back(f.string());
     }
 }
 
@@ -246,15 +226,9 @@ constexpr const char* kArchive = "archive";
 
 }  // namespace
 
-std::string JournalBet::sikiCd() const {
-    return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : "";
-}
-std::string JournalBet::kumi() const {
-    return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : "";
-}
-std::string JournalBet::stake() const {
-    return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : "";
-}
+std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
+std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
+std::string JournalBet::stake() const { return cells.size() > kaime::kStake ? digitsOf(cells[kaime::kStake]) : ""; }
 long long JournalBet::stakeYen() const {
     return ParseWholeNumber(stake(), 0, kMaxMaisuu * 100LL).value_or(0);
 }
@@ -265,35 +239,24 @@ long long BetsYen(const std::vector<JournalBet>& bets) {
     return yen;
 }
 
-std::string JournalPassText(const JournalPass& pass) {
-    return serialize(pass);
-}
+std::string JournalPassText(const JournalPass& pass) { return serialize(pass); }
 
 const char* JournalStateName(JournalState state) {
     switch (state) {
-        case JournalState::Submitting:
-            return "submitting";
-        case JournalState::Bought:
-            return "bought";
-        case JournalState::Refused:
-            return "refused";
-        case JournalState::Unknown:
-            return "unknown";
-        case JournalState::NotBought:
-            return "not-bought";
+    case JournalState::Submitting: return "submitting";
+    case JournalState::Bought: return "bought";
+    case JournalState::Refused: return "refused";
+    case JournalState::Unknown: return "unknown";
+    case JournalState::NotBought: return "not-bought";
     }
     return "unknown";
 }
 
 IpatJournal::IpatJournal(std::string folder) : m_folder(std::move(folder)) {}
 
-IpatJournal IpatJournal::Default() {
-    return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal"));
-}
+IpatJournal IpatJournal::Default() { return IpatJournal(RaceFilePaths::AppDataFolder("IpatJournal")); }
 
-std::string IpatJournal::pathOf(const std::string& id) const {
-    return m_folder + "/" + id + ".pass";
-}
+std::string IpatJournal::pathOf(const std::string& id) const { return m_folder + "/" + id + ".pass"; }
 
 std::string IpatJournal::archivePathOf(const std::string& id) const {
     return m_folder + "/" + kArchive + "/" + id.substr(0, 8) + "/" + id + ".pass";
@@ -349,8 +312,7 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
         char id[96];
         std::snprintf(id, sizeof id, "%s-%03d", stamp, n);
         // A pass of that id retired within the same second keeps it too.
-        if (std::filesystem::exists(pathOf(id), ec) || std::filesystem::exists(archivePathOf(id), ec))
-            continue;
+        if (std::filesystem::exists(pathOf(id), ec) || std::filesystem::exists(archivePathOf(id), ec)) continue;
         pass.id = id;
         break;
     }
@@ -399,8 +361,8 @@ bool IpatJournal::settle(const std::string& id, JournalState state, const std::s
     return write(p, error);
 }
 
-bool IpatJournal::answer(const std::string& id, bool bought, const std::string& receipt,
-                         const std::string& time, std::string& error) {
+bool IpatJournal::answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
+                         std::string& error) {
     JournalPass p;
     if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
         error = "journal pass " + id + " is not waiting for an answer";
@@ -410,12 +372,11 @@ bool IpatJournal::answer(const std::string& id, bool bought, const std::string& 
         error = "the receipt number is not digits";
         return false;
     }
-    return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time,
-                  error);
+    return settle(id, bought ? JournalState::Bought : JournalState::NotBought, bought ? receipt : "", time, error);
 }
 
-bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bought,
-                             const std::string& receipt, const std::string& time, std::string& error) {
+bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bought, const std::string& receipt,
+                             const std::string& time, std::string& error) {
     JournalPass p;
     if (!find(id, p) || (p.state != JournalState::Unknown && p.state != JournalState::Submitting)) {
         error = "journal pass " + id + " is not waiting for an answer";
@@ -449,8 +410,7 @@ bool IpatJournal::answerEach(const std::string& id, const std::vector<bool>& bou
     return write(p, error);
 }
 
-bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt, int count,
-                              std::string& error) {
+bool IpatJournal::noteReceipt(const std::string& id, const std::string& receipt, int count, std::string& error) {
     JournalPass p;
     if (!find(id, p)) {
         error = "journal pass " + id + " cannot be read";
@@ -510,10 +470,8 @@ IpatJournal::Locks IpatJournal::locks() const {
         if (!open && !unsaved) continue;
         for (const auto& b : p.bets) {
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];
-            if (open)
-                lock = Lock::MaybeBought;
-            else if (lock == Lock::None)
-                lock = Lock::BoughtUnsaved;
+            if (open) lock = Lock::MaybeBought;
+            else if (lock == Lock::None) lock = Lock::BoughtUnsaved;
         }
     }
     return locks;
@@ -599,15 +557,9 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
         }
         JournalPass p;
         switch (IsJournalPassId(passName(e.path())) ? readPass(e.path(), p) : PassFile::Foreign) {
-            case PassFile::Pass:
-                found.push_back(std::move(p));
-                break;
-            case PassFile::Damaged:
-                damaged.push_back(e.path());
-                break;  // reported below, left alone
-            case PassFile::Foreign:
-                strays.push_back(e.path());
-                break;
+        case PassFile::Pass: found.push_back(std::move(p)); break;
+        case PassFile::Damaged: damaged.push_back(e.path()); break;  // reported below, left alone
+        case PassFile::Foreign: strays.push_back(e.path()); break;
         }
     }
     for (const auto& path : strays) {
@@ -626,8 +578,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             m_setAside.push_back(path.filename().string());
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
+    std::sort(found.begin(), found.end(), [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
     for (auto& p : found) {
         std::string error;
         if (p.state == JournalState::Submitting) {
@@ -657,10 +608,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             // Settled before a crash, or kept by an earlier layout that never retired a pass. The
             // folders are flushed once for all the moves: a move a power cut undoes only leaves
             // the settled pass here to be moved again.
-            if (retire(p.id, error, false))
-                m_retired.push_back(p.id);
-            else
-                AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+            if (retire(p.id, error, false)) m_retired.push_back(p.id);
+            else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     if (!m_retired.empty()) {
@@ -722,8 +671,7 @@ int ReceiptBetCount(const std::string& receiptText) {
     if (at == std::string::npos) return -1;
     size_t k = at + label.size();
     std::string digits;
-    while (k < receiptText.size() && receiptText[k] >= '0' && receiptText[k] <= '9')
-        digits += receiptText[k++];
+    while (k < receiptText.size() && receiptText[k] >= '0' && receiptText[k] <= '9') digits += receiptText[k++];
     if (digits.empty() || digits.size() > 6) return -1;
     return std::atoi(digits.c_str());
 }

@@ -40,7 +40,7 @@ struct JournalBet {
 
     std::string sikiCd() const;
     std::string kumi() const;
-    std::string stake() const;   // the stake in yen as digits, separators removed
+    std::string stake() const;  // the stake in yen as digits, separators removed
     long long stakeYen() const;  // the same as a number; 0 for a stake the vote page never takes
 };
 
@@ -88,8 +88,8 @@ public:
     // must then not be submitted.
     bool begin(JournalPass& pass, std::string& error);
     // Records the outcome read from the receipt page.
-    bool settle(const std::string& id, JournalState state, const std::string& receipt,
-                const std::string& time, std::string& error);
+    bool settle(const std::string& id, JournalState state, const std::string& receipt, const std::string& time,
+                std::string& error);
     // The user's answer for an Unknown pass: bought (with IPAT's receipt number, digits) or not.
     bool answer(const std::string& id, bool bought, const std::string& receipt, const std::string& time,
                 std::string& error);

@@ -16,8 +16,8 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
                 std::string& error, Pairing pairing = Pairing::EitherForm) {
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;
-    const auto read = PurchaseRecord::Load(RaceFilePaths::Vote(pass.raceKey), PurchaseRecord::Kind::Purchase,
-                                           records, damaged, error);
+    const auto read = PurchaseRecord::Load(RaceFilePaths::Vote(pass.raceKey), PurchaseRecord::Kind::Purchase, records,
+                                           damaged, error);
     if (read == ListFile::Read::Failed) return false;
     std::vector<BoughtRow> rows = waiting;
     for (const auto& r : records) rows.push_back(BoughtRowOf(r));
@@ -62,8 +62,7 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     Grid grid(static_cast<int>(missing.size()) + 1, kColumns, 1, 0);
     int row = 1;
     for (const JournalBet* b : missing) {
-        for (int c = 0; c < kColumns && c < static_cast<int>(b->cells.size()); ++c)
-            grid.setText(row, c, b->cells[c]);
+        for (int c = 0; c < kColumns && c < static_cast<int>(b->cells.size()); ++c) grid.setText(row, c, b->cells[c]);
         grid.setText(row, kVoteState, "1");
         grid.setText(row, kVoteMark, "済");
         grid.setText(row, kDelete, "");
@@ -80,13 +79,9 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
 }
 }  // namespace
 
-bool SaveJournalPass(const JournalPass& pass, std::string& error) {
-    return saveMissing(pass, true, error);
-}
+bool SaveJournalPass(const JournalPass& pass, std::string& error) { return saveMissing(pass, true, error); }
 
-bool JournalPassInList(const JournalPass& pass, std::string& error) {
-    return saveMissing(pass, false, error);
-}
+bool JournalPassInList(const JournalPass& pass, std::string& error) { return saveMissing(pass, false, error); }
 
 std::vector<bool> JournalBetsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting,
                                     Pairing pairing) {

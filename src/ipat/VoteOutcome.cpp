@@ -108,8 +108,8 @@ std::optional<bool> VoteOutcome::inList(const FailedWrite& f) const {
     return std::find(held.begin(), held.end(), false) == held.end();
 }
 
-void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt,
-                                const std::string& time, const std::string& what) {
+void VoteOutcome::journalFailed(const std::string& passId, const std::string& receipt, const std::string& time,
+                                const std::string& what) {
     noteFailure(
         passId, what,
         [this, passId, receipt, time](std::string& error) {
@@ -122,9 +122,7 @@ void VoteOutcome::journalFailed(const std::string& passId, const std::string& re
         receipt);
 }
 
-bool VoteOutcome::commit() {
-    return commitJournal(m_writeBack ? m_writeBack() : true);
-}
+bool VoteOutcome::commit() { return commitJournal(m_writeBack ? m_writeBack() : true); }
 
 bool VoteOutcome::commitJournal(bool written) {
     // An outcome the journal could not record during the vote is recorded now.

@@ -73,7 +73,7 @@ public:
 private:
     struct FailedWrite {
         std::string id, what;
-        std::string receipt;                            // the pass's receipt when the journal may not hold it
+        std::string receipt;  // the pass's receipt when the journal may not hold it
         std::function<bool(std::string& error)> retry;  // writes it again; empty: nothing to retry
         bool done = false;
     };
@@ -92,7 +92,7 @@ private:
     std::string m_failure;
     int m_leftOut = 0;
     bool m_complete = false;
-    bool m_listFailed = false;         // the bet window's last write-back failed
+    bool m_listFailed = false;  // the bet window's last write-back failed
     UnconfirmedChanges m_unconfirmed;  // since the vote started, or since they were last named
 };
 

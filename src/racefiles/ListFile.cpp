@@ -93,8 +93,8 @@ void ListFile::ReportDamaged(std::string_view procName, const std::string& path,
     if (damaged.empty()) return;
     std::string lines;
     for (const auto& d : damaged) {
-        LogProcError(std::string(procName), path + " line " + std::to_string(d.line) + ": " + d.reason +
-                                                "; left out, kept in the file");
+        LogProcError(std::string(procName),
+                     path + " line " + std::to_string(d.line) + ": " + d.reason + "; left out, kept in the file");
         lines += (lines.empty() ? "" : "、") + std::to_string(d.line);
     }
     MsgWarning(std::string(kDamagedMessage) + "\r\n" + path + "：" + lines + "行目");

@@ -51,8 +51,7 @@ TEST_F(IpatStartupRecoveryTest, OpenPassesAreSettledOnceWhenTheProgramStarts) {
     ASSERT_TRUE(journal.begin(submitting, error)) << error;
     JournalPass bought = onePass("03－04", "2");
     ASSERT_TRUE(journal.begin(bought, error)) << error;
-    ASSERT_TRUE(journal.settle(bought.id, JournalState::Bought, "0011", "2026/03/22 11:02:00", error))
-        << error;
+    ASSERT_TRUE(journal.settle(bought.id, JournalState::Bought, "0011", "2026/03/22 11:02:00", error)) << error;
 
     QtTextMeasurer measurer;
     IpatInfoStandIn ipat;

@@ -24,7 +24,7 @@ TEST(ListFileFormat, OnlyWhatValuesLineWritesIsAValuesLine) {
     } cases[] = {
         {"\"a\",\"\",\"c\"", 3, true},
         {"\"a\",\"\",\"c\"", 4, false},
-        {"\"a\",\"\",\"c", 3, false},  // cut short
+        {"\"a\",\"\",\"c", 3, false},          // cut short
         {"\"a\",\"\",\"", 3, false},
         {"\"a\",\"b\"\"a\",\"b\"", 4, false},  // two records run together
         {"\"a,b\",\"c\"", 3, false},           // the joined form
