@@ -8,11 +8,14 @@
 #include <fstream>
 
 #include "JournalBets.h"
+#include "core/Encoding.h"
 #include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
+#include "racefiles/ListFile.h"
 #include "racefiles/PurchaseList.h"
+#include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "racefiles/UnvotedFile.h"
 #include "support/FailingFlush.h"
@@ -226,6 +229,43 @@ TEST_F(JournalFailingDiskTest, ARefusedPassIsNamedAsNothingBought) {
     EXPECT_EQ(outcome.takeBoxes(true),
               std::vector<std::string>{unconfirmedBox({journal.folder() + "/" + p.id + ".pass"},
                                                       ipat_vote_text::kUnconfirmedPassRefused)});
+}
+
+// A run that wrote a bought pass's rows and ended before it tidied the saved list (or whose tidy
+// the disk did not confirm): the next start finds the rows in the purchase list, writes none again,
+// and tidies the saved list, whose bought line the record hid meanwhile.
+TEST_F(JournalFailingDiskTest, TheRecoveryTidiesTheSavedListWhenTheRowsAreInThePurchaseList) {
+    fs::create_directories(dir() / "appdata" / "CombiLst");
+    Grid savedRows(3, kColumns, 1, 0);
+    const JournalBet savedBets[] = {bet("3", "01－04", "100", "1"), bet("3", "07－08", "100", "2")};
+    for (int r = 1; r <= 2; ++r)
+        for (int col = 0; col < kColumns; ++col) savedRows.setText(r, col, savedBets[r - 1].cells[col]);
+    ASSERT_TRUE(CombiGridToCsv(kRace, savedRows, 0));
+    JournalPass p = pass({bet("3", "01－04", "100", "1")});
+    ASSERT_TRUE(journal.begin(p, error)) << error;
+    ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error)) << error;
+    ASSERT_TRUE(journal.find(p.id, p));
+    // The vote's append alone, as the run left it.
+    ASSERT_TRUE(UnvotedFile::MarkBeforeVote(kRace, error)) << error;
+    Grid rows = windowRowsOf(p);
+    rows.setText(1, kVoteState, "2");
+    PurchaseRecord::Fields fields(kColumns);
+    for (int c = 0; c < kColumns; ++c) fields[c] = rows.text(1, c);
+    ASSERT_TRUE(ListFile::AppendText(RaceFilePaths::Vote(kRace), PurchaseRecord::Line(fields), error)) << error;
+    const std::string listBefore = Sandbox::readFile(RaceFilePaths::Vote(kRace));
+    ASSERT_NE(Sandbox::readFile(RaceFilePaths::Combi(kRace)).find(Utf8ToCp932("01－04")), std::string::npos);
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
+    EXPECT_EQ(Sandbox::readFile(RaceFilePaths::Vote(kRace)), listBefore);  // no row written twice
+    const std::string saved = Sandbox::readFile(RaceFilePaths::Combi(kRace));
+    EXPECT_EQ(saved.find(Utf8ToCp932("01－04")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp932("07－08")), std::string::npos);
+    UnvotedFile::View view;
+    ASSERT_TRUE(UnvotedFile::Read(kRace, view, error)) << error;
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_NE(view.lines[0].find("07－08"), std::string::npos);
 }
 
 }  // namespace
