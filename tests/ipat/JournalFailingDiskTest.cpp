@@ -251,7 +251,8 @@ TEST_F(JournalFailingDiskTest, TheRecoveryTidiesTheSavedListWhenTheRowsAreInTheP
     rows.setText(1, kVoteState, "2");
     PurchaseRecord::Fields fields(kColumns);
     for (int c = 0; c < kColumns; ++c) fields[c] = rows.text(1, c);
-    ASSERT_TRUE(ListFile::AppendText(RaceFilePaths::Vote(kRace), PurchaseRecord::Line(fields), error)) << error;
+    ASSERT_TRUE(ListFile::AppendText(RaceFilePaths::Vote(kRace), PurchaseRecord::Line(fields), error))
+        << error;
     const std::string listBefore = Sandbox::readFile(RaceFilePaths::Vote(kRace));
     ASSERT_NE(Sandbox::readFile(RaceFilePaths::Combi(kRace)).find(Utf8ToCp932("01－04")), std::string::npos);
 
