@@ -27,11 +27,9 @@ std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, c
                                 bool passesWait) {
     // By kind, in the order shown.
     enum Kind { PurchaseList, SavedList, PassRefused, Journal, Other, Confirmed, Kinds };
-    std::vector<std::string> files[Kinds];
-    std::vector<std::string> all;
+    // Each file once, in the order first named; a change still in doubt outweighs one confirmed.
+    std::vector<std::pair<std::string, Kind>> named;
     for (const UnconfirmedChange& c : changes) {
-        if (contains(all, c.path)) continue;
-        all.push_back(c.path);
         Kind kind = Other;
         const bool inDoubt = IsUnconfirmed({c.flushed.empty() ? c.path : c.flushed});
         if (!inDoubt) {
@@ -50,9 +48,16 @@ std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, c
         if (within(c.path, journal.folder()) && p.extension() == ".pass" &&
             IsJournalPassId(p.stem().string()) && !journal.find(p.stem().string(), pass))
             kind = PassRefused;
-        files[kind].push_back(c.path);
+        const auto it =
+            std::find_if(named.begin(), named.end(), [&c](const auto& n) { return n.first == c.path; });
+        if (it == named.end())
+            named.emplace_back(c.path, kind);
+        else if (it->second == Confirmed)
+            it->second = kind;
     }
-    if (all.empty()) return {};
+    if (named.empty()) return {};
+    std::vector<std::string> files[Kinds];
+    for (const auto& [path, kind] : named) files[kind].push_back(path);
     const char* costs[Kinds] = {
         passesWait ? ipat_vote_text::kUnconfirmedPurchaseList : ipat_vote_text::kUnconfirmedPurchaseListAlone,
         ipat_vote_text::kUnconfirmedSavedList,
