@@ -214,6 +214,27 @@ TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheF
     EXPECT_EQ(rows.size(), 1u);
 }
 
+// The purchase list made while its folder's flush failed, then appended while its own flush fails:
+// the next append confirmed the folder, but the lines are still in doubt, and the box says so once.
+TEST_F(JournalFailingDiskTest, AFileStillInDoubtIsNamedByWhatItMayLose) {
+    const std::string list = RaceFilePaths::Vote(kRace);
+    const UnconfirmedChanges unconfirmed;
+    {
+        const FailingFlush fails(FailingFlush::Of(fs::path(list).parent_path().string()));
+        ASSERT_TRUE(AppendFileWhole(list, "1\r\n", &error)) << error;
+    }
+    {
+        const FailingFlush fails(FailingFlush::Of(list));
+        ASSERT_TRUE(AppendFileWhole(list, "2\r\n", &error)) << error;
+    }
+    ASSERT_EQ(unconfirmed.list().size(), 2u);
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseListAlone));
+    EXPECT_TRUE(RetryUnconfirmed({list}));
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedLaterConfirmed));
+}
+
 // A pass the disk did not confirm before its purchase is taken back; the vote's box names it as a
 // vote refused, nothing bought.
 TEST_F(JournalFailingDiskTest, ARefusedPassIsNamedAsNothingBought) {
