@@ -4,7 +4,8 @@
 // start-up makes the folders the keeping writes into. The disk is rebuilt as the cut leaves it
 // (support/PowerCutDisk.h), the program starts again and the user votes the same saved list:
 // IPAT's ledger and the purchase list then hold the same bets, each saved bet bought exactly once.
-// A flush that fails (a failing disk) anywhere in the keeping leaves the same.
+// A flush that fails (a failing disk) anywhere in the keeping, followed by a cut at any later
+// point, leaves the same, and the boxes say truly what each unconfirmed file may lose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
