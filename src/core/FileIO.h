@@ -16,8 +16,10 @@ namespace kestrova {
 // not confirmed: the function still returns true, since the change is in the file and a caller
 // that made it again would make it twice (a row appended twice, a saved line taken twice); it
 // logs "<file>: written, but the disk did not confirm it" with the reason at error level, and a
-// caller that has more to tell learns of it through UnconfirmedChanges below. `error` is set only
-// when false is returned.
+// caller that has more to tell learns of it through UnconfirmedChanges below. The file or folder
+// whose flush failed stays in doubt for the rest of the process until a flush of it succeeds: the
+// next write, append or move beside or below it flushes it again, and RetryUnconfirmed does on
+// demand (IsUnconfirmed tells). `error` is set only when false is returned.
 
 // Replaces the file with `bytes`: writes a temporary file in the same folder, flushes it to disk,
 // renames it over the old one and flushes the folder. False (with the reason in `error` when
