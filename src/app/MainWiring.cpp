@@ -13,6 +13,7 @@
 #include "core/SsLogging.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat/VoteOutcome.h"
 #include "purchase/IpatVoteRec.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
@@ -69,8 +70,10 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         // now, before any window can vote.
         // Temporary files a write cut short are removed, and files the journal did not write are
         // set aside; each is logged here, once.
+        // A change the disk did not confirm is named in a box with what a power cut may cost.
         std::vector<std::string> errors;
         IpatJournal journal = IpatJournal::Default();
+        const UnconfirmedChanges unconfirmed;
         if (journal.recover(&SaveJournalPass, errors) > 0)
             for (const std::string& e : errors) AppLog.ErrorLog("MainWiring:recover<<" + e + ">>");
         for (const std::string& f : journal.removed()) AppLog.WarnLog("MainWiring:recover<<removed the cut-short file " + f + ">>");
@@ -79,6 +82,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         if (!journal.retired().empty())
             AppLog.InfoLog("MainWiring:recover moved " + std::to_string(journal.retired().size()) +
                            " settled passes into " + journal.folder() + "/archive");
+        const std::string box =
+            UnconfirmedFilesBox(unconfirmed.list(), journal, !journal.unconfirmed().empty());
+        if (!box.empty()) MsgWarning(box);
         QtIpatVoteRunner::Hooks hooks;
         hooks.refreshPanel = [] { MainWindows::OpenPnlForm(); };
         hooks.contestOffer = [] { ContestOffer(); };

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "core/SsLogging.h"
@@ -48,6 +49,7 @@ FlushFault& faultSlot() {
     return f;
 }
 std::atomic<bool> faulting{false};
+std::atomic<bool> flushesSkipped{false};
 
 // fsync, or the failure a test asked for.
 int flushFd(int fd, const std::string& path) {
@@ -58,6 +60,7 @@ int flushFd(int fd, const std::string& path) {
             return -1;
         }
     }
+    if (flushesSkipped.load(std::memory_order_acquire)) return 0;
     int rc;
     do rc = ::fsync(fd);
     while (rc != 0 && errno == EINTR);
@@ -75,11 +78,64 @@ UnconfirmedLog& unconfirmedLog() {
     return log;
 }
 
-// `path` was `done` (written, moved, removed, made), but a flush after it failed for `reason`.
-void noteUnconfirmed(const std::string& path, const std::string& done, const std::string& reason) {
+// The files and folders whose flush failed in this process and has not succeeded since: a change
+// in them may still be lost. Each is flushed again by the next change beside it, or by
+// RetryUnconfirmed.
+std::mutex& pendingMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& pendingFlushes() {
+    static std::set<std::string> s;
+    return s;
+}
+std::atomic<bool> anyPending{false};
+
+std::string normalPath(const std::string& path) {
+    std::string s = std::filesystem::path(path).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+void markPending(const std::string& flushed) {
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    pendingFlushes().insert(normalPath(flushed));
+    anyPending.store(true, std::memory_order_release);
+}
+
+void clearPending(const std::string& flushed) {
+    if (!anyPending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    pendingFlushes().erase(normalPath(flushed));
+    anyPending.store(!pendingFlushes().empty(), std::memory_order_release);
+}
+
+// The pending flushes of `path` itself or of a folder above it.
+std::vector<std::string> pendingFor(const std::string& path) {
+    std::vector<std::string> out;
+    if (!anyPending.load(std::memory_order_acquire)) return out;
+    const std::string target = normalPath(path);
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    for (const std::string& p : pendingFlushes())
+        if (p == target || (target.size() > p.size() && target.compare(0, p.size(), p) == 0 &&
+                            (target[p.size()] == '/' || p == "/")))
+            out.push_back(p);
+    return out;
+}
+
+// Why a change is not confirmed: the first flush after it that failed, and why.
+struct Doubt {
+    std::string why;
+    std::string flushed;
+    bool empty() const { return why.empty(); }
+};
+
+// `path` was `done` (written, moved, removed, made), but a flush after it failed.
+void noteUnconfirmed(const std::string& path, const std::string& done, const Doubt& doubt) {
+    const std::string& reason = doubt.why;
     UnconfirmedLog& log = unconfirmedLog();
     ++log.count;
-    log.recent.push_back({path, reason});
+    log.recent.push_back({path, reason, doubt.flushed});
     if (log.recent.size() > kRecentUnconfirmed) log.recent.pop_front();
     AppLog.ErrorLog("FileIO<<" + path + ": " + done + ", but the disk did not confirm it: " + reason + ">>");
 }
@@ -111,10 +167,26 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // Flushes `folder` after a change that is made already; the first reason a flush failed is kept
-// in `doubt`.
-void confirmFolder(const std::string& folder, std::string& doubt) {
+// in `doubt`, and the folder is flushed again by the next change in it.
+void confirmFolder(const std::string& folder, Doubt& doubt) {
     std::string why;
-    if (!FlushFolder(folder, &why) && doubt.empty()) doubt = why;
+    if (FlushFolder(folder, &why)) return;
+    markPending(folder);
+    if (doubt.empty()) doubt = {why, folder};
+}
+
+// The folders above `path` whose earlier flush failed: a change in `path` is only sure on the disk
+// once the entries leading to it are, so they are flushed again with it.
+std::vector<std::string> pendingFoldersAbove(const std::string& path) {
+    std::vector<std::string> folders = pendingFor(path);
+    folders.erase(std::remove(folders.begin(), folders.end(), normalPath(path)), folders.end());
+    return folders;
+}
+
+// Flushes again the `earlier` pending folders, but for `flushedNow` (flushed by the change itself).
+void confirmEarlier(const std::vector<std::string>& earlier, const std::string& flushedNow, Doubt& doubt) {
+    for (const std::string& folder : earlier)
+        if (folder != normalPath(flushedNow)) confirmFolder(folder, doubt);
 }
 
 }  // namespace
@@ -123,6 +195,10 @@ void SetFileOpRecorder(FileOpRecorder recorder) {
     std::lock_guard<std::mutex> lock(recorderMutex());
     recording.store(static_cast<bool>(recorder), std::memory_order_release);
     recorderSlot() = std::move(recorder);
+}
+
+void SetFlushesSkipped(bool skipped) {
+    flushesSkipped.store(skipped, std::memory_order_release);
 }
 
 void SetFlushFault(FlushFault fault) {
@@ -157,18 +233,74 @@ bool FlushFolder(const std::string& folder, std::string* error) {
     const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
     if (!ok) setError(error, "cannot flush folder", folder);
     ::close(fd);
-    if (ok) record(FileOp::Kind::FlushFolder, folder);
+    if (ok) {
+        record(FileOp::Kind::FlushFolder, folder);
+        clearPending(folder);
+    }
     return ok;
 }
 
 bool FlushChangedFolder(const std::string& folder, const std::string& changed) {
     std::string why;
     if (FlushFolder(folder, &why)) return true;
-    noteUnconfirmed(folder, changed, why);
+    markPending(folder);
+    noteUnconfirmed(folder, changed, {why, folder});
     return false;
 }
 
+bool FlushFile(const std::string& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot open", path);
+        return false;
+    }
+    const bool ok = flushFd(fd, path) == 0;
+    if (!ok) setError(error, "cannot flush", path);
+    ::close(fd);
+    if (ok) {
+        record(FileOp::Kind::Flush, path);
+        clearPending(path);
+    }
+    return ok;
+}
+
+bool FlushChangedFile(const std::string& path, const std::string& changed) {
+    std::string why;
+    if (FlushFile(path, &why)) return true;
+    markPending(path);
+    noteUnconfirmed(path, changed, {why, path});
+    return false;
+}
+
+void ForgetUnconfirmedFlushes() {
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    pendingFlushes().clear();
+    anyPending.store(false, std::memory_order_release);
+}
+
+bool IsUnconfirmed(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (!pendingFor(path).empty()) return true;
+    return false;
+}
+
+bool RetryUnconfirmed(const std::vector<std::string>& paths) {
+    std::set<std::string> retry;
+    for (const std::string& path : paths)
+        for (std::string& p : pendingFor(path)) retry.insert(std::move(p));
+    bool all = true;
+    // Outermost first: a file's entry is only sure once the folders above it are.
+    for (const std::string& p : retry) {
+        std::error_code ec;
+        const bool ok = std::filesystem::is_directory(p, ec) ? FlushChangedFolder(p, "changed earlier")
+                                                             : FlushChangedFile(p, "written earlier");
+        all = all && ok;
+    }
+    return all;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly, std::string* error) {
+    const std::vector<std::string> earlier = pendingFoldersAbove(path);
     static std::atomic<unsigned> counter{0};
     const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     mode_t mode = ownerOnly ? 0600 : 0644;
@@ -205,14 +337,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         return false;
     }
     record(FileOp::Kind::Rename, tmp, path);
-    // The file is replaced; it is sure once the folder holds the new name on the disk.
-    std::string doubt;
+    // The file is replaced; it is sure once the folder holds the new name on the disk (and the
+    // folders above hold theirs).
+    Doubt doubt;
     confirmFolder(folderOf(path), doubt);
+    confirmEarlier(earlier, folderOf(path), doubt);
     if (!doubt.empty()) noteUnconfirmed(path, "written", doubt);
     return true;
 }
 
 bool AppendFileWhole(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::vector<std::string> earlier = pendingFoldersAbove(path);
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -242,14 +377,19 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
     // What the caller is told was appended is on the disk before anything can depend on it. A
     // flush that fails leaves the lines in the file: they may have reached the disk, and a caller
     // told they were not written would write them twice.
-    std::string doubt;
-    if (flushFd(fd, path) != 0)
-        doubt = errnoText("cannot flush", path);
-    else
+    Doubt doubt;
+    if (flushFd(fd, path) != 0) {
+        doubt = {errnoText("cannot flush", path), path};
+        markPending(path);
+    } else {
         record(FileOp::Kind::Flush, path);
-    if (::close(fd) != 0 && doubt.empty()) doubt = errnoText("cannot close", path);
-    // A new file is only found after a power cut once its folder's entry is on the disk.
+        clearPending(path);
+    }
+    if (::close(fd) != 0 && doubt.empty()) doubt = {errnoText("cannot close", path), path};
+    // A new file is only found after a power cut once its folder's entry is on the disk; so is an
+    // older one whose folder's flush failed when the file (or the folder) was made.
     if (!existed) confirmFolder(folderOf(path), doubt);
+    confirmEarlier(earlier, existed ? std::string() : folderOf(path), doubt);
     if (!doubt.empty()) noteUnconfirmed(path, "written", doubt);
     return true;
 }
@@ -262,8 +402,9 @@ bool RenameFile(const std::string& from, const std::string& to, FolderFlush flus
     record(FileOp::Kind::Rename, from, to);
     if (flush == FolderFlush::ByCaller) return true;
     const std::string toFolder = folderOf(to), fromFolder = folderOf(from);
-    std::string doubt;
+    Doubt doubt;
     confirmFolder(toFolder, doubt);
+    confirmEarlier(pendingFoldersAbove(toFolder), toFolder, doubt);
     if (fromFolder != toFolder) confirmFolder(fromFolder, doubt);
     if (!doubt.empty()) noteUnconfirmed(from, "moved to " + to, doubt);
     return true;
@@ -277,7 +418,7 @@ bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) 
     }
     record(FileOp::Kind::Remove, path);
     if (flush == FolderFlush::ByCaller) return true;
-    std::string doubt;
+    Doubt doubt;
     confirmFolder(folderOf(path), doubt);
     if (!doubt.empty()) noteUnconfirmed(path, "removed", doubt);
     return true;
@@ -295,7 +436,7 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
         missing.insert(missing.begin(), p);
         if (p == p.parent_path()) break;
     }
-    std::string doubt;
+    Doubt doubt;
     for (const fs::path& p : missing) {
         if (::mkdir(p.c_str(), 0755) != 0) {
             if (errno == EEXIST && fs::is_directory(p, ec)) continue;

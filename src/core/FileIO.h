@@ -16,8 +16,10 @@ namespace kestrova {
 // not confirmed: the function still returns true, since the change is in the file and a caller
 // that made it again would make it twice (a row appended twice, a saved line taken twice); it
 // logs "<file>: written, but the disk did not confirm it" with the reason at error level, and a
-// caller that has more to tell learns of it through UnconfirmedChanges below. `error` is set only
-// when false is returned.
+// caller that has more to tell learns of it through UnconfirmedChanges below. The file or folder
+// whose flush failed stays in doubt for the rest of the process until a flush of it succeeds: the
+// next write, append or move beside or below it flushes it again, and RetryUnconfirmed does on
+// demand (IsUnconfirmed tells). `error` is set only when false is returned.
 
 // Replaces the file with `bytes`: writes a temporary file in the same folder, flushes it to disk,
 // renames it over the old one and flushes the folder. False (with the reason in `error` when
@@ -28,7 +30,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
                      std::string* error = nullptr);
 
 // Appends complete lines with one write and flushes them; the file is created when missing (and
-// its folder flushed). A failed or short write is cut back to the old length (a file it created is
+// its folder flushed), and a folder above it whose flush failed earlier in this process is flushed
+// again. A failed or short write is cut back to the old length (a file it created is
 // removed again) and gives false. True once the lines are in the file, unconfirmed when a flush
 // after the write fails: the lines stay, since they may be on the disk already.
 bool AppendFileWhole(const std::string& path, std::string_view bytes, std::string* error = nullptr);
@@ -60,10 +63,27 @@ bool FlushFolder(const std::string& folder, std::string* error = nullptr);
 // returned.
 bool FlushChangedFolder(const std::string& folder, const std::string& changed);
 
-// A change made but not confirmed by the disk: the file (or folder) and why.
+// Flushes a file's data to the disk. False (with `error`) when it cannot; it changes nothing.
+bool FlushFile(const std::string& path, std::string* error = nullptr);
+// As FlushChangedFolder, for a file written before.
+bool FlushChangedFile(const std::string& path, const std::string& changed);
+
+// Flushes again every flush that failed earlier in this process (and has not succeeded since) of
+// one of `paths` or of a folder above one of them. True when none of them is left unconfirmed;
+// a flush that fails again is noted unconfirmed again.
+bool RetryUnconfirmed(const std::vector<std::string>& paths);
+// True while a flush that failed earlier in this process (and has not succeeded since) is one of
+// `paths` or of a folder above one of them: a change made there may still be lost.
+bool IsUnconfirmed(const std::vector<std::string>& paths);
+
+// Tests: forgets the flushes that failed, as a new process knows nothing of them.
+void ForgetUnconfirmedFlushes();
+
+// A change made but not confirmed by the disk: the file (or folder), why, and what failed.
 struct UnconfirmedChange {
     std::string path;
     std::string reason;
+    std::string flushed;  // the file or folder whose flush failed
 };
 // The changes the functions above made on this thread, while it lives, that the disk did not
 // confirm (the most recent 64 of them when there were more).
@@ -109,5 +129,8 @@ void SetFileOpRecorder(FileOpRecorder recorder);
 // time; empty removes it.
 using FlushFault = std::function<bool(const std::string& path)>;
 void SetFlushFault(FlushFault fault);
+// Tests whose disk is a model of the recorded operations: each flush succeeds (or fails as the
+// fault says) without waiting for the disk.
+void SetFlushesSkipped(bool skipped);
 
 }  // namespace kestrova

@@ -345,8 +345,14 @@ bool IpatJournal::begin(JournalPass& pass, std::string& error) {
     if (!write(pass, error)) return false;
     if (!unconfirmed.any()) return true;
     error = pathOf(pass.id) + ": the disk did not confirm it: " + unconfirmed.list().back().reason;
-    std::string ignored;
-    RemoveFile(pathOf(pass.id), FolderFlush::Now, &ignored);
+    // Removed, and the removal flushed with every change before it in the folder: on the disk the
+    // pass is then gone for good.
+    const UnconfirmedChanges removal;
+    std::string why;
+    if (!RemoveFile(pathOf(pass.id), FolderFlush::Now, &why))
+        error += "; it cannot be removed: " + why;
+    else if (removal.any())
+        error += "; its removal was not confirmed either: " + removal.list().back().reason;
     return false;
 }
 
@@ -494,20 +500,55 @@ IpatJournal::Lock IpatJournal::Locks::lockOf(const std::string& raceKey, const s
     return it == m_bets.end() ? Lock::None : it->second;
 }
 
-bool IpatJournal::saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {
+namespace {
+// What keeps a bought pass's rows: the race's purchase list, the saved list and its record.
+std::vector<std::string> keepingOf(const JournalPass& pass) {
+    const std::string saved = RaceFilePaths::Combi(pass.raceKey);
+    return {RaceFilePaths::Vote(pass.raceKey), saved, saved + ".voted"};
+}
+
+// Whether the disk holds what keeps a bought pass's rows: those files and the folders above them
+// have no flush left failed in this process (a flush that failed while saving is not tried again
+// at once). With `afresh` their data and folders are flushed again besides.
+bool keepingConfirmed(const JournalPass& pass, bool afresh, std::string& error) {
+    const std::vector<std::string> kept = keepingOf(pass);
+    const std::string& list = kept[0];
+    bool ok = !IsUnconfirmed(kept);
+    if (ok && afresh) {
+        std::error_code ec;
+        if (std::filesystem::exists(list, ec)) ok = FlushChangedFile(list, "written") && ok;
+        // A folder that is not there holds nothing to keep.
+        for (const std::string& f : {kept[0], kept[1]}) {
+            const std::string folder = std::filesystem::path(f).parent_path().string();
+            if (std::filesystem::is_directory(folder, ec)) ok = FlushChangedFolder(folder, "changed") && ok;
+        }
+    }
+    if (!ok)
+        error = list + ": the rows of pass " + pass.id + " are written, but the disk did not confirm them";
+    return ok;
+}
+}  // namespace
+
+IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
+                                      bool afresh) {
     JournalPass p;
     if (!find(id, p)) {
         error = "journal pass " + id + " cannot be read";
-        return false;
+        return Saving::Failed;
     }
     if (p.state != JournalState::Bought) {
         error = "journal pass " + id + " is not bought";
-        return false;
+        return Saving::Failed;
     }
-    if (p.saved) return true;
-    if (!saver(p, error)) return false;
+    if (p.saved) return Saving::Saved;
+    // A recovery first tries again the flushes that failed earlier in this process.
+    if (afresh) RetryUnconfirmed(keepingOf(p));
+    if (!saver(p, error)) return Saving::Failed;
+    // Until the disk holds its rows the pass stays as it is: should a power cut take them, the
+    // next start writes them again.
+    if (!keepingConfirmed(p, afresh, error)) return Saving::Unconfirmed;
     p.saved = true;
-    return write(p, error);
+    return write(p, error) ? Saving::Saved : Saving::Failed;
 }
 
 int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
@@ -517,6 +558,7 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     m_setAside.clear();
     m_retired.clear();
     m_unreadable.clear();
+    m_unconfirmed.clear();
     std::error_code ec;
     std::vector<std::filesystem::path> strays, damaged;
     std::vector<JournalPass> found;
@@ -564,11 +606,16 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             }
         } else if (p.state == JournalState::Bought && !p.saved) {
             bool saverFailed = false;
-            const JournalSaver save = [&](const JournalPass& pass, std::string& e) {
+            const JournalSaver saveRows = [&](const JournalPass& pass, std::string& e) {
                 saverFailed = !saver(pass, e);
                 return !saverFailed;
             };
-            if (!(leave && leave(p)) && !saveOnce(p.id, save, error)) {
+            if (leave && leave(p)) continue;
+            const Saving saving = save(p.id, saveRows, error, true);
+            if (saving == Saving::Unconfirmed) {
+                AppLog.ErrorLog("IpatJournal:recover<<" + error + ">>");
+                m_unconfirmed.push_back(p.id);
+            } else if (saving == Saving::Failed) {
                 errors.push_back(p.id + ": " + error);
                 if (!saverFailed) m_unreadable.push_back(pathOf(p.id));
                 ++failed;

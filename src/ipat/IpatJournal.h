@@ -83,7 +83,9 @@ public:
 
     // Gives the pass a new id, marks it Submitting and writes it. False (with `error`) when it
     // could not be written to disk, or the disk did not confirm it (the file is then removed
-    // again): the pass must then not be submitted.
+    // again, and the removal flushed: a pass never submitted must not come back after a power cut
+    // to be asked about; `error` says when the disk did not confirm the removal either): the pass
+    // must then not be submitted.
     bool begin(JournalPass& pass, std::string& error);
     // Records the outcome read from the receipt page.
     bool settle(const std::string& id, JournalState state, const std::string& receipt, const std::string& time,
@@ -133,7 +135,18 @@ public:
     }
 
     // Saves a bought pass through `saver` unless it was saved before; true when it is saved now.
-    bool saveOnce(const std::string& id, const JournalSaver& saver, std::string& error);
+    bool saveOnce(const std::string& id, const JournalSaver& saver, std::string& error) {
+        return save(id, saver, error) == Saving::Saved;
+    }
+    // How saving a bought pass went: saved (recorded so, and retired); failed (`error`); or its rows
+    // written, but a change that keeps them (the race's purchase list, its folder, the saved list
+    // and its record) not confirmed by the disk: the pass stays in the journal, not saved, so
+    // its rows are written again should a power cut take them, until a later save confirms them.
+    enum class Saving { Saved, Failed, Unconfirmed };
+    // With `afresh` (a recovery, which cannot know what an earlier run left unconfirmed) the
+    // keeping's files and folders are flushed again before the pass counts as saved; otherwise
+    // only those whose flush failed in this process are.
+    Saving save(const std::string& id, const JournalSaver& saver, std::string& error, bool afresh = false);
 
     // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not
     // yet saved is saved, except those `leave` names (their rows wait in the bet window for its
@@ -153,6 +166,9 @@ public:
     // The journal's own files the last recover() could not read or write (a failure of the saver
     // is not among them).
     const std::vector<std::string>& unreadable() const { return m_unreadable; }
+    // The bought passes the last recover() wrote (or found written) but whose keeping the disk did
+    // not confirm: they stay in the journal, not saved, to be saved again (Saving::Unconfirmed).
+    const std::vector<std::string>& unconfirmed() const { return m_unconfirmed; }
 
     // The pass of that id, in the journal's folder or else in the archive; false when there is
     // none or it cannot be read.
@@ -178,7 +194,7 @@ private:
     std::string pathOf(const std::string& id) const;
 
     std::string m_folder;
-    std::vector<std::string> m_removed, m_setAside, m_retired, m_unreadable;
+    std::vector<std::string> m_removed, m_setAside, m_retired, m_unreadable, m_unconfirmed;
     std::function<bool(const JournalPass&)> m_writeFault;
     std::function<bool(const std::string&)> m_retireFault;
 };

@@ -1,10 +1,12 @@
 #include "ipat/IpatJournalSave.h"
 
 #include "core/Grid.h"
+#include "core/SsLogging.h"
 #include "ipat/PassRows.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "racefiles/UnvotedFile.h"
 
 namespace kestrova {
 
@@ -23,6 +25,25 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
     return true;
 }
 
+// The saved list tidied as the vote that wrote the rows tidies it: its lines that purchase rows
+// took are removed from the file. Needed only where an earlier run wrote the rows and ended before
+// (or failed at) the tidy: the record hides those lines meanwhile, so a failure costs nothing.
+void tidySavedList(const std::string& raceKey) {
+    UnvotedFile::View view;
+    std::string error;
+    if (!UnvotedFile::Read(raceKey, view, error) || !view.fileExists ||
+        view.record == UnvotedFile::Record::Unreadable)
+        return;
+    std::vector<std::string> lines;
+    if (ListFile::ReadLines(RaceFilePaths::Combi(raceKey), lines, error, ListFile::Tail::Keep) ==
+            ListFile::Read::Ok &&
+        lines == view.lines)
+        return;
+    const bool tidied = view.lines.empty() ? UnvotedFile::Remove(raceKey, error)
+                                           : UnvotedFile::Replace(raceKey, view.lines, error);
+    if (!tidied) AppLog.WarnLog("IpatJournal:save<<" + error + " (the saved list shows none of the rows)>>");
+}
+
 bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     using namespace kaime;
     std::vector<bool> held;
@@ -30,7 +51,10 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     std::vector<const JournalBet*> missing;
     for (size_t k = 0; k < pass.bets.size(); ++k)
         if (!held[k]) missing.push_back(&pass.bets[k]);
-    if (missing.empty()) return true;
+    if (missing.empty()) {
+        if (append) tidySavedList(pass.raceKey);
+        return true;
+    }
     if (!append) {
         error = std::to_string(missing.size()) + " rows of the pass are not in the purchase list yet";
         return false;

@@ -1,9 +1,11 @@
 #include "ipat/VoteOutcome.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/SsLogging.h"
 #include "ipat/IpatJournalSave.h"
+#include "racefiles/RaceFilePaths.h"
 
 namespace kestrova {
 
@@ -11,13 +13,74 @@ namespace {
 bool contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
+
+// True when `path` is `folder` or lies in it.
+bool within(const std::string& path, const std::string& folder) {
+    const std::string p = std::filesystem::path(path).lexically_normal().string();
+    std::string f = std::filesystem::path(folder).lexically_normal().string();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
+}
 }  // namespace
+
+std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, const IpatJournal& journal,
+                                bool passesWait) {
+    // By kind, in the order shown.
+    enum Kind { PurchaseList, SavedList, PassRefused, Journal, Other, Confirmed, Kinds };
+    // Each file once, in the order first named; a change still in doubt outweighs one confirmed.
+    std::vector<std::pair<std::string, Kind>> named;
+    for (const UnconfirmedChange& c : changes) {
+        Kind kind = Other;
+        const bool inDoubt = IsUnconfirmed({c.flushed.empty() ? c.path : c.flushed});
+        if (!inDoubt) {
+            kind = Confirmed;
+        } else if (within(c.path, RaceFilePaths::AppDataFolder("IpatLst"))) {
+            kind = PurchaseList;
+        } else if (within(c.path, RaceFilePaths::AppDataFolder("CombiLst"))) {
+            kind = SavedList;
+        } else if (within(c.path, journal.folder())) {
+            kind = Journal;
+        }
+        // A pass file no longer anywhere in the journal was taken back before its purchase: that is
+        // what the user is to know of it, confirmed or not.
+        const std::filesystem::path p(c.path);
+        JournalPass pass;
+        if (within(c.path, journal.folder()) && p.extension() == ".pass" &&
+            IsJournalPassId(p.stem().string()) && !journal.find(p.stem().string(), pass))
+            kind = PassRefused;
+        const auto it =
+            std::find_if(named.begin(), named.end(), [&c](const auto& n) { return n.first == c.path; });
+        if (it == named.end())
+            named.emplace_back(c.path, kind);
+        else if (it->second == Confirmed)
+            it->second = kind;
+    }
+    if (named.empty()) return {};
+    std::vector<std::string> files[Kinds];
+    for (const auto& [path, kind] : named) files[kind].push_back(path);
+    const char* costs[Kinds] = {
+        passesWait ? ipat_vote_text::kUnconfirmedPurchaseList : ipat_vote_text::kUnconfirmedPurchaseListAlone,
+        ipat_vote_text::kUnconfirmedSavedList,
+        ipat_vote_text::kUnconfirmedPassRefused,
+        ipat_vote_text::kUnconfirmedJournal,
+        ipat_vote_text::kUnconfirmedOther,
+        ipat_vote_text::kUnconfirmedLaterConfirmed};
+    std::string text = ipat_vote_text::kUnconfirmedHead;
+    for (int k = 0; k < Kinds; ++k) {
+        if (files[k].empty()) continue;
+        text += "\r\n";
+        for (const std::string& f : files[k]) text += "\r\n" + f;
+        text += "\r\n" + std::string(costs[k]);
+    }
+    return text + "\r\n\r\n" + ipat_vote_text::kUnconfirmedTail;
+}
 
 void VoteOutcome::start(WriteBack writeBack) {
     m_writeBack = std::move(writeBack);
     m_bought.clear();
     m_saved.clear();
     m_receipts.clear();
+    m_unconfirmedPasses.clear();
     m_failedWrites.clear();
     m_reports.clear();
     m_failure.clear();
@@ -113,11 +176,21 @@ bool VoteOutcome::commitJournal(bool written) {
         // The bet window has written the pass's rows; rows it could not (not in its list) are
         // appended from the journal, so the purchase list holds the whole pass once.
         std::string error;
-        if (m_journal.saveOnce(id, &SaveJournalPass, error)) {
-            m_saved.push_back(id);
-        } else {
-            all = false;
-            noteFailure(id, error, {});
+        switch (m_journal.save(id, &SaveJournalPass, error)) {
+            case IpatJournal::Saving::Saved:
+                m_saved.push_back(id);
+                break;
+            case IpatJournal::Saving::Unconfirmed:
+                // In the list, so nothing is written again now; the pass stays in the journal.
+                if (!contains(m_unconfirmedPasses, id)) {
+                    AppLog.ErrorLog("frmIpatBr:journal<<" + error + ">>");
+                    m_unconfirmedPasses.push_back(id);
+                }
+                break;
+            case IpatJournal::Saving::Failed:
+                all = false;
+                noteFailure(id, error, {});
+                break;
         }
     }
     return all;
@@ -155,18 +228,12 @@ std::vector<std::string> VoteOutcome::takeBoxes(bool atEnd) {
         text.replace(text.find("%3"), 2, line);
         boxes.push_back(text);
     }
-    // Written, so nothing is written again, but the user is to know that the disk is failing.
-    std::vector<std::string> files;
-    for (const UnconfirmedChange& c : m_unconfirmed.list())
-        if (!contains(files, c.path)) files.push_back(c.path);
+    // Written, so nothing is written again, but the user is to know that the disk is failing and
+    // what a power cut may cost.
+    const std::string unconfirmed = UnconfirmedFilesBox(
+        m_unconfirmed.list(), m_journal, !m_unconfirmedPasses.empty() || !m_journal.unconfirmed().empty());
     m_unconfirmed = UnconfirmedChanges();
-    if (!files.empty()) {
-        std::string list;
-        for (const auto& f : files) list += (list.empty() ? "" : "\r\n") + f;
-        std::string text = ipat_vote_text::kUnconfirmedFiles;
-        text.replace(text.find("%1"), 2, list);
-        boxes.push_back(text);
-    }
+    if (!unconfirmed.empty()) boxes.push_back(unconfirmed);
     if (!m_failure.empty()) {
         boxes.push_back(m_failure);
         m_failure.clear();

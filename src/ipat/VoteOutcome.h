@@ -68,7 +68,8 @@ public:
 
     // Keeps what was bought: the bet window's write-back, then every bought pass saved in the
     // journal (rows the purchase list lacks appended). May run any number of times; true when
-    // everything bought is in the purchase list.
+    // everything bought is in the purchase list. A pass whose rows the disk did not confirm stays
+    // in the journal, not saved (IpatJournal::Saving::Unconfirmed), and is named in the end's box.
     bool commit();
     // As commit() when the bet window has already written back (`written` its result).
     bool commitJournal(bool written);
@@ -96,6 +97,7 @@ private:
     std::vector<std::string> m_bought;
     std::vector<std::string> m_saved;
     std::vector<std::pair<std::string, PassReceipt>> m_receipts;  // by pass id
+    std::vector<std::string> m_unconfirmedPasses;  // bought, written, not confirmed: left in the journal
     std::vector<FailedWrite> m_failedWrites;
     std::vector<std::string> m_reports;
     std::string m_failure;
@@ -115,15 +117,45 @@ inline constexpr const char* kJournalWriteFailed =
 inline constexpr const char* kJournalListSaved = "購入済みの買い目は購入リストに保存してあります。";
 inline constexpr const char* kJournalListNotSaved = "購入済みの買い目は、購入リストにも保存できていません。";
 // The line the completion box adds when rows were left out ("%1" how many).
-// Files the vote changed (its purchase list among them) that the disk did not confirm ("%1" the
-// files, one a line).
-inline constexpr const char* kUnconfirmedFiles =
-    "次のファイルに書き込みましたが、ディスクが書き込みを確認できませんでした。\r\n"
-    "%1\r\n"
-    "購入リストは書き込んだとおりに表示されますが、電源が切れると失われることがあります。"
-    "ディスクに異常がないか確認してください。";
+// Files changed that the disk did not confirm: the head, then for each kind of file the files
+// (one a line) and what a power cut may cost there, then the tail.
+inline constexpr const char* kUnconfirmedHead =
+    "次のファイルに書き込みましたが、ディスクが書き込みを確認できませんでした。";
+// The race's purchase list (or its folder) while the passes that bought its rows stay in the
+// journal, to be written again.
+inline constexpr const char* kUnconfirmedPurchaseList =
+    "購入リストは書き込んだとおりに表示されますが、電源が切れると購入した買い目が失われることがあります。"
+    "購入の記録は投票記録に残してあり、次回の起動時にもう一度書き込みます。";
+// The purchase list changed by no pass the journal keeps.
+inline constexpr const char* kUnconfirmedPurchaseListAlone =
+    "購入リストは書き込んだとおりに表示されますが、電源が切れると書き込んだ買い目が失われることがあります。";
+// The saved list or its record.
+inline constexpr const char* kUnconfirmedSavedList =
+    "電源が切れると、保存した買い目のうち購入した分がまた表示されたり、"
+    "購入していない買い目が表示されなくなったりすることがあります。";
+// A pass file taken back before its purchase.
+inline constexpr const char* kUnconfirmedPassRefused =
+    "投票記録を確認できなかったため購入を中止しました。何も購入していません。"
+    "電源が切れたあとにこの投票について尋ねられたときは、購入していないとお答えください。";
+// Another file of the journal.
+inline constexpr const char* kUnconfirmedJournal =
+    "電源が切れると投票記録の変更が失われることがあります。その場合は次回の起動時に記録を確かめ直し、"
+    "購入したかどうか分からない投票があれば改めてお尋ねします。";
+// Any other file.
+inline constexpr const char* kUnconfirmedOther = "電源が切れると、この変更が失われることがあります。";
+// A change a later flush of the same file or folder confirmed.
+inline constexpr const char* kUnconfirmedLaterConfirmed =
+    "この変更は、その後の書き込みでディスクが確認しました。";
+inline constexpr const char* kUnconfirmedTail = "ディスクに異常がないか確認してください。";
 inline constexpr const char* kLeftOutLine =
     "%1件の買い目は、すでに購入されている可能性があるため投票していません。";
 }  // namespace ipat_vote_text
+
+// The box naming `changes` (files the disk did not confirm), grouped by kind, each with what a
+// power cut may cost there (a change a later flush confirmed is said to be confirmed); `passesWait`
+// tells whether bought passes stay in the journal to write the purchase list again. Empty when
+// there are none.
+std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, const IpatJournal& journal,
+                                bool passesWait);
 
 }  // namespace kestrova

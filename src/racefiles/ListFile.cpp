@@ -173,12 +173,13 @@ bool ListFile::WriteText(const std::string& path, std::string_view utf8, std::st
 bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::string& error) {
     std::string bytes = Utf8ToCp932(utf8);
     // A file whose last line was cut short gets its line end first: the new records start on a
-    // line of their own and the cut line stays a single damaged line.
+    // line of their own and the cut line stays a single damaged line. A line cut between its CR
+    // and its LF is whole but for the LF, which completes it.
     std::ifstream existing(path, std::ios::binary | std::ios::ate);
     if (existing && existing.tellg() > 0) {
         existing.seekg(-1, std::ios::end);
         char last = 0;
-        if (existing.get(last) && last != '\n') bytes.insert(0, "\r\n");
+        if (existing.get(last) && last != '\n') bytes.insert(0, last == '\r' ? "\n" : "\r\n");
     }
     existing.close();
     return AppendFileWhole(path, bytes, &error);

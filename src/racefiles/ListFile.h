@@ -62,7 +62,8 @@ public:
     // Replaces the file with the UTF-8 text converted to CP932.
     static bool WriteText(const std::string& path, std::string_view utf8, std::string& error);
     // Appends the UTF-8 text (complete lines) converted to CP932 with one write; when the file
-    // does not end with a line end (a line cut short), CR LF is written first.
+    // does not end with a line end (a line cut short), CR LF is written first, or LF alone after a
+    // last CR.
     static bool AppendText(const std::string& path, std::string_view utf8, std::string& error);
     // Removes the file; a missing file is no failure.
     static bool Remove(const std::string& path, std::string& error);

@@ -7,9 +7,13 @@
 
 #include "app/IpatInfoStandIn.h"
 #include "app/MainWiring.h"
+#include "core/FileIO.h"
+#include "core/ScriptedMessageBox.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/VoteOutcome.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "support/FailingFlush.h"
 #include "support/JournalPasses.h"
 #include "support/Sandbox.h"
 #include "ui/common/QtTextMeasurer.h"
@@ -64,6 +68,47 @@ TEST_F(IpatStartupRecoveryTest, OpenPassesAreSettledOnceWhenTheProgramStarts) {
     EXPECT_TRUE(std::filesystem::exists(journal.archivePathOf(bought.id)));
     EXPECT_FALSE(std::filesystem::exists(journal.folder() + "/" + bought.id + ".pass"));
     EXPECT_TRUE(std::filesystem::exists(journal.folder() + "/" + submitting.id + ".pass"));
+}
+
+// The disk does not confirm the purchase list the start writes a bought pass into: the pass stays
+// in the journal, not saved, its bets locked, and a box names the list with what a power cut may
+// cost; the next start, the disk sound again, confirms and retires it, writing no row twice.
+TEST_F(IpatStartupRecoveryTest, APassWhoseRowsTheDiskDidNotConfirmStaysAndIsNamed) {
+    std::filesystem::create_directories(dir() / "appdata" / "IpatLst");
+    IpatJournal journal = IpatJournal::Default();
+    std::string error;
+    JournalPass bought = onePass("03－04", "2");
+    ASSERT_TRUE(journal.begin(bought, error)) << error;
+    ASSERT_TRUE(journal.settle(bought.id, JournalState::Bought, "0011", "2026/03/22 11:02:00", error))
+        << error;
+    const std::string list = RaceFilePaths::Vote(kRace);
+
+    QtTextMeasurer measurer;
+    IpatInfoStandIn ipat;
+    {
+        ScriptedMessageBox boxes;
+        const FailingFlush fails(FailingFlush::Of(list));
+        MainWiring wiring(measurer, &ipat);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const std::string& box = boxes.shown()[0].text;
+        EXPECT_NE(box.find(list), std::string::npos) << box;
+        EXPECT_NE(box.find(ipat_vote_text::kUnconfirmedPurchaseList), std::string::npos) << box;
+    }
+    JournalPass b;
+    ASSERT_TRUE(journal.find(bought.id, b));
+    EXPECT_FALSE(b.saved);
+    EXPECT_TRUE(journal.isLocked(kRace, "3", "03－04", "100"));
+    EXPECT_EQ(listRows(), 1u);
+
+    ForgetUnconfirmedFlushes();  // a new run
+    {
+        ScriptedMessageBox boxes;
+        MainWiring wiring(measurer, &ipat);
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(journal.archivePathOf(bought.id)));
+    EXPECT_FALSE(journal.isLocked(kRace, "3", "03－04", "100"));
+    EXPECT_EQ(listRows(), 1u);
 }
 
 }  // namespace

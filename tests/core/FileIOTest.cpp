@@ -246,5 +246,56 @@ TEST_F(FileIOTest, AChangeTheDiskDidNotConfirmIsReportedMadeAndSaidSo) {
     EXPECT_FALSE(later.any());
 }
 
+// A flush that failed leaves its change in doubt until a later flush of the same file or folder
+// succeeds: the next append to a file of that folder flushes the folder again (a list made while
+// the disk failed is otherwise never sure to be found), and RetryUnconfirmed tries again what its
+// callers keep; a flush that fails again stays in doubt and is said so again.
+TEST_F(FileIOTest, AFlushThatFailedIsTriedAgainUntilTheDiskConfirmsIt) {
+    std::filesystem::create_directories(dir() / "a");
+    std::filesystem::create_directories(dir() / "b");
+    const std::string list = path("a/new.lst"), other = path("b/other.lst");
+    {
+        const FailingFlush failing(FailingFlush::Of(path("a")));
+        ASSERT_TRUE(AppendFileWhole(list, "1\r\n"));
+    }
+    EXPECT_TRUE(IsUnconfirmed({list}));
+    EXPECT_FALSE(IsUnconfirmed({other}));
+    std::vector<std::string> ops;
+    SetFileOpRecorder([&](const FileOp& op) {
+        ops.push_back(std::string(FileOpName(op.kind)) + " " +
+                      std::filesystem::path(op.path).lexically_relative(dir()).string());
+    });
+    ASSERT_TRUE(AppendFileWhole(other, "x\r\n"));  // another folder's file leaves it in doubt
+    EXPECT_TRUE(IsUnconfirmed({list}));
+    ops.clear();
+    ASSERT_TRUE(AppendFileWhole(list, "2\r\n"));
+    EXPECT_EQ(ops, (std::vector<std::string>{"append a/new.lst", "flush a/new.lst", "flush folder a"}));
+    EXPECT_FALSE(IsUnconfirmed({list}));
+    ASSERT_TRUE(AppendFileWhole(list, "3\r\n"));  // once sure, an append flushes its lines alone
+    EXPECT_EQ(ops.size(), 5u);
+
+    // The lines' own flush failed: tried again on demand, twice failing, then confirmed.
+    {
+        const FailingFlush failing(FailingFlush::Of(list));
+        ASSERT_TRUE(AppendFileWhole(list, "4\r\n"));
+    }
+    EXPECT_TRUE(IsUnconfirmed({list}));
+    {
+        const UnconfirmedChanges again;
+        const FailingFlush failing(FailingFlush::Of(list));
+        EXPECT_FALSE(RetryUnconfirmed({list}));
+        ASSERT_EQ(again.list().size(), 1u);
+        EXPECT_EQ(again.list()[0].path, list);
+    }
+    ops.clear();
+    EXPECT_TRUE(RetryUnconfirmed({list, other}));
+    EXPECT_EQ(ops, std::vector<std::string>{"flush a/new.lst"});
+    EXPECT_FALSE(IsUnconfirmed({list}));
+    EXPECT_TRUE(RetryUnconfirmed({list}));
+    EXPECT_EQ(ops.size(), 1u);
+    SetFileOpRecorder({});
+    EXPECT_EQ(readFile(list), "1\r\n2\r\n3\r\n4\r\n");
+}
+
 }  // namespace
 }  // namespace kestrova::test

@@ -3,16 +3,21 @@
 // the end of a vote names the files it changed that the disk did not confirm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "JournalBets.h"
+#include "core/Encoding.h"
 #include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
+#include "racefiles/ListFile.h"
 #include "racefiles/PurchaseList.h"
+#include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "racefiles/UnvotedFile.h"
 #include "support/FailingFlush.h"
 #include "support/FileOpNames.h"
 #include "support/Sandbox.h"
@@ -80,31 +85,209 @@ TEST_F(JournalFailingDiskTest, TheFolderFilesAreSetAsideInIsOnTheDiskFirst) {
     EXPECT_EQ(journal.setAside(), std::vector<std::string>{"notes.txt"});
 }
 
-// The purchase list written, but its flush failed: the vote keeps its rows once, as written, and
-// its end names the file the disk did not confirm; a later vote does not name it again.
-TEST_F(JournalFailingDiskTest, TheEndOfAVoteNamesTheFilesTheDiskDidNotConfirm) {
+// The box naming `files` the disk did not confirm, one kind of file, with what that kind may lose.
+std::string unconfirmedBox(const std::vector<std::string>& files, const char* cost) {
+    std::string text = std::string(ipat_vote_text::kUnconfirmedHead) + "\r\n";
+    for (const auto& f : files) text += "\r\n" + f;
+    return text + "\r\n" + cost + "\r\n\r\n" + ipat_vote_text::kUnconfirmedTail;
+}
+
+// A vote's keeping written, but one flush of it failed: the race's purchase list's, its folder's
+// (the list new), or the saved list's folder's. The rows are in the list once, and the end of the
+// vote names the file with what a power cut may cost it; the pass is not recorded saved and stays
+// in the journal (its rows locked as bought), also through a second commit while the disk's doubt
+// lasts; the next start flushes the files again, retires the pass and writes no row twice.
+TEST_F(JournalFailingDiskTest, APassStaysInTheJournalUntilTheDiskConfirmsItsRows) {
+    const std::string list = RaceFilePaths::Vote(kRace), saved = RaceFilePaths::Combi(kRace);
+    const std::string lists = fs::path(list).parent_path().string(),
+                      savedLists = fs::path(saved).parent_path().string();
+    const struct {
+        const char* name;
+        std::string failing;
+        bool listExists;
+        std::vector<std::string> named;
+        const char* cost;
+    } cases[] = {
+        {"the purchase list's lines", list, true, {list}, ipat_vote_text::kUnconfirmedPurchaseList},
+        {"the folder of a new purchase list", lists, false, {list}, ipat_vote_text::kUnconfirmedPurchaseList},
+        {"the saved list's folder",
+         savedLists,
+         true,
+         {UnvotedFile::RecordPath(kRace), saved},
+         ipat_vote_text::kUnconfirmedSavedList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetUnconfirmedFlushes();
+        fs::remove_all(dir() / "appdata");
+        fs::create_directories(dir() / "appdata" / "IpatLst");
+        fs::create_directories(dir() / "appdata" / "CombiLst");
+        journal = IpatJournal::Default();
+        const JournalBet other = bet("3", "05－06", "100", "2");
+        if (c.listExists) {
+            JournalPass earlier = pass({other});
+            earlier.receipt = "0079";
+            earlier.time = "2026/03/22 10:00:00";
+            Grid rows = windowRowsOf(earlier);
+            ASSERT_TRUE(VoteGridToCsv(kRace, rows));
+        }
+        // The saved list holds the voted bet and one more.
+        Grid savedRows(3, kColumns, 1, 0);
+        const JournalBet savedBets[] = {bet("3", "01－04", "100", "1"), bet("3", "07－08", "100", "2")};
+        for (int r = 1; r <= 2; ++r)
+            for (int col = 0; col < kColumns; ++col) savedRows.setText(r, col, savedBets[r - 1].cells[col]);
+        ASSERT_TRUE(CombiGridToCsv(kRace, savedRows, 0));
+        JournalPass p = pass({bet("3", "01－04", "100", "1")});
+        ASSERT_TRUE(journal.begin(p, error)) << error;
+        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error))
+            << error;
+        ASSERT_TRUE(journal.find(p.id, p));
+        VoteOutcome outcome(journal);
+        outcome.start([&] {
+            Grid grid = windowRowsOf(p);
+            const FailingFlush fails(FailingFlush::Of(c.failing));
+            return VoteGridToCsv(kRace, grid);
+        });
+        outcome.bought(p.id);
+        EXPECT_TRUE(outcome.commit());  // the rows are in the list
+        EXPECT_TRUE(outcome.commit());  // and are not written again
+        JournalPass read;
+        ASSERT_TRUE(journal.find(p.id, read));
+        EXPECT_FALSE(read.saved);
+        EXPECT_FALSE(fs::exists(journal.archivePathOf(p.id)));
+        EXPECT_EQ(journal.lockOf(kRace, "3", "01－04", "100"), IpatJournal::Lock::BoughtUnsaved);
+        EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{unconfirmedBox(c.named, c.cost)});
+        EXPECT_TRUE(outcome.takeBoxes(true).empty());
+
+        // The next start knows nothing of this one's failed flushes: it flushes afresh.
+        ForgetUnconfirmedFlushes();
+        std::vector<std::string> ops;
+        SetFileOpRecorder([&](const FileOp& op) {
+            ops.push_back(std::string(FileOpName(op.kind)) + " " + std::string(op.path));
+        });
+        std::vector<std::string> errors;
+        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+        SetFileOpRecorder({});
+        for (const std::string& flushed :
+             {"flush " + list, "flush folder " + lists, "flush folder " + savedLists})
+            EXPECT_NE(std::find(ops.begin(), ops.end(), flushed), ops.end()) << flushed;
+        EXPECT_TRUE(journal.unconfirmed().empty());
+        EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
+        EXPECT_FALSE(journal.isLocked(kRace, "3", "01－04", "100"));
+        std::vector<PurchaseRecord::Fields> rows;
+        std::vector<ListFile::DamagedLine> damaged;
+        PurchaseRecord::Load(list, PurchaseRecord::Kind::Purchase, rows, damaged, error);
+        EXPECT_EQ(rows.size(), c.listExists ? 2u : 1u);
+        UnvotedFile::View view;
+        ASSERT_TRUE(UnvotedFile::Read(kRace, view, error)) << error;
+        ASSERT_EQ(view.lines.size(), 1u);
+        EXPECT_NE(view.lines[0].find("07－08"), std::string::npos);
+    }
+}
+
+// While the disk still fails, the recovery leaves the pass in the journal and says so; the start's
+// box names the file with what a power cut may cost.
+TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheFile) {
+    const std::string list = RaceFilePaths::Vote(kRace);
+    JournalPass p = pass({bet("3", "01－04", "100", "1")});
+    ASSERT_TRUE(journal.begin(p, error)) << error;
+    ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error)) << error;
+    const UnconfirmedChanges unconfirmed;
+    std::vector<std::string> errors;
+    {
+        const FailingFlush fails(FailingFlush::Of(list));
+        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    }
+    EXPECT_EQ(journal.unconfirmed(), std::vector<std::string>{p.id});
+    JournalPass read;
+    ASSERT_TRUE(journal.find(p.id, read));
+    EXPECT_FALSE(read.saved);
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, true),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseList));
+    // Tried again by the next recovery of the same run (before a vote), it is kept then.
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_TRUE(journal.unconfirmed().empty());
+    EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
+    std::vector<PurchaseRecord::Fields> rows;
+    std::vector<ListFile::DamagedLine> damaged;
+    PurchaseRecord::Load(list, PurchaseRecord::Kind::Purchase, rows, damaged, error);
+    EXPECT_EQ(rows.size(), 1u);
+}
+
+// The purchase list made while its folder's flush failed, then appended while its own flush fails:
+// the next append confirmed the folder, but the lines are still in doubt, and the box says so once.
+TEST_F(JournalFailingDiskTest, AFileStillInDoubtIsNamedByWhatItMayLose) {
+    const std::string list = RaceFilePaths::Vote(kRace);
+    const UnconfirmedChanges unconfirmed;
+    {
+        const FailingFlush fails(FailingFlush::Of(fs::path(list).parent_path().string()));
+        ASSERT_TRUE(AppendFileWhole(list, "1\r\n", &error)) << error;
+    }
+    {
+        const FailingFlush fails(FailingFlush::Of(list));
+        ASSERT_TRUE(AppendFileWhole(list, "2\r\n", &error)) << error;
+    }
+    ASSERT_EQ(unconfirmed.list().size(), 2u);
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseListAlone));
+    EXPECT_TRUE(RetryUnconfirmed({list}));
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedLaterConfirmed));
+}
+
+// A pass the disk did not confirm before its purchase is taken back; the vote's box names it as a
+// vote refused, nothing bought.
+TEST_F(JournalFailingDiskTest, ARefusedPassIsNamedAsNothingBought) {
+    fs::create_directories(journal.folder());
+    VoteOutcome outcome(journal);
+    outcome.start({});
+    JournalPass p = pass({bet("3", "01－02", "100", "1")});
+    {
+        const FailingFlush fails(FailingFlush::At(1));  // the journal's folder, after the rename
+        EXPECT_FALSE(journal.begin(p, error));
+        ASSERT_EQ(fails.failed(), std::vector<std::string>{journal.folder()});
+    }
+    EXPECT_EQ(outcome.takeBoxes(true),
+              std::vector<std::string>{unconfirmedBox({journal.folder() + "/" + p.id + ".pass"},
+                                                      ipat_vote_text::kUnconfirmedPassRefused)});
+}
+
+// A run that wrote a bought pass's rows and ended before it tidied the saved list (or whose tidy
+// the disk did not confirm): the next start finds the rows in the purchase list, writes none again,
+// and tidies the saved list, whose bought line the record hid meanwhile.
+TEST_F(JournalFailingDiskTest, TheRecoveryTidiesTheSavedListWhenTheRowsAreInThePurchaseList) {
+    fs::create_directories(dir() / "appdata" / "CombiLst");
+    Grid savedRows(3, kColumns, 1, 0);
+    const JournalBet savedBets[] = {bet("3", "01－04", "100", "1"), bet("3", "07－08", "100", "2")};
+    for (int r = 1; r <= 2; ++r)
+        for (int col = 0; col < kColumns; ++col) savedRows.setText(r, col, savedBets[r - 1].cells[col]);
+    ASSERT_TRUE(CombiGridToCsv(kRace, savedRows, 0));
     JournalPass p = pass({bet("3", "01－04", "100", "1")});
     ASSERT_TRUE(journal.begin(p, error)) << error;
     ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error)) << error;
     ASSERT_TRUE(journal.find(p.id, p));
-    const std::string list = RaceFilePaths::Vote(kRace);
-    VoteOutcome outcome(journal);
-    outcome.start([&] {
-        Grid grid = windowRowsOf(p);
-        const FailingFlush fails(FailingFlush::Of(list));
-        return VoteGridToCsv(kRace, grid);
-    });
-    outcome.bought(p.id);
-    EXPECT_TRUE(outcome.commit());
-    JournalPass read;
-    ASSERT_TRUE(journal.find(p.id, read));
-    EXPECT_TRUE(read.saved);
-    std::string named = ipat_vote_text::kUnconfirmedFiles;
-    named.replace(named.find("%1"), 2, list);
-    EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{named});
-    EXPECT_TRUE(outcome.takeBoxes(true).empty());
-    outcome.start({});
-    EXPECT_TRUE(outcome.takeBoxes(true).empty());
+    // The vote's append alone, as the run left it.
+    ASSERT_TRUE(UnvotedFile::MarkBeforeVote(kRace, error)) << error;
+    Grid rows = windowRowsOf(p);
+    rows.setText(1, kVoteState, "2");
+    PurchaseRecord::Fields fields(kColumns);
+    for (int c = 0; c < kColumns; ++c) fields[c] = rows.text(1, c);
+    ASSERT_TRUE(ListFile::AppendText(RaceFilePaths::Vote(kRace), PurchaseRecord::Line(fields), error))
+        << error;
+    const std::string listBefore = Sandbox::readFile(RaceFilePaths::Vote(kRace));
+    ASSERT_NE(Sandbox::readFile(RaceFilePaths::Combi(kRace)).find(Utf8ToCp932("01－04")), std::string::npos);
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+    EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
+    EXPECT_EQ(Sandbox::readFile(RaceFilePaths::Vote(kRace)), listBefore);  // no row written twice
+    const std::string saved = Sandbox::readFile(RaceFilePaths::Combi(kRace));
+    EXPECT_EQ(saved.find(Utf8ToCp932("01－04")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToCp932("07－08")), std::string::npos);
+    UnvotedFile::View view;
+    ASSERT_TRUE(UnvotedFile::Read(kRace, view, error)) << error;
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_NE(view.lines[0].find("07－08"), std::string::npos);
 }
 
 }  // namespace

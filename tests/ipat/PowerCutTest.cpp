@@ -4,7 +4,8 @@
 // start-up makes the folders the keeping writes into. The disk is rebuilt as the cut leaves it
 // (support/PowerCutDisk.h), the program starts again and the user votes the same saved list:
 // IPAT's ledger and the purchase list then hold the same bets, each saved bet bought exactly once.
-// A flush that fails (a failing disk) anywhere in the keeping leaves the same.
+// A flush that fails (a failing disk) anywhere in the keeping, followed by a cut at any later
+// point, leaves the same, and the boxes say truly what each unconfirmed file may lose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +54,13 @@ protected:
 
     void SetUp() override {
         Sandbox::SetUp();
+        // The disk is the model below: a flush need not wait for the machine's disk.
+        SetFlushesSkipped(true);
         makeFolders();
+    }
+    void TearDown() override {
+        SetFlushesSkipped(false);
+        Sandbox::TearDown();
     }
     void makeFolders() {
         std::string error;
@@ -135,8 +142,8 @@ protected:
 
     // The bet window keeps what the pass bought: its rows marked voted with the receipt and
     // written to the purchase list; then the journal records the pass as saved and retires it.
-    static bool keep(IpatJournal& journal, Grid& grid, const std::vector<int>& rows,
-                     const JournalPass& pass) {
+    static bool keep(IpatJournal& journal, Grid& grid, const std::vector<int>& rows, const JournalPass& pass,
+                     std::vector<std::string>* boxes = nullptr) {
         VoteOutcome outcome(journal);
         outcome.start([&] {
             for (int r : rows) {
@@ -149,14 +156,26 @@ protected:
             return VoteGridToCsv(kRace, grid);
         });
         outcome.bought(pass.id);
-        return outcome.commit();
+        const bool kept = outcome.commit();
+        if (boxes) *boxes = outcome.takeBoxes(true);
+        return kept;
     }
     static bool keepBy(Keeper keeper, IpatJournal& journal, Grid& grid, const std::vector<int>& rows,
-                       const JournalPass& pass, std::string& errors) {
-        if (keeper == Keeper::BetWindow) return keep(journal, grid, rows, pass);
+                       const JournalPass& pass, std::string& errors,
+                       std::vector<std::string>* boxes = nullptr) {
+        if (keeper == Keeper::BetWindow) return keep(journal, grid, rows, pass, boxes);
+        // The start's recovery, and the box it shows.
+        const UnconfirmedChanges unconfirmed;
         std::vector<std::string> failed;
-        const bool kept = IpatJournal::Default().recover(&SaveJournalPass, failed) == 0;
+        IpatJournal start = IpatJournal::Default();
+        const bool kept = start.recover(&SaveJournalPass, failed) == 0;
         errors = join(failed);
+        if (boxes) {
+            boxes->clear();
+            const std::string box =
+                UnconfirmedFilesBox(unconfirmed.list(), start, !start.unconfirmed().empty());
+            if (!box.empty()) boxes->push_back(box);
+        }
         return kept;
     }
     // Everything up to the keeping: the saved list voted and its pass bought; with StartUpMoves
@@ -198,6 +217,8 @@ protected:
     // and votes its saved list; a pass whose outcome is unknown is answered as IPAT's record has
     // it. What is wrong afterwards, empty when nothing is.
     std::string restartAndVote() {
+        // A new process: it knows nothing of the flushes the last one could not make.
+        ForgetUnconfirmedFlushes();
         std::string made;
         if (!MakeInstallFolders(dir().string(), made)) return "the start-up cannot make its folders: " + made;
         std::vector<std::string> errors;
@@ -206,6 +227,7 @@ protected:
             return "the start-up recovery failed: " + join(errors);
         // The user answers; a pass answered bought is kept before the bet window loads the race.
         const std::vector<JournalPass> unknown = journal.unknown(kRace);
+        if (!unknown.empty() && m_refused) return "the pass refused before its purchase is asked about";
         for (const JournalPass& p : unknown) {
             std::string error;
             if (!(m_sold ? journal.answer(p.id, true, m_soldPass.receipt, m_soldPass.time, error)
@@ -249,6 +271,7 @@ protected:
     std::vector<std::string> m_ledger;  // IPAT's record of each bet sold
     int m_receipts = 0;
     bool m_sold = true;      // whether IPAT sold the pass the keeping keeps
+    bool m_refused = false;  // the pass was taken back before its purchase: nobody is to be asked about it
     JournalPass m_soldPass;  // that pass as sold
 };
 
@@ -334,63 +357,185 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
     }
 }
 
-// The disk fails one flush (EIO) of the keeping, each in turn: the change it follows is in the
-// file, so the keeping is reported done, and the next start and vote write no row twice and offer
-// no bought bet again.
-TEST_F(PowerCutTest, AFlushThatFailsWhileKeepingWritesNoRowTwiceAndOffersNoBoughtBetAgain) {
-    for (const Keeper keeper : {Keeper::BetWindow, Keeper::StartUp, Keeper::StartUpMoves}) {
-        SCOPED_TRACE(keeper == Keeper::BetWindow ? "kept by the bet window"
-                     : keeper == Keeper::StartUp ? "kept by the next start"
-                                                 : "moved into the archive by the next start");
-        // The keeping's flushes, counted in a run where none fails.
+// What a power cut may cost, as the box is to say it for a change whose flush of `failed` failed.
+const char* costOf(const std::string& failed, const IpatJournal& journal, bool beforePurchase) {
+    const auto within = [&failed](const std::string& folder) { return failed.rfind(folder, 0) == 0; };
+    if (within(RaceFilePaths::AppDataFolder("IpatLst"))) return ipat_vote_text::kUnconfirmedPurchaseList;
+    if (within(RaceFilePaths::AppDataFolder("CombiLst"))) return ipat_vote_text::kUnconfirmedSavedList;
+    if (within(journal.folder()))
+        return beforePurchase ? ipat_vote_text::kUnconfirmedPassRefused : ipat_vote_text::kUnconfirmedJournal;
+    // The folder above the journal's, made with it.
+    if (failed == fs::path(journal.folder()).parent_path().string())
+        return ipat_vote_text::kUnconfirmedJournal;
+    return ipat_vote_text::kUnconfirmedOther;
+}
+
+// The disk fails one flush (EIO) of a vote's keeping, each in turn: the pass's record before its
+// submit, the bet window's keeping (the purchase list, the saved list and its record, the pass
+// recorded saved and moved into the archive), the next start's keeping and its archive move. The
+// change it follows is in the file, so the keeping is reported done and a box names the file with
+// what a power cut may cost there; a pass whose rows (or saved list) the disk did not confirm stays
+// in the journal. Then the power is cut after every prefix of the operations, the flushes that did
+// not happen losing what they would have kept, and the program starts again and votes: no bet is
+// lost or bought twice, no bought bet is offered again, and a pass refused before its purchase is
+// never asked about.
+TEST_F(PowerCutTest, AFlushThatFailsThenACutAnywhereLosesNoBetAndBuysNoneTwice) {
+    enum class Step { PassRecord, BetWindow, StartUp, StartUpMoves };
+    size_t allStates = 0;
+    for (const Step step : {Step::PassRecord, Step::BetWindow, Step::StartUp, Step::StartUpMoves}) {
+        const Keeper keeper = step == Step::StartUp        ? Keeper::StartUp
+                              : step == Step::StartUpMoves ? Keeper::StartUpMoves
+                                                           : Keeper::BetWindow;
+        SCOPED_TRACE(step == Step::PassRecord  ? "the pass recorded before its submit"
+                     : step == Step::BetWindow ? "kept by the bet window"
+                     : step == Step::StartUp   ? "kept by the next start"
+                                               : "moved into the archive by the next start");
+        // The step's flushes, counted in a run where none fails.
         int flushes = 0;
         {
             freshInstall();
             IpatJournal journal = IpatJournal::Default();
-            Bought b = voteAndBuy(journal, keeper);
-            const FailingFlush none(FailingFlush::At(-1));
-            std::string errors;
-            ASSERT_TRUE(keepBy(keeper, journal, b.grid, b.voted, b.pass, errors)) << errors;
-            flushes = none.flushes();
+            if (step == Step::PassRecord) {
+                int32_t count = 0;
+                const Grid grid = loadSaved(count);
+                const FailingFlush none(FailingFlush::At(-1));
+                record(journal, grid, votedRows(grid, count));
+                flushes = none.flushes();
+            } else {
+                Bought b = voteAndBuy(journal, keeper);
+                const FailingFlush none(FailingFlush::At(-1));
+                std::string errors;
+                ASSERT_TRUE(keepBy(keeper, journal, b.grid, b.voted, b.pass, errors)) << errors;
+                flushes = none.flushes();
+            }
         }
         ASSERT_GT(flushes, 0);
         for (int failing = 0; failing < flushes; ++failing) {
             SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) + " fails");
             freshInstall();
+            m_refused = false;
             IpatJournal journal = IpatJournal::Default();
-            Bought b = voteAndBuy(journal, keeper);
+            std::optional<Bought> b;
+            if (step != Step::PassRecord) b = voteAndBuy(journal, keeper);
             const std::vector<std::string> sold = m_ledger;
             const UnconfirmedChanges unconfirmed;
             bool kept = false;
             std::string failedFlush;
+            std::vector<std::string> boxes;
+            PowerCutDisk disk(dir() / "appdata");
+            // The cuts before the failing flush are those of a disk that fails nothing (the test
+            // above): only those after it are made here.
+            size_t failedAt = 0;
             {
-                const FailingFlush failingFlush(FailingFlush::At(failing));
-                std::string errors;
-                kept = keepBy(keeper, journal, b.grid, b.voted, b.pass, errors);
+                RecordingFileOps recording(disk);
+                const FailingFlush failingFlush([&](const std::string&, int k) {
+                    if (k == failing) failedAt = disk.operations();
+                    return k == failing;
+                });
+                if (step == Step::PassRecord) {
+                    // A pass the disk did not confirm is never submitted: nothing is sold.
+                    int32_t count = 0;
+                    const Grid grid = loadSaved(count);
+                    VoteOutcome outcome(journal);
+                    outcome.start({});
+                    JournalPass p;
+                    p.raceKey = kRace;
+                    p.acctNo = "1";
+                    p.bets = {RowBet(kRace, "3", "01－02", "1000", "1")};
+                    p.totalYen = 1000;
+                    std::string error;
+                    kept = journal.begin(p, error);
+                    if (kept) sell(journal, p);
+                    boxes = outcome.takeBoxes(true);
+                } else {
+                    std::string errors;
+                    kept = keepBy(keeper, journal, b->grid, b->voted, b->pass, errors, &boxes);
+                }
                 ASSERT_EQ(failingFlush.failed().size(), 1u);
                 failedFlush = failingFlush.failed()[0];
             }
-            SCOPED_TRACE("the flush of " + failedFlush);
+            SCOPED_TRACE("the flush of " + failedFlush +
+                         (boxes.empty() ? std::string() : "; the box: " + boxes[0]));
             // A new file's text that cannot be flushed is a write that failed: nothing changed.
-            // Any other flush follows a change made, which is reported made and said unconfirmed.
+            // Any other flush follows a change made, which is reported made, said unconfirmed and
+            // named in a box with what a power cut may cost there.
             const bool beforeTheChange = failedFlush.find(".tmp") != std::string::npos;
             EXPECT_EQ(unconfirmed.any(), !beforeTheChange);
-            if (!beforeTheChange) {
-                EXPECT_TRUE(kept);
+            const bool passFile = step == Step::PassRecord;
+            // Whether the change is still in doubt: no later flush of its file or folder confirmed it.
+            const bool inDoubt = !beforeTheChange && IsUnconfirmed({failedFlush});
+            const char* cost = costOf(failedFlush, journal, passFile);
+            if (beforeTheChange) {
+                for (const std::string& box : boxes)
+                    EXPECT_EQ(box.find(ipat_vote_text::kUnconfirmedHead), std::string::npos) << box;
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                // The pass file taken back is named as such; a change in doubt by what it may
+                // cost; one a later flush confirmed as confirmed.
+                const char* said = passFile && failedFlush == journal.folder()
+                                       ? ipat_vote_text::kUnconfirmedPassRefused
+                                   : inDoubt ? cost
+                                             : ipat_vote_text::kUnconfirmedLaterConfirmed;
+                EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+                for (const char* other :
+                     {ipat_vote_text::kUnconfirmedPurchaseList, ipat_vote_text::kUnconfirmedSavedList,
+                      ipat_vote_text::kUnconfirmedPassRefused, ipat_vote_text::kUnconfirmedJournal,
+                      ipat_vote_text::kUnconfirmedLaterConfirmed})
+                    if (other != said) {
+                        EXPECT_EQ(boxes[0].find(other), std::string::npos) << boxes[0];
+                    }
             }
-            // What the keeping reports is what it did: the pass's rows in the purchase list and
-            // the pass recorded as saved.
-            std::string wrong;
-            std::vector<std::string> inList = listed(wrong), bought = m_ledger;
-            std::sort(inList.begin(), inList.end());
-            std::sort(bought.begin(), bought.end());
-            JournalPass read;
-            ASSERT_TRUE(journal.find(b.pass.id, read));
-            EXPECT_EQ(kept, inList == bought && read.saved);
-            m_ledger = sold;
-            EXPECT_EQ(restartAndVote(), "");
+            if (passFile) {
+                // Refused whichever flush failed: no purchase.
+                EXPECT_FALSE(kept);
+                EXPECT_TRUE(journal.current().empty());
+            } else {
+                if (!beforeTheChange) {
+                    EXPECT_TRUE(kept);
+                }
+                // What the keeping reports is what it did: the pass's rows in the purchase list,
+                // and the pass recorded saved unless the disk left them in doubt.
+                std::string wrong;
+                std::vector<std::string> inList = listed(wrong), bought = m_ledger;
+                std::sort(inList.begin(), inList.end());
+                std::sort(bought.begin(), bought.end());
+                JournalPass read;
+                ASSERT_TRUE(journal.find(b->pass.id, read));
+                const bool keepingInDoubt = inDoubt && (cost == ipat_vote_text::kUnconfirmedPurchaseList ||
+                                                        cost == ipat_vote_text::kUnconfirmedSavedList);
+                EXPECT_EQ(kept, inList == bought && (read.saved || keepingInDoubt));
+                if (keepingInDoubt) {
+                    EXPECT_FALSE(read.saved);
+                    EXPECT_FALSE(fs::exists(journal.archivePathOf(b->pass.id)));
+                }
+            }
+
+            size_t states = 0, wrongStates = 0;
+            std::string first;
+            for (size_t ops = failedAt; ops <= disk.operations(); ++ops) {
+                for (size_t outcome = 0; outcome < disk.outcomes(ops); ++outcome) {
+                    disk.cut(ops, outcome);
+                    m_ledger = sold;
+                    m_sold = !passFile;
+                    // A cut while the pass is being written is a cut before its submit: a later
+                    // start may ask about it (it was never sold). Once refused, never.
+                    m_refused = passFile && ops == disk.operations();
+                    ++states;
+                    const std::string wrong = restartAndVote();
+                    if (wrong.empty()) continue;
+                    if (wrongStates++ == 0)
+                        first = "cut after " + std::to_string(ops) + " of " +
+                                std::to_string(disk.operations()) + " operations" +
+                                (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") + ", " +
+                                disk.describeOutcome(ops, outcome) + ": " + wrong;
+                }
+            }
+            allStates += states;
+            EXPECT_EQ(wrongStates, 0u)
+                << wrongStates << " of " << states << " states wrong; the first: " << first;
         }
     }
+    RecordProperty("states", static_cast<int>(allStates));
 }
 
 }  // namespace

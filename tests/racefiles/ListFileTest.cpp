@@ -85,7 +85,7 @@ TEST_F(ListFileRead, AnAppendStartsOnANewLine) {
         {"", "\"c\"\r\n"},
         {"\"a\"\r\n", "\"a\"\r\n\"c\"\r\n"},
         {"\"a\"\r\n\"b", "\"a\"\r\n\"b\r\n\"c\"\r\n"},  // a line cut short stays apart
-        {"\"a\"\r", "\"a\"\r\r\n\"c\"\r\n"},
+        {"\"a\"\r", "\"a\"\r\n\"c\"\r\n"},              // a line end cut between CR and LF is completed
         {"\"a\"\n", "\"a\"\n\"c\"\r\n"},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "racefiles/BoughtRows.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/ListColors.h"
+#include "racefiles/PurchaseHistory.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 
@@ -344,6 +345,44 @@ TEST_F(PurchaseListTest, ACutShortLineNeverHidesTheWholeOnes) {
     EXPECT_EQ(boxes.shown()[0].text,
               std::string(ListFile::kDamagedMessage) + "\r\n" + path(kVote) + "：2行目");
     EXPECT_EQ(readFile(path(kVote)), onDisk);  // nothing was rewritten
+}
+
+// The last row's line end cut between its CR and its LF (a crash in the middle of the write): the
+// row is whole, and the next vote's append completes its line end, so it stays one purchase in the
+// bet window, in the vote history, and for the check that writes no purchase twice.
+TEST_F(PurchaseListTest, ARowCutBetweenCrAndLfStaysOnePurchaseAfterTheNextAppend) {
+    ScriptedMessageBox boxes;
+    Bet first, second, third;
+    first.state = second.state = third.state = "1";
+    second.kumi = "02－05";
+    second.receipt = "0002";
+    third.kumi = "03－05";
+    third.receipt = "0003";
+    Grid g = emptyPurchaseGrid();
+    setRow(g, 1, first.cells());
+    setRow(g, 2, second.cells());
+    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    const std::string whole = readFile(path(kVote));
+    ASSERT_TRUE(whole.ends_with("\r\n"));
+    writeFile(path(kVote), whole.substr(0, whole.size() - 1));
+    // The cut row voted again (its purchase already held) and a new one.
+    Grid more = emptyPurchaseGrid();
+    setRow(more, 1, second.cells());
+    setRow(more, 2, third.cells());
+    ASSERT_TRUE(VoteGridToCsv(kRace, more));
+    EXPECT_EQ(readFile(path(kVote)).find("\r\r"), std::string::npos);
+
+    Grid shown = emptyPurchaseGrid();
+    int32_t count = 0;
+    ASSERT_TRUE(VoteCsvToGrid(kRace, shown, count, 0));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(shown.text(2, kaime::kKumi), "02－05");
+    EXPECT_EQ(shown.text(3, kaime::kKumi), "03－05");
+    Grid history(2, 30, 1, 0);
+    count = 0;
+    ASSERT_TRUE(VoteCsvHist(history, "", "", "", "----", count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
 }
 
 TEST_F(PurchaseListTest, LinesThatNoWriterWritesAreDamaged) {
