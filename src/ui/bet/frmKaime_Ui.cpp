@@ -20,25 +20,25 @@
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
 #include "bet/HorseTable.h"
+#include "racefiles/AxisHorseFile.h"
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
-#include "core/Globals.h"
 #include "core/GridHelpers.h"
+#include "core/Globals.h"
 #include "core/Options.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "core/WebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
-#include "racefiles/AxisHorseFile.h"
 #include "racefiles/RedrawPause.h"
+#include "ui/data/frmODDSGET.h"
 #include "ui/bet/FittingScrollArea.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
-#include "ui/common/QtWindowRegistry.h"
 #include "ui/common/WindowPlacement.h"
-#include "ui/data/frmODDSGET.h"
+#include "ui/common/QtWindowRegistry.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmRaceRst.h"
@@ -225,8 +225,7 @@ void frmKaime::buildPurchaseArea() {
     auto* ftensu = makeLabel("lblFTENSU", "0", fraOzf);
     // Room for any count of bets, so that a longer count moves nothing.
     ftensu->setFixedWidth(ftensu->fontMetrics().horizontalAdvance(QStringLiteral("99999")));
-    for (QLabel* l : {ftensuH, ftensu})
-        l->setToolTip(QStringLiteral("オッズフィルター実行時の買い目点数を表示します。"));
+    for (QLabel* l : {ftensuH, ftensu}) l->setToolTip(QStringLiteral("オッズフィルター実行時の買い目点数を表示します。"));
     ozf->addWidget(ftensuH);
     ozf->addWidget(ftensu);
     QPushButton* ozfRun = makeButton("cmdOZF", "実行", fraOzf);
@@ -291,29 +290,16 @@ void frmKaime::buildToolbar() {
     // text are the full description.
     const struct {
         const char *key, *face, *tip;
-    } items[] = {{"Close", "閉", "閉じる"},
-                 {nullptr, nullptr, nullptr},
-                 {"InfoUpDt", "更新", "情報の更新"},
-                 {nullptr, nullptr, nullptr},
-                 {"PosMove", "↖", "左上に移動"},
-                 {nullptr, nullptr, nullptr},
-                 {"PreData", "分析", "分析データ"},
-                 {nullptr, nullptr, nullptr},
-                 {"WebRacingPaper", "WRP", "ＷＥＢレーシングペーパー"},
-                 {nullptr, nullptr, nullptr},
-                 {"TYAinfDL", "直前", "直前情報受信"},
-                 {nullptr, nullptr, nullptr},
-                 {"ODDS", "オッズ", "オッズ"},
-                 {nullptr, nullptr, nullptr},
-                 {"JyoSel", "開催", "▼をクリックして開催日・場を切替えます"},
-                 {"RaceSel", "R", "▼をクリックしてレース番号切替えます"},
-                 {nullptr, nullptr, nullptr},
-                 {"Pre2Race", "◀場", "前のレース（場）"},
-                 {"PreRace", "◀", "前のレース（発走）"},
-                 {"NextRace", "▶", "次のレース（発走）"},
-                 {"Next2Race", "場▶", "次のレース（場）"},
-                 {nullptr, nullptr, nullptr},
-                 {"LookRst", "結果", "レース結果"}};
+    } items[] = {{"Close", "閉", "閉じる"}, {nullptr, nullptr, nullptr}, {"InfoUpDt", "更新", "情報の更新"},
+                 {nullptr, nullptr, nullptr}, {"PosMove", "↖", "左上に移動"}, {nullptr, nullptr, nullptr},
+                 {"PreData", "分析", "分析データ"}, {nullptr, nullptr, nullptr},
+                 {"WebRacingPaper", "WRP", "ＷＥＢレーシングペーパー"}, {nullptr, nullptr, nullptr},
+                 {"TYAinfDL", "直前", "直前情報受信"}, {nullptr, nullptr, nullptr}, {"ODDS", "オッズ", "オッズ"},
+                 {nullptr, nullptr, nullptr}, {"JyoSel", "開催", "▼をクリックして開催日・場を切替えます"},
+                 {"RaceSel", "R", "▼をクリックしてレース番号切替えます"}, {nullptr, nullptr, nullptr},
+                 {"Pre2Race", "◀場", "前のレース（場）"}, {"PreRace", "◀", "前のレース（発走）"},
+                 {"NextRace", "▶", "次のレース（発走）"}, {"Next2Race", "場▶", "次のレース（場）"},
+                 {nullptr, nullptr, nullptr}, {"LookRst", "結果", "レース結果"}};
     m_jyoMenu = new QMenu(QStringLiteral("開催選択"), this);
     m_raceMenu = new QMenu(QStringLiteral("レース選択"), this);
     for (const RaceMenuItem& item : RaceNumberMenu()) {
@@ -337,8 +323,7 @@ void frmKaime::buildToolbar() {
         m_actions[key] = a;
         if (key == QLatin1String("JyoSel") || key == QLatin1String("RaceSel")) {
             a->setMenu(key == QLatin1String("JyoSel") ? m_jyoMenu : m_raceMenu);
-            a->setToolTip(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択")
-                                                         : QStringLiteral("レース選択"));
+            a->setToolTip(key == QLatin1String("JyoSel") ? QStringLiteral("開催選択") : QStringLiteral("レース選択"));
             // The face does nothing; only the arrow opens the menu.
             if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
                 b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -507,8 +492,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         setEnabled(false);
         std::string failed;
         if (saveRace(failed) != LeaveSave::Done) {
-            if (!failed.empty())
-                MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
+            if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
             setEnabled(true);
             return;
         }
@@ -536,8 +520,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         }
         if (result == SetUp::NoRace) {
             m_refused = true;
-            QMetaObject::invokeMethod(
-                this, [this] { close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
             return;
         }
         m_engine.Kumi_Ini();
@@ -565,8 +548,7 @@ bool frmKaime::stayOnRace(const KeptRace& kept, const std::string& key1, const s
         m_raceReady = false;
         m_refused = true;
         MsgError(kRaceNotOpened);
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return false;
     }
 }
