@@ -5,11 +5,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "bet/RaceLabels.h"
 #include "core/SsLogging.h"
 #include "selection/SelectionEngine.h"
 
@@ -32,13 +35,17 @@ void keepPlaceWhenHidden(QWidget* w) {
     w->setSizePolicy(policy);
 }
 
+// Red: the colour of a failure's text.
+const QColor kFailureColour(255, 0, 0);
+
 QString indexed(const char* base, int i) {
     return QStringLiteral("%1_%2").arg(QString::fromUtf8(base)).arg(i);
 }
 
 }  // namespace
 
-SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine) {
     setObjectName(QStringLiteral("SelectionPanel"));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +59,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     for (int i = 0; i < 8; ++i) {
         m_optSiki[i] = option(siki[i], indexed("OptSiki", i), fraSiki);
         sikiGrid->addWidget(m_optSiki[i], i / 4, i % 4);
-        connect(m_optSiki[i], &QRadioButton::clicked, this, [this, i] { forward([this, i] { m_engine.clickOptSiki(i); }); });
+        connect(m_optSiki[i], &QRadioButton::clicked, this,
+                [this, i] { forward([this, i] { m_engine.clickOptSiki(i); }); });
     }
     options->addWidget(fraSiki);
 
@@ -63,7 +71,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         m_optHos[i] = option(hos[i], indexed("OptHos", i), fraHos);
         hosGrid->addWidget(m_optHos[i], i / 2, i % 2);
-        connect(m_optHos[i], &QRadioButton::clicked, this, [this, i] { forward([this, i] { m_engine.clickOptHos(i); }); });
+        connect(m_optHos[i], &QRadioButton::clicked, this,
+                [this, i] { forward([this, i] { m_engine.clickOptHos(i); }); });
     }
     m_chkMlt = new QCheckBox(QStringLiteral("マルチ"), fraHos);
     m_chkMlt->setObjectName(QStringLiteral("ChkMLT"));
@@ -76,7 +85,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     fraNagas->setObjectName(QStringLiteral("FraNagas"));
     auto* nagasGrid = new QGridLayout(fraNagas);
     const char* nagas[] = {"１着", "２着", "３着", "軸１頭", "軸２頭", "１・２着", "１・３着", "２・３着"};
-    const char* nagasNames[] = {"OptNagas", "OptNagas", "OptNagas", "OptNagasJ", "OptNagasJ", "OptNagasC", "OptNagasC", "OptNagasC"};
+    const char* nagasNames[] = {"OptNagas",  "OptNagas",  "OptNagas",  "OptNagasJ",
+                                "OptNagasJ", "OptNagasC", "OptNagasC", "OptNagasC"};
     const int nagasIndex[] = {0, 1, 2, 0, 1, 0, 1, 2};
     const int nagasRow[] = {0, 0, 0, 1, 1, 2, 2, 2};
     for (int code = 0; code < 8; ++code) {
@@ -116,11 +126,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
         m_chkAll[row - 1] = all;
         keepPlaceWhenHidden(all);
         grid->addWidget(all, 1, 18);
-        connect(all, &QCheckBox::clicked, this, [this, row] { forward([this, row] { m_engine.clickChkAll(row); }); });
-        // A row without a title keeps the room of one.
-        frame->setTitle(QStringLiteral("馬番１選択"));
-        frame->setMinimumHeight(frame->minimumSizeHint().height());
-        frame->setTitle(QString());
+        connect(all, &QCheckBox::clicked, this,
+                [this, row] { forward([this, row] { m_engine.clickChkAll(row); }); });
         top->addWidget(frame);
     }
 
@@ -132,7 +139,8 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         m_optUser[i] = option(users[i], indexed("OptUSER", i), fraUser);
         userGrid->addWidget(m_optUser[i], 0, i);
-        connect(m_optUser[i], &QRadioButton::clicked, this, [this, i] { forward([this, i] { m_engine.clickOptUser(i); }); });
+        connect(m_optUser[i], &QRadioButton::clicked, this,
+                [this, i] { forward([this, i] { m_engine.clickOptUser(i); }); });
     }
     m_chkUtMlt = new QCheckBox(QStringLiteral("マルチ"), fraUser);
     m_chkUtMlt->setObjectName(QStringLiteral("ChkUTMLT"));
@@ -143,10 +151,12 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
         m_cmdUser[i] = new QPushButton(QString::fromUtf8(userButtons[i]), fraUser);
         m_cmdUser[i]->setObjectName(indexed("cmdUSER", i));
         userGrid->addWidget(m_cmdUser[i], 1, 3 + i);
-        connect(m_cmdUser[i], &QPushButton::clicked, this, [this, i] { forward([this, i] { m_engine.cmdUSER_Click(i); }); });
+        connect(m_cmdUser[i], &QPushButton::clicked, this,
+                [this, i] { forward([this, i] { m_engine.cmdUSER_Click(i); }); });
     }
     m_cmdUser[0]->setToolTip(QStringLiteral("ユーザー印を買い目作成欄に展開します。"));
-    m_cmdUser[1]->setToolTip(QStringLiteral("ユーザー印を買い目作成欄に展開し、買い目リストに買い目をセットします。"));
+    m_cmdUser[1]->setToolTip(
+        QStringLiteral("ユーザー印を買い目作成欄に展開し、買い目リストに買い目をセットします。"));
     bottom->addWidget(fraUser);
 
     auto* tensuH = new QLabel(QStringLiteral("組合せ数："), this);
@@ -162,7 +172,40 @@ SelectionPanelView::SelectionPanelView(SelectionEngine& engine, QWidget* parent)
     m_txtKumi->setObjectName(QStringLiteral("TxtKUMI"));
     m_txtKumi->setReadOnly(true);
     m_txtKumi->hide();
+    keepTitleRoom();
     sync();
+}
+
+void SelectionPanelView::keepTitleRoom() {
+    for (QGroupBox* frame : m_rowFrame) {
+        const QString title = frame->title();
+        frame->setMinimumHeight(0);
+        frame->setTitle(QStringLiteral("馬番１選択"));
+        frame->setMinimumHeight(std::max(frame->sizeHint().height(), frame->minimumSizeHint().height()));
+        frame->setTitle(title);
+    }
+}
+
+void SelectionPanelView::showEvent(QShowEvent* event) {
+    keepTitleRoom();
+    QWidget::showEvent(event);
+}
+
+void SelectionPanelView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) keepTitleRoom();
+}
+
+void SelectionPanelView::markOddsFailed(int siki, bool failed) {
+    if (siki < 0 || siki >= static_cast<int>(m_optSiki.size())) return;
+    QRadioButton* b = m_optSiki[siki];
+    QPalette palette;  // nothing of its own: the window's colours
+    if (failed) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::WindowText, kFailureColour);
+    }
+    b->setPalette(palette);
+    b->setToolTip(failed ? QString::fromUtf8(kOddsNotFetchedLabel) : QString());
 }
 
 void SelectionPanelView::forward(const std::function<void()>& action) {

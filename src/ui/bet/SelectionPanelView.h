@@ -26,6 +26,9 @@ public:
 
     // Redraws every widget from the engine's panel.
     void sync();
+    // Marks the 式別 choice of bet type `siki` (0 単勝 to 7 ３連単) whose odds could not be
+    // fetched: its text in the failure colour, with a tooltip; false takes the mark off.
+    void markOddsFailed(int siki, bool failed);
 
     QRadioButton* optSiki(int i) const { return m_optSiki[i]; }
     QRadioButton* optHos(int i) const { return m_optHos[i]; }
@@ -43,7 +46,14 @@ public:
     // Runs after each forwarded action, once the widgets are redrawn (the window counts engine calls).
     void setAfterAction(std::function<void()> after) { m_after = std::move(after); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // A row without a title keeps the room of one, measured in the font and style it is drawn
+    // in: the panel has one height whatever the rows' titles.
+    void keepTitleRoom();
     void forward(const std::function<void()>& action);
 
     SelectionEngine& m_engine;

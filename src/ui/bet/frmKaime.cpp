@@ -216,7 +216,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
 
     store->GetGridData(grid_id::OzTanPuku);
     if (!(store = takeStore())) return SetUp::Refused;
-    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) m_lblRaceInfo[2]->setText(oddsStateText(*store, *odds));
+    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
     if (!fillHorseTable()) return SetUp::Refused;
 
     GetORV(m_sbh, m_measurer, key);
@@ -246,6 +246,16 @@ QString frmKaime::oddsStateText(const frmDG& store, const Grid& winOdds) {
     for (int siki = 2; siki <= 7; ++siki)
         if (store.JraFetchFailed(static_cast<int16_t>(grid_id::OzWaku + siki - 2))) failed.push_back(siki);
     return QString::fromStdString(OddsStateLabel(winOdds, store.JraFetchFailed(grid_id::OzTanPuku), failed));
+}
+
+void frmKaime::showOddsState(const frmDG& store, const Grid& winOdds) {
+    m_lblRaceInfo[2]->setText(oddsStateText(store, winOdds));
+    const bool winFailed = store.JraFetchFailed(grid_id::OzTanPuku);
+    for (int siki = 0; siki < 8; ++siki) {
+        const bool failed =
+            siki < 2 ? winFailed : store.JraFetchFailed(static_cast<int16_t>(grid_id::OzWaku + siki - 2));
+        m_panelView->markOddsFailed(siki, failed);
+    }
 }
 
 bool frmKaime::fillHorseTable() {
@@ -316,21 +326,30 @@ void frmKaime::applyTableSize() {
         rows + below + 2 * m_gridSBH->frameWidth() + m_gridSBH->horizontalScrollBar()->sizeHint().height();
     const int width = GridView::twipsToPixels(m_sbh.width());
     m_gridSBH->setFixedSize(width, height);
+    fixLeftWidth();
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub) return;
+    // The layouts cache their sizes: every level is worked out afresh before the window's size is
+    // taken, so that each call sees the sizes just set.
     m_leftScroll->updateGeometry();
-    updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    if (sub->layout()) {
+        sub->layout()->invalidate();
+        sub->layout()->activate();
+    }
     QSize wanted = sub->sizeHint();
     QMdiArea* area = sub->mdiArea();
     if (!area) {
         sub->resize(sub->size().expandedTo(wanted));
         return;
     }
-    // The window lies inside the area's visible part, whatever the screen: it moves left over the
-    // side panel as far as it must, and what the area cannot show scrolls inside it. A long card
-    // under the tallest selection panel first gives up the rows it is short of beyond ten
-    // runners, and the table scrolls, so the panel stays in view.
-    const QSize room(area->viewport()->width(), area->viewport()->height() - std::max(0, sub->y()));
+    // The window lies inside the area's visible part, whatever the screen: it moves up and left
+    // over the side panel as far as it must, and what the area cannot show scrolls inside it. A
+    // long card under the tallest selection panel first gives up the rows it is short of beyond
+    // ten runners, and the table scrolls, so the panel stays in view. The room is the whole
+    // area, wherever the window stands now, so that each call gives the table the same height.
+    const QSize room = area->viewport()->size();
     const int excess = wanted.height() - room.height();
     // The rows beyond the heading and ten runners.
     const int spare = m_sbh.rows() > 11 ? (m_sbh.rows() - 11) * m_gridSBH->rowHeight(1) : 0;

@@ -179,6 +179,12 @@ private:
     void changeRace(const std::function<bool()>& choose);
     void storePlace() const;
     void applyTableSize();
+    // The left part's width: in the compact layout as wide as the compact table or the panel,
+    // whichever is wider, with room for its vertical scroll bar, so that the divider stays put
+    // whatever the purchase list shows; in the extended layout as wide as the room allows.
+    void fixLeftWidth();
+    // Both scrolling parts of the left side back at their top left (a new race).
+    void scrollToTopLeft();
     bool m_shownInArea = false;
     void ChkSave(std::string& failed);
     void UmaChkSave(std::string& failed);
@@ -189,6 +195,8 @@ private:
     // The odds state of the race heading: the win odds' state and the bet types whose odds the
     // store could not fetch.
     static QString oddsStateText(const frmDG& store, const Grid& winOdds);
+    // The heading's odds state, and a mark at the 式別 choice of each bet type whose odds failed.
+    void showOddsState(const frmDG& store, const Grid& winOdds);
 
     // Cell texts measured as the table draws them: the text and the cell's inner margins.
     class CellMeasurer : public QtTextMeasurer {

@@ -11,9 +11,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
@@ -50,6 +52,14 @@ constexpr int kTwips = 15;
 QPushButton* makeButton(const char* name, const char* text, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+// The small "…" button that opens the keypad beside a box: as wide as its caption, not as a
+// command button.
+QPushButton* makeCalcButton(const char* name, QWidget* parent) {
+    QPushButton* b = makeButton(name, "…", parent);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 3 * b->fontMetrics().averageCharWidth());
     return b;
 }
 
@@ -133,8 +143,9 @@ void frmKaime::buildWindow() {
     // purchase list's.
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("PurchaseArea"));
-    // Never narrower than its controls: where the window is narrow, the horse table gives way.
-    area->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // Never narrower than its controls, and as wide as they ask whatever the list holds: the
+    // divider does not move with the list's columns or figures.
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     right->addWidget(area, 1);
     m_gridKaimeLst = new GridView(m_kaimeLst, area);
     m_gridKaimeLst->setObjectName(QStringLiteral("GridKaimeLst"));
@@ -159,17 +170,27 @@ void frmKaime::buildPurchaseArea() {
     QPushButton* allCls = makeButton("cmdAllCls", "買い目全削除", area);
     QFrame* line0 = makeLine(0, area);
     QFrame* line1 = makeLine(1, area);
+    // The painted captions are drawn off screen: the drawing surface is never shown and takes
+    // no room in the row.
     auto* picture = makeLabel("Picture1", "", area);
     picture->setFixedSize(1275 / kTwips, 495 / kTwips);
-    for (QWidget* w : std::initializer_list<QWidget*>{picture, m_cmdBUYINS, m_cmdBUYCLS, line0, combiSave, combiDisp,
-                                                     line1, del, allCls})
+    picture->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdBUYINS, m_cmdBUYCLS, line0, combiSave, combiDisp,
+                                                      line1, del, allCls})
         listButtons->addWidget(w);
     listButtons->addStretch();
     layout->addLayout(listButtons);
-    m_listControls = {m_gridKaimeLst, m_cmdBUYINS, m_cmdBUYCLS, combiSave, combiDisp, del, allCls, line0, line1, picture};
+    m_listControls = {m_gridKaimeLst, m_cmdBUYINS, m_cmdBUYCLS, combiSave, combiDisp, del,
+                      allCls,         line0,       line1};
 
     // The figures; the purchase list writes their captions (and 回収期待値's colour).
-    auto* totals = new QHBoxLayout;
+    // The figures take the width the rows around them give: a longer figure never widens the
+    // area, it is cut instead.
+    auto* totalsRow = new QWidget(area);
+    totalsRow->setObjectName(QStringLiteral("TotalsRow"));
+    totalsRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* totals = new QHBoxLayout(totalsRow);
+    totals->setContentsMargins(0, 0, 0, 0);
     for (const auto& [name, text] :
          std::initializer_list<std::pair<const char*, const char*>>{{"lblGOSEIO", "合成オッズ：0 "},
                                                                     {"lblKAIKITAI", "回収期待値(％)：0 "},
@@ -177,14 +198,16 @@ void frmKaime::buildPurchaseArea() {
                                                                     {"lblKONYUKEI", "購入額計：0 "},
                                                                     {"lblHARAIKEI", "払戻額計：0 "},
                                                                     {"lblSYUSHI", "収 支 計：0 "}}) {
-        totals->addWidget(makeLabel(name, text, area));
+        QLabel* figure = makeLabel(name, text, totalsRow);
+        figure->setMinimumWidth(1);
+        totals->addWidget(figure);
     }
     area->findChild<QLabel*>(QStringLiteral("lblGOSEIO"))
         ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
     area->findChild<QLabel*>(QStringLiteral("lblKONYUKEI"))
         ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
     totals->addStretch();
-    layout->addLayout(totals);
+    layout->addWidget(totalsRow);
 
     auto* controls = new QGridLayout;
     auto* fraOzf = new QGroupBox(QStringLiteral("オッズフィルター"), area);
@@ -193,13 +216,15 @@ void frmKaime::buildPurchaseArea() {
     for (int i = 0; i < 2; ++i) {
         m_lblOZF[i] = makeLabel(i == 0 ? "lblOZF_0" : "lblOZF_1", i == 0 ? "9999" : "999999", fraOzf);
         m_lblOZF[i]->setFrameShape(QFrame::Panel);
-        QPushButton* calc = makeButton(i == 0 ? "cmdCalc_0" : "cmdCalc_1", "…", fraOzf);
+        QPushButton* calc = makeCalcButton(i == 0 ? "cmdCalc_0" : "cmdCalc_1", fraOzf);
         if (i == 1) ozf->addWidget(makeLabel("lblOZFLBL", "～", fraOzf));
         ozf->addWidget(m_lblOZF[i]);
         ozf->addWidget(calc);
     }
     auto* ftensuH = makeLabel("lblFTENSUH", "点数：", fraOzf);
     auto* ftensu = makeLabel("lblFTENSU", "0", fraOzf);
+    // Room for any count of bets, so that a longer count moves nothing.
+    ftensu->setFixedWidth(ftensu->fontMetrics().horizontalAdvance(QStringLiteral("99999")));
     for (QLabel* l : {ftensuH, ftensu}) l->setToolTip(QStringLiteral("オッズフィルター実行時の買い目点数を表示します。"));
     ozf->addWidget(ftensuH);
     ozf->addWidget(ftensu);
@@ -233,7 +258,7 @@ void frmKaime::buildPurchaseArea() {
     auto* kinRow = new QHBoxLayout;
     kinRow->addWidget(m_txtKIN);
     kinRow->addWidget(makeLabel("lblYEN", "00円", area));
-    kinRow->addWidget(makeButton("cmdCalc_2", "…", area));
+    kinRow->addWidget(makeCalcButton("cmdCalc_2", area));
     kinRow->addWidget(kinSet);
     controls->addLayout(kinRow, 1, 1);
     auto* soukinRow = new QHBoxLayout;
@@ -500,6 +525,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         }
         m_engine.Kumi_Ini();
         m_panelView->sync();
+        scrollToTopLeft();
         setEnabled(true);
     }
     setFocus();
@@ -524,6 +550,26 @@ bool frmKaime::stayOnRace(const KeptRace& kept, const std::string& key1, const s
         MsgError(kRaceNotOpened);
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return false;
+    }
+}
+
+void frmKaime::fixLeftWidth() {
+    if (m_chkSBH->isChecked()) {
+        m_leftScroll->setMinimumWidth(0);
+        m_leftScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int content =
+        std::max(GridView::twipsToPixels(sbh::kCompactWidth), m_panelView->sizeHint().width());
+    const int scrollBar = m_leftScroll->verticalScrollBar()->sizeHint().width();
+    m_leftScroll->setFixedWidth(content + scrollBar + 2 * m_leftScroll->frameWidth());
+}
+
+void frmKaime::scrollToTopLeft() {
+    for (QAbstractScrollArea* a :
+         {static_cast<QAbstractScrollArea*>(m_leftScroll), static_cast<QAbstractScrollArea*>(m_gridSBH)}) {
+        a->horizontalScrollBar()->setValue(0);
+        a->verticalScrollBar()->setValue(0);
     }
 }
 
@@ -556,7 +602,7 @@ bool frmKaime::RaceUpDate() {
     store->SetGridData(grid_id::PreData, analysis);
     store->SetGridData(grid_id::TRQ, axis);
     const bool oddsFailed = store->JraFetchFailed(grid_id::OzTanPuku);
-    if (odds) m_lblRaceInfo[2]->setText(oddsStateText(*store, *odds));
+    if (odds) showOddsState(*store, *odds);
     {
         RedrawPause pause(m_sbh);
         if (axis) FillAxis(m_sbh, *axis);
