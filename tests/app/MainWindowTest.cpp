@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -28,16 +29,16 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "sites/SiteServer.h"
+#include "ui/bet/frmKaime.h"
 #include "ui/common/QtPointerService.h"
 #include "ui/common/QtTextMeasurer.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/frmIpatCfg.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
-#include "ui/main/WallClock.h"
-#include "ui/bet/frmKaime.h"
-#include "ui/ipat/frmIpatCfg.h"
 #include "ui/main/MainWindows.h"
+#include "ui/main/WallClock.h"
 #include "ui/main/frmKaisai.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPnl.h"
@@ -561,6 +562,68 @@ TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
     open();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+}
+
+// Sends `send` from inside a nested event loop, as the user's input during a wait for a page; the
+// loop also runs what `send` posted before it ends.
+void SpinWhile(const std::function<void()>& send) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            send();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+// The IPAT information, with `during` run once while the side panel waits for it.
+class WaitingIpat : public SampleIpat {
+public:
+    int GetIPATInfo(Grid& g) override {
+        if (during) {
+            const std::function<void()> d = std::move(during);
+            during = nullptr;
+            d();
+        }
+        return SampleIpat::GetIPATInfo(g);
+    }
+    std::function<void()> during;
+};
+
+// The program's end (the main window's close box, 終了) while the side panel's refresh waits for
+// IPAT: nothing is closed under the wait; the program ends once it has ended.
+TEST_F(MainWindowTest, TheEndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
+    chooseAccount();
+    for (const bool byEnd : {false, true}) {
+        SCOPED_TRACE(byEnd ? "終了" : "close box");
+        WaitingIpat ipat;
+        QPointer<frmMain> main = open(&ipat);
+        ASSERT_NE(PnlForm, nullptr);
+        QPointer<frmPnl> panel = PnlForm;
+        bool openAfterWait = false;
+        ipat.during = [&] {
+            SpinWhile([&] {
+                if (byEnd) {
+                    boxes.setNextAnswer(mb::kResultYes);
+                    button(main, "End")->trigger();
+                } else {
+                    main->close();
+                }
+            });
+            openAfterWait = !main.isNull() && main->isVisible() && !panel.isNull();
+        };
+        panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+        EXPECT_TRUE(openAfterWait);
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_FALSE(panel->refreshing());
+        flush();
+        EXPECT_TRUE(main.isNull());
+        AppClosing = false;
+        for (QWidget* w : registry.windows()) w->close();
+        flush();
+    }
 }
 
 }  // namespace

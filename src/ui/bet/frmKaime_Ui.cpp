@@ -14,29 +14,30 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
 #include "bet/HorseTable.h"
-#include "racefiles/AxisHorseFile.h"
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
-#include "core/GridHelpers.h"
 #include "core/Globals.h"
+#include "core/GridHelpers.h"
 #include "core/Options.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "core/WebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
+#include "racefiles/AxisHorseFile.h"
 #include "racefiles/RedrawPause.h"
-#include "ui/data/frmODDSGET.h"
 #include "ui/bet/FittingScrollArea.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/GridView.h"
-#include "ui/common/WindowPlacement.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowPlacement.h"
+#include "ui/data/frmODDSGET.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmRaceRst.h"
@@ -314,7 +315,13 @@ QAction* frmKaime::toolAction(const QString& key) const {
 }
 
 void frmKaime::ToBar1_ButtonClick(const QString& key) {
-    if (busy() || m_unloaded) return;  // a click queued during a race change does nothing
+    // 閉 during a race change is held until the change has ended; any other click queued then
+    // does nothing.
+    if (key == QLatin1String("Close") && busy() && !m_unloaded) close();
+    if (busy() || m_unloaded) return;
+    // The buttons' waits (pages, the odds and analysis windows) hold a close until they end.
+    std::optional<WindowCloseGuard::Busy> handler;
+    if (key != QLatin1String("Close")) handler.emplace(this);
     try {
         if (!raceKey().empty()) CurRaceKey = raceKey();
         if (key == QLatin1String("Close")) {
@@ -438,6 +445,7 @@ bool frmKaime::refreshGrid(int16_t id, Grid*& out) {
 
 void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& itemKey) {
     if (busy() || m_unloaded) return;
+    WindowCloseGuard::Busy handler(this);
     try {
         const std::string value = MenuKeyValue(itemKey.toStdString());
         changeRace([&]() {
