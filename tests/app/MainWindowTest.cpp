@@ -594,24 +594,17 @@ public:
 
 // The program's end (the main window's close box, 終了) while the side panel's refresh waits for
 // IPAT: nothing is closed under the wait; the program ends once it has ended.
-TEST_F(MainWindowTest, TheEndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
-    chooseAccount();
-    for (const bool byEnd : {false, true}) {
-        SCOPED_TRACE(byEnd ? "終了" : "close box");
+class MainWindowEndTest : public MainWindowTest {
+protected:
+    void endDuringThePanelsWait(const std::function<void(frmMain*)>& end) {
+        chooseAccount();
         WaitingIpat ipat;
         QPointer<frmMain> main = open(&ipat);
         ASSERT_NE(PnlForm, nullptr);
         QPointer<frmPnl> panel = PnlForm;
         bool openAfterWait = false;
         ipat.during = [&] {
-            SpinWhile([&] {
-                if (byEnd) {
-                    boxes.setNextAnswer(mb::kResultYes);
-                    button(main, "End")->trigger();
-                } else {
-                    main->close();
-                }
-            });
+            SpinWhile([&] { end(main); });
             openAfterWait = !main.isNull() && main->isVisible() && !panel.isNull();
         };
         panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
@@ -620,10 +613,18 @@ TEST_F(MainWindowTest, TheEndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded
         EXPECT_FALSE(panel->refreshing());
         flush();
         EXPECT_TRUE(main.isNull());
-        AppClosing = false;
-        for (QWidget* w : registry.windows()) w->close();
-        flush();
     }
+};
+
+TEST_F(MainWindowEndTest, TheCloseBoxDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
+    endDuringThePanelsWait([](frmMain* main) { main->close(); });
+}
+
+TEST_F(MainWindowEndTest, EndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
+    endDuringThePanelsWait([this](frmMain* main) {
+        boxes.setNextAnswer(mb::kResultYes);
+        button(main, "End")->trigger();
+    });
 }
 
 }  // namespace
