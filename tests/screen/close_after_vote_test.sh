@@ -32,12 +32,8 @@ bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "V
 vote_button_gone() { ! find_vote_button; }
 # True once the IPAT balance has been read more often than before the vote.
 ipat_read_again() { [ "$(LOG | grep -c "frmIpatBr:IpatZandaka")" -gt "$READS" ]; }
-# The program's own process (the main window's owner) still running.
-program_alive() {
-  local pid
-  pid="$(xdotool search --name '^Kestrova$' getwindowpid 2>/dev/null | head -n1)"
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
-}
+# The program's own process (installed into the test's home folder) still running.
+program_alive() { pgrep -f "^$WORK/home/Kestrova" >/dev/null; }
 
 run_checks() {
   wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
