@@ -3,18 +3,20 @@
 # screen of the given size: the installed program with the stand-in sites, a new user's first start
 # (the stand-in's test account), the bet window of 中山11R with five saved 単勝 rows, the stop at
 # the total screen unticked, IPAT投票 answered Yes, OK on "投票が完了しました。", and at once the
-# bet window's close box, while the side panel is made again and waits for IPAT. The program must
+# bet window's close box (or its 閉), while the side panel is made again and waits for IPAT. The program must
 # go on: the bet window closes (its IPAT投票 button leaves the screen), the side panel reads IPAT
 # again, the main window stays on the screen and the program's process lives. Every step waits for what it checks, with a limit.
-# Arguments: the screen's size (WxH), screen_grab, the source folder, the build folder.
+# Arguments: the screen's size (WxH), screen_grab, the source folder, the build folder, and how the
+# window is closed: "closebox" (its frame's close box, the default) or "toolbar" (its 閉 button).
 set -uo pipefail
 SIZE="$1"
 GRAB="$2"
 SRC="$3"
 BUILD="$4"
+WAY="${5:-closebox}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 WORK="$(mktemp -d)"
-KEEP="$BUILD/Testing/screen-close-after-vote-$SIZE"
+KEEP="$BUILD/Testing/screen-close-after-vote-$SIZE-$WAY"
 XVFB_PID="" WM_PID="" RUN_PID=""
 MX="" MY="" MW="" MH=""
 SCREEN_W="${SIZE%x*}"
@@ -71,7 +73,11 @@ run_checks() {
   box="$WID"
   READS="$(LOG | grep -c "frmIpatBr:IpatZandaka")"
   xdotool key Return
-  xdotool mousemove $((BET_R - 10)) "$BET_Y" click 1
+  if [ "$WAY" = toolbar ]; then
+    xdotool mousemove $((BET_X + 24)) $((BET_Y + 33)) click 1 # 閉, the first button of its toolbar
+  else
+    xdotool mousemove $((BET_R - 10)) "$BET_Y" click 1
+  fi
   wait_gone "$box" "the completion box" || return
   wait_until 60 "the bet window closed after the vote" vote_button_gone || return
   snap "$WORK/after-close.ppm"
@@ -103,4 +109,4 @@ RUN_PID=$!
 run_checks
 
 [ "$FAILURES" -gt 0 ] && exit 1
-echo "all close-after-vote checks passed ($SIZE)"
+echo "all close-after-vote checks passed ($SIZE, $WAY)"
