@@ -9,8 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <filesystem>

@@ -31,6 +31,7 @@
 #include "ui/common/WindowPlacement.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
+#include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/MainImageList.h"
