@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -561,6 +562,69 @@ TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
     open();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
+}
+
+// Sends `send` from inside a nested event loop, as the user's input during a wait for a page; the
+// loop also runs what `send` posted before it ends.
+void SpinWhile(const std::function<void()>& send) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            send();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+// The IPAT information, with `during` run once while the side panel waits for it.
+class WaitingIpat : public SampleIpat {
+public:
+    int GetIPATInfo(Grid& g) override {
+        if (during) {
+            const std::function<void()> d = std::move(during);
+            during = nullptr;
+            d();
+        }
+        return SampleIpat::GetIPATInfo(g);
+    }
+    std::function<void()> during;
+};
+
+// The program's end (the main window's close box, 終了) while the side panel's refresh waits for
+// IPAT: nothing is closed under the wait; the program ends once it has ended.
+class MainWindowEndTest : public MainWindowTest {
+protected:
+    void endDuringThePanelsWait(const std::function<void(frmMain*)>& end) {
+        chooseAccount();
+        WaitingIpat ipat;
+        QPointer<frmMain> main = open(&ipat);
+        ASSERT_NE(PnlForm, nullptr);
+        QPointer<frmPnl> panel = PnlForm;
+        bool openAfterWait = false;
+        ipat.during = [&] {
+            SpinWhile([&] { end(main); });
+            openAfterWait = !main.isNull() && main->isVisible() && !panel.isNull();
+        };
+        panel->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+        EXPECT_TRUE(openAfterWait);
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_FALSE(panel->refreshing());
+        flush();
+        EXPECT_TRUE(main.isNull());
+    }
+};
+
+TEST_F(MainWindowEndTest, TheCloseBoxDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
+    endDuringThePanelsWait([](frmMain* main) { main->close(); });
+}
+
+TEST_F(MainWindowEndTest, EndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
+    endDuringThePanelsWait([this](frmMain* main) {
+        boxes.setNextAnswer(mb::kResultYes);
+        button(main, "End")->trigger();
+    });
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ bet_title_bar_drawn() {
 
 # The bet window (the active child window of the main window) wholly on the screen: its title bar,
 # its left and right frame edges and its bottom frame line are all on the screen. Sets BET_X (left
-# frame column) and BET_Y (a row of the title bar).
+# frame column), BET_R (right frame column) and BET_Y (a row of the title bar).
 expect_bet_window_on_screen() {
   local file="$1" y s e left right bottom border
   y="$(title_bar_row "$file")"
@@ -297,7 +297,7 @@ expect_bet_window_on_screen() {
   read -r s e <<<"$(pixels "$file" 0 "$y" "$SCREEN_W" 1 | awk '
     BEGIN { s = -1 } { if ($3 > 150 && $3 - $1 > 60) { if (s < 0) s = NR - 1; e = NR - 1 } } END { print s, e }')"
   left=$((s - 1)) right=$((e + 1))
-  BET_X="$left" BET_Y="$y"
+  BET_X="$left" BET_R="$right" BET_Y="$y"
   if [ "$left" -lt 0 ] || ! is_frame_edge "$file" "$left" "$y"; then
     fail "the bet window's left edge is off the screen (title bar from x=$s)"
     return

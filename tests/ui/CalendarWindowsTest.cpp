@@ -363,7 +363,7 @@ TEST_F(CalendarWindowsTest, SidePanelShowsTheNextRacesAndTheirCountdown) {
     EXPECT_EQ(NextRaceA, "中山11R 15:40");  // kept after the panel unloads
 }
 
-TEST_F(CalendarWindowsTest, ARefreshNeverStartsInsideOneAndSurvivesTheClosingOfItsPanel) {
+TEST_F(CalendarWindowsTest, ARefreshNeverStartsInsideOneAndHoldsTheClosingOfItsPanelUntilItEnds) {
     clock.t = {2026, 3, 22, 15, 35, 0};
     QPointer<frmPnl> panel = new frmPnl(registry);
     bool disabled = false;
@@ -377,17 +377,33 @@ TEST_F(CalendarWindowsTest, ARefreshNeverStartsInsideOneAndSurvivesTheClosingOfI
     EXPECT_TRUE(panel->button(QStringLiteral("InfoUpDt"))->isEnabled());
     EXPECT_FALSE(panel->refreshing());
 
-    // The panel is closed (and deleted) while its refresh waits: the refresh stops quietly.
-    NextRaceA = "before";
-    ipat.during = [&] {
-        FormLdChk("frmPnl", 1);
+    // The panel is closed while its refresh waits, by its own button and by an unload: neither
+    // deletes it under the refresh, which ends; the panel closes after it.
+    for (const char* way : {"Close", "unload"}) {
+        SCOPED_TRACE(way);
+        if (!panel) panel = new frmPnl(registry);
+        NextRaceA = "before";
+        bool kept = false;
+        ipat.during = [&] {
+            if (std::string(way) == "Close")
+                panel->ToBar1_ButtonClick(QStringLiteral("Close"));
+            else
+                FormLdChk("frmPnl", 1);
+            flushDeletes();
+            kept = !panel.isNull();
+        };
+        panel->DispPatInfo();
+        EXPECT_TRUE(kept);
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_FALSE(panel->refreshing());
+        EXPECT_EQ(NextRaceA, "中山11R 15:40");
+        EXPECT_EQ(IpatSilent, 0);
+        ipat.during = nullptr;
+        QCoreApplication::sendPostedEvents();
         flushDeletes();
-    };
-    panel->DispPatInfo();
-    flushDeletes();
-    EXPECT_TRUE(panel.isNull());
-    EXPECT_EQ(NextRaceA, "before");
-    EXPECT_EQ(IpatSilent, 0);
+        EXPECT_TRUE(panel.isNull());
+        EXPECT_EQ(registry.find("frmPnl"), -1);
+    }
 }
 
 TEST_F(CalendarWindowsTest, ASecondOpenWhileThePanelLoadsLeavesTheLoadingPanelAlone) {

@@ -415,6 +415,9 @@ TEST_F(RefundFetchTest, ClosingTheWindowDuringAFetchEndsItSafely) {
         boxes.clear();
         boxes.setNextAnswer(mb::kResultYes);
         w->ToBar1_ButtonClick(QStringLiteral("GetData"));
+        // Still there when the fetch returns; closed from the event loop after it.
+        EXPECT_FALSE(w.isNull()) << byRegistry;
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull()) << byRegistry;
         EXPECT_EQ(script.keys.size(), 2u) << byRegistry;

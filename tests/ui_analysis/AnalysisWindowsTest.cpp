@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 
 #include "analysis/AnalysisTestSupport.h"
 #include "analysis/SampleStore.h"
@@ -553,6 +556,84 @@ TEST_F(AnalysisWindowsTest, OddsWindowHoldsEveryControlOnEveryTab) {
     w->close();
     flushDeletes();
     MainWindows::setContext(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+// Runs `send` from inside a nested event loop, as input arriving during a wait; the loop also runs
+// what `send` posted (the deferred delete of a closed window included) before it ends.
+void SpinWhile(const std::function<void()>& send) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            send();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+void flushAll() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A close sent while a handler of the odds or the analysis window waits (the odds download, the
+// data store's pages) leaves the window to its handler and is done once the handler has ended.
+TEST_F(AnalysisWindowsTest, ACloseDuringAWaitOfTheOddsOrAnalysisWindowIsDoneAfterIt) {
+    for (int16_t id : {5, 6, 7, 8, 9, 10, 11}) store->GetGridData(id);
+    for (const bool byRegistry : {false, true}) {
+        SCOPED_TRACE(byRegistry ? "unload" : "close");
+        QPointer<frmODDS> odds;
+        bool alive = false;
+        odds = new frmODDS(
+            registry, *store, bet,
+            [&] {
+                SpinWhile([&] {
+                    if (byRegistry)
+                        FormLdChk("frmODDS", 1);
+                    else
+                        odds->close();
+                });
+                alive = !odds.isNull();
+            },
+            QStringLiteral("x"));
+        odds->show();
+        odds->InfoUpDt();  // 更新: the odds download, then the list drawn again
+        EXPECT_TRUE(alive);
+        ASSERT_FALSE(odds.isNull());
+        EXPECT_GT(odds->grid().rows(), 1);
+        flushAll();
+        EXPECT_TRUE(odds.isNull());
+        EXPECT_FALSE(FormLdChk("frmODDS", 0));
+    }
+
+    // The analysis window reads the race card while it loads when there is no horse table.
+    bet.table = nullptr;
+    bool sent = false, alive = false;
+    store->setEventPump([&] {
+        if (sent || !DataAlsForm) return;
+        sent = true;
+        QPointer<frmDataAls> w = DataAlsForm;
+        SpinWhile([&] { w->close(); });
+        alive = !w.isNull();
+    });
+    QPointer<frmDataAls> w =
+        new frmDataAls(registry, *store, bet, QStringLiteral("中山11R"), QStringLiteral("x"));
+    store->setEventPump({});
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(alive);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_GT(w->board().grid.rows(), 2);
+    flushAll();
+    EXPECT_TRUE(w.isNull());
 }
 
 }  // namespace

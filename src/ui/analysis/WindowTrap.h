@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
+#include "ui/common/WindowCloseGuard.h"
 
 namespace kestrova {
 
@@ -20,6 +22,14 @@ void TrapHandler(const char* window, const char* name, F&& f) {
         SetMousePointer(1);
         LogProcError(label, e.what());
     }
+}
+
+// The same for a handler of the window `self`: its waits (pages, the data store, boxes) let events
+// run, and a close of the window asked for meanwhile is held until the handler has ended.
+template <class F>
+void TrapHandler(QWidget* self, const char* window, const char* name, F&& f) {
+    WindowCloseGuard::Busy busy(self);
+    TrapHandler(window, name, std::forward<F>(f));
 }
 
 }  // namespace kestrova

@@ -76,7 +76,7 @@ QPushButton* frmDataAls::button(const char* name) const {
 }
 
 void frmDataAls::InitF() {
-    TrapHandler(kWindow, "InitF", [&] {
+    TrapHandler(this, kWindow, "InitF", [&] {
         resize(sizeHint());
         m_toolbar = new QToolBar(this);
         m_toolbar->setGeometry(0, 0, px(4680), px(615));
@@ -178,7 +178,7 @@ void frmDataAls::InitF() {
 
 void frmDataAls::ShowDownloadedData() {
     if (m_running) return;
-    TrapHandler(kWindow, "ShowDownloadedData", [&] {
+    TrapHandler(this, kWindow, "ShowDownloadedData", [&] {
         for (int r = alscol::kFirstHorseRow; r <= m_board.lastRow(); ++r)
             if (m_board.hasData(r)) return;  // the marks made on the data shown stay
         // Filled anew, as a new opening fills it.
@@ -194,7 +194,7 @@ void frmDataAls::ShowDownloadedData() {
 }
 
 void frmDataAls::mDataAls() {
-    TrapHandler(kWindow, "mDataAls", [&] {
+    TrapHandler(this, kWindow, "mDataAls", [&] {
         Grid* pre = nullptr;
         Grid* trq = nullptr;
         m_store.SetGridData(80, pre);
@@ -214,7 +214,7 @@ void frmDataAls::mDataAls() {
 }
 
 void frmDataAls::GridAdj() {
-    TrapHandler(kWindow, "GridAdj", [&] {
+    TrapHandler(this, kWindow, "GridAdj", [&] {
         // Each column fitted, with room for the view's own cell padding.
         for (int c = 0; c < m_board.grid.cols(); ++c) {
             sAutoColWidth(m_board.grid, m_measurer, c);
@@ -236,7 +236,7 @@ void frmDataAls::showState() {
 }
 
 void frmDataAls::GridDataAls_Click(int row, int col) {
-    TrapHandler(kWindow, "GridDataAls_Click", [&] {
+    TrapHandler(this, kWindow, "GridDataAls_Click", [&] {
         AlsMouseRow = row;
         AlsMouseCol = col;
         if (m_running) return;
@@ -273,32 +273,32 @@ bool frmDataAls::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDataAls::cmdUseSgn_Click() {
-    TrapHandler(kWindow, "cmdUseSgn_Click", [&] {
+    TrapHandler(this, kWindow, "cmdUseSgn_Click", [&] {
         MarksFromSettings(m_board, IniFilePath());
         showState();
     });
 }
 
 void frmDataAls::cmdSysCpy_Click() {
-    TrapHandler(kWindow, "cmdSysCpy_Click", [&] {
+    TrapHandler(this, kWindow, "cmdSysCpy_Click", [&] {
         UseSystemMarks(m_board, IniFilePath());
         showState();
     });
 }
 
 void frmDataAls::cmdUcls_Click() {
-    TrapHandler(kWindow, "cmdUcls_Click", [&] {
+    TrapHandler(this, kWindow, "cmdUcls_Click", [&] {
         ResetMarks(m_board, IniFilePath());
         showState();
     });
 }
 
 void frmDataAls::cmdUsave_Click() {
-    TrapHandler(kWindow, "cmdUsave_Click", [&] { SaveMarks(m_board); });
+    TrapHandler(this, kWindow, "cmdUsave_Click", [&] { SaveMarks(m_board); });
 }
 
 void frmDataAls::CmdTenkai_Click() {
-    TrapHandler(kWindow, "CmdTenkai_Click", [&] {
+    TrapHandler(this, kWindow, "CmdTenkai_Click", [&] {
         ExpandCandidates(m_board, IniFilePath());
         showState();
     });
@@ -311,7 +311,7 @@ void frmDataAls::lblCkouho_Click() {
 
 void frmDataAls::cmdKaimeSet_Click() {
     bool done = false;
-    TrapHandler(kWindow, "cmdKaimeSet_Click", [&] { done = HandOverCandidates(m_board, m_bet); });
+    TrapHandler(this, kWindow, "cmdKaimeSet_Click", [&] { done = HandOverCandidates(m_board, m_bet); });
     if (done) {
         showNormal();
         close();
@@ -335,6 +335,7 @@ void frmDataAls::runWithInputsDisabled(const std::function<void()>& action) {
 
 void frmDataAls::cmdAllKaimeSet_Click() {
     if (m_running || DayRunRunning()) return;
+    // Not held like the other handlers: a close during the run stops it at its next step.
     TrapHandler(kWindow, "cmdAllKaimeSet_Click", [&] {
         runWithInputsDisabled([&] {
             StoreDayRunHost host(m_store, m_bet, [this] { return !m_closeAsked; });
@@ -348,7 +349,7 @@ void frmDataAls::cmdAllKaimeSet_Click() {
 }
 
 void frmDataAls::Tim1_Timer() {
-    TrapHandler(kWindow, "Tim1_Timer", [&] {
+    TrapHandler(this, kWindow, "Tim1_Timer", [&] {
         const UserOptCheck check = CheckUserOptions(IniFilePath());
         if (check == UserOptCheck::Ok) return;
         MsgInfo(check == UserOptCheck::NotSet ? kUserOptNotSetMessage : kUserOptIncompleteMessage);
@@ -357,7 +358,7 @@ void frmDataAls::Tim1_Timer() {
 }
 
 void frmDataAls::ToBar1_DblClick() {
-    TrapHandler(kWindow, "ToBar1_DblClick", [&] {
+    TrapHandler(this, kWindow, "ToBar1_DblClick", [&] {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         const bool normal = !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
         if (normal)

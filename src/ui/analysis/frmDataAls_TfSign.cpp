@@ -32,6 +32,7 @@ private:
 
 void frmDataAls::cmdTFSGN_Click() {
     if (m_running || DayRunRunning()) return;
+    // Not held like the other handlers: a close during the export stops it at its next race.
     TrapHandler("frmDataAls", "cmdTFSGN_Click", [&] {
         runWithInputsDisabled([&] {
             CaptionHost host(m_store, m_bet, [this] { return !m_closeAsked; }, *this);

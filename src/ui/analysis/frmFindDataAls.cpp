@@ -32,7 +32,7 @@ frmFindDataAls::frmFindDataAls(QtWindowRegistry& windows, frmDG& store) : QWidge
 }
 
 void frmFindDataAls::InitF(frmDG& store) {
-    TrapHandler(kWindow, "InitF", [&] {
+    TrapHandler(this, kWindow, "InitF", [&] {
         auto* layout = new QVBoxLayout(this);
         auto* toolbar = new QToolBar(this);
         QAction* close = toolbar->addAction(QStringLiteral("閉じる"));
@@ -117,7 +117,7 @@ void frmFindDataAls::InitF(frmDG& store) {
 }
 
 void frmFindDataAls::ToBar1_ButtonMenuClick(const QString& key, const QString& text) {
-    TrapHandler(kWindow, "ToBar1_ButtonMenuClick", [&] {
+    TrapHandler(this, kWindow, "ToBar1_ButtonMenuClick", [&] {
         m_date = QString(key).remove(QLatin1Char('R')).toStdString();
         m_lblKisaibi->setText(text);
     });

@@ -56,7 +56,7 @@ frmODDS::~frmODDS() {
 }
 
 void frmODDS::InitF() {
-    TrapHandler(kWindow, "InitF", [&] {
+    TrapHandler(this, kWindow, "InitF", [&] {
         setFixedSize(px(kClientWidth), px(kClientHeight));
         m_toolbar = new QToolBar(this);
         m_toolbar->setGeometry(0, 0, px(7515), px(615));
@@ -179,7 +179,7 @@ void frmODDS::build(OddsType type, const std::string& h1, const std::string& h2)
 }
 
 void frmODDS::Tabs1_Click() {
-    TrapHandler(kWindow, "Tabs1_Click", [&] {
+    TrapHandler(this, kWindow, "Tabs1_Click", [&] {
         SetMousePointer(0);
         const OddsType type = currentType();
         const bool waku = type == OddsType::Waku, triple = OddsInfo(type).axisHorses == 2;
@@ -196,7 +196,7 @@ void frmODDS::Tabs1_Click() {
 }
 
 void frmODDS::cmdFIL_Click() {
-    TrapHandler(kWindow, "cmdFIL_Click", [&] {
+    TrapHandler(this, kWindow, "cmdFIL_Click", [&] {
         m_chkSel->setChecked(false);
         const OddsType type = currentType();
         if (type == OddsType::Waku) return;
@@ -205,7 +205,7 @@ void frmODDS::cmdFIL_Click() {
 }
 
 void frmODDS::cmdSort_Click(int index) {
-    TrapHandler(kWindow, "cmdSort_Click", [&] {
+    TrapHandler(this, kWindow, "cmdSort_Click", [&] {
         m_view->setVisible(false);
         SortOddsList(m_grid, index);
         m_view->setVisible(true);
@@ -213,21 +213,21 @@ void frmODDS::cmdSort_Click(int index) {
 }
 
 void frmODDS::GridClick(int row, int col) {
-    TrapHandler(kWindow, "GridClick", [&] { ToggleOddsTick(m_grid, row, col); });
+    TrapHandler(this, kWindow, "GridClick", [&] { ToggleOddsTick(m_grid, row, col); });
 }
 
 void frmODDS::Chk_SEL_Click() {
-    TrapHandler(kWindow, "Chk_SEL_Click", [&] { TickAll(m_grid, m_chkSel->isChecked()); });
+    TrapHandler(this, kWindow, "Chk_SEL_Click", [&] { TickAll(m_grid, m_chkSel->isChecked()); });
 }
 
 void frmODDS::cmdKaimeSet_Click() {
     bool done = false;
-    TrapHandler(kWindow, "cmdKaimeSet_Click", [&] { done = HandOverOdds(m_grid, m_bet); });
+    TrapHandler(this, kWindow, "cmdKaimeSet_Click", [&] { done = HandOverOdds(m_grid, m_bet); });
     if (done) close();
 }
 
 void frmODDS::InfoUpDt() {
-    TrapHandler(kWindow, "ToBar1_ButtonClick", [&] {
+    TrapHandler(this, kWindow, "ToBar1_ButtonClick", [&] {
         if (m_refreshOdds) m_refreshOdds();
         Tabs1_Click();
     });

@@ -62,7 +62,7 @@ frmUserOpt::frmUserOpt(QtWindowRegistry& windows, frmDG& store) : QWidget(nullpt
 }
 
 void frmUserOpt::InitF() {
-    TrapHandler(kWindow, "InitF", [&] {
+    TrapHandler(this, kWindow, "InitF", [&] {
         setWindowTitle(QStringLiteral("ユーザー設定"));
         auto* layout = new QVBoxLayout(this);
         auto* head = new QHBoxLayout;
@@ -138,7 +138,7 @@ void frmUserOpt::InitF() {
 }
 
 void frmUserOpt::mDataAls() {
-    TrapHandler(kWindow, "mDataAls", [&] {
+    TrapHandler(this, kWindow, "mDataAls", [&] {
         Grid* pre = nullptr;
         m_store.SetGridData(80, pre);
         m_model.load(pre, IniFilePath());
@@ -196,7 +196,7 @@ void frmUserOpt::paintTick(int col) {
 }
 
 void frmUserOpt::GridDataSel_Click(int row, int col) {
-    TrapHandler(kWindow, "GridDataSel_Click", [&] {
+    TrapHandler(this, kWindow, "GridDataSel_Click", [&] {
         if (row != 2 || col < 0 || col >= static_cast<int>(m_model.items().size())) return;
         m_model.toggle(col);
         paintTick(col);
@@ -204,11 +204,11 @@ void frmUserOpt::GridDataSel_Click(int row, int col) {
 }
 
 void frmUserOpt::cmdChk_Click() {
-    TrapHandler(kWindow, "cmdChk_Click", [&] { MsgInfo(m_model.checkText(), "データ確認"); });
+    TrapHandler(this, kWindow, "cmdChk_Click", [&] { MsgInfo(m_model.checkText(), "データ確認"); });
 }
 
 void frmUserOpt::cmdCLS_Click(int index) {
-    TrapHandler(kWindow, "cmdCls_Click", [&] {
+    TrapHandler(this, kWindow, "cmdCls_Click", [&] {
         m_cmbSel[index]->setCurrentIndex(0);
         m_cmbJK[index]->setCurrentIndex(0);
     });
@@ -224,7 +224,7 @@ void frmUserOpt::collect() {
 
 void frmUserOpt::CmdOK_Click() {
     bool saved = false;
-    TrapHandler(kWindow, "CmdOK_Click", [&] {
+    TrapHandler(this, kWindow, "CmdOK_Click", [&] {
         collect();
         std::optional<UserOptionsModel::Refusal> refusal;
         saved = m_model.ok(IniFilePath(), &refusal);

@@ -74,6 +74,8 @@ Grid* storeGrid(frmDG& store, int16_t id) {
 
 frmKaime::frmKaime(QtWindowRegistry& windows) : QWidget(nullptr), m_windows(windows) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // First of the window's filters: a close while a handler runs is held until it has ended.
+    WindowCloseGuard::install(this);
     setObjectName(QStringLiteral("frmKaime"));
     windows.add(this, QStringLiteral("frmKaime"));
     m_purchase = CreatePurchaseList(*this);
@@ -81,15 +83,12 @@ frmKaime::frmKaime(QtWindowRegistry& windows) : QWidget(nullptr), m_windows(wind
     Form_Load();
 }
 
-frmKaime::BusyScopeHolder::BusyScopeHolder(frmKaime& w) : m_w(w) {
+frmKaime::BusyScopeHolder::BusyScopeHolder(frmKaime& w) : m_w(w), m_closeHeld(&w) {
     ++m_w.m_busy;
 }
 
 frmKaime::BusyScopeHolder::~BusyScopeHolder() {
-    if (--m_w.m_busy == 0 && m_w.m_closePending && !m_w.m_refused) {
-        QMetaObject::invokeMethod(
-            &m_w, [w = &m_w] { w->close(); }, Qt::QueuedConnection);
-    }
+    --m_w.m_busy;
 }
 
 frmKaime::~frmKaime() {
@@ -370,6 +369,7 @@ void frmKaime::showEvent(QShowEvent* event) {
 }
 
 void frmKaime::Tim1_Timer() {
+    WindowCloseGuard::Busy handler(this);  // the analysis window's load may let events run
     try {
         frmDG* store = usableStore();
         const Grid* analysis = store ? storeGrid(*store, grid_id::PreData) : nullptr;
@@ -393,9 +393,9 @@ void frmKaime::kill() {
 }
 
 void frmKaime::closeEvent(QCloseEvent* event) {
-    if (m_busy > 0 || m_closing) {
-        // A set-up or race change is running: the window closes once it has ended.
-        if (m_busy > 0) m_closePending = true;
+    // A close while a set-up, a race change or another handler runs is held by the window's
+    // close guard until it has ended; one during the close's own saves is the same close.
+    if (m_closing) {
         event->ignore();
         return;
     }

@@ -15,6 +15,7 @@
 #include "selection/SelectionEngine.h"
 #include "selection/UserMarkHost.h"
 #include "ui/common/QtTextMeasurer.h"
+#include "ui/common/WindowCloseGuard.h"
 
 class QAction;
 class QCheckBox;
@@ -136,6 +137,7 @@ private:
 
     private:
         frmKaime& m_w;
+        WindowCloseGuard::Busy m_closeHeld;
     };
 
     void buildWindow();
@@ -248,7 +250,6 @@ private:
     bool m_refused = false;
     bool m_raceReady = false;   // the table holds a completely set-up race
     bool m_everSetUp = false;   // a race was set up once: the settings keys are written on close
-    bool m_closePending = false;
     bool m_closing = false;  // the close's saves run
     bool m_unloaded = false;
 };

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
@@ -339,7 +340,13 @@ QAction* frmKaime::toolAction(const QString& key) const {
 }
 
 void frmKaime::ToBar1_ButtonClick(const QString& key) {
-    if (busy() || m_unloaded) return;  // a click queued during a race change does nothing
+    // 閉 during a race change is held until the change has ended; any other click queued then
+    // does nothing.
+    if (key == QLatin1String("Close") && busy() && !m_unloaded) close();
+    if (busy() || m_unloaded) return;
+    // The buttons' waits (pages, the odds and analysis windows) hold a close until they end.
+    std::optional<WindowCloseGuard::Busy> handler;
+    if (key != QLatin1String("Close")) handler.emplace(this);
     try {
         if (!raceKey().empty()) CurRaceKey = raceKey();
         if (key == QLatin1String("Close")) {
@@ -463,6 +470,7 @@ bool frmKaime::refreshGrid(int16_t id, Grid*& out) {
 
 void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& itemKey) {
     if (busy() || m_unloaded) return;
+    WindowCloseGuard::Busy handler(this);
     try {
         const std::string value = MenuKeyValue(itemKey.toStdString());
         changeRace([&]() {

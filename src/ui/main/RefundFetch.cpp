@@ -162,7 +162,10 @@ RefundFetch::LoopEnd RefundFetch::RaceRestAuto(RefundProgressSink& sink) {
 void RefundFetch::GetData(RefundProgressSink& sink) {
     AppLog.TraceLog(kGetData);
     try {
+        m_stop = false;
         if (MsgQuestion("払戻データを取得します。よろしいですか？") != mb::kResultYes) return;
+        // A stop asked for while the question was open (the window closing) starts nothing.
+        if (m_stop) return;
         // Tested after the question: a fetch that started while it was open is caught here.
         if (RefundBusy) {
             MsgInfo("払戻しデータの自動実行中です。しばらくして再実行して下さい。");

@@ -27,6 +27,7 @@
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowCloseGuard.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/AxisFileImport.h"
@@ -279,6 +280,18 @@ void frmMain::MDIForm_Unload() {
 
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
+        // While a vote runs the bet window says so and the program goes on.
+        if (MainWindows::RefuseKaimeForm()) {
+            event->ignore();
+            return;
+        }
+        // A window's handler waits (for a page, the IPAT site, a box): the program ends once
+        // every one has ended, never under them.
+        if (WindowCloseGuard::anyBusy()) {
+            WindowCloseGuard::closeWhenAllIdle(this);
+            event->ignore();
+            return;
+        }
         // Closed from its close box, the program ends as by 終了 (without its question): the bet
         // window saves its race first, and when it stays (its save question dismissed) the
         // program goes on.
@@ -299,7 +312,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 bool frmMain::unloadKaime() {
     FormLdChk("frmKaime", 1);
-    return !FormLdChk("frmKaime", 0);
+    if (!FormLdChk("frmKaime", 0)) return true;
+    // Its close held until its handler has ended: the program's end follows it then.
+    for (QWidget* w : m_windows.windows())
+        if (w->objectName() == QStringLiteral("frmKaime") && WindowCloseGuard::install(w)->closePending())
+            WindowCloseGuard::closeWhenAllIdle(this);
+    return false;
 }
 
 void frmMain::unloadMain() {

@@ -20,6 +20,7 @@
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowCloseGuard.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/LabelPainter.h"
 #include "ui/main/MainGlobals.h"
@@ -59,6 +60,7 @@ QPixmap LogoPicture() {
 
 frmPnl::frmPnl(QtWindowRegistry& windows) : QWidget(nullptr), m_model(CalendarClock()) {
     setAttribute(Qt::WA_DeleteOnClose);
+    WindowCloseGuard::install(this);
     windows.add(this, QStringLiteral("frmPnl"));
     setWindowTitle(QStringLiteral("メニューパネル"));
     BuildControls();
@@ -249,6 +251,8 @@ bool frmPnl::DispPatInfo() {
         return true;
     }
     QPointer<frmPnl> self(this);
+    // The wait for IPAT lets events run: a close meanwhile is held until the refresh has ended.
+    WindowCloseGuard::Busy busy(this);
     // The IPAT pages come and go meanwhile; the window in use stays in front.
     MainWindows::KeepInFront work;
     m_refreshing = true;
@@ -318,6 +322,7 @@ void frmPnl::Kaime_Loads() {
 
 void frmPnl::lblKaisai_DblClick(int slot, int index, const char* logName) {
     AppLog.TraceLog(logName);
+    WindowCloseGuard::Busy busy(this);  // the bet window's opening lets events run
     try {
         if (slot < 0 || slot > 2 || index < 0 || index > 2) return;
         if (!m_model.state().lblKaisai[slot][2].visible) return;
@@ -354,7 +359,8 @@ void frmPnl::Form_Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     AppLog.TraceLog("frmPnl:Form_Unload");
-    PnlTop = PnlLeft = PnlWidth = PnlHeight = 0;
+    // A panel closed late (its close held by a refresh) leaves the newer panel's place alone.
+    if (!PnlForm || PnlForm == this) PnlTop = PnlLeft = PnlWidth = PnlHeight = 0;
 }
 
 void frmPnl::closeEvent(QCloseEvent* event) {

@@ -21,8 +21,9 @@ class QtWindowRegistry;
 // IPAT information through the data store (grid 50) and draws the model's state.
 //
 // Loads (refreshes) when created. A refresh never starts inside a running one; its toolbar
-// buttons are disabled while it runs. The panel may be closed while a refresh waits for the IPAT
-// site: the refresh then stops without touching the closed panel. Deletes itself when closed.
+// buttons are disabled while it runs. A close asked for while a refresh or a double-click's
+// opening waits (for the IPAT site, for the bet window) is held until it has ended; the panel
+// then closes. Deletes itself when closed.
 class frmPnl : public QWidget {
     Q_OBJECT
 public:

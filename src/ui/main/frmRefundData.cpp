@@ -16,6 +16,7 @@
 #include "racedata/jra/cJRA.h"
 #include "ui/common/GridView.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowCloseGuard.h"
 #include "ui/main/MainGlobals.h"
 
 namespace kestrova {
@@ -38,6 +39,7 @@ frmRefundData::frmRefundData(QtWindowRegistry& windows, JraClientFactory jraFact
     : QWidget(parent),
       m_fetch(std::make_shared<RefundFetch>(jraFactory ? std::move(jraFactory) : cJRA::Factory())) {
     setAttribute(Qt::WA_DeleteOnClose);
+    WindowCloseGuard::install(this)->setHeldAction([this] { closeHeld(); });
     windows.add(this, QStringLiteral("frmRefundData"));
     Form_Load();
 }
@@ -116,29 +118,17 @@ void frmRefundData::ToBar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("Close")) {
         close();
     } else if (key == QLatin1String("GetData")) {
-        // The fetch lets window events run; if this window is destroyed meanwhile, the fetch
-        // object stays alive through this reference and the window is not touched again.
+        // The fetch lets window events run: a close meanwhile stops it after the race being
+        // fetched (the window goes from the screen at once) and is done once it has ended.
         const std::shared_ptr<RefundFetch> fetch = m_fetch;
-        const QPointer<frmRefundData> self(this);
+        WindowCloseGuard::Busy busy(this);
         fetch->GetData(*this);
-        if (!self) return;
-        if (m_closePending) {
-            m_closePending = false;
-            close();
-        }
     }
 }
 
-void frmRefundData::closeEvent(QCloseEvent* event) {
-    if (m_fetch->running()) {
-        // The fetch is waiting for a page further down the stack: let it end first.
-        m_fetch->requestStop();
-        m_closePending = true;
-        frameWidget()->hide();
-        event->ignore();
-        return;
-    }
-    event->accept();
+void frmRefundData::closeHeld() {
+    m_fetch->requestStop();
+    frameWidget()->hide();
 }
 
 QWidget* frmRefundData::frameWidget() {

@@ -38,7 +38,6 @@ public:
     RefundFetch& fetch() { return *m_fetch; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     // The first show inside the main window's area places the window beside the side panel.
     void showEvent(QShowEvent* event) override;
 
@@ -50,6 +49,8 @@ private:
     void Place();
     // The widget that is moved and hidden: the window's sub-window frame when it has one.
     QWidget* frameWidget();
+    // A close asked for while the fetch runs: the fetch stops after its race, the window hides.
+    void closeHeld();
 
     void ClearLines() override;
     void AddLine(const std::string& line) override;
@@ -59,7 +60,6 @@ private:
     QToolBar* m_toolbar = nullptr;
     QListWidget* m_list = nullptr;
     GridView* m_grid = nullptr;
-    bool m_closePending = false;
     bool m_placedInArea = false;
 };
 

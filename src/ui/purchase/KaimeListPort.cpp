@@ -12,6 +12,7 @@
 #include "purchase/RaceSummary.h"
 #include "tfjv/ContestEntry.h"
 #include "ui/common/GridView.h"
+#include "ui/common/WindowCloseGuard.h"
 #include "ui/purchase/ListClicks.h"
 #include "ui/purchase/frmCalc.h"
 
@@ -54,6 +55,8 @@ void KaimeListPort::onClick(const char* name, std::function<void()> action) {
 
 void KaimeListPort::connectControls(QWidget* w) {
     if (!w) return;
+    // The close held while an action runs answers after the refusal during a vote below.
+    WindowCloseGuard::install(w);
     w->installEventFilter(this);  // the window's close, refused while a vote runs
     m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
     m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
@@ -118,7 +121,10 @@ void KaimeListPort::lblRaceInfo_DblClick(int index) {
 
 // Every call reads the window's amount boxes into the list first and writes them back after, so a
 // value the window put in a box (the balance preset of a race) is never replaced by an older one.
+// An action may let the event loop run (a box, the vote and its end): the window is not closed
+// under it; a close asked for meanwhile is done once it has returned.
 void KaimeListPort::run(const std::function<void()>& action) {
+    WindowCloseGuard::Busy busy(m_window);
     if (m_txtKIN) m_area->txtKIN = m_txtKIN->text().toStdString();
     if (m_txtSOUKIN) m_area->txtSOUKIN = m_txtSOUKIN->text().toStdString();
     if (m_optKIN1) m_area->OptKIN = m_optKIN1->isChecked() ? 1 : 0;

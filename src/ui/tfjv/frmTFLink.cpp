@@ -23,6 +23,7 @@
 #include "tfjv/TfjvCsvExport.h"
 #include "ui/common/ButtonCaption.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/WindowCloseGuard.h"
 #include "ui/main/MainGlobals.h"
 #include "ui/main/SysCfgSettings.h"
 
@@ -63,6 +64,8 @@ void fill(QListWidget* list, const std::vector<std::string>& items) {
 
 frmTFLink::frmTFLink(QtWindowRegistry& windows, QWidget* parent, std::string currentYY)
     : QDialog(parent), m_currentYY(std::move(currentYY)) {
+    // An export cannot be stopped part way: a close asked for meanwhile is done once it has ended.
+    WindowCloseGuard::install(this);
     windows.add(this, QStringLiteral("frmTFLink"));
     setWindowTitle(QStringLiteral("蓄積データ外部出力"));
     setModal(true);
@@ -255,6 +258,7 @@ void frmTFLink::setBusy(bool busy) {
 void frmTFLink::cmd_TFJVOut_Click() {
     AppLog.InfoLog("frmTFLink:cmd_TFJVOut_Click");
     if (m_exporting) return;
+    WindowCloseGuard::Busy busy(this);
     try {
         if (!lst_ThisW_Chk()) return;
         if (Trim(m_path->text().toStdString()).empty()) {
@@ -323,7 +327,10 @@ void frmTFLink::closeEvent(QCloseEvent* event) {
 }
 
 void frmTFLink::reject() {
-    if (m_exporting) return;
+    if (m_exporting) {
+        close();  // Esc during the export: held until it has ended
+        return;
+    }
     QDialog::reject();
 }
 

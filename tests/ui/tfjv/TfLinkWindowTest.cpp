@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -272,6 +273,44 @@ TEST_F(TfLinkWindowTest, TheToolbarsExportKeyOpensTheWindowModally) {
     MainLinks() = saved;
     EXPECT_TRUE(opened);
     EXPECT_TRUE(m_boxes.shown().empty());
+}
+
+}  // namespace
+}  // namespace kestrova::test
+
+namespace kestrova::test {
+namespace {
+
+// A close (the frame's close box, Esc) sent while the export runs is not lost: the export ends as
+// it would, and the window closes once it has.
+TEST_F(TfLinkWindowTest, ACloseDuringTheExportClosesTheWindowOnceItHasEnded) {
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "close box");
+        startVendor();
+        frmTFLink form(m_windows, nullptr, "26");
+        form.show();
+        tick(form.lst_ThisW(), 11);
+        tick(form.lst_DataSel(), 0);
+        bool sent = false, openAfterSend = false;
+        QObject::connect(form.lst_Log()->model(), &QAbstractItemModel::rowsInserted, &form, [&] {
+            if (sent) return;
+            sent = true;
+            if (byEscape)
+                QTest::keyClick(&form, Qt::Key_Escape);
+            else
+                form.close();
+            openAfterSend = form.isVisible();
+        });
+        m_boxes.clear();
+        m_boxes.setNextAnswer(mb::kResultYes);
+        form.cmd_TFJVOut()->click();
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(openAfterSend);
+        EXPECT_EQ(boxTexts(), (std::vector<std::string>{kThisWeekQuestion, "出力完了しました。"}));
+        EXPECT_EQ(logTexts(form).back(), "出力処理を終了しました。");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 }  // namespace
