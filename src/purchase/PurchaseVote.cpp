@@ -110,10 +110,12 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
         }
         // IPAT's vote page knows a race only by its racecourse, weekday and number: a race of another
         // day would buy the race of that name on sale. Refused before anything is kept or sent.
-        const std::string voteKey = m_grid.text(rows.front(), kRaceKey1) + m_grid.text(rows.front(), kRaceKey2);
+        const std::string voteKey =
+            m_grid.text(rows.front(), kRaceKey1) + m_grid.text(rows.front(), kRaceKey2);
         if (!IsVoteDayRace(voteKey, ProgramTime())) {
-            AppLog.WarnLog("frmKaime:cmdIpatGo_Click: race " + voteKey + " is not on Japan's today or tomorrow (" +
-                           ProgramTimeText() + "), the vote is refused");
+            AppLog.WarnLog("frmKaime:cmdIpatGo_Click: race " + voteKey +
+                           " is not on Japan's today or tomorrow (" + ProgramTimeText() +
+                           "), the vote is refused");
             SetMousePointer(1);
             MsgInfo(VoteDayRefusalText(voteKey));
             return;

@@ -46,7 +46,9 @@ const IpatTimeouts kTimeouts{kPageMs, 15000};
 // machine (two cores, every core busy) does not turn a slow page into a failed step.
 const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 15000};
 // The wait for the site as it is switched now: the short one while a page hangs.
-IpatTimeouts TimeoutsNow() { return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts; }
+IpatTimeouts TimeoutsNow() {
+    return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts;
+}
 
 class IpatWebTest : public ::testing::Test {
 protected:
@@ -467,8 +469,9 @@ TEST_F(IpatWebTest, BrowserCapturesPageDialogsAndRefusesNewWindows) {
     const std::string entry = Suite().sites->url(sites::Site::Ipat) + "/";
     ASSERT_EQ(browser.navigate(entry, kPatientTimeouts.pageMs), LoadOutcome::Loaded);
     EXPECT_EQ(browser.currentUrl(), entry);
-    const auto opened = browser.run(
-        {"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false}, kPatientTimeouts.scriptMs);
+    const auto opened =
+        browser.run({"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false},
+                    kPatientTimeouts.scriptMs);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isTrue()) << "no new window";
     EXPECT_EQ(browser.takeDialogs(), std::vector<std::string>{"お知らせ"});

@@ -359,8 +359,8 @@ protected:
                             kVoteTimeouts};
     QtIpatVoteRunner patientRunner{
         &registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }}, kPatientTimeouts};
-    QtIpatVoteRunner hangRunner{&registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }},
-                                kHangTimeouts};
+    QtIpatVoteRunner hangRunner{
+        &registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }}, kHangTimeouts};
 };
 
 }  // namespace kestrova::test
