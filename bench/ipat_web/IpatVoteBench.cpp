@@ -31,6 +31,7 @@
 #include "sites/IpatStandIn.h"
 #include "sites/SiteServer.h"
 #include "support/JournalPasses.h"
+#include "support/RaceDayClock.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatVoteRunner.h"
 
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
     sites.server(sites::Site::Ipat)->http().set_logger(
         [](const httplib::Request& req, const httplib::Response&) { g_clock.answered(req.path); });
     g_site->set("now", "11:00");
+    // The program's clock on the site's sale day: a vote is made only of a race of Japan's today or tomorrow.
+    test::RaceDayClock raceDay(kRace);
     IpatInetId = sites::IpatStandIn::kInetId;
     IpatKanyuNo = sites::IpatStandIn::kKanyuNo;
     IpatAnNo = sites::IpatStandIn::kAnNo;

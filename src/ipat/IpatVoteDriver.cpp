@@ -1,6 +1,7 @@
 #include "ipat/IpatVoteDriver.h"
 
 #include "core/Globals.h"
+#include "core/ProgramClock.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
@@ -9,6 +10,7 @@
 #include "ipat/IpatPages.h"
 #include "ipat/IpatScripts.h"
 #include "ipat/PassRows.h"
+#include "purchase/VoteRaceDay.h"
 
 namespace kestrova {
 
@@ -192,12 +194,25 @@ void IpatVoteDriver::EnterPass(std::vector<IpatVoteRec>& list, const std::vector
     }
 }
 
+bool IpatVoteDriver::RefuseOtherDay(const std::vector<IpatVoteRec>& list, const std::string& step) {
+    const std::string refusal = VoteDayRefusal(list, ProgramTime());
+    if (refusal.empty()) return false;
+    IpatErrMsg = refusal;
+    ShowBox(IpatErrMsg);
+    AppLog.ErrorLog(std::string(kType) + step + "<<" + IpatErrMsg + ">>");
+    AppLog.ErrorLog(std::string(kType) + step + "<<the race is not on Japan's today or tomorrow (" +
+                    ProgramTimeText() + "); nothing was sent>>");
+    return true;
+}
+
 void IpatVoteDriver::IpatVoteMenu(std::vector<IpatVoteRec>& list, int16_t& result) {
     AppLog.InfoLog(std::string(kType) + "IpatVoteMenu");
     result = 0;
     m_pass.clear();
     std::string failedStep = "IpatVoteMenu", description;
     try {
+        // A vote that runs past midnight: each pass asks again before it opens the vote page.
+        if (RefuseOtherDay(list, "IpatVoteMenu")) return;
         CheckPageOrigin();
         m_browser.takeDialogs();
         SubmitAndWait(ipat_script::FillAndSubmit("IpatVoteMenu:FORM0", "FORM0", "", "", SiteAddress("/pw_050_i.cgi"),
@@ -389,6 +404,7 @@ void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Jo
     try {
         IpatErrMsg.clear();
         IpatVoteOK = 0;
+        if (RefuseOtherDay(list, "BrExec")) return;
         if (!LogIn()) return;
         // IPAT's own count of the day's purchases, to weigh a later unknown outcome against. It is
         // read before any pass, never between a confirmation and its purchase.

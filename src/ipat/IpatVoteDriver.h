@@ -84,6 +84,10 @@ public:
 
 private:
     void CheckDialogs(const std::string& where);
+    // Refuses the vote, before anything is sent, when a pending record's race is not on Japan's
+    // today or tomorrow by the program's clock: the box naming the race is shown (IpatErrMsg) and
+    // logged under `step`. False when every pending record may be voted.
+    bool RefuseOtherDay(const std::vector<IpatVoteRec>& list, const std::string& step);
     // The day's purchases from the balance page, reached from the page shown (logging in again
     // when it has no menu form); nothing when it cannot be read. Shows no box of its own.
     std::optional<long long> ReadDayPurchase();

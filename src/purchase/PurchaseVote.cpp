@@ -2,6 +2,7 @@
 
 #include "core/KumiText.h"
 #include "core/Options.h"
+#include "core/ProgramClock.h"
 #include "core/RaceCodes.h"
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
@@ -9,6 +10,7 @@
 #include "purchase/AmountRules.h"
 #include "purchase/CommandTrap.h"
 #include "purchase/PurchaseArea.h"
+#include "purchase/VoteRaceDay.h"
 #include "racefiles/ListColors.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -104,6 +106,18 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
         if (skipped == m_grid.rows() - 1) {
             SetMousePointer(1);
             MsgInfo("すべて投票済です。");
+            return;
+        }
+        // IPAT's vote page knows a race only by its racecourse, weekday and number: a race of another
+        // day would buy the race of that name on sale. Refused before anything is kept or sent.
+        const std::string voteKey =
+            m_grid.text(rows.front(), kRaceKey1) + m_grid.text(rows.front(), kRaceKey2);
+        if (!IsVoteDayRace(voteKey, ProgramTime())) {
+            AppLog.WarnLog("frmKaime:cmdIpatGo_Click: race " + voteKey +
+                           " is not on Japan's today or tomorrow (" + ProgramTimeText() +
+                           "), the vote is refused");
+            SetMousePointer(1);
+            MsgInfo(VoteDayRefusalText(voteKey));
             return;
         }
         // Any mode but exactly 0 is confirm voting: the safe side.

@@ -12,6 +12,7 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "sites/IpatStandIn.h"
+#include "support/RaceDayClock.h"
 #include "ui/ipat/QtIpatInfoSource.h"
 #include "ui_purchase/SavedListWindowFixture.h"
 
@@ -76,6 +77,7 @@ protected:
     std::shared_ptr<sites::IpatStandIn> ipat;
     std::unique_ptr<QtIpatInfoSource> info;
     int16_t mode = 0;
+    RaceDayClock raceDay{kRace11};  // the site's sale day: a vote is made only of Japan's today or tomorrow
 };
 
 TEST_F(BetWindowIpatVoteTest, ASavedListVotedOnIpatIsNotOfferedAgain) {

@@ -46,7 +46,7 @@ TEST_F(IpatSettleWebTest, PurchaseRecordedAfterTheTimeOutIsAskedAboutOnceSettled
     bets.resize(60);
     fill(bets);
     IpatSettleSec = 3;
-    Suite().ipat->set("receipt_delay", std::to_string(kVoteTimeouts.pageMs + 1000));
+    Suite().ipat->set("receipt_delay", std::to_string(kHangTimeouts.pageMs + 1000));
     std::vector<std::string> shown;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -80,7 +80,7 @@ TEST_F(IpatSettleWebTest, RestartRightAfterTheSubmitAsksOnceSettled) {
     auto bets = mixedBets();
     bets.resize(60);
     fill(bets);
-    Suite().ipat->set("receipt_delay", std::to_string(kVoteTimeouts.pageMs + 1000));
+    Suite().ipat->set("receipt_delay", std::to_string(kHangTimeouts.pageMs + 1000));
     IpatSettleSec = 0;
     answerUnknown = false;
     vote();

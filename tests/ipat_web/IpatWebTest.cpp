@@ -39,8 +39,16 @@ namespace {
 
 using sites::IpatStandIn;
 
+// A run in which a page hangs waits it out: its short page wait keeps the hang runs quick.
 constexpr int kPageMs = 2500;
-const IpatTimeouts kTimeouts{kPageMs, 2000};
+const IpatTimeouts kTimeouts{kPageMs, 15000};
+// Every other run waits for a page as long as the program does, and for a script 15 s: a loaded
+// machine (two cores, every core busy) does not turn a slow page into a failed step.
+const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 15000};
+// The wait for the site as it is switched now: the short one while a page hangs.
+IpatTimeouts TimeoutsNow() {
+    return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts;
+}
 
 class IpatWebTest : public ::testing::Test {
 protected:
@@ -74,7 +82,7 @@ protected:
     // The side panel's fetch: a fresh grid 50 through the IPAT information source.
     Grid fetch() {
         Grid grid(1, 15, 0, 0);
-        QtIpatInfoSource source(&registry, kTimeouts);
+        QtIpatInfoSource source(&registry, TimeoutsNow());
         source.GetIPATInfo(grid);
         flush();
         return grid;
@@ -135,8 +143,8 @@ TEST_F(IpatWebTest, LogInOutcomes) {
 
 TEST_F(IpatWebTest, TwoNoticePagesEndTheLogInOnTheSecondWithoutATab) {
     Suite().ipat->set("notice", "2");
-    auto* form = new frmIpatBr(registry, kTimeouts);
-    IpatDriver driver(form->browser(), kTimeouts);
+    auto* form = new frmIpatBr(registry, kPatientTimeouts);
+    IpatDriver driver(form->browser(), kPatientTimeouts);
     int16_t ok = 0;
     driver.IpatInit(ok);
     ASSERT_EQ(ok, -1);
@@ -442,7 +450,7 @@ TEST_F(IpatWebTest, FetchDuringARunIsRefusedAndTheWindowCannotBeClosed) {
     bool busySeen = false;
     QTimer::singleShot(600, [&] {
         busySeen = IpatBusy::active();
-        QtIpatInfoSource other(&registry, kTimeouts);
+        QtIpatInfoSource other(&registry, kPatientTimeouts);
         EXPECT_TRUE(other.Busy());
         other.GetIPATInfo(second);
         if (IpatBrForm) refusedClose = !IpatBrForm->close();
@@ -459,14 +467,16 @@ TEST_F(IpatWebTest, FetchDuringARunIsRefusedAndTheWindowCannotBeClosed) {
 TEST_F(IpatWebTest, BrowserCapturesPageDialogsAndRefusesNewWindows) {
     QtIpatBrowser browser;
     const std::string entry = Suite().sites->url(sites::Site::Ipat) + "/";
-    ASSERT_EQ(browser.navigate(entry, kPageMs), LoadOutcome::Loaded);
+    ASSERT_EQ(browser.navigate(entry, kPatientTimeouts.pageMs), LoadOutcome::Loaded);
     EXPECT_EQ(browser.currentUrl(), entry);
-    const auto opened = browser.run({"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false}, 2000);
+    const auto opened =
+        browser.run({"probe", "alert('お知らせ'); return window.open('about:blank') === null;", false},
+                    kPatientTimeouts.scriptMs);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isTrue()) << "no new window";
     EXPECT_EQ(browser.takeDialogs(), std::vector<std::string>{"お知らせ"});
     EXPECT_TRUE(browser.takeDialogs().empty());
-    const auto thrown = browser.run({"throws", "null.x; return 1;", false}, 2000);
+    const auto thrown = browser.run({"throws", "null.x; return 1;", false}, kPatientTimeouts.scriptMs);
     ASSERT_TRUE(thrown);
     EXPECT_EQ(thrown->at("error").str(), "TypeError");
     ScriptValue why;

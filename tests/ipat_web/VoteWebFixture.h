@@ -39,6 +39,7 @@
 #include "purchase/PurchaseArea.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
+#include "support/RaceDayClock.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/QtIpatBrowser.h"
 #include "ui/ipat/QtIpatInfoSource.h"
@@ -54,13 +55,23 @@ using sites::IpatStandIn;
 using sites::LedgerBet;
 
 inline constexpr const char* kRace = "2026032206020811";  // 中山 11R, on sale at the site's 11:00
-// Short page waits keep the fault runs quick (a hung page is waited out); a page script, which no
-// fault hangs, gets 15 s, so that a loaded machine (every core busy, the browser just started)
-// does not turn a slow answer into a failed step (4 s were seen to fail there).
-inline const IpatTimeouts kVoteTimeouts{3000, 15000};
-// The program's own page wait, for a run in which no page hangs: a loaded machine then does not turn
-// a slow page into a failed step (3 s were seen to fail there).
-inline const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, kVoteTimeouts.scriptMs};
+// A run in which a page hangs (PageHangs) waits that page out: its short page wait keeps the hang
+// runs quick. A page script, which no fault hangs, gets 15 s, so that a loaded machine (every core
+// busy, the browser just started) does not turn a slow answer into a failed step (4 s were seen to
+// fail there).
+inline const IpatTimeouts kHangTimeouts{5000, 15000};
+// Every other run, faults that end a page (a missing control, a cut or wrong receipt) included,
+// waits for a page as long as the program does: a loaded machine (two cores, every core busy) does
+// not turn a slow page into a failed step (3 s were seen to fail there).
+inline const IpatTimeouts kVoteTimeouts{IpatTimeouts{}.pageMs, kHangTimeouts.scriptMs};
+inline const IpatTimeouts kPatientTimeouts = kVoteTimeouts;
+
+// Whether a switch of the stand-in site keeps a page from finishing (or holds it past the short wait).
+inline bool PageHangs(const IpatStandIn& site) {
+    for (const char* name : {"hang", "receipt_hang", "receipt_hang_from", "receipt_delay"})
+        if (!site.value(name).empty()) return true;
+    return false;
+}
 
 class Host : public PurchaseHost {
 public:
@@ -98,6 +109,9 @@ protected:
         Suite().ipat->resetSwitches();
         Suite().ipat->set("now", "11:00");
         Suite().ipat->ledger().clear();
+        // The program's clock on the site's sale day, near the site's time: a vote is made only of
+        // a race of Japan's today or tomorrow.
+        RaceDayClock::set(kRace, 11);
         IpatInetId = IpatStandIn::kInetId;
         IpatKanyuNo = IpatStandIn::kKanyuNo;
         IpatAnNo = IpatStandIn::kAnNo;
@@ -152,6 +166,7 @@ protected:
         flush();
         SetWindowRegistry(nullptr);
         SetBetChooser({});
+        SetProgramClock({});
     }
     // Whether text holds token as a value of its own: not inside a longer run of letters and digits
     // (a 4-digit PIN is found in a file's clock seconds now and then).
@@ -278,8 +293,9 @@ protected:
         EXPECT_EQ(Suite().ipat->ledger().resubmitted(), 0);
         EXPECT_FALSE(IpatBusy::active());
     }
+    // A vote; while a page of the site hangs, with the short page wait.
     void vote() {
-        area.cmdIpatGo_Click(runner);
+        area.cmdIpatGo_Click(PageHangs(*Suite().ipat) ? hangRunner : runner);
         flush();
     }
     // A vote in which no page hangs, with the program's own page wait.
@@ -343,6 +359,8 @@ protected:
                             kVoteTimeouts};
     QtIpatVoteRunner patientRunner{
         &registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }}, kPatientTimeouts};
+    QtIpatVoteRunner hangRunner{
+        &registry, &grid, {[this] { ++panelRefreshes; }, [this] { ++contestOffers; }}, kHangTimeouts};
 };
 
 }  // namespace kestrova::test

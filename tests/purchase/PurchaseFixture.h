@@ -18,6 +18,7 @@
 #include "purchase/PurchaseArea.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilesFixture.h"
+#include "support/RaceDayClock.h"
 
 namespace kestrova::test {
 
@@ -112,6 +113,8 @@ class PurchaseTest : public RaceFilesTest {
 protected:
     void SetUp() override {
         RaceFilesTest::SetUp();
+        // The race's own day: a vote is made only of a race of Japan's today or tomorrow.
+        RaceDayClock::set(kRaceKey, 10);
         CurRaceKey = kRaceKey;
         CalcValue = {1, 1, 1};
         CalcMode = 0;
@@ -124,6 +127,7 @@ protected:
     }
     void TearDown() override {
         CurRaceKey.clear();
+        SetProgramClock({});
         RaceFilesTest::TearDown();
     }
 

@@ -19,6 +19,7 @@
 #include "selection/GenerationDriver.h"
 #include "selection/SelectionEngine.h"
 #include "selection/SelectionPanel.h"
+#include "support/RaceDayClock.h"
 #include "ui/main/MainWindows.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
@@ -190,6 +191,7 @@ TEST_F(BetWindowPurchaseTest, UnvotedRowsAreSavedWhenTheRaceIsLeftAndComeBack) {
 }
 
 TEST_F(BetWindowPurchaseTest, RaceChangeIsRefusedWhileTheVoteRuns) {
+    RaceDayClock raceDay(kRace11);
     WaitingRunner runner;
     InstallKaimeListPort(&odds, &measurer, &runner);
     frmKaime* w = open(kRace11);

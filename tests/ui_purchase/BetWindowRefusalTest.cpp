@@ -17,6 +17,7 @@
 #include "core/Options.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseRecord.h"
+#include "support/RaceDayClock.h"
 #include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/main/frmKaisai.h"
@@ -236,6 +237,7 @@ TEST_F(BetWindowRefusalTest, ARefusedRefreshKeepsThePurchaseListOdds) {
 // calendar: refused with the vote's message; the voting window stays KaimeForm and is the only one,
 // and its race is the current race again, so that the odds window hands 11R's picks over.
 TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
+    RaceDayClock raceDay(kRace11);
     WaitingRunner runner;
     StoreOdds odds;
     InstallKaimeListPort(&odds, &measurer, &runner);
@@ -318,6 +320,7 @@ TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
 // race 11's row is restored, the other is named in the warning, and the vote sends and writes
 // nothing of race 12.
 TEST_F(BetWindowRefusalTest, AListFileLineOfAnotherRaceIsNeitherShownNorVoted) {
+    RaceDayClock raceDay(kRace11);
     WaitingRunner runner;
     StoreOdds odds;
     InstallKaimeListPort(&odds, &measurer, &runner);

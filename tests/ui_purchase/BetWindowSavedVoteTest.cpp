@@ -8,6 +8,7 @@
 #include "core/Encoding.h"
 #include "core/Options.h"
 #include "racefiles/PurchaseRecord.h"
+#include "support/RaceDayClock.h"
 #include "ui_purchase/SavedListWindowFixture.h"
 
 namespace kestrova::test {
@@ -43,6 +44,7 @@ protected:
 
     WaitingRunner runner;
     int16_t mode = 0;
+    RaceDayClock raceDay{kRace11};  // a vote is made only of a race of Japan's today or tomorrow
 };
 
 // Saved with the leave question's はい, opened again from the calendar, voted whole: the window

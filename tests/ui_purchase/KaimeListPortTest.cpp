@@ -154,6 +154,7 @@ private:
 };
 
 TEST_F(KaimeListPortTest, TheWindowStaysOpenWhileAVoteRuns) {
+    RaceDayClock raceDay(kRaceKey);
     FakeBetWindow window;
     window.show();
     ClosingRunner runner(window);
