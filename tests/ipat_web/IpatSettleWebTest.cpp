@@ -102,8 +102,10 @@ TEST_F(IpatSettleWebTest, RestartRightAfterTheSubmitAsksOnceSettled) {
     }
     ASSERT_EQ(onlyPass().state, JournalState::Submitting);
 
-    // The restart: start-up recovery, then the next vote of the bet window.
-    IpatSettleSec = 5;
+    // The restart: start-up recovery, then the next vote of the bet window. The site records the
+    // purchase when its delay ends; the settle time outlasts that, as a real site records it at the
+    // submit.
+    IpatSettleSec = (kHangTimeouts.pageMs + 1000) / 1000 + 2;
     answerUnknown = true;
     questions = 0;
     questionTexts.clear();

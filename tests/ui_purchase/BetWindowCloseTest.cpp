@@ -15,6 +15,7 @@
 #include "bet/BetGlobals.h"
 #include "core/Options.h"
 #include "purchase/IpatVoteRec.h"
+#include "support/RaceDayClock.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
 namespace kestrova::test {
@@ -74,6 +75,7 @@ protected:
         const int16_t mode = IpatVoteMode;
         IpatVoteMode = 0;
         boxes.setNextAnswer(mb::kResultYes);
+        RaceDayClock raceDay(w->raceKey());
         QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatGo"), Qt::LeftButton);
         IpatVoteMode = mode;
     }
