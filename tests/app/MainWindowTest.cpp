@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -29,6 +28,7 @@
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "sites/SiteServer.h"
+#include "support/NestedLoop.h"
 #include "ui/common/QtPointerService.h"
 #include "ui/common/QtTextMeasurer.h"
 #include "ui/common/QtWindowRegistry.h"
@@ -564,19 +564,7 @@ TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
 }
 
-// Sends `send` from inside a nested event loop, as the user's input during a wait for a page; the
-// loop also runs what `send` posted before it ends.
-void SpinWhile(const std::function<void()>& send) {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            send();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    loop.exec();
-}
+using test::SpinWhile;
 
 // The IPAT information, with `during` run once while the side panel waits for it.
 class WaitingIpat : public SampleIpat {

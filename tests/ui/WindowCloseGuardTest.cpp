@@ -2,41 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "core/UserInterface.h"
+#include "support/NestedLoop.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/common/WindowCloseGuard.h"
 
 namespace kestrova {
 namespace {
 
-// Runs `send` from inside a nested event loop, as input arriving during a wait; the loop also
-// runs what `send` posted (a deferred delete included) before it ends.
-void SpinWhile(const std::function<void()>& send) {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            send();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    loop.exec();
-}
-
-void flush() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using test::FlushPostedEvents;
+using test::SpinWhile;
 
 // Counts the close events that reached the window's own handler.
 class CountingWindow : public QWidget {
@@ -86,7 +67,7 @@ TEST(WindowCloseGuardTest, ACloseSentDuringAHandlersWaitIsDoneOnceTheHandlerEnds
         EXPECT_FALSE(WindowCloseGuard::anyBusy());
         // Not under the handler that has just ended either: from the event loop.
         EXPECT_FALSE(w.isNull());
-        flush();
+        FlushPostedEvents();
         EXPECT_TRUE(w.isNull());
         EXPECT_EQ(registry.find("frmGuarded"), -1);
     }
@@ -103,12 +84,12 @@ TEST(WindowCloseGuardTest, NestedHandlersHoldTheCloseUntilTheOutermostEnds) {
             WindowCloseGuard::Busy inner(w);
             SpinWhile([&] { EXPECT_FALSE(w->close()); });
         }
-        flush();
+        FlushPostedEvents();
         EXPECT_FALSE(w.isNull());
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(WindowCloseGuard::install(w)->closePending());
     }
-    flush();
+    FlushPostedEvents();
     EXPECT_TRUE(w.isNull());
 }
 
@@ -120,7 +101,7 @@ TEST(WindowCloseGuardTest, AnIdleWindowClosesAtOnceAndAWindowNotAskedStaysOpen) 
     EXPECT_FALSE(w->isVisible());
     w->show();
     { WindowCloseGuard::Busy busy(w.get()); }
-    flush();
+    FlushPostedEvents();
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -135,7 +116,7 @@ TEST(WindowCloseGuardTest, TheWindowsOwnAnswerToTheHeldCloseStands) {
         WindowCloseGuard::Busy busy(&w);
         EXPECT_FALSE(w.close());
     }
-    flush();
+    FlushPostedEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(WindowCloseGuard::install(&w)->closePending());
 }
@@ -154,18 +135,18 @@ TEST(WindowCloseGuardTest, TheMainWindowsEndWaitsForEveryHandlerOfEveryWindow) {
             WindowCloseGuard::closeWhenAllIdle(&mainWindow);
             b.reset();  // deleted by its owner meanwhile
         }
-        flush();
+        FlushPostedEvents();
         EXPECT_EQ(mainWindow.closes, 0);
         EXPECT_TRUE(WindowCloseGuard::anyBusy());
     }
     EXPECT_FALSE(WindowCloseGuard::anyBusy());
-    flush();
+    FlushPostedEvents();
     EXPECT_EQ(mainWindow.closes, 1);
     delete a;
     // With nothing running, at once (from the event loop).
     mainWindow.show();
     WindowCloseGuard::closeWhenAllIdle(&mainWindow);
-    flush();
+    FlushPostedEvents();
     EXPECT_EQ(mainWindow.closes, 2);
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +24,7 @@
 #include "racedata/frmDG.h"
 #include "racedata/jra/cJRA.h"
 #include "sites/SiteServer.h"
+#include "support/NestedLoop.h"
 #include "ui/LoggedUiSandbox.h"
 #include "ui/analysis/KaimeFormLink.h"
 #include "ui/analysis/frmDataAls.h"
@@ -564,27 +564,6 @@ TEST_F(AnalysisWindowsTest, OddsWindowHoldsEveryControlOnEveryTab) {
 namespace kestrova::test {
 namespace {
 
-// Runs `send` from inside a nested event loop, as input arriving during a wait; the loop also runs
-// what `send` posted (the deferred delete of a closed window included) before it ends.
-void SpinWhile(const std::function<void()>& send) {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            send();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    loop.exec();
-}
-
-void flushAll() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // A close sent while a handler of the odds or the analysis window waits (the odds download, the
 // data store's pages) leaves the window to its handler and is done once the handler has ended.
 TEST_F(AnalysisWindowsTest, ACloseDuringAWaitOfTheOddsOrAnalysisWindowIsDoneAfterIt) {
@@ -610,7 +589,7 @@ TEST_F(AnalysisWindowsTest, ACloseDuringAWaitOfTheOddsOrAnalysisWindowIsDoneAfte
         EXPECT_TRUE(alive);
         ASSERT_FALSE(odds.isNull());
         EXPECT_GT(odds->grid().rows(), 1);
-        flushAll();
+        FlushPostedEvents();
         EXPECT_TRUE(odds.isNull());
         EXPECT_FALSE(FormLdChk("frmODDS", 0));
     }
@@ -632,7 +611,7 @@ TEST_F(AnalysisWindowsTest, ACloseDuringAWaitOfTheOddsOrAnalysisWindowIsDoneAfte
     EXPECT_TRUE(alive);
     ASSERT_FALSE(w.isNull());
     EXPECT_GT(w->board().grid.rows(), 2);
-    flushAll();
+    FlushPostedEvents();
     EXPECT_TRUE(w.isNull());
 }
 

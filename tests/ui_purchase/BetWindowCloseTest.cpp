@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "bet/BetGlobals.h"
 #include "core/Options.h"
 #include "purchase/IpatVoteRec.h"
+#include "support/NestedLoop.h"
 #include "support/RaceDayClock.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
@@ -22,20 +22,6 @@ namespace kestrova::test {
 namespace {
 
 using namespace kaime;
-
-// Spins a nested event loop, as a wait for a page does, while `send` arrives through it as the
-// user's input would: the loop ends once `send` has run and the events it posted have run too.
-void SpinWhile(const std::function<void()>& send) {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-            send();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    loop.exec();
-}
 
 // Buys every bet; the end of the vote (the boxes, the side panel's refresh) spins the event loop
 // and `during` sends the user's close meanwhile.
