@@ -29,7 +29,6 @@ trap cleanup EXIT
 RACE=2026032206020811
 NAKAYAMA_11R="449 677" # the calendar cell of 中山11R, in the main window's client area
 
-bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "VoteCsvToGrid:Exec"; }
 # True once the bet window's IPAT投票 button is no longer on the screen (the window closed).
 vote_button_gone() { ! find_vote_button; }
 # True once the IPAT balance has been read more often than before the vote.
@@ -38,39 +37,16 @@ ipat_read_again() { [ "$(LOG | grep -c "frmIpatBr:IpatZandaka")" -gt "$READS" ];
 program_alive() { pgrep -f "^$WORK/home/Kestrova" >/dev/null; }
 
 run_checks() {
-  wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
-  local box="$WID"
-  xdotool key Escape
-  wait_gone "$box" "the analysis data question" || return
-  wait_new_window '^Kestrova$' DIALOG "the missing account message" || return
-  box="$WID"
-  xdotool key Return
-  wait_gone "$box" "the missing account message" || return
-  wait_new_window '^Kestrova$' NORMAL "the main window" || return
-  MAIN="$WID" MX="$WX" MY="$WY" MW="$WW" MH="$WH"
-  wait_new_window '^IPAT環境設定$' 'DIALOG|NORMAL' "the account dialog" || return
-  local dialog="$WID"
-  enter_test_account "$dialog"
-  wait_gone "$dialog" "the account dialog" || return
-  wait_until 60 "the IPAT balance read by the browser" log_has "frmIpatBr:IpatZandaka" || return
+  first_start_with_test_account || return
 
-  xdotool mousemove $((MX + ${NAKAYAMA_11R% *})) $((MY + ${NAKAYAMA_11R#* })) click --repeat 2 --delay 80 1
-  wait_until 60 "the bet window of 中山11R" log_has "frmKaime:RaceChange $RACE" || return
-  wait_until 30 "the bet window set up" bet_window_ready || return
-  wait_until 60 "title bar of the bet window drawn on the screen" bet_title_bar_drawn || return
-  expect_bet_window_on_screen "$WORK/bet-window.ppm"
+  open_bet_window "$NAKAYAMA_11R" 中山11R || return
   [ -n "${BET_R:-}" ] || return
-  wait_until 60 "the IPAT投票 button on the screen" find_vote_button || return
-  xdotool mousemove "$VOTE_X" "$VOTE_Y" click 1
-  wait_new_window '^Kestrova$' DIALOG "the vote question" || return
-  box="$WID"
-  xdotool key Return
-  wait_gone "$box" "the vote question" || return
+  vote_from_bet_window || return
 
   # The vote to its end, then OK and at once the bet window's close box (the rightmost button of
   # its title bar) while the new side panel waits for IPAT.
   wait_new_window '^Kestrova$' DIALOG "the completion box" 180 || return
-  box="$WID"
+  local box="$WID"
   READS="$(LOG | grep -c "frmIpatBr:IpatZandaka")"
   xdotool key Return
   if [ "$WAY" = toolbar ]; then
@@ -92,19 +68,9 @@ run_checks() {
 
 # A new install with five saved 単勝 rows of 中山11R, 100 yen each, voted to the end without the
 # stop at the total screen.
-mkdir -p "$WORK/home/appdata/CombiLst"
+save_five_tansho_rows
 printf '[USE_OPT1]\r\nIpatVoteMode=0\r\n' >"$WORK/home/Kestrova.Ini"
-for n in 1 2 3 4 5; do
-  printf '"%s","%s","0","0","","","","","","","","%d","","単勝","0%d","","","","100","","","","","","",""\r\n' \
-    "${RACE:0:14}" "${RACE:14:2}" "$n" "$n"
-done | iconv -f UTF-8 -t CP932 >"$WORK/home/appdata/CombiLst/$RACE.lst"
-pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
-
-start_display
-start_window_manager
-KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch clock=2026-03-22T11:00" \
-  setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
-RUN_PID=$!
+start_program_under_openbox
 
 run_checks
 

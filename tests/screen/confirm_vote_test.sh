@@ -29,9 +29,6 @@ trap cleanup EXIT
 RACE=2026032206020811
 NAKAYAMA_11R="449 677" # the calendar cell of 中山11R, in the main window's client area
 
-# True once the bet window has read the race's lists after its set-up for 中山11R.
-bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "VoteCsvToGrid:Exec"; }
-
 ipat_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((IPAT))" ]; }
 
 # The IPAT window reachable: a normal window in the window manager's client list, titled
@@ -56,41 +53,18 @@ expect_reachable() {
 run_checks() {
   # A new user's first start: No to the analysis data (Esc), OK to the missing account, the
   # stand-in's account in the account dialog.
-  wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
-  local box="$WID"
-  xdotool key Escape
-  wait_gone "$box" "the analysis data question" || return
-  wait_new_window '^Kestrova$' DIALOG "the missing account message" || return
-  box="$WID"
-  xdotool key Return
-  wait_gone "$box" "the missing account message" || return
-  wait_new_window '^Kestrova$' NORMAL "the main window" || return
-  MAIN="$WID" MX="$WX" MY="$WY" MW="$WW" MH="$WH"
-  wait_new_window '^IPAT環境設定$' 'DIALOG|NORMAL' "the account dialog" || return
-  local dialog="$WID"
-  enter_test_account "$dialog"
-  wait_gone "$dialog" "the account dialog" || return
-  wait_until 60 "the IPAT balance read by the browser" log_has "frmIpatBr:IpatZandaka" || return
+  first_start_with_test_account || return
 
-  # The bet window of 中山11R with its five saved rows, and its IPAT投票 button.
-  xdotool mousemove $((MX + ${NAKAYAMA_11R% *})) $((MY + ${NAKAYAMA_11R#* })) click --repeat 2 --delay 80 1
-  wait_until 60 "the bet window of 中山11R" log_has "frmKaime:RaceChange $RACE" || return
-  wait_until 30 "the bet window set up" bet_window_ready || return
-  # The whole bet window on the screen, its title bar and its frame's edges, without scrolling.
-  wait_until 60 "title bar of the bet window drawn on the screen" bet_title_bar_drawn || return
-  expect_bet_window_on_screen "$WORK/bet-window.ppm"
-  wait_until 60 "the IPAT投票 button on the screen" find_vote_button || return
-  xdotool mousemove "$VOTE_X" "$VOTE_Y" click 1
-  wait_new_window '^Kestrova$' DIALOG "the vote question" || return
-  box="$WID"
-  xdotool key Return
-  wait_gone "$box" "the vote question" || return
+  # The bet window of 中山11R with its five saved rows, wholly on the screen without scrolling, and
+  # its IPAT投票 button.
+  open_bet_window "$NAKAYAMA_11R" 中山11R || return
+  vote_from_bet_window || return
 
   # The confirmation page, then the two boxes that follow it.
   wait_new_window '^IPAT投票$' NORMAL "the IPAT window on the confirmation page" 120 || return
   IPAT="$WID"
   wait_new_window '^Kestrova$' DIALOG "the box of the confirm vote" 60 || return
-  box="$WID"
+  local box="$WID"
   expect_drawn vote-box "$WX" "$WY" "$WW" "$WH"
   xdotool key Return
   wait_gone "$box" "the box of the confirm vote" || return
@@ -123,19 +97,9 @@ run_checks() {
 
 # A new install with the contest on (its question follows the vote) and five saved 単勝 rows of
 # 中山11R, 100 yen each.
-mkdir -p "$WORK/home/appdata/CombiLst"
+save_five_tansho_rows
 printf '[USE_OPT4]\r\nCORVANE=1\r\nCORVANEHDNM=Test\r\n' >"$WORK/home/Kestrova.Ini"
-for n in 1 2 3 4 5; do
-  printf '"%s","%s","0","0","","","","","","","","%d","","単勝","0%d","","","","100","","","","","","",""\r\n' \
-    "${RACE:0:14}" "${RACE:14:2}" "$n" "$n"
-done | iconv -f UTF-8 -t CP932 >"$WORK/home/appdata/CombiLst/$RACE.lst"
-pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
-
-start_display
-start_window_manager
-KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch clock=2026-03-22T11:00" \
-  setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
-RUN_PID=$!
+start_program_under_openbox
 
 run_checks
 

@@ -1,6 +1,6 @@
 # Helpers of the screen test: a private X display, the installed program on it, captures of what
-# reaches the screen (xwd of the root window) and input through xdotool. Sourced by screen_test.sh
-# and confirm_vote_test.sh.
+# reaches the screen (xwd of the root window) and input through xdotool. Sourced by the test scripts
+# of this folder.
 
 # The screen's size: 1600×1000 unless the test sets another before sourcing this file.
 SCREEN_W="${SCREEN_W:-1600}"
@@ -348,4 +348,71 @@ enter_test_account() {
   xdotool key Tab sleep 0.3 type 8642
   for _ in $(seq 12); do xdotool key Tab; done
   xdotool key space
+}
+
+# A new user's first start on the display: No to the analysis data (Esc), OK to the missing
+# account, the main window (its id into MAIN, its place into MX MY MW MH) and the stand-in's account
+# in the account dialog, until the browser has read the IPAT balance.
+first_start_with_test_account() {
+  wait_new_window '^Kestrova$' DIALOG "the analysis data question" 90 || return
+  local box="$WID"
+  xdotool key Escape
+  wait_gone "$box" "the analysis data question" || return
+  wait_new_window '^Kestrova$' DIALOG "the missing account message" || return
+  box="$WID"
+  xdotool key Return
+  wait_gone "$box" "the missing account message" || return
+  wait_new_window '^Kestrova$' NORMAL "the main window" || return
+  MAIN="$WID" MX="$WX" MY="$WY" MW="$WW" MH="$WH"
+  wait_new_window '^IPAT環境設定$' 'DIALOG|NORMAL' "the account dialog" || return
+  local dialog="$WID"
+  enter_test_account "$dialog"
+  wait_gone "$dialog" "the account dialog" || return
+  wait_until 60 "the IPAT balance read by the browser" log_has "frmIpatBr:IpatZandaka"
+}
+
+# True once the bet window has read the race's lists after its set-up for RACE.
+bet_window_ready() { LOG | sed -n "/frmKaime:RaceChange $RACE/,\$p" | grep -q "VoteCsvToGrid:Exec"; }
+
+# The bet window of RACE (named `name` in messages) opened from its calendar cell ("x y" in the
+# main window's client area), set up and checked wholly on the screen, its title bar and its
+# frame's edges, without scrolling (its place into BET_X BET_R BET_Y).
+open_bet_window() {
+  local cell="$1" name="$2"
+  xdotool mousemove $((MX + ${cell% *})) $((MY + ${cell#* })) click --repeat 2 --delay 80 1
+  wait_until 60 "the bet window of $name" log_has "frmKaime:RaceChange $RACE" || return
+  wait_until 30 "the bet window set up" bet_window_ready || return
+  wait_until 60 "title bar of the bet window drawn on the screen" bet_title_bar_drawn || return
+  expect_bet_window_on_screen "$WORK/bet-window.ppm"
+}
+
+# The bet window's IPAT投票 button pressed and the vote question answered Yes.
+vote_from_bet_window() {
+  wait_until 60 "the IPAT投票 button on the screen" find_vote_button || return
+  xdotool mousemove "$VOTE_X" "$VOTE_Y" click 1
+  wait_new_window '^Kestrova$' DIALOG "the vote question" || return
+  local box="$WID"
+  xdotool key Return
+  wait_gone "$box" "the vote question"
+}
+
+# Five saved 単勝 rows of RACE, 100 yen each, in the test's install folder.
+save_five_tansho_rows() {
+  mkdir -p "$WORK/home/appdata/CombiLst"
+  local n
+  for n in 1 2 3 4 5; do
+    printf '"%s","%s","0","0","","","","","","","","%d","","単勝","0%d","","","","100","","","","","","",""\r\n' \
+      "${RACE:0:14}" "${RACE:14:2}" "$n" "$n"
+  done | iconv -f UTF-8 -t CP932 >"$WORK/home/appdata/CombiLst/$RACE.lst"
+}
+
+# The display, openbox, and the installed program with the stand-in sites at 11:00 of the race day
+# (its process group into RUN_PID).
+start_program_under_openbox() {
+  pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
+  start_display
+  start_window_manager
+  KESTROVA_HOME="$WORK/home" BUILD_DIR="$BUILD" KESTROVA_SITES_ARGS="--switch clock=2026-03-22T11:00" \
+    setsid "$SRC/scripts/run-installed" >"$WORK/run.log" 2>&1 &
+  RUN_PID=$!
 }
