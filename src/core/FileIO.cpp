@@ -114,12 +114,9 @@ void clearPending(const std::string& flushed) {
 std::vector<std::string> pendingFor(const std::string& path) {
     std::vector<std::string> out;
     if (!anyPending.load(std::memory_order_acquire)) return out;
-    const std::string target = normalPath(path);
     std::lock_guard<std::mutex> lock(pendingMutex());
     for (const std::string& p : pendingFlushes())
-        if (p == target || (target.size() > p.size() && target.compare(0, p.size(), p) == 0 &&
-                            (target[p.size()] == '/' || p == "/")))
-            out.push_back(p);
+        if (PathWithin(path, p)) out.push_back(p);
     return out;
 }
 
@@ -195,6 +192,12 @@ void SetFileOpRecorder(FileOpRecorder recorder) {
     std::lock_guard<std::mutex> lock(recorderMutex());
     recording.store(static_cast<bool>(recorder), std::memory_order_release);
     recorderSlot() = std::move(recorder);
+}
+
+bool PathWithin(const std::string& path, const std::string& folder) {
+    const std::string p = normalPath(path), f = normalPath(folder);
+    return p == f ||
+           (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && (p[f.size()] == '/' || f == "/"));
 }
 
 void SetFlushesSkipped(bool skipped) {

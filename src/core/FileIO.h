@@ -63,6 +63,9 @@ bool FlushFolder(const std::string& folder, std::string* error = nullptr);
 // returned.
 bool FlushChangedFolder(const std::string& folder, const std::string& changed);
 
+// True when `path` is `folder` or lies in it (both taken lexically, without the file system).
+bool PathWithin(const std::string& path, const std::string& folder);
+
 // Flushes a file's data to the disk. False (with `error`) when it cannot; it changes nothing.
 bool FlushFile(const std::string& path, std::string* error = nullptr);
 // As FlushChangedFolder, for a file written before.

@@ -13,14 +13,6 @@ namespace {
 bool contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
-
-// True when `path` is `folder` or lies in it.
-bool within(const std::string& path, const std::string& folder) {
-    const std::string p = std::filesystem::path(path).lexically_normal().string();
-    std::string f = std::filesystem::path(folder).lexically_normal().string();
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
-    return p == f || (p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/');
-}
 }  // namespace
 
 std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, const IpatJournal& journal,
@@ -34,18 +26,18 @@ std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, c
         const bool inDoubt = IsUnconfirmed({c.flushed.empty() ? c.path : c.flushed});
         if (!inDoubt) {
             kind = Confirmed;
-        } else if (within(c.path, RaceFilePaths::AppDataFolder("IpatLst"))) {
+        } else if (PathWithin(c.path, RaceFilePaths::AppDataFolder("IpatLst"))) {
             kind = PurchaseList;
-        } else if (within(c.path, RaceFilePaths::AppDataFolder("CombiLst"))) {
+        } else if (PathWithin(c.path, RaceFilePaths::AppDataFolder("CombiLst"))) {
             kind = SavedList;
-        } else if (within(c.path, journal.folder())) {
+        } else if (PathWithin(c.path, journal.folder())) {
             kind = Journal;
         }
         // A pass file no longer anywhere in the journal was taken back before its purchase: that is
         // what the user is to know of it, confirmed or not.
         const std::filesystem::path p(c.path);
         JournalPass pass;
-        if (within(c.path, journal.folder()) && p.extension() == ".pass" &&
+        if (PathWithin(c.path, journal.folder()) && p.extension() == ".pass" &&
             IsJournalPassId(p.stem().string()) && !journal.find(p.stem().string(), pass))
             kind = PassRefused;
         const auto it =

@@ -297,5 +297,22 @@ TEST_F(FileIOTest, AFlushThatFailedIsTriedAgainUntilTheDiskConfirmsIt) {
     EXPECT_EQ(readFile(list), "1\r\n2\r\n3\r\n4\r\n");
 }
 
+// Which files a folder's failed flush puts in doubt, and which files a box counts as a folder's.
+TEST(PathWithinTest, AFolderHoldsItselfAndWhatLiesBelowIt) {
+    const struct {
+        const char* path;
+        const char* folder;
+        bool within;
+    } cases[] = {
+        {"/home/u/IpatLst/202603/x.lst", "/home/u/IpatLst", true},
+        {"/home/u/IpatLst", "/home/u/IpatLst/", true},
+        {"/home/u/IpatLst/./202603/../x.lst", "/home/u/IpatLst", true},
+        {"/home/u/IpatLst2/x.lst", "/home/u/IpatLst", false},
+        {"/home/u", "/home/u/IpatLst", false},
+        {"/x.lst", "/", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PathWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;
+}
+
 }  // namespace
 }  // namespace kestrova::test
