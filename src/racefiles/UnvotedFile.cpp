@@ -28,6 +28,7 @@ struct RecordText {
 // The race's purchase list as it is on disk (empty when there is none).
 struct PurchaseBytes {
     std::string bytes;
+    bool read = false;  // read from the disk in this call
     long long size() const { return static_cast<long long>(bytes.size()); }
 };
 
@@ -47,13 +48,17 @@ std::string hashOf(std::string_view bytes) {
 bool readPurchaseList(const std::string& raceKey, PurchaseBytes& list, std::string& error) {
     list.bytes.clear();
     const std::string path = RaceFilePaths::Vote(raceKey);
-    if (!ListFile::Exists(path)) return true;
+    if (!ListFile::Exists(path)) {
+        list.read = true;
+        return true;
+    }
     const auto bytes = ReadFileBytes(path, &error);
     if (!bytes) {
         error = path + ": " + error;
         return false;
     }
     list.bytes = *bytes;
+    list.read = true;
     error.clear();
     return true;
 }
@@ -106,9 +111,9 @@ RecordText readRecord(const std::string& raceKey, std::string& error) {
     }
     const std::string head = lines.empty() ? std::string() : lines.front();
     using F = RecordText::Form;
-    for (const auto& [prefix, form] : {std::pair{std::string("seen="), F::Seen}, std::pair{std::string("save="), F::Save},
-                                       std::pair{std::string("size="), F::Size},
-                                       std::pair{std::string("remove="), F::Remove}}) {
+    for (const auto& [prefix, form] :
+         {std::pair{std::string("seen="), F::Seen}, std::pair{std::string("save="), F::Save},
+          std::pair{std::string("size="), F::Size}, std::pair{std::string("remove="), F::Remove}}) {
         if (head.rfind(prefix, 0) != 0) continue;
         RecordText parsed;
         if (!parseHead(std::string_view(head).substr(prefix.size()), form == F::Seen || form == F::Save,
@@ -142,10 +147,11 @@ bool writeRecord(const std::string& raceKey, const std::string& head, const std:
     return false;
 }
 
-// A record accounting for the whole purchase list as it is now.
+// A record accounting for the whole purchase list as it is now (`list` when this call has read it
+// already).
 bool recordNow(const std::string& raceKey, PurchaseBytes& list, long long& at, std::string& hash,
                std::string& error) {
-    if (!readPurchaseList(raceKey, list, error)) return false;
+    if (!list.read && !readPurchaseList(raceKey, list, error)) return false;
     at = list.size();
     hash = hashOf(list.bytes);
     return true;
@@ -231,12 +237,15 @@ void setLines(UnvotedFile::View& view, const std::vector<std::string>& lines) {
     view.lineNumbers.assign(lines.size(), 0);
 }
 
-// The view the record gives, without writing anything.
-bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& view, std::string& error) {
+// The view the record gives, without writing anything; the purchase list it read goes to `read`
+// when given.
+bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& view, std::string& error,
+            PurchaseBytes* read = nullptr) {
     using F = RecordText::Form;
     view = UnvotedFile::View();
     if (!readFile(raceKey, view, error)) return false;
-    PurchaseBytes list;
+    PurchaseBytes own;
+    PurchaseBytes& list = read ? *read : own;
     if (r.form != F::None && !readPurchaseList(raceKey, list, error)) return false;
     const std::vector<bool> none(view.lines.size(), false);
     switch (r.form) {
@@ -332,8 +341,8 @@ bool UnvotedFile::Finish(const std::string& raceKey, std::string& error) {
         case F::Size:
         case F::Remove: {
             View view;
-            if (!viewOf(raceKey, r, view, error)) return false;
             PurchaseBytes list;
+            if (!viewOf(raceKey, r, view, error, &list)) return false;
             RecordText save;
             if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
             save.lines = view.lines;
@@ -363,18 +372,19 @@ bool UnvotedFile::Read(const std::string& raceKey, View& view, std::string& erro
     return true;
 }
 
-bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error) {
+bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines,
+                          std::string& error) {
     // The lines kept from view stay, first, and the new record holds them.
     View view;
     std::string ignored;
     const RecordText r = readRecord(raceKey, ignored);
-    if (!viewOf(raceKey, r, view, error)) return false;
+    PurchaseBytes list;
+    if (!viewOf(raceKey, r, view, error, &list)) return false;
     RecordText save;
     save.held = view.hidden.size();
     save.lines = view.hidden;
     save.lines.insert(save.lines.end(), lines.begin(), lines.end());
     if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, save.lines, error);
-    PurchaseBytes list;
     if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
     if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, save.held), save.lines, error))
         return false;
