@@ -111,10 +111,12 @@ void PurchaseArea::CombiDisp(int32_t& found) {
     TrapCommand("CombiDisp", [&] {
         SetMousePointer(0);
         int32_t count = 0;
-        const bool ok = CombiCsvToGrid(m_host.raceKey(), m_grid, count);
+        int32_t heldBack = 0;
+        const bool ok = CombiCsvToGrid(m_host.raceKey(), m_grid, count, &heldBack);
         found = count;
         if (count != 0) loadTotals();
         SetMousePointer(1);
+        if (heldBack > 0) MsgInfo(HeldBackMessage(heldBack));
         if (!ok) MsgError(kCombiLoadFailed);
     });
 }
@@ -130,12 +132,14 @@ void PurchaseArea::cmdCombiDisp_Click() {
         SetMousePointer(0);
         KaimeCls();
         int32_t count = 0;
-        const bool ok = CombiCsvToGrid(m_host.raceKey(), m_grid, count);
+        int32_t heldBack = 0;
+        const bool ok = CombiCsvToGrid(m_host.raceKey(), m_grid, count, &heldBack);
         if (count != 0) loadTotals();
         SetMousePointer(1);
+        if (heldBack > 0) MsgInfo(HeldBackMessage(heldBack));
         if (!ok)
             MsgError(kCombiLoadFailed);
-        else if (count == 0)
+        else if (count == 0 && heldBack == 0)
             MsgInfo("保存している買い目はありません。");
     });
 }

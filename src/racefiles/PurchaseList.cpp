@@ -199,10 +199,19 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode) {
     return UnvotedFile::Replace(raceKey, saved, error) || fail();
 }
 
-bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
+std::string HeldBackMessage(int32_t count) {
+    return "購入リストのファイルが、買い目を保存したときのものから置き換えられています。\r\n"
+           "保存している買い目のうち、購入リストにある買い目と同じ" +
+           std::to_string(count) +
+           "点は、購入済みとみなして表示していません（ファイルには残っています）。\r\n"
+           "もう一度購入する場合は、その買い目を入力し直して保存してください。";
+}
+
+bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int32_t* heldBack) {
     static constexpr const char* kName = "CombiCsvToGrid";
     AppLog.InfoLog(std::string(kName) + ":Exec");
     count = 0;
+    if (heldBack) *heldBack = 0;
     std::string error;
     if (!ListFile::CheckRaceKey(raceKey, error)) {
         LogProcError(kName, error);
@@ -218,11 +227,19 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count) {
         LogProcError(kName, UnvotedFile::RecordPath(raceKey) +
                                 " cannot be read: every saved combination the purchase list holds is left "
                                 "out (it stays in the file)");
-    else if (view.record == UnvotedFile::Record::Stale)
+    else if (view.record == UnvotedFile::Record::Stale) {
         AppLog.InfoLog(
             std::string(kName) + ": " + RaceFilePaths::Vote(raceKey) +
             " is not the list the saved combinations were last written for: every saved combination "
             "it holds is left out (it stays in the file)");
+        const auto fresh = static_cast<int32_t>(view.hidden.size() - view.held);
+        if (heldBack && fresh > 0) {
+            // Told once: from now on the record holds them for the list as it is.
+            std::string later;
+            if (!UnvotedFile::Replace(raceKey, view.lines, later)) LogProcError(kName, later);
+            *heldBack = fresh;
+        }
+    }
     std::vector<PurchaseRecord::Fields> records;
     std::vector<ListFile::DamagedLine> damaged;
     for (size_t i = 0; i < view.lines.size(); ++i) {

@@ -26,7 +26,14 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 // the delete tick red, odds coloured, amounts "#,##0". `count` = rows loaded, 0 without a file.
 // Damaged lines are left out and reported (they stay in the file); the whole ones load. False
 // when the file cannot be read or holds damaged lines alone.
-bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count);
+// `heldBack`, when given (a caller that tells the user), receives how many saved lines are newly
+// kept from view as bought because the purchase list is not the one the file's record was written
+// for; the record is then written for the list as it is, holding them, so they are told once.
+bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int32_t* heldBack = nullptr);
+
+// What the user is told when `count` saved lines are held back as bought (CombiCsvToGrid's
+// `heldBack`): how many, why and how to buy them again.
+std::string HeldBackMessage(int32_t count);
 
 // Shown, with the file and why, when a vote's rows are in the purchase list and the race's unvoted
 // file could not be rewritten without them: the file's record keeps them from view.

@@ -1,5 +1,6 @@
 #include "racefiles/UnvotedFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -63,12 +64,12 @@ bool readPurchaseList(const std::string& raceKey, PurchaseBytes& list, std::stri
     return true;
 }
 
-// True when the list still starts with the part the record accounts for (a record of the earlier
-// form names no part: it is trusted).
+// True when the list still starts with the part the record accounts for. A record of the earlier
+// form names no part: it is trusted while the list reaches its byte count (the list only grows);
+// a list shorter than that is another one (removed, put back from an older copy, an append lost).
 bool accountsFor(const RecordText& r, const PurchaseBytes& list) {
-    if (r.hash.empty()) return true;
-    return list.size() >= r.at &&
-           hashOf(std::string_view(list.bytes).substr(0, static_cast<size_t>(r.at))) == r.hash;
+    if (list.size() < r.at) return false;
+    return r.hash.empty() || hashOf(std::string_view(list.bytes).substr(0, static_cast<size_t>(r.at))) == r.hash;
 }
 
 bool allDigits(std::string_view s, size_t most) {
@@ -258,19 +259,21 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
             if (r.form == F::Save) setLines(view, r.lines);
             std::vector<bool> held(view.lines.size(), false);
             for (size_t i = 0; i < r.held && i < held.size(); ++i) held[i] = true;
+            view.held = std::min(r.held, held.size());
             if (accountsFor(r, list)) {
                 sortLines(view, held,
                           linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, r.at), held));
                 return true;
             }
             // Another list than the one the record was written for: every purchase row takes one
-            // saved line (those held first, as they come first), and what it takes is only kept
-            // from view.
+            // saved line, and what it takes is only kept from view. The held lines are kept from
+            // view anyway, so no row takes one: the row a held line stood for may be gone from
+            // this list while a row of the same bet bought since is in it, and that row takes
+            // the line the user voted.
             view.record = UnvotedFile::Record::Stale;
-            const std::vector<bool> all(view.lines.size(), false);  // of a "save=" record's lines too
-            std::vector<bool> hide = linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), all);
+            std::vector<bool> hide = linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), held);
             for (size_t i = 0; i < hide.size(); ++i) hide[i] = hide[i] || held[i];
-            sortLines(view, hide, all);
+            sortLines(view, hide, std::vector<bool>(hide.size(), false));  // of a "save=" record's lines too
             return true;
         }
         case F::Size:
@@ -413,8 +416,20 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
     const RecordText r = readRecord(raceKey, error);
     error.clear();
     switch (r.form) {
-        case RecordText::Form::Seen:  // a record for another list hides every row's line
-        case RecordText::Form::Save:
+        case RecordText::Form::Seen:
+        case RecordText::Form::Save: {
+            // A record for another list is written for this one first, holding the lines kept
+            // from view, so the vote's rows come after it and take the lines the user voted.
+            View view;
+            if (!viewOf(raceKey, r, view, error) || view.record != Record::Stale) {
+                error.clear();
+                return true;
+            }
+            if (Replace(raceKey, view.lines, error)) return true;
+            // Left stale, a record naming the list's bytes still hides every row's line; one of
+            // the previous version may hold once the rows are appended.
+            return !r.hash.empty();
+        }
         case RecordText::Form::Unreadable:
             return true;
         case RecordText::Form::Size:

@@ -19,12 +19,14 @@ namespace kestrova {
 //              followed by the file's new lines, accounting for n bytes: a change being made. Whoever
 //              reads next finishes it (the file, then "seen=").
 //   seen=<n>, save=<n>   the same without the hash, as the previous version wrote them: trusted as
-//              they were (the list is taken to have only grown).
+//              they were (the list is taken to have only grown) while the list holds n bytes; a
+//              shorter list is another one (removed, put back from an older copy, an append lost).
 //   size=<n>, remove=<n>   an update left by earlier versions of the program; it is finished as
 //              they finished it, and the file then accounts for the whole list.
 // When the purchase list no longer starts with the bytes the hash names (put back from a copy,
 // rewritten with other line ends, removed, grown before byte n), which rows the file accounts
-// for is unknown: every purchase row takes one saved line, and those lines are only kept from
+// for is unknown: every purchase row takes one saved line other than the held ones (kept from view
+// already, they may stand for rows this list no longer holds), and those lines are only kept from
 // view, as while the record cannot be read, until the next full save (Replace) writes a record
 // for the list as it is, holding them.
 // Without a record the file accounts for the whole purchase list (files saved before the record
@@ -43,6 +45,7 @@ public:
         // is stale or cannot be read, those the purchase rows take (which rows took saved lines is
         // then unknown, so each takes one). They come first in the file.
         std::vector<std::string> hidden;
+        size_t held = 0;  // of `hidden`, the lines the record held already (they come first)
         Record record = Record::None;
         bool fileExists = false;
     };
@@ -67,9 +70,12 @@ public:
     static bool Finish(const std::string& raceKey, std::string& error);
 
     // Before rows are appended to the purchase list: makes sure the unvoted file's record says what
-    // it accounts for, so that the rows never show as saved. True when they will not (a record
-    // holds, an unreadable record hides them, or there is no unvoted file); False (with `error`)
-    // when an unvoted file without a record could not be given one.
+    // it accounts for, so that the rows never show as saved. A record for another list is written
+    // for this one (as Replace does, holding the lines kept from view), so the rows take the lines
+    // the user voted, never a held one. True when they will not show (a record holds, an
+    // unreadable record hides them, or there is no unvoted file); False (with `error`) when an
+    // unvoted file without a record, or with a record of the previous version past the list's
+    // end, could not be given one.
     static bool MarkBeforeVote(const std::string& raceKey, std::string& error);
 
     static std::string RecordPath(const std::string& raceKey);

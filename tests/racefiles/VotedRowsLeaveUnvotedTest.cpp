@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "RaceFilesFixture.h"
 #include "core/ScriptedMessageBox.h"
@@ -13,6 +15,7 @@
 #include "racefiles/ListFile.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
+#include "racefiles/UnvotedFile.h"
 
 namespace kestrova::test {
 namespace {
@@ -392,12 +395,13 @@ TEST_F(VotedRowsLeaveUnvotedTest, AReplacedPurchaseListNeverReoffersABoughtBetNo
         vote("01－04", "500", "0063");
         EXPECT_EQ(sorted(), c.atEnd);
         EXPECT_FALSE(pending());
-        // Both 01－02 lines and the 01－03 saved again are still in the file, offered or not.
+        // The 01－02 line not voted and the 01－03 saved again are still in the file, offered or
+        // not; the line the vote took has left it, as any vote's does.
         const std::string text = fileText(kCombi);
         int quinellas = 0;
         for (size_t at = text.find("01－02"); at != std::string::npos; at = text.find("01－02", at + 1))
             ++quinellas;
-        EXPECT_EQ(quinellas, 2) << text;
+        EXPECT_EQ(quinellas, 1) << text;
         EXPECT_NE(text.find("01－03"), std::string::npos) << text;
     }
 }
@@ -423,6 +427,212 @@ TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionReadsAsBefore) {
     put(kUpdate, "save=" + std::to_string(now) + "\r\n" + savedText.substr(0, savedText.find("\r\n") + 2));
     EXPECT_EQ(loaded(), std::vector<std::string>{"01－02@1,000"});
     EXPECT_FALSE(pending());
+}
+
+// A record the previous version wrote whose byte count lies past the end of the purchase list
+// (the list removed, put back from an older copy, its last append lost or cut short, or a change
+// left half made by that version) is a record for another list: the bet voted next is not offered
+// as saved, now nor after the list is saved as shown; the lines not voted are.
+TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionPastTheListsEndIsForAnotherList) {
+    enum class Change { Removed, OlderCopy, LastAppendCut, PendingChange };
+    for (Change change : {Change::Removed, Change::OlderCopy, Change::LastAppendCut, Change::PendingChange}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
+        saveList();
+        Grid first = voted({{"07－08", "100"}}, "0060");  // a bet never saved
+        ASSERT_TRUE(VoteGridToCsv(kRace, first));
+        const std::string older = fileText(kVote);
+        Grid second = voted({{"01－03", "1000"}}, "0061");
+        ASSERT_TRUE(VoteGridToCsv(kRace, second));
+        const std::string list = fileText(kVote), savedText = fileText(kCombi);
+        const std::string at = std::to_string(std::filesystem::file_size(path(kVote)));
+        put(kUpdate, change == Change::PendingChange ? "save=" + at + "\r\n" + savedText : "seen=" + at + "\r\n");
+        switch (change) {
+            case Change::Removed:
+                std::filesystem::remove(path(kVote));
+                break;
+            case Change::OlderCopy:
+            case Change::PendingChange:
+                put(kVote, older);
+                break;
+            case Change::LastAppendCut:
+                put(kVote, list.substr(0, older.size() + 20));
+                break;
+        }
+        Grid g = voted({{"01－02", "1000"}}, "0062");
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+        const std::vector<std::string> rest = {"01－02@1,000", "01－04@500"};
+        EXPECT_EQ(loaded(), rest);
+        saveAsShown();
+        EXPECT_EQ(loaded(), rest);
+        EXPECT_FALSE(pending());
+    }
+}
+
+// Two replacements of the purchase list: the first while a saved line of a bought bet stands (the
+// line is held from then on), the second dropping the row that line stood for. The bet saved again
+// and voted takes the line the user voted, not the held one: it is not offered again, now, after
+// the list is saved as shown, nor after a further vote.
+TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoReplacements) {
+    enum class Second { OlderCopy, Removed, RowCutOut };
+    const auto sorted = [this] {
+        auto lines = loaded();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const auto vote = [](const std::string& kumi, const std::string& stake, const std::string& receipt) {
+        Grid g = voted({{kumi, stake}}, receipt);
+        ASSERT_TRUE(VoteGridToCsv(kRace, g));
+    };
+    for (Second second : {Second::OlderCopy, Second::Removed, Second::RowCutOut}) {
+        SCOPED_TRACE(static_cast<int>(second));
+        for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
+        saveList();
+        vote("07－08", "100", "0060");
+        const std::string older = fileText(kVote);
+        vote("01－03", "1000", "0061");
+        saveOneMore("01－03", "1,000");
+        put(kVote, ListFile::ReplaceAll(fileText(kVote), "\r\n", "\n"));  // the first replacement
+        saveAsShown();
+        ASSERT_NE(fileText(kUpdate).find(" held=1"), std::string::npos) << fileText(kUpdate);
+        saveOneMore("01－03", "1,000");  // saved again, to buy once more
+        const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"};
+        ASSERT_EQ(sorted(), all);
+        switch (second) {
+            case Second::OlderCopy:
+                put(kVote, older);
+                break;
+            case Second::Removed:
+                std::filesystem::remove(path(kVote));
+                break;
+            case Second::RowCutOut: {
+                std::string text = fileText(kVote);
+                const size_t row = text.rfind('\n', text.find("01－03")) + 1;
+                text.erase(row, text.find('\n', row) + 1 - row);
+                put(kVote, text);
+                break;
+            }
+        }
+        EXPECT_EQ(sorted(), all);
+        vote("01－03", "1000", "0062");
+        const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+        EXPECT_EQ(sorted(), rest);
+        saveAsShown();
+        EXPECT_EQ(sorted(), rest);
+        vote("01－04", "500", "0063");
+        EXPECT_EQ(sorted(), (std::vector<std::string>{"01－02@1,000", "01－02@1,000"}));
+        EXPECT_FALSE(pending());
+    }
+}
+
+// Random runs of what the program and the user do to the two files: lines saved (appended, or
+// with the list as shown), shown as the bet window shows them, bets voted, the purchase list
+// replaced (an older copy, LF line ends, removed, a row cut out, appends lost) and the record put
+// back as the previous version wrote it. After every step no bet is offered more often than it
+// was saved and not voted since, and the file holds at least that many lines of it.
+TEST_F(VotedRowsLeaveUnvotedTest, RandomRunsNeverOfferABoughtBetNorDropASavedLine) {
+    const std::vector<std::string> bets = {"01－02", "01－03", "01－04"};
+    std::mt19937 random(20261214);
+    const auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    const auto count = [](const std::vector<std::string>& lines, const std::string& kumi) {
+        return std::count(lines.begin(), lines.end(), kumi + "@1,000");
+    };
+    for (int run = 0; run < 30; ++run) {
+        for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
+        std::map<std::string, long> unbought;  // saved and not voted since
+        std::vector<std::string> copies;       // the purchase list as it was after each step
+        std::string steps;
+        for (int step = 0; step < 24; ++step) {
+            const std::string kumi = bets[pick(bets.size())];
+            const std::string record = exists(kUpdate) ? fileText(kUpdate) : "";
+            const bool earlierForm = record.starts_with("seen=") && record.find(' ') == std::string::npos;
+            switch (pick(7)) {
+                case 0:
+                    saveOneMore(kumi, "1,000");
+                    ++unbought[kumi];
+                    steps += " save+" + kumi;
+                    break;
+                case 1: {
+                    Grid shown = emptyPurchaseGrid();
+                    int32_t n = 0;
+                    ASSERT_TRUE(CombiCsvToGrid(kRace, shown, n) || n == 0);
+                    setRow(shown, n + 1, saved(kumi, "1,000", std::to_string(n + 1)).cells());
+                    ASSERT_TRUE(CombiGridToCsv(kRace, shown, 0));
+                    ++unbought[kumi];
+                    steps += " save=" + kumi;
+                    break;
+                }
+                case 2: {
+                    Grid shown = emptyPurchaseGrid();
+                    int32_t n = 0, heldBack = 0;
+                    CombiCsvToGrid(kRace, shown, n, &heldBack);
+                    steps += " shown";
+                    break;
+                }
+                case 3:
+                case 4: {
+                    Grid g = voted({{kumi, "1000"}}, "9999");
+                    ASSERT_TRUE(VoteGridToCsv(kRace, g));
+                    if (unbought[kumi] > 0) --unbought[kumi];
+                    steps += " vote" + kumi;
+                    break;
+                }
+                case 5: {
+                    // The previous version's record only ever saw the list grow: after it, the list
+                    // only loses appends (or goes).
+                    if (!exists(kVote)) break;
+                    std::string list = fileText(kVote);
+                    switch (earlierForm ? 2 + pick(2) : pick(4)) {
+                        case 0:
+                            if (!copies.empty()) put(kVote, copies[pick(copies.size())]);
+                            steps += " older";
+                            break;
+                        case 1:
+                            put(kVote, ListFile::ReplaceAll(list, "\r\n", "\n"));
+                            steps += " lf";
+                            break;
+                        case 2:
+                            std::filesystem::remove(path(kVote));
+                            steps += " removed";
+                            break;
+                        case 3: {
+                            const size_t cut = list.rfind('\n', list.size() - 2);
+                            put(kVote, cut == std::string::npos ? "" : list.substr(0, cut + 1));
+                            steps += " lost";
+                            break;
+                        }
+                    }
+                    break;
+                }
+                case 6: {
+                    // As the previous version would have written it: for the list as it is, holding
+                    // no line.
+                    UnvotedFile::View view;
+                    std::string error;
+                    if (UnvotedFile::Read(kRace, view, error) && view.record == UnvotedFile::Record::Seen &&
+                        view.held == 0 && !earlierForm) {
+                        put(kUpdate, record.substr(0, record.find(' ')) + "\r\n");
+                        steps += " earlier";
+                    }
+                    break;
+                }
+            }
+            if (exists(kVote)) copies.push_back(fileText(kVote));
+            SCOPED_TRACE("run " + std::to_string(run) + ":" + steps);
+            const std::vector<std::string> offered = loaded();
+            std::vector<std::string> inFile;
+            if (exists(kCombi)) {
+                const std::string text = fileText(kCombi);
+                for (const auto& kumi : bets)
+                    for (size_t at = text.find(kumi); at != std::string::npos; at = text.find(kumi, at + 1))
+                        inFile.push_back(kumi + "@1,000");
+            }
+            for (const auto& kumi : bets) {
+                ASSERT_LE(count(offered, kumi), unbought[kumi]) << kumi;
+                ASSERT_GE(count(inFile, kumi), unbought[kumi]) << kumi;
+            }
+        }
+    }
 }
 
 }  // namespace

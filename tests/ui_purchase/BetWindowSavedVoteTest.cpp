@@ -3,10 +3,14 @@
 // a simulated vote the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/Encoding.h"
 #include "core/Options.h"
+#include "racefiles/ListFile.h"
+#include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 #include "support/RaceDayClock.h"
 #include "ui_purchase/SavedListWindowFixture.h"
@@ -98,6 +102,56 @@ TEST_F(BetWindowSavedVoteTest, OnlyTheRowsNotVotedStaySaved) {
     ASSERT_NE(KaimeForm, nullptr);
     EXPECT_TRUE(unvoted(KaimeForm).empty());
     EXPECT_EQ(voteFileRows(), 3);
+}
+
+// The purchase list replaced since the saved list's record was written (the record names other
+// bytes): the saved lines of the bets it holds are held back as bought, and the window says so in
+// one box, once: opened again after the list is saved, it shows the same lines without a word.
+TEST_F(BetWindowSavedVoteTest, LinesHeldBackAsBoughtAreSaidOnce) {
+    writeSavedList({"06－07", "06－09", "07－09"});
+    std::string bought;
+    for (const char* kumi : {"06－07", "06－09"}) {
+        std::string line = UnvotedListLine(kRace11, kumi);
+        auto f = ListFile::SplitRecord(line.substr(0, line.size() - 2));
+        f[kVoteState] = "2";
+        f[kVoteMark] = "仮";
+        f[kAccount] = "0";
+        f[kReceipt] = "9999";
+        f[kVoteTime] = "2026/03/22 10:00:00";
+        bought += PurchaseRecord::Line(f);
+    }
+    std::filesystem::create_directories(path("appdata/IpatLst"));
+    writeFile(voteFile(), Utf8ToCp932(bought));
+    writeFile(combiFile() + ".voted", "seen=10 0123456789abcdef\r\n");
+
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(unvoted(w), std::vector<std::string>{"07－09"});
+    const auto texts = boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), HeldBackMessage(2)), 1) << ::testing::PrintToString(texts);
+    EXPECT_NE(HeldBackMessage(2).find("2点"), std::string::npos);
+    boxes.clear();
+    boxes.setNextAnswer(mb::kResultYes);  // saved as shown: the held lines stay in the file
+    w->close();
+    flush();
+
+    for (const auto& reopen : std::vector<std::function<void()>>{[] { openFromCalendar(kRace11); },
+                                                                 [] { openFromSidePanel(kRace11); }}) {
+        boxes.clear();
+        reopen();
+        flush();
+        ASSERT_NE(KaimeForm, nullptr);
+        EXPECT_EQ(unvoted(KaimeForm), std::vector<std::string>{"07－09"});
+        boxes.setNextAnswer(mb::kResultYes);
+        click(KaimeForm, "cmdCombiDisp");  // shown again by its button
+        EXPECT_EQ(unvoted(KaimeForm), std::vector<std::string>{"07－09"});
+        EXPECT_FALSE(shownBox(HeldBackMessage(2)));
+        boxes.setNextAnswer(mb::kResultYes);
+        KaimeForm->close();
+        flush();
+    }
+    const std::string saved = Cp932ToUtf8(readFile(combiFile()));
+    for (const char* kumi : {"06－07", "06－09"}) EXPECT_NE(saved.find(kumi), std::string::npos) << kumi;
 }
 
 }  // namespace
