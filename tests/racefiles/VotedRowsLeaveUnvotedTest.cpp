@@ -471,10 +471,12 @@ TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionPastTheListsEndIsFo
 
 // Two replacements of the purchase list: the first while a saved line of a bought bet stands (the
 // line is held from then on), the second dropping the row that line stood for. The bet saved again
-// and voted takes the line the user voted, not the held one: it is not offered again, now, after
-// the list is saved as shown, nor after a further vote.
+// and voted takes the line the user voted, not the held one, also while the folder refuses every
+// file at the vote (the record stays as it was): it is not offered again, now, after the list is
+// saved as shown, nor after a further vote.
 TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoReplacements) {
     enum class Second { OlderCopy, Removed, RowCutOut };
+    const std::string folder = path("appdata/CombiLst");
     const auto sorted = [this] {
         auto lines = loaded();
         std::sort(lines.begin(), lines.end());
@@ -484,8 +486,10 @@ TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoRepla
         Grid g = voted({{kumi, stake}}, receipt);
         ASSERT_TRUE(VoteGridToCsv(kRace, g));
     };
-    for (Second second : {Second::OlderCopy, Second::Removed, Second::RowCutOut}) {
-        SCOPED_TRACE(static_cast<int>(second));
+    for (int c = 0; c < 6; ++c) {
+        const Second second = static_cast<Second>(c % 3);
+        const bool refusing = c >= 3;
+        SCOPED_TRACE(std::to_string(c % 3) + (refusing ? " refusing" : ""));
         for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
         saveList();
         vote("07－08", "100", "0060");
@@ -514,8 +518,20 @@ TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoRepla
             }
         }
         EXPECT_EQ(sorted(), all);
-        vote("01－03", "1000", "0062");
         const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
+        if (refusing) {
+            ScriptedMessageBox boxes;
+            NoPermissionOverride asUser;
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                     std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+            vote("01－03", "1000", "0062");
+            EXPECT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(sorted(), rest);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        } else {
+            vote("01－03", "1000", "0062");
+        }
         EXPECT_EQ(sorted(), rest);
         saveAsShown();
         EXPECT_EQ(sorted(), rest);
