@@ -69,7 +69,8 @@ bool readPurchaseList(const std::string& raceKey, PurchaseBytes& list, std::stri
 // a list shorter than that is another one (removed, put back from an older copy, an append lost).
 bool accountsFor(const RecordText& r, const PurchaseBytes& list) {
     if (list.size() < r.at) return false;
-    return r.hash.empty() || hashOf(std::string_view(list.bytes).substr(0, static_cast<size_t>(r.at))) == r.hash;
+    return r.hash.empty() ||
+           hashOf(std::string_view(list.bytes).substr(0, static_cast<size_t>(r.at))) == r.hash;
 }
 
 bool allDigits(std::string_view s, size_t most) {
@@ -271,7 +272,8 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
             // this list while a row of the same bet bought since is in it, and that row takes
             // the line the user voted.
             view.record = UnvotedFile::Record::Stale;
-            std::vector<bool> hide = linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), held);
+            std::vector<bool> hide =
+                linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, 0), held);
             for (size_t i = 0; i < hide.size(); ++i) hide[i] = hide[i] || held[i];
             sortLines(view, hide, std::vector<bool>(hide.size(), false));  // of a "save=" record's lines too
             return true;

@@ -446,7 +446,8 @@ TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionPastTheListsEndIsFo
         ASSERT_TRUE(VoteGridToCsv(kRace, second));
         const std::string list = fileText(kVote), savedText = fileText(kCombi);
         const std::string at = std::to_string(std::filesystem::file_size(path(kVote)));
-        put(kUpdate, change == Change::PendingChange ? "save=" + at + "\r\n" + savedText : "seen=" + at + "\r\n");
+        put(kUpdate,
+            change == Change::PendingChange ? "save=" + at + "\r\n" + savedText : "seen=" + at + "\r\n");
         switch (change) {
             case Change::Removed:
                 std::filesystem::remove(path(kVote));
@@ -522,13 +523,16 @@ TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoRepla
         if (refusing) {
             ScriptedMessageBox boxes;
             NoPermissionOverride asUser;
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                     std::filesystem::perms::others_write,
+            std::filesystem::permissions(folder,
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
                                          std::filesystem::perm_options::remove);
             vote("01－03", "1000", "0062");
             EXPECT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(sorted(), rest);
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
         } else {
             vote("01－03", "1000", "0062");
         }

@@ -128,7 +128,8 @@ TEST_F(BetWindowSavedVoteTest, LinesHeldBackAsBoughtAreSaidOnce) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(unvoted(w), std::vector<std::string>{"07－09"});
     const auto texts = boxTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), HeldBackMessage(2)), 1) << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), HeldBackMessage(2)), 1)
+        << ::testing::PrintToString(texts);
     EXPECT_NE(HeldBackMessage(2).find("2点"), std::string::npos);
     boxes.clear();
     boxes.setNextAnswer(mb::kResultYes);  // saved as shown: the held lines stay in the file
