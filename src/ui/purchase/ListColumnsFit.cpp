@@ -52,13 +52,16 @@ void FitColumnsIntoView(GridView& view) {
     const int room = view.viewport()->width();
     int excess = total - room;
     if (excess <= 0 || room <= 0) return;
-    // How wide each column's cells are, its title left out.
+    // How narrow each column can be made before its cells are cut.
     const QFontMetrics metrics(view.font());
     for (Column& c : shown) {
         for (int r = grid.fixedRows(); r < grid.rows(); ++r)
             c.cells =
                 std::max(c.cells, metrics.horizontalAdvance(QString::fromStdString(grid.text(r, c.index))));
-        c.cells = std::min(c.width, c.cells + kCellPadding);
+        // A title keeps at least its first character and the mark that it goes on.
+        const QString title = QString::fromStdString(grid.text(0, c.index)).trimmed();
+        const int titleStart = metrics.horizontalAdvance(title.left(1) + QChar(0x2026));
+        c.cells = std::min(c.width, std::max(c.cells, titleStart) + kCellPadding);
     }
     // First what the titles take beyond their cells, from each title in proportion to it.
     int slack = 0;
