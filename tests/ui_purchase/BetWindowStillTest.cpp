@@ -318,7 +318,8 @@ TEST_F(BetWindowStillTest, EveryFigureUnderTheListIsShownWholeAndMovesNothing) {
 }
 
 // Every column of the list is in view without scrolling it sideways, at both screen sizes, for
-// the widest rows of every bet type and for the rows of a ３連単 formation.
+// the widest rows of every bet type and for the rows of a ３連単 formation, whose bet types and
+// combinations are drawn whole.
 TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
     const FigureRows widest[] = {
         {2, "0", "単勝", "18", "999.9", "999,900", "0", "-999,900"},
@@ -336,7 +337,7 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
         ASSERT_NE(w, nullptr);
         auto* view = w->findChild<GridView*>(QStringLiteral("GridKaimeLst"));
         ASSERT_NE(view, nullptr);
-        const auto expectInView = [&](const std::string& when) {
+        const auto expectInView = [&](const std::string& when, bool whole) {
             w->purchaseList().GridKaimeLstAdj();
             flush();
             ASSERT_GT(w->purchaseGrid().rows(), 1) << when;
@@ -350,6 +351,13 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
                     << when << ": " << w->purchaseGrid().text(0, c) << " at x " << column.x() << " width "
                     << column.width() << " in a view showing x " << shown.x() << " to " << shown.right();
             }
+            // The bet types and combinations drawn whole, where the list's amounts leave room.
+            const Grid& list = w->purchaseGrid();
+            for (int r = 1; whole && r < list.rows(); ++r)
+                for (int c : {kSikiName, kKumi})
+                    EXPECT_LE(QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(list.text(r, c))),
+                              view->columnWidth(c))
+                        << when << ": " << list.text(r, c);
         };
         for (const FigureRows& rows : widest) {
             putFigureRows(w, {rows});
@@ -360,7 +368,7 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
                 g.setText(r, kFinalOdds, rows.odds);
                 g.setText(r, kPayout, "99,990,000");
             }
-            expectInView(rows.sikiName);
+            expectInView(rows.sikiName, false);
         }
         // A ３連単 formation of three horses in each place.
         w->purchaseList().KaimeCls();
@@ -378,13 +386,8 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
             g.setText(r, kStake, "10,000");
             g.setText(r, kExpected, "1,234,000");
         }
-        expectInView("３連単 formation");
-        // Its combinations are drawn whole.
         EXPECT_EQ(g.rows(), 7);
-        for (int r = 1; r < g.rows(); ++r)
-            EXPECT_LE(QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(g.text(r, kKumi))),
-                      view->columnWidth(kKumi))
-                << g.text(r, kKumi);
+        expectInView("３連単 formation", true);
         w->purchaseList().KaimeCls();
         closeArea(w);
     }

@@ -83,17 +83,25 @@ void FitColumnsIntoView(GridView& view) {
         }
         excess -= fromTitles;
     }
-    // Then every column in proportion to its width; what rounding leaves off the widest.
-    if (excess > 0) {
-        const int before = room + excess;  // the widths after the titles' part
-        int after = 0;
-        for (Column& c : shown) {
-            c.width = std::max(1, c.width * room / before);
-            after += c.width;
+    // Then the widest columns, down to one width for all of them, so that the narrow ones (the
+    // number, the bet type, the combination) stay whole as long as they can.
+    while (excess > 0) {
+        int widest = 0, count = 0, next = 0;
+        for (const Column& c : shown) widest = std::max(widest, c.width);
+        for (const Column& c : shown) {
+            if (c.width == widest)
+                ++count;
+            else
+                next = std::max(next, c.width);
         }
-        auto widest = std::max_element(shown.begin(), shown.end(),
-                                       [](const Column& a, const Column& b) { return a.width < b.width; });
-        if (after > room) widest->width = std::max(1, widest->width - (after - room));
+        if (widest <= 1) break;
+        // As far as the next width, or what the excess asks spread over them.
+        const int step = std::max(1, std::min(widest - std::max(next, 1), (excess + count - 1) / count));
+        for (Column& c : shown) {
+            if (c.width != widest || excess <= 0) continue;
+            c.width -= std::min(step, excess);
+            excess -= std::min(step, excess);
+        }
     }
     for (const Column& c : shown) view.setColumnWidth(c.index, c.width);
 }
