@@ -61,12 +61,18 @@ TEST_F(BetWindowListControlsTest, TheListAreaHoldsEveryFigureAndControlOnce) {
     EXPECT_EQ(control<QLabel>(w, "lblKAIKITAI")->text(), QString::fromUtf8("回収期待値(％)：0 "));
     EXPECT_EQ(control<QLabel>(w, "lblSYUSHI")->text(), QString::fromUtf8("収 支 計：0 "));
 
-    // The figures stand in one row, 回収期待値 right after 合成オッズ.
-    std::vector<int> xs;
-    for (const char* name :
-         {"lblGOSEIO", "lblKAIKITAI", "lblKONYUSU", "lblKONYUKEI", "lblHARAIKEI", "lblSYUSHI"})
-        xs.push_back(control<QLabel>(w, name)->mapTo(area, QPoint()).x());
-    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()) && std::adjacent_find(xs.begin(), xs.end()) == xs.end());
+    // The figures stand in three rows of two: on the left 合成オッズ, 回収期待値 right under it and
+    // 購入点数, on the right 購入額計, 払戻額計 and 収 支 計.
+    const auto at = [&](const char* name) { return control<QLabel>(w, name)->mapTo(area, QPoint()); };
+    const char* const columns[2][3] = {{"lblGOSEIO", "lblKAIKITAI", "lblKONYUSU"},
+                                       {"lblKONYUKEI", "lblHARAIKEI", "lblSYUSHI"}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(at(columns[0][row]).x(), at(columns[0][0]).x()) << columns[0][row];
+        EXPECT_EQ(at(columns[1][row]).x(), at(columns[1][0]).x()) << columns[1][row];
+        EXPECT_LT(at(columns[0][row]).x(), at(columns[1][row]).x()) << columns[1][row];
+        EXPECT_EQ(at(columns[0][row]).y(), at(columns[1][row]).y()) << columns[1][row];
+        if (row > 0) EXPECT_GT(at(columns[0][row]).y(), at(columns[0][row - 1]).y()) << columns[0][row];
+    }
 
     // "～" between the two bounds of the odds filter, with its commands in the same frame.
     auto* frame = control<QGroupBox>(w, "FraOZF");

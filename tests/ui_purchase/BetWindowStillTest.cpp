@@ -6,7 +6,9 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "racefiles/RedrawPause.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
@@ -180,6 +183,212 @@ TEST_F(BetWindowStillTest, ARaceChangeStartsAtTheTopLeft) {
             EXPECT_EQ(a->horizontalScrollBar()->value(), 0) << a->objectName().toStdString();
             EXPECT_EQ(a->verticalScrollBar()->value(), 0) << a->objectName().toStdString();
         }
+        closeArea(w);
+    }
+}
+
+// Rows of a list written straight into the window's grid: `count` alike rows each; stake, payout
+// and balance in yen as the list holds them.
+struct FigureRows {
+    int count;
+    std::string sikiCd, sikiName, kumi, odds, stake, payout, balance;
+};
+void putFigureRows(frmKaime* w, const std::vector<FigureRows>& groups) {
+    w->purchaseList().KaimeCls();
+    Grid& g = w->purchaseGrid();
+    {
+        RedrawPause pause(g);
+        int rows = 0;
+        for (const FigureRows& f : groups) rows += f.count;
+        if (rows > 0) g.setRows(rows + 1);
+        int r = 1;
+        for (const FigureRows& f : groups)
+            for (int i = 0; i < f.count; ++i, ++r) {
+                const std::pair<int, std::string> cells[] = {{kRaceKey1, w->raceKey().substr(0, 14)},
+                                                             {kRaceKey2, w->raceKey().substr(14, 2)},
+                                                             {kVoteState, "0"},
+                                                             {kSikiCd, f.sikiCd},
+                                                             {kNo, std::to_string(r)},
+                                                             {kSikiName, f.sikiName},
+                                                             {kKumi, f.kumi},
+                                                             {kOdds, f.odds},
+                                                             {kStake, f.stake},
+                                                             {kExpected, "0"},
+                                                             {kPayout, f.payout},
+                                                             {kBalance, f.balance}};
+                for (const auto& [col, text] : cells) g.setText(r, col, text);
+            }
+    }
+    w->purchaseList().CalcTotals();
+}
+
+// Each figure under the list is drawn whole, up to the widest values the list can hold, at
+// both screen sizes; the figures' changes move nothing. For each figure the text it should
+// show is checked first, then that the label's visible part holds all of it.
+TEST_F(BetWindowStillTest, EveryFigureUnderTheListIsShownWholeAndMovesNothing) {
+    const struct Case {
+        const char* name;
+        std::vector<FigureRows> rows;
+        std::map<std::string, std::string> captions;  // by label
+    } cases[] = {
+        {"12 ３連複 bets of 1,000 yen, one hit",
+         {{1, "6", "３連複", "01－02－03", "85.2", "1,000", "85,200", "84,200"},
+          {11, "6", "３連複", "04－05－06", "85.2", "1,000", "0", "-1,000"}},
+         {{"lblGOSEIO", "合成オッズ：7.1 "},
+          {"lblKAIKITAI", "回収期待値(％)：710 "},
+          {"lblKONYUSU", "購入点数：12 "},
+          {"lblKONYUKEI", "購入額計：12,000 "},
+          {"lblHARAIKEI", "払戻額計：85,200 "},
+          {"lblSYUSHI", "収 支 計：73,200 "}}},
+        {"18 bets of 99,900 yen",
+         {{18, "3", "馬連", "01－02", "36.0", "99,900", "0", "0"}},
+         {{"lblGOSEIO", "合成オッズ：2.0 "},
+          {"lblKONYUSU", "購入点数：18 "},
+          {"lblKONYUKEI", "購入額計：1,798,200 "}}},
+        {"a bet type whose odds failed",
+         {{3, "3", "馬連", "01－02", "38.1", "100", "0", "0"},
+          {3, "7", "３連単", "01→02→03", "取得失敗", "100", "0", "0"}},
+         {{"lblGOSEIO", "合成オッズ：12.7（3点除く） "},
+          {"lblKAIKITAI", "回収期待値(％)：1270（3点除く） "},
+          {"lblKONYUKEI", "購入額計：600 "}}},
+        {"a ３連単 box of 18 at the largest stake, one bet priced, all lost",
+         {{1, "7", "３連単", "18→17→16", "999999.9", "999,900", "0", "-999,900"},
+          {4895, "7", "３連単", "01→02→03", "取得失敗", "999,900", "0", "-999,900"}},
+         {{"lblGOSEIO", "合成オッズ：999999.9（4895点除く） "},
+          {"lblKAIKITAI", "回収期待値(％)：99999990（4895点除く） "},
+          {"lblKONYUSU", "購入点数：4896 "},
+          {"lblKONYUKEI", "購入額計：4,895,510,400 "},
+          {"lblHARAIKEI", "払戻額計：0 "},
+          {"lblSYUSHI", "収 支 計：-4,895,510,400 "}}},
+        {"99,999 bets at the largest stake, all lost",
+         {{1, "7", "３連単", "18→17→16", "999999.9", "999,900", "0", "-999,900"},
+          {99998, "7", "３連単", "01→02→03", "取消", "999,900", "0", "-999,900"}},
+         {{"lblGOSEIO", "合成オッズ：999999.9（99998点除く） "},
+          {"lblKAIKITAI", "回収期待値(％)：99999990（99998点除く） "},
+          {"lblKONYUSU", "購入点数：99999 "},
+          {"lblKONYUKEI", "購入額計：99,989,000,100 "},
+          {"lblSYUSHI", "収 支 計：-99,989,000,100 "}}},
+        {"the largest stake hit at the highest odds",
+         {{1, "7", "３連単", "18→17→16", "999999.9", "999,900", "999,899,900,010", "999,898,900,110"}},
+         {{"lblHARAIKEI", "払戻額計：999,899,900,010 "}, {"lblSYUSHI", "収 支 計：999,898,900,110 "}}},
+    };
+    const char* const figures[] = {"lblGOSEIO",   "lblKAIKITAI", "lblKONYUSU",
+                                   "lblKONYUKEI", "lblHARAIKEI", "lblSYUSHI"};
+    for (const QSize size : kAreas) {
+        SCOPED_TRACE(size.width());
+        frmKaime* w = openInArea(size, kRace11);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(sub(w), nullptr);
+        auto opened = places(w);
+        for (const char* name : figures) {
+            auto* label = w->findChild<QLabel*>(QString::fromUtf8(name));
+            ASSERT_NE(label, nullptr) << name;
+            opened[name] = QRect(label->mapTo(sub(w), QPoint(0, 0)), label->size());
+        }
+        const QRect frame = sub(w)->geometry();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            putFigureRows(w, c.rows);
+            flush();
+            for (const auto& [name, caption] : c.captions)
+                EXPECT_EQ(w->findChild<QLabel*>(QString::fromStdString(name))->text().toStdString(), caption);
+            for (const char* name : figures) {
+                auto* label = w->findChild<QLabel*>(QString::fromUtf8(name));
+                // The text from the left of the label's contents to its end, all of it on screen.
+                const QRect contents = label->contentsRect();
+                const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+                const QRect text(contents.left() + label->margin(), contents.top(), textWidth,
+                                 contents.height());
+                const QRect visible = label->visibleRegion().boundingRect();
+                EXPECT_TRUE(visible.contains(text))
+                    << name << " \"" << label->text().toStdString() << "\" needs " << textWidth
+                    << " px, shows " << std::max(0, visible.right() - text.left() + 1);
+            }
+            auto now = places(w);
+            for (const char* name : figures) {
+                auto* label = w->findChild<QLabel*>(QString::fromUtf8(name));
+                now[name] = QRect(label->mapTo(sub(w), QPoint(0, 0)), label->size());
+            }
+            expectSamePlaces(opened, now, c.name);
+            EXPECT_EQ(sub(w)->geometry(), frame);
+        }
+        w->purchaseList().KaimeCls();
+        closeArea(w);
+    }
+}
+
+// Every column of the list is in view without scrolling it sideways, at both screen sizes, for
+// the widest rows of every bet type and for the rows of a ３連単 formation, whose bet types and
+// combinations are drawn whole.
+TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
+    const FigureRows widest[] = {
+        {2, "0", "単勝", "18", "999.9", "999,900", "0", "-999,900"},
+        {2, "1", "複勝", "18", "999.9", "999,900", "0", "-999,900"},
+        {2, "2", "枠連", "8－8", "9999.9", "999,900", "0", "-999,900"},
+        {2, "3", "馬連", "17－18", "9999.9", "999,900", "0", "-999,900"},
+        {2, "4", "ワイド", "17－18", "取得失敗", "999,900", "0", "-999,900"},
+        {2, "5", "馬単", "18→17", "99999.9", "999,900", "0", "-999,900"},
+        {2, "6", "３連複", "16－17－18", "99999.9", "999,900", "0", "-999,900"},
+        {2, "7", "３連単", "18→17→16", "999999.9", "999,900", "0", "-999,900"},
+    };
+    for (const QSize size : kAreas) {
+        SCOPED_TRACE(size.width());
+        frmKaime* w = openInArea(size, kRace11);
+        ASSERT_NE(w, nullptr);
+        auto* view = w->findChild<GridView*>(QStringLiteral("GridKaimeLst"));
+        ASSERT_NE(view, nullptr);
+        const auto expectInView = [&](const std::string& when, bool whole) {
+            w->purchaseList().GridKaimeLstAdj();
+            flush();
+            ASSERT_GT(w->purchaseGrid().rows(), 1) << when;
+            EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << when;
+            // The view's visible part, in its viewport.
+            const QRect shown = view->viewport()->visibleRegion().boundingRect();
+            for (int c = 0; c < w->purchaseGrid().cols(); ++c) {
+                if (view->columnWidth(c) == 0 || view->isColumnHidden(c)) continue;
+                const QRect column(view->columnViewportPosition(c), 0, view->columnWidth(c), 1);
+                EXPECT_TRUE(shown.contains(column))
+                    << when << ": " << w->purchaseGrid().text(0, c) << " at x " << column.x() << " width "
+                    << column.width() << " in a view showing x " << shown.x() << " to " << shown.right();
+            }
+            // The bet types and combinations drawn whole, where the list's amounts leave room.
+            const Grid& list = w->purchaseGrid();
+            for (int r = 1; whole && r < list.rows(); ++r)
+                for (int c : {kSikiName, kKumi})
+                    EXPECT_LE(QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(list.text(r, c))),
+                              view->columnWidth(c))
+                        << when << ": " << list.text(r, c);
+        };
+        for (const FigureRows& rows : widest) {
+            putFigureRows(w, {rows});
+            Grid& g = w->purchaseGrid();
+            for (int r = 1; r < g.rows(); ++r) {
+                g.setText(r, kNinki, "4896");
+                g.setText(r, kExpected, "99,990,000");
+                g.setText(r, kFinalOdds, rows.odds);
+                g.setText(r, kPayout, "99,990,000");
+            }
+            expectInView(rows.sikiName, false);
+        }
+        // A ３連単 formation of three horses in each place.
+        w->purchaseList().KaimeCls();
+        SelectionEngine& e = w->engine();
+        e.clickOptSiki(siki::kSanrentan);
+        e.clickOptHos(hos::kFormation);
+        e.panel().ChkGuard = 1;
+        for (int row = 1; row <= 3; ++row)
+            for (int horse : {10, 11, 12}) e.panel().setChk(row, horse - 1, 1);
+        e.panel().ChkGuard = 0;
+        e.generationDriver().EDIT_CHK(0);
+        w->cmdFIX_Click();
+        Grid& g = w->purchaseGrid();
+        for (int r = 1; r < g.rows(); ++r) {
+            g.setText(r, kStake, "10,000");
+            g.setText(r, kExpected, "1,234,000");
+        }
+        EXPECT_EQ(g.rows(), 7);
+        expectInView("３連単 formation", true);
+        w->purchaseList().KaimeCls();
         closeArea(w);
     }
 }

@@ -34,6 +34,7 @@
 #include "racedata/frmDG.h"
 #include "racefiles/RedrawPause.h"
 #include "ui/data/frmODDSGET.h"
+#include "ui/bet/FigureRows.h"
 #include "ui/bet/FittingScrollArea.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/bet/frmKaime.h"
@@ -184,31 +185,14 @@ void frmKaime::buildPurchaseArea() {
     m_listControls = {m_gridKaimeLst, m_cmdBUYINS, m_cmdBUYCLS, combiSave, combiDisp, del,
                       allCls,         line0,       line1};
 
-    // The figures; the purchase list writes their captions (and 回収期待値's colour).
-    // The figures take the width the rows around them give: a longer figure never widens the
-    // area, it is cut instead.
-    auto* totalsRow = new QWidget(area);
-    totalsRow->setObjectName(QStringLiteral("TotalsRow"));
-    totalsRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* totals = new QHBoxLayout(totalsRow);
-    totals->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, text] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"lblGOSEIO", "合成オッズ：0 "},
-                                                                    {"lblKAIKITAI", "回収期待値(％)：0 "},
-                                                                    {"lblKONYUSU", "購入点数：0 "},
-                                                                    {"lblKONYUKEI", "購入額計：0 "},
-                                                                    {"lblHARAIKEI", "払戻額計：0 "},
-                                                                    {"lblSYUSHI", "収 支 計：0 "}}) {
-        QLabel* figure = makeLabel(name, text, totalsRow);
-        figure->setMinimumWidth(1);
-        totals->addWidget(figure);
-    }
+    // The figures; the purchase list writes their captions (and 回収期待値's colour). Each is as
+    // wide as its widest caption: a longer figure moves nothing and is never cut.
+    QWidget* totalsRow = BuildFigureRows(area);
     area->findChild<QLabel*>(QStringLiteral("lblGOSEIO"))
         ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
     area->findChild<QLabel*>(QStringLiteral("lblKONYUKEI"))
         ->setToolTip(QStringLiteral("ダブルクリックすると『式別毎の合成オッズと購入額計』を表示します。"));
-    totals->addStretch();
-    layout->addWidget(totalsRow);
+    layout->addWidget(totalsRow, 0, Qt::AlignLeft);
 
     auto* controls = new QGridLayout;
     auto* fraOzf = new QGroupBox(QStringLiteral("オッズフィルター"), area);

@@ -14,6 +14,7 @@
 #include "ui/common/GridView.h"
 #include "ui/common/WindowCloseGuard.h"
 #include "ui/purchase/ListClicks.h"
+#include "ui/purchase/ListColumnsFit.h"
 #include "ui/purchase/frmCalc.h"
 
 namespace kestrova {
@@ -90,6 +91,7 @@ void KaimeListPort::connectControls(QWidget* w) {
         view->setFont(QFont(QString::fromStdString(m_host.purchaseGrid().fontName()),
                             m_host.purchaseGrid().fontSize()));
         ConnectListClicks(view, this, *m_area, [this](const std::function<void()>& action) { run(action); });
+        KeepColumnsInView(view);
     }
     for (const char* name : {"lblGOSEIO", "lblKONYUKEI"})
         if (auto* l = child<QLabel>(w, {name})) l->installEventFilter(this);
@@ -162,6 +164,7 @@ void KaimeListPort::refresh() {
     if (auto* view = child<GridView>(m_window, {"GridKaimeLst"})) {
         view->gridModel()->refresh();
         view->applySizes();
+        FitColumnsIntoView(*view);
     }
 }
 
