@@ -12,7 +12,8 @@
 namespace kestrova::test {
 
 // A box, an input box and a pop-up menu that let the event loop run while they wait, as the real
-// ones do, and run `during` from inside that loop once; each answers as told.
+// ones do, and run `during` from inside that loop once (then `afterWait`, as the handler goes
+// on); each answers as told.
 class WaitingDialogs : public MessageBoxService, public InputBoxService, public PopupMenuService {
 public:
     WaitingDialogs()
@@ -43,6 +44,7 @@ public:
     }
 
     std::function<void()> during;
+    std::function<void()> afterWait;  // as the wait ends, before the handler goes on
     std::vector<std::string> shown;
     int boxAnswer = mb::kResultOk;
     std::optional<std::string> typed;
@@ -54,6 +56,7 @@ private:
         const std::function<void()> d = std::move(during);
         during = nullptr;
         SpinWhile(d);
+        if (afterWait) afterWait();
     }
     MessageBoxService* m_box;
     InputBoxService* m_input;

@@ -171,10 +171,8 @@ TEST_F(BetWindowCloseTest, TheListsWaitsKeepTheWindowThroughAnUnload) {
         fixBox(w, siki::kSanrentan, {6, 7, 9});
         test::WaitingDialogs dialogs;
         bool alive = false;
-        dialogs.during = [&] {
-            FormLdChk("frmKaime", 1);
-            alive = !w.isNull();
-        };
+        dialogs.during = [] { FormLdChk("frmKaime", 1); };
+        dialogs.afterWait = [&] { alive = !w.isNull() && w->isVisible(); };
         QTest::mouseDClick(w->findChild<QLabel*>("lblGOSEIO"), Qt::LeftButton);
         ASSERT_TRUE(dialogs.during == nullptr) << "no box was shown";
         EXPECT_TRUE(alive);

@@ -77,15 +77,13 @@ TEST_F(BetWindowTest, EveryWaitOfTheWindowKeepsItThroughAnUnload) {
         ASSERT_TRUE(w);
         WaitingDialogs dialogs;
         wait.prepare(w, dialogs);
-        bool aliveAfterUnload = false;
-        dialogs.during = [&] {
-            FormLdChk("frmKaime", 1);
-            aliveAfterUnload = !w.isNull();
-        };
+        bool aliveAfterWait = false;
+        dialogs.during = [] { FormLdChk("frmKaime", 1); };
+        dialogs.afterWait = [&] { aliveAfterWait = !w.isNull() && w->isVisible(); };
         wait.handler(w);
         ASSERT_TRUE(dialogs.during == nullptr) << "the handler did not wait";
         // Not closed under the wait: the handler went on with its window.
-        EXPECT_TRUE(aliveAfterUnload);
+        EXPECT_TRUE(aliveAfterWait);
         ASSERT_FALSE(w.isNull());
         wait.after(w);
         // The unload is done once the handler has ended.
