@@ -33,7 +33,8 @@ namespace ipat_vote_text {
 // Leads the passes a stopped vote bought.
 inline constexpr const char* kBoughtBeforeStop = "この投票で購入されたのは次の分です。";
 // Follows them when bets of the vote were not bought ("%1" how many).
-inline constexpr const char* kNotBoughtLine = "残りの%1件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
+inline constexpr const char* kNotBoughtLine =
+    "残りの%1件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
 }  // namespace ipat_vote_text
 
 }  // namespace kestrova

@@ -19,7 +19,8 @@ const std::string kFirstLine = "受付番号：0001 受付時刻：11:00:05 受�
 const std::string kSecondLine = "受付番号：0002 受付時刻：11:00:07 受付ベット数：50 購入金額：5,000円";
 const std::string kBought = "この投票で購入されたのは次の分です。\r\n";
 const std::string kClosed = "IPAT投票受付時間外です";
-const std::string kLeft34 = "残りの34件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
+const std::string kLeft34 =
+    "残りの34件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
 
 // The boxes a vote's end shows, as the vote runner shows them: the end's boxes, then for a
 // completed vote the completion box.
@@ -105,7 +106,8 @@ TEST(VoteReceiptsTest, EveryEndOfAVoteNamesThePassesItBought) {
              o.bought("p1", kFirst);
              o.unbought(10);
          },
-         {kBought + kFirstLine + "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
+         {kBought + kFirstLine +
+          "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
         {"completed: nothing is left to name",
          [](VoteOutcome& o) {
              o.bought("p1", kFirst);

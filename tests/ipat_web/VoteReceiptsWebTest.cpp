@@ -42,9 +42,10 @@ TEST_F(VoteReceiptsWebTest, LimitInTheSecondPassNamesTheFirstPass) {
     ASSERT_EQ(purchases[0].bets.size(), 50u);
     EXPECT_EQ(unvotedRows(), 10);
     EXPECT_EQ(listFile().size(), 50u);
-    EXPECT_EQ(boxTexts().back(), std::string(ipat_text::kLimitMessage) + "\r\n\r\n" +
-                                     "この投票で購入されたのは次の分です。\r\n" + lineOf(purchases[0]) +
-                                     "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
+    EXPECT_EQ(boxTexts().back(),
+              std::string(ipat_text::kLimitMessage) + "\r\n\r\n" +
+                  "この投票で購入されたのは次の分です。\r\n" + lineOf(purchases[0]) +
+                  "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
         << ::testing::PrintToString(boxTexts());
     // The limit's message is shown once, with the passes bought.
     const auto texts = boxTexts();
@@ -85,8 +86,9 @@ TEST_F(VoteReceiptsWebTest, NotBoughtAnswerAfterAFirstPassEndsNamingIt) {
     EXPECT_EQ(unvotedRows(), 10);
     const auto texts = boxTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_text::kOutcomeUnknown)), 1);
-    EXPECT_EQ(texts.back(), std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + lineOf(purchases[0]) +
-                                "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
+    EXPECT_EQ(texts.back(),
+              std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + lineOf(purchases[0]) +
+                  "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
         << ::testing::PrintToString(texts);
     EXPECT_EQ(panelRefreshes, 1);
     EXPECT_EQ(contestOffers, 0);

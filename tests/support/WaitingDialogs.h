@@ -17,7 +17,9 @@ namespace kestrova::test {
 class WaitingDialogs : public MessageBoxService, public InputBoxService, public PopupMenuService {
 public:
     WaitingDialogs()
-        : m_box(CurrentMessageBoxService()), m_input(CurrentInputBoxService()), m_menu(CurrentPopupMenuService()) {
+        : m_box(CurrentMessageBoxService()),
+          m_input(CurrentInputBoxService()),
+          m_menu(CurrentPopupMenuService()) {
         SetMessageBoxService(this);
         SetInputBoxService(this);
         SetPopupMenuService(this);
@@ -32,7 +34,8 @@ public:
         wait();
         return boxAnswer;
     }
-    std::optional<std::string> ask(const std::string& prompt, const std::string&, const std::string&) override {
+    std::optional<std::string> ask(const std::string& prompt, const std::string&,
+                                   const std::string&) override {
         shown.push_back(prompt);
         wait();
         return typed;

@@ -5,13 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
-#include <QTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -19,8 +19,8 @@
 #include "core/Options.h"
 #include "purchase/IpatVoteRec.h"
 #include "support/NestedLoop.h"
-#include "support/WaitingDialogs.h"
 #include "support/RaceDayClock.h"
+#include "support/WaitingDialogs.h"
 #include "ui/common/GridView.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 

@@ -64,7 +64,8 @@ WindowCloseGuard* WindowCloseGuard::install(QWidget* window) {
 
 QWidget* WindowCloseGuard::guardedWindowOf(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
-        if (w->findChild<WindowCloseGuard*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly)) return w;
+        if (w->findChild<WindowCloseGuard*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly))
+            return w;
     return nullptr;
 }
 

@@ -24,7 +24,8 @@ void ConnectListClicks(GridView* view, QObject* context, PurchaseArea& area,
                              QMenu menu(view);
                              QAction* del = menu.addAction("式別削除");
                              del->setObjectName("sPopUpMenu2Del");
-                             if (menu.exec(view->viewport()->mapToGlobal(pos)) == del) area.sPopUpMenu2Del(i.row());
+                             if (menu.exec(view->viewport()->mapToGlobal(pos)) == del)
+                                 area.sPopUpMenu2Del(i.row());
                          });
                      });
 }

@@ -27,8 +27,8 @@ TEST_F(BetWindowTest, EveryWaitOfTheWindowKeepsItThroughAnUnload) {
     struct Wait {
         const char* name;
         std::function<void(frmKaime*, WaitingDialogs&)> prepare;  // before the handler
-        std::function<void(frmKaime*)> handler;                 // the handler that waits
-        std::function<void(frmKaime*)> after;                   // what the handler did, seen after it
+        std::function<void(frmKaime*)> handler;                   // the handler that waits
+        std::function<void(frmKaime*)> after;                     // what the handler did, seen after it
     };
     const Wait waits[] = {
         {"the mark menu 印 (全てクリア)",
@@ -45,8 +45,7 @@ TEST_F(BetWindowTest, EveryWaitOfTheWindowKeepsItThroughAnUnload) {
              EXPECT_EQ(purchase.fixTexts.back(), "07");
              EXPECT_EQ(w->TxtKUMI2(), "");
          }},
-        {"the name column's comment box",
-         [](frmKaime*, WaitingDialogs& d) { d.typed = std::string("逃げ"); },
+        {"the name column's comment box", [](frmKaime*, WaitingDialogs& d) { d.typed = std::string("逃げ"); },
          [](frmKaime* w) { w->GridSBH_MouseDown(1, sbh::kName, {}); },
          [](frmKaime* w) {
              EXPECT_EQ(w->SetGridData()->text(1, sbh::kComment), "逃げ");
@@ -100,7 +99,8 @@ TEST_F(BetWindowTest, AnOpenDropDownMenuKeepsTheWindowThroughAnUnload) {
         QPointer<frmKaime> w = open(kRace11);
         ASSERT_TRUE(w);
         w->show();
-        QPointer<QMenu> menu = QString::fromLatin1(which) == QLatin1String("JyoSel") ? w->jyoMenu() : w->raceMenu();
+        QPointer<QMenu> menu =
+            QString::fromLatin1(which) == QLatin1String("JyoSel") ? w->jyoMenu() : w->raceMenu();
         menu->popup(w->mapToGlobal(QPoint(10, 10)));
         ASSERT_TRUE(menu->isVisible());
         FormLdChk("frmKaime", 1);
