@@ -77,6 +77,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_reports.clear();
     m_failure.clear();
     m_leftOut = 0;
+    m_unbought = 0;
     m_complete = false;
     m_listFailed = false;
     m_unconfirmed = UnconfirmedChanges();
@@ -109,7 +110,7 @@ void VoteOutcome::nameBought() {
         stop = m_reports.back();
         m_reports.pop_back();
     }
-    m_failure = StoppedText(stop, receipts());
+    m_failure = StoppedText(stop, receipts(), m_unbought);
 }
 
 void VoteOutcome::noteFailure(const std::string& id, const std::string& what,

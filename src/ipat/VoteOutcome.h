@@ -52,6 +52,11 @@ public:
         return was;
     }
 
+    // Bets this vote set out to buy that it did not buy and that stay in the list unvoted (not
+    // left out, not waiting for an answer about their pass): named when the vote stopped.
+    void unbought(int bets) { m_unbought = bets; }
+    int unbought() const { return m_unbought; }
+
     // Rows the vote left out because they may have been bought already.
     void leftOut(int rows) { m_leftOut += rows; }
     int leftOut() const { return m_leftOut; }
@@ -102,6 +107,7 @@ private:
     std::vector<std::string> m_reports;
     std::string m_failure;
     int m_leftOut = 0;
+    int m_unbought = 0;
     bool m_complete = false;
     bool m_listFailed = false;  // the bet window's last write-back failed
     UnconfirmedChanges m_unconfirmed;  // since the vote started, or since they were last named

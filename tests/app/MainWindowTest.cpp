@@ -25,6 +25,7 @@
 #include "core/SoundPlayer.h"
 #include "racedata/IpatInfoSource.h"
 #include "racedata/RaceDataGlobals.h"
+#include "racedata/frmDG.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 #include "sites/SiteServer.h"
@@ -613,6 +614,118 @@ TEST_F(MainWindowEndTest, EndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded
         boxes.setNextAnswer(mb::kResultYes);
         button(main, "End")->trigger();
     });
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// 終了 answered Yes while the bet window waits (its refresh of the race): the end is carried out
+// once the wait is over, through the bet window's save question, never dropped; kept open by that
+// question, the bet window stops the end. Also when the bet window's own close was asked for in
+// the same wait, before or after the end. The question is asked once.
+class MainWindowEndDuringBetWaitTest : public MainWindowTest {
+protected:
+    const std::string race = "2026032206020810";  // no result: the saved list is shown
+    std::string file, bytes;
+    QPointer<frmMain> main;
+    QPointer<frmKaime> bet;
+
+    void openWithSavedList() {
+        chooseAccount();
+        PurchaseRecord::Fields f(kaime::kColumns);
+        f[kaime::kRaceKey1] = race.substr(0, 14);
+        f[kaime::kRaceKey2] = race.substr(14, 2);
+        f[kaime::kVoteState] = "0";
+        f[kaime::kSikiCd] = "3";
+        f[kaime::kNo] = "1";
+        f[kaime::kSikiName] = "馬連";
+        f[kaime::kKumi] = "06－07";
+        file = path("appdata/CombiLst/" + race + ".lst");
+        std::filesystem::create_directories(path("appdata/CombiLst"));
+        bytes = Utf8ToCp932(PurchaseRecord::Line(f));
+        writeFile(file, bytes);
+        main = open();
+        CurRaceKey = race;
+        MainWindows::OpenKaimeForm();
+        bet = KaimeForm;
+        ASSERT_TRUE(bet);
+        flush();
+        ASSERT_EQ(bet->purchaseGrid().text(1, kaime::kKumi), "06－07");
+    }
+    // Runs `during` while the bet window's refresh waits for the data store; true when the bet
+    // window and the main window were both still there when the refresh ended.
+    bool duringARefresh(const std::function<void()>& during) {
+        bool sent = false;
+        DataForm->setEventPump([&] {
+            if (sent) return;
+            sent = true;
+            SpinWhile(during);
+        });
+        bet->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
+        DataForm->setEventPump([] { DoEvents(); });
+        EXPECT_TRUE(sent);
+        return !bet.isNull() && !main.isNull() && bet->isVisible();
+    }
+    void endAnsweredYes() {
+        boxes.setNextAnswer(mb::kResultYes);
+        button(main, "End")->trigger();
+    }
+    int saveQuestions() const {
+        int n = 0;
+        for (const auto& b : boxes.shown()) n += (b.style & mb::kReportDismissal) == mb::kReportDismissal;
+        return n;
+    }
+};
+
+TEST_F(MainWindowEndDuringBetWaitTest, TheEndIsCarriedOutAfterTheWaitOrStoppedByTheSaveQuestion) {
+    openWithSavedList();
+    const struct {
+        const char* how;
+        std::function<void()> during;
+    } routes[] = {
+        {"終了", [&] { endAnsweredYes(); }},
+        {"the bet window's close, then 終了",
+         [&] {
+             bet->close();
+             endAnsweredYes();
+         }},
+        {"終了, then the bet window's close",
+         [&] {
+             endAnsweredYes();
+             bet->close();
+         }},
+    };
+    // Kept open by the save question: the end stops there, the program goes on.
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.how);
+        boxes.clear();
+        EXPECT_TRUE(duringARefresh(route.during));
+        EXPECT_EQ(saveQuestions(), 0);  // nothing closed under the wait
+        boxes.setNextAnswer(mb::kResultDismissed);
+        flush();
+        EXPECT_EQ(saveQuestions(), 1) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(bet);
+        EXPECT_TRUE(bet->isVisible());
+        EXPECT_FALSE(AppClosing);
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    }
+
+    // Answered, the save question lets the end go on: the bet window closes without bringing the
+    // calendar back, then the program ends.
+    boxes.clear();
+    EXPECT_TRUE(duringARefresh([&] { endAnsweredYes(); }));
+    boxes.setNextAnswer(mb::kResultYes);
+    flush();
+    EXPECT_EQ(saveQuestions(), 1) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(bet.isNull());
+    EXPECT_TRUE(main.isNull());
+    EXPECT_FALSE(FormLdChk("frmKaisai", 0));
+    EXPECT_NE(ini().find("M_Top="), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the box that ends an IPAT vote says of the passes it bought: the completion box names each
 // pass's receipt and then the total; a vote that stopped after buying adds the passes bought to
-// the message that tells why it stopped; a vote that bought nothing keeps its message as it was.
+// the message that tells why it stopped and how many bets stay in the list unvoted; a vote that
+// bought nothing keeps its message as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,8 @@ const std::string kFirstLine = "受付番号：0001 受付時刻：11:00:05 受�
 const std::string kSecondLine = "受付番号：0002 受付時刻：11:00:07 受付ベット数：50 購入金額：5,000円";
 const std::string kBought = "この投票で購入されたのは次の分です。\r\n";
 const std::string kClosed = "IPAT投票受付時間外です";
+const std::string kLeft34 =
+    "残りの34件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
 
 // The boxes a vote's end shows, as the vote runner shows them: the end's boxes, then for a
 // completed vote the completion box.
@@ -91,8 +94,32 @@ TEST(VoteReceiptsTest, EveryEndOfAVoteNamesThePassesItBought) {
              o.report(ipat_text::kLimitMessage);
          },
          {std::string(ipat_text::kLimitMessage) + "\r\n\r\n" + kBought + kFirstLine}},
+        {"the limit after the first pass, 34 bets left: they are said to stay in the list unvoted",
+         [](VoteOutcome& o) {
+             o.bought("p1", kFirst);
+             o.unbought(34);
+             o.report(ipat_text::kLimitMessage);
+         },
+         {std::string(ipat_text::kLimitMessage) + "\r\n\r\n" + kBought + kFirstLine + "\r\n\r\n" + kLeft34}},
+        {"the user's no after a pass bought, 10 bets left",
+         [](VoteOutcome& o) {
+             o.bought("p1", kFirst);
+             o.unbought(10);
+         },
+         {kBought + kFirstLine +
+          "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
+        {"completed: nothing is left to name",
+         [](VoteOutcome& o) {
+             o.bought("p1", kFirst);
+             o.unbought(0);
+             o.complete();
+         },
+         {"投票が完了しました。\r\n" + kFirstLine}},
         {"nothing bought: the message as it was",
-         [](VoteOutcome& o) { o.report(ipat_text::kLimitMessage); },
+         [](VoteOutcome& o) {
+             o.unbought(8);
+             o.report(ipat_text::kLimitMessage);
+         },
          {ipat_text::kLimitMessage}},
         {"nothing bought, nothing to say", [](VoteOutcome&) {}, {}},
         {"a pass of an earlier vote answered bought names nothing",

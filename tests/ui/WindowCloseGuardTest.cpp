@@ -150,5 +150,52 @@ TEST(WindowCloseGuardTest, TheMainWindowsEndWaitsForEveryHandlerOfEveryWindow) {
     EXPECT_EQ(mainWindow.closes, 2);
 }
 
+// A window's close waiting for the user (its save question) holds the main window's end without
+// holding any close; the user keeping that window open drops the end, also one already released
+// and not yet sent.
+TEST(WindowCloseGuardTest, AnEndWaitsForACloseThatAsksAndIsDroppedWhenTheWindowStays) {
+    struct Case {
+        const char* name;
+        bool kept;     // the asking window stays open
+        bool release;  // the end is released (the wait ends) before the drop
+    } cases[] = {{"closed", false, false}, {"kept", true, false}, {"kept after the release", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingWindow mainWindow;
+        mainWindow.show();
+        auto asking = std::make_unique<QWidget>();
+        asking->show();
+        {
+            WindowCloseGuard::Waiting answer;
+            EXPECT_TRUE(WindowCloseGuard::anyBusy());
+            EXPECT_FALSE(WindowCloseGuard::busy(asking.get()));
+            EXPECT_TRUE(asking->close());  // its own closes are not held
+            WindowCloseGuard::closeWhenAllIdle(&mainWindow);
+            FlushPostedEvents();
+            EXPECT_EQ(mainWindow.closes, 0);
+            if (c.kept && !c.release) WindowCloseGuard::dropClosesWhenAllIdle();
+        }
+        if (c.kept && c.release) WindowCloseGuard::dropClosesWhenAllIdle();
+        FlushPostedEvents();
+        EXPECT_EQ(mainWindow.closes, c.kept ? 0 : 1);
+    }
+}
+
+// A close held under a handler and taken over by another (the main window's end) is not sent
+// when the handler ends.
+TEST(WindowCloseGuardTest, AHeldCloseTakenOverIsNotSentAgain) {
+    auto w = std::make_unique<CountingWindow>();
+    w->show();
+    {
+        WindowCloseGuard::Busy busy(w.get());
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(WindowCloseGuard::install(w.get())->takeHeldClose());
+        EXPECT_FALSE(WindowCloseGuard::install(w.get())->takeHeldClose());
+    }
+    FlushPostedEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->closes, 0);
+}
+
 }  // namespace
 }  // namespace kestrova

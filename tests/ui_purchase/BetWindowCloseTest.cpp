@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +20,8 @@
 #include "purchase/IpatVoteRec.h"
 #include "support/NestedLoop.h"
 #include "support/RaceDayClock.h"
+#include "support/WaitingDialogs.h"
+#include "ui/common/GridView.h"
 #include "ui_purchase/PurchaseWindowFixture.h"
 
 namespace kestrova::test {
@@ -152,6 +158,53 @@ TEST_F(BetWindowCloseTest, ACloseDuringARefreshOfTheRaceWaitsForIt) {
     DataForm->setEventPump([] { DoEvents(); });
     flush();
     EXPECT_TRUE(w.isNull());
+}
+
+// The purchase area's waits keep the window through an unload through the window registry (the
+// main window's end, a race opened from the side panel or the calendar): the box of the figures'
+// breakdown (a double-click on 合成オッズ), and the list's 式別 menu. The unload is done after.
+TEST_F(BetWindowCloseTest, TheListsWaitsKeepTheWindowThroughAnUnload) {
+    {
+        SCOPED_TRACE("the figures' breakdown box");
+        QPointer<frmKaime> w = open(kRace11);
+        ASSERT_TRUE(w);
+        fixBox(w, siki::kSanrentan, {6, 7, 9});
+        test::WaitingDialogs dialogs;
+        bool alive = false;
+        dialogs.during = [] { FormLdChk("frmKaime", 1); };
+        dialogs.afterWait = [&] { alive = !w.isNull() && w->isVisible(); };
+        QTest::mouseDClick(w->findChild<QLabel*>("lblGOSEIO"), Qt::LeftButton);
+        ASSERT_TRUE(dialogs.during == nullptr) << "no box was shown";
+        EXPECT_TRUE(alive);
+        flush();
+        EXPECT_TRUE(w.isNull());
+    }
+    {
+        SCOPED_TRACE("the list's 式別 menu");
+        QPointer<frmKaime> w = open(kRace11);
+        ASSERT_TRUE(w);
+        fixBox(w, siki::kSanrentan, {6, 7, 9});
+        auto* view = w->findChild<GridView*>("GridKaimeLst");
+        ASSERT_NE(view, nullptr);
+        bool shown = false, alive = false;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activePopupWidget() != nullptr;
+            FormLdChk("frmKaime", 1);
+            QTimer::singleShot(0, [&] {
+                test::FlushPostedEvents();  // a window closed meanwhile is deleted now
+                alive = !w.isNull();
+                if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            });
+        });
+        static_cast<QAbstractItemView*>(view)->scrollTo(view->model()->index(1, kSikiName));
+        const QRect cell = view->visualRect(view->model()->index(1, kSikiName));
+        ASSERT_TRUE(cell.isValid());
+        emit view->customContextMenuRequested(cell.center());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(alive);
+        flush();
+        EXPECT_TRUE(w.isNull());
+    }
 }
 
 }  // namespace

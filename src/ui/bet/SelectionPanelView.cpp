@@ -15,6 +15,7 @@
 #include "bet/RaceLabels.h"
 #include "core/SsLogging.h"
 #include "selection/SelectionEngine.h"
+#include "ui/common/WindowCloseGuard.h"
 
 namespace kestrova {
 
@@ -209,6 +210,8 @@ void SelectionPanelView::markOddsFailed(int siki, bool failed) {
 }
 
 void SelectionPanelView::forward(const std::function<void()>& action) {
+    // The panel's rules may show a box: the window is not closed under it.
+    WindowCloseGuard::Busy handler(WindowCloseGuard::guardedWindowOf(this));
     action();
     sync();
     if (m_after) m_after();

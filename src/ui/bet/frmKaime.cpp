@@ -404,7 +404,11 @@ void frmKaime::closeEvent(QCloseEvent* event) {
         LeaveSave saved = LeaveSave::Done;
         if (m_noRaceFlg == 0 && !m_refused) {
             m_closing = true;
+            // The program's end asked for during the save question waits for its answer; kept
+            // open, the window stops that end.
+            WindowCloseGuard::Waiting answer;
             saved = saveRace(failed);
+            if (saved == LeaveSave::Dismissed) WindowCloseGuard::dropClosesWhenAllIdle();
             m_closing = false;
         }
         if (saved == LeaveSave::Dismissed) {

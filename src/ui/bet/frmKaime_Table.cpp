@@ -27,6 +27,7 @@ void frmKaime::GridSBH_HeaderClick(int col) {
 
 void frmKaime::GridSBH_Click(int r, int c) {
     if (busy() || r < 1 || r >= m_sbh.rows()) return;
+    WindowCloseGuard::Busy handler(this);  // its boxes let events run
     try {
         RedrawPause pause(m_sbh);
         if (c == sbh::kName) {
@@ -76,6 +77,7 @@ void frmKaime::GridSBH_Click(int r, int c) {
 void frmKaime::GridSBH_MouseDown(int r, int c, QPoint) {
     m_forceSiki = 0;
     if (busy() || r < 1 || r >= m_sbh.rows()) return;
+    WindowCloseGuard::Busy handler(this);  // the comment box and the mark menu let events run
     try {
         if (c == sbh::kName) {
             if (Trim(m_sbh.text(r, sbh::kHorse)).empty()) return;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "bet/BetGlobals.h"
@@ -295,6 +296,12 @@ void frmKaime::buildToolbar() {
             [this](QAction* a) { ToBar1_ButtonMenuClick(QStringLiteral("JyoSel"), a->data().toString()); });
     connect(m_raceMenu, &QMenu::triggered, this,
             [this](QAction* a) { ToBar1_ButtonMenuClick(QStringLiteral("RaceSel"), a->data().toString()); });
+    // An open drop-down menu waits for the user: the window is not closed under it.
+    for (QMenu* menu : {m_jyoMenu, m_raceMenu}) {
+        auto held = std::make_shared<std::optional<WindowCloseGuard::Busy>>();
+        connect(menu, &QMenu::aboutToShow, this, [this, held] { held->emplace(this); });
+        connect(menu, &QMenu::aboutToHide, this, [held] { held->reset(); });
+    }
     for (const auto& item : items) {
         if (!item.key) {
             m_toolbar->addSeparator();

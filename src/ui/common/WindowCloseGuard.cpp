@@ -29,11 +29,22 @@ void closeLater(QWidget* window) {
         Qt::QueuedConnection);
 }
 
+// Counts the drops of the waiting closes: a close released before a drop and not yet sent is
+// dropped too.
+int g_idleGeneration = 0;
+
 void releaseIdleWaiters() {
     std::vector<QPointer<QWidget>> waiters;
     waiters.swap(idleWaiters());
-    for (const QPointer<QWidget>& w : waiters)
-        if (w) closeLater(w);
+    for (const QPointer<QWidget>& w : waiters) {
+        if (!w) continue;
+        QMetaObject::invokeMethod(
+            w.data(),
+            [w, generation = g_idleGeneration] {
+                if (w && generation == g_idleGeneration) w->close();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 }  // namespace
@@ -49,6 +60,13 @@ WindowCloseGuard* WindowCloseGuard::install(QWidget* window) {
             window->findChild<WindowCloseGuard*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly))
         return guard;
     return new WindowCloseGuard(window);
+}
+
+QWidget* WindowCloseGuard::guardedWindowOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (w->findChild<WindowCloseGuard*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly))
+            return w;
+    return nullptr;
 }
 
 bool WindowCloseGuard::busy(const QWidget* window) {
@@ -70,6 +88,19 @@ void WindowCloseGuard::closeWhenAllIdle(QWidget* window) {
     }
     auto& waiters = idleWaiters();
     if (std::find(waiters.begin(), waiters.end(), window) == waiters.end()) waiters.emplace_back(window);
+}
+
+void WindowCloseGuard::dropClosesWhenAllIdle() {
+    idleWaiters().clear();
+    ++g_idleGeneration;
+}
+
+WindowCloseGuard::Waiting::Waiting() {
+    ++g_running;
+}
+
+WindowCloseGuard::Waiting::~Waiting() {
+    if (--g_running == 0) releaseIdleWaiters();
 }
 
 void WindowCloseGuard::enter() {

@@ -32,8 +32,21 @@ public:
         QPointer<WindowCloseGuard> m_guard;
     };
 
+    // Counts as a handler running (anyBusy) without holding any window's close: a close that
+    // waits for the user (its save question), during which the program's end waits as well.
+    class Waiting {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+    };
+
     // The guard of `window`, made on first use. Null for a null window.
     static WindowCloseGuard* install(QWidget* window);
+    // The nearest of `widget` and its parents that has a guard (the window a control belongs
+    // to); null when none has.
+    static QWidget* guardedWindowOf(QWidget* widget);
     // True while a handler of `window` runs.
     static bool busy(const QWidget* window);
     // True while a handler of any guarded window runs.
@@ -41,6 +54,9 @@ public:
     // Closes `window` once no guarded window is busy (at once, from the event loop, when none is).
     // For a window whose close ends others (the main window's end).
     static void closeWhenAllIdle(QWidget* window);
+    // Forgets the closes waiting for every window to be idle (the user kept a window open that the
+    // end would have closed: the end stops there).
+    static void dropClosesWhenAllIdle();
 
     // A window deleted under a handler all the same (deleted by its parent) stops counting it.
     ~WindowCloseGuard() override;
@@ -50,6 +66,13 @@ public:
 
     int depth() const { return m_depth; }
     bool closePending() const { return m_closePending; }
+    // Takes over the close held for the window: it is no longer sent when the window's handlers
+    // have ended, the caller closes the window itself. False when none was held.
+    bool takeHeldClose() {
+        const bool held = m_closePending;
+        m_closePending = false;
+        return held;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -422,6 +422,9 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     vote.outcome = &m_outcome;
     vote.confirmShown = [] { if (IpatDlgForm) IpatDlgForm->kill(); };
     vote.settle = [this](const JournalPass& pass) { Settle(pass, true); };
+    std::vector<size_t> sent;  // the rows this vote sets out to buy
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].VoteStat == 0) sent.push_back(i);
     form->BrExec(records, rows, m_settings, m_journal, vote);
     if (form && form->confirming()) m_confirm = form;
     if (!m_settings.confirm()) {
@@ -440,6 +443,16 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         m_unknownOfVote = vote.unknownPasses;
         AskUnknown(raceKey, records, vote.evidence);
     }
+    // The rows not bought that the next vote may send again: neither bought nor locked by a pass
+    // whose outcome is still asked about.
+    const IpatJournal::Locks locksAfter = m_journal.locks();
+    int unbought = 0;
+    for (size_t i : sent)
+        if (records[i].VoteStat != 9 &&
+            locksAfter.lockOf(records[i].RaceKey, rows[i].sikiCd(), rows[i].kumi(), rows[i].stake()) ==
+                IpatJournal::Lock::None)
+            ++unbought;
+    m_outcome.unbought(unbought);
     if (IpatErrCode != 0) {
         m_outcome.fail(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;

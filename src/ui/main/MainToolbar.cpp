@@ -56,7 +56,8 @@ void MainToolbar::ToBar1_ButtonClick(const std::string& key, MainCommands& comma
             AppClosing = true;
             if (!commands.unloadKaime()) {
                 // The bet window stays (its save question was dismissed, or a vote runs): the
-                // program goes on.
+                // program goes on. Held under one of its waits, its close is carried out with the
+                // end once the wait is over.
                 AppClosing = false;
                 return;
             }

@@ -313,9 +313,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::unloadKaime() {
     FormLdChk("frmKaime", 1);
     if (!FormLdChk("frmKaime", 0)) return true;
-    // Its close held until its handler has ended: the program's end follows it then.
+    // Its close held until its handler has ended: the program's end takes that close over and is
+    // carried out once every wait has ended, closing the bet window first with its save question.
     for (QWidget* w : m_windows.windows())
-        if (w->objectName() == QStringLiteral("frmKaime") && WindowCloseGuard::install(w)->closePending())
+        if (w->objectName() == QStringLiteral("frmKaime") && WindowCloseGuard::install(w)->takeHeldClose())
             WindowCloseGuard::closeWhenAllIdle(this);
     return false;
 }

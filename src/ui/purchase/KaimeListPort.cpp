@@ -191,11 +191,14 @@ bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
         std::erase(text, ',');
         box->setText(QString::fromStdString(text));
     }
+    // The labels' double-clicks may show a box: the window is not closed under it.
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName().startsWith("lblRaceInfo_")) {
+        WindowCloseGuard::Busy busy(m_window);
         lblRaceInfo_DblClick(watched->objectName().back().digitValue());
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched->inherits("QLabel")) {
+        WindowCloseGuard::Busy busy(m_window);
         m_area->lblGOSEIO_DblClick();
         return true;
     }

@@ -18,11 +18,15 @@ void ConnectListClicks(GridView* view, QObject* context, PurchaseArea& area,
                          view->setFocus();
                          view->scrollToTop();
                          if (!i.isValid() || !area.offersTypeMenu(i.row(), i.column())) return;
-                         QMenu menu(view);
-                         QAction* del = menu.addAction("式別削除");
-                         del->setObjectName("sPopUpMenu2Del");
-                         if (menu.exec(view->viewport()->mapToGlobal(pos)) == del)
-                             run([&] { area.sPopUpMenu2Del(i.row()); });
+                         // The menu waits for the user inside the action: the window is not closed
+                         // under it.
+                         run([&] {
+                             QMenu menu(view);
+                             QAction* del = menu.addAction("式別削除");
+                             del->setObjectName("sPopUpMenu2Del");
+                             if (menu.exec(view->viewport()->mapToGlobal(pos)) == del)
+                                 area.sPopUpMenu2Del(i.row());
+                         });
                      });
 }
 
