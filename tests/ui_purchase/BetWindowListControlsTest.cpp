@@ -71,7 +71,9 @@ TEST_F(BetWindowListControlsTest, TheListAreaHoldsEveryFigureAndControlOnce) {
         EXPECT_EQ(at(columns[1][row]).x(), at(columns[1][0]).x()) << columns[1][row];
         EXPECT_LT(at(columns[0][row]).x(), at(columns[1][row]).x()) << columns[1][row];
         EXPECT_EQ(at(columns[0][row]).y(), at(columns[1][row]).y()) << columns[1][row];
-        if (row > 0) EXPECT_GT(at(columns[0][row]).y(), at(columns[0][row - 1]).y()) << columns[0][row];
+        if (row > 0) {
+            EXPECT_GT(at(columns[0][row]).y(), at(columns[0][row - 1]).y()) << columns[0][row];
+        }
     }
 
     // "～" between the two bounds of the odds filter, with its commands in the same frame.
