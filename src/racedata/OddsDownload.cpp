@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/BusyPointer.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "racedata/RaceDataGlobals.h"
@@ -64,7 +65,7 @@ bool OddsDownload::RaceOpen_Load(const std::string& key) {
         m_state.value = 0;
         m_state.message = kSteps[0].message;
         changed();
-        SetMousePointer(0);
+        SetMousePointer(0);  // events run once here, before the opening changes anything
         std::vector<int16_t> pending;
         for (const auto& step : kSteps) pending.push_back(step.id);
         // The grids come in as their pages do: the bar advances by 10 for each, and the message
@@ -81,7 +82,7 @@ bool OddsDownload::RaceOpen_Load(const std::string& key) {
         });
         m_state.value = 0;
         changed();
-        SetMousePointer(1);
+        SetBusyPointer(false);
         return opened;
     } catch (...) {
         DialogFailure("frmODDSGET:ODDS_Load");

@@ -1,5 +1,6 @@
 #include "racedata/RaceOpening.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -180,13 +181,22 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
         readPages(request.runnerPages, result.runnerPages);
         done.push(grid_id::RaceList);
     });
-    for (size_t i = 0; i < std::size(kWalks); ++i) {
-        threads.emplace_back([&, i] {
-            runWalk(kWalks[i], request.jraFactory, memo, result.jra[i]);
-            done.push(kWalks[i].id);
+    // A few workers take the walks in turn, the largest pages first: the site is asked for no more
+    // than kWalkers pages at once, each worker over one connection at a time.
+    constexpr size_t kWalkers = 4;
+    constexpr size_t kOrder[] = {7, 6, 5, 1, 4, 3, 2, 0};  // indexes of kWalks
+    std::atomic<size_t> next{0};
+    for (size_t w = 0; w < kWalkers; ++w) {
+        threads.emplace_back([&] {
+            for (size_t n = next++; n < std::size(kOrder); n = next++) {
+                const size_t i = kOrder[n];
+                runWalk(kWalks[i], request.jraFactory, memo, result.jra[i]);
+                done.push(kWalks[i].id);
+            }
         });
     }
-    for (size_t n = 0; n < threads.size(); ++n) {
+    const size_t grids = 1 + std::size(kWalks);
+    for (size_t n = 0; n < grids; ++n) {
         const int16_t id = done.pop();
         if (request.finished) {
             try {

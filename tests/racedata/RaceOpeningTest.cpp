@@ -130,8 +130,10 @@ TEST_F(RaceOpeningTest, TheRacesPagesGoTogetherEachOnceAndFillTheStoreAsRefreshe
         EXPECT_GT(opened.rows.at(id).size(), 1u) << "grid " << id;
     EXPECT_TRUE(opened.failed.empty());
     frmDG oneByOne(cJRA::Factory(), m_measurer);
-    oneByOne.setEventPump([] {});
+    int pumpedOneByOne = 0;
+    oneByOne.setEventPump([&] { ++pumpedOneByOne; });
     const StoreImage expected = refreshedOneByOne(oneByOne);
+    EXPECT_GT(pumpedOneByOne + m_pumped, 100) << "the refreshes one by one let events run per row and page";
     EXPECT_LT(seen.size(), SeenRequests().size() - seen.size()) << "fewer requests than one refresh a grid";
     for (int16_t id = grid_id::RaceList; id <= grid_id::Oz3Tan; ++id) {
         SCOPED_TRACE(id);

@@ -26,6 +26,7 @@
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
 #include "core/Globals.h"
+#include "core/BusyPointer.h"
 #include "core/GridHelpers.h"
 #include "core/Options.h"
 #include "core/Paths.h"
@@ -299,7 +300,7 @@ void frmKaime::showLayout(bool result) {
         m_purchase->GridKaimeLstAdj();
         m_purchase->CalcTotals();
     } else {
-        SetMousePointer(1);
+        SetBusyPointer(false);  // the set-up is not over: no window event runs here
     }
 }
 
