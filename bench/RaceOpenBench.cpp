@@ -240,9 +240,12 @@ void bareChain(benchmark::State& state, const std::vector<Recorded>& requests) {
     state.counters["MB"] = static_cast<double>(bytes) / state.iterations() / 1e6;
 }
 
-// Every request at once, each on a handle of its own (connections kept between iterations).
+// Every request at once, each on a handle of its own, at most six connections a host as a
+// browser keeps (the stand-ins serve eight connections at a time; one kept idle holds a server
+// thread until it closes).
 void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) {
     CURLM* multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     std::vector<CURL*> handles;
     for (size_t i = 0; i < requests.size(); ++i) handles.push_back(curl_easy_init());
     size_t bytes = 0;
