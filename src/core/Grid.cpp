@@ -21,6 +21,13 @@ void Grid::changed() {
     if (m_redraw && m_listener) m_listener();
 }
 
+void Grid::assignContents(Grid&& other) {
+    std::function<void()> listener = std::move(m_listener);
+    *this = std::move(other);  // the lifetime token is this grid's own (see Lifetime)
+    m_listener = std::move(listener);
+    changed();
+}
+
 void Grid::setRows(int rows) {
     rows = std::max(rows, 0);
     m_cells.resize(static_cast<size_t>(rows));

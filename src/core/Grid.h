@@ -101,6 +101,10 @@ public:
     // The texts of one row.
     std::vector<std::string> rowTexts(int row) const;
 
+    // Takes every cell, size and setting of `other` but keeps this grid's change listener and
+    // lifetime, so that a view bound to this grid stays bound; the listener hears of it once.
+    void assignContents(Grid&& other);
+
     // Called after changes while redraw is on (the UI model refreshes its view).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
     // Expires when this grid is destroyed, so a view that outlives its grid can tell.

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "core/Encoding.h"
@@ -71,6 +72,9 @@ void SsLogging::rotate(const std::string& file) {
 void SsLogging::Logging(int32_t level, std::string_view message) noexcept {
     try {
         if (!m_enabled || level < m_level || level < 0 || level > 5) return;
+        // Lines come from the threads of a race opening too: one line, and one rotation, at a time.
+        static std::mutex writing;
+        std::lock_guard<std::mutex> lock(writing);
         const std::string folder = IncludeTrailingPathDelimiter(m_folder);
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder, ec);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/BusyPointer.h"
 #include "core/SsLogging.h"
 
 namespace kestrova {
@@ -69,6 +70,10 @@ void SetMousePointer(int16_t mode) {
     if (!g_pointer) return;
     g_pointer->setBusy(mode == 0);
     g_pointer->processEvents();
+}
+
+void SetBusyPointer(bool busy) {
+    if (g_pointer) g_pointer->setBusy(busy);
 }
 
 bool FormLdChk(const std::string& name, int16_t mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "racedata/ProgressState.h"
 
@@ -20,6 +21,10 @@ public:
     // Refreshes grids 6, 7, 8, 9, 10 and 11 in this order, the message naming each, the bar
     // advancing by 10 after each; the bar is 0 again at the end. The hourglass is shown meanwhile.
     void ODDS_Load();
+    // Opens the race `key` in the store (frmDG::OpenRace) behind the same bar: each combination
+    // odds grid advances it by 10 as it comes in, in whatever order they do. False when the store
+    // refused (another refresh runs) or the opening failed.
+    bool RaceOpen_Load(const std::string& key);
     // Logs its entry and runs the window's close handler.
     void kill();
 

@@ -69,6 +69,11 @@ const frmDG::GridEntry* frmDG::findEntry(int16_t id) const {
     return nullptr;
 }
 
+Grid* frmDG::gridOf(int16_t id) {
+    const GridEntry* entry = findEntry(id);
+    return entry && entry->grid ? &(this->*(entry->grid)) : nullptr;
+}
+
 void frmDG::Form_Load() {
     try {
         AppLog.TraceLog("frmDG:Form_Load");

@@ -18,6 +18,7 @@ namespace kestrova {
 
 class HtmlElement;
 class HttpRequest;
+struct VendorDayPage;
 
 // The race data store: the program's race data as numbered grids (DataGridId), handed out by
 // SetGridData and filled again from their sources by GetGridData. Grids 1 and 2 come from the
@@ -48,6 +49,13 @@ public:
     // global CurRaceKey. 81 checks which days have analysis data (AnalysisDaysText); 84 imports
     // the axis files of TRQCsvFiles into grid 82. Any other id does nothing.
     void GetGridData(int16_t SelGrid);
+    // Opens the race `key`, which the caller has made CurRaceKey and keeps so until the call ends:
+    // the race card (grid 3, from the vendor's pages of the race's day only), its result (4) and
+    // its odds (5 to 11) are read together (LoadRaceOpening), then put in the store at once, each
+    // grid as its own refresh would leave it. No event processing runs meanwhile; `finished`
+    // hears of each grid as its pages are in. False (logged, nothing changed) while another
+    // refresh of the store runs.
+    bool OpenRace(const std::string& key, const std::function<void(int16_t)>& finished);
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
     // The caller reads and may change it in place; a later refresh changes what it shows.
     void SetGridData(int16_t SelGrid, Grid*& OutGrid);
@@ -93,6 +101,8 @@ private:
     using JraMethod = int16_t (JraClientApi::*)();
     struct GridEntry;
     const GridEntry* findEntry(int16_t id) const;
+    // The store's grid of an id that has one, else null.
+    Grid* gridOf(int16_t id);
     void runRefresh(int16_t id);
     void GetGData(int16_t mode);
     void DoEvents();
@@ -157,6 +167,11 @@ private:
     void SetGridRaceList();
     bool Get_SCBData(const std::string& fileName, int32_t& status);
     bool Get_SYBData(const std::string& fileName, int32_t& status);
+    void AddRaceListRow(const std::vector<std::string>& cells);
+    void AddRunnerRow(const std::vector<std::string>& cells, std::string& lastKey);
+    void FinishRaceList(const char* label);
+    // The race card from the pages an opening read.
+    void ApplyRaceCard(const std::vector<VendorDayPage>& raceLists, const std::vector<VendorDayPage>& runners);
 
     // Fetches one vendor day page ("/kestrova/bgmdata/" + fileName, always http) and hands each
     // data row's trimmed cells to `onRow`. The shared frame of the three day-page readers.

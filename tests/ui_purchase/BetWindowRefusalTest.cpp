@@ -127,57 +127,39 @@ TEST_F(BetWindowRefusalTest, ARaceChangeRefusedByABusyStoreKeepsTheSavesOn) {
     EXPECT_EQ(column(list(again), kKumi), (std::vector<std::string>{"06－07"}));
 }
 
-// The store goes away during the next race's set-up, after the list was cleared: the race left
-// is set up again with its saved list, and what is added afterwards is saved on close.
-TEST_F(BetWindowRefusalTest, ARaceChangeRefusedAfterTheListWasClearedSetsTheRaceUpAgain) {
+// The store cannot go away during the next race's set-up once the list is cleared: the set-up
+// lets no window event run (the store's wait is never called) and ends on the next race, the
+// race left saved first. (The race left set up again after a failure part-way is shown by
+// BetWindowTest.ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves.)
+TEST_F(BetWindowRefusalTest, ARaceChangeLetsTheStoreGoNowhereAfterTheListWasCleared) {
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);
     quinellaBox(w, {6, 7, 9});
     w->GridSBH_Click(2, sbh::kTick1);
-    const std::vector<std::string> horses = [&] {
-        std::vector<std::string> names;
-        for (int r = 1; r < w->SetGridData()->rows(); ++r)
-            names.push_back(w->SetGridData()->text(r, sbh::kName));
-        return names;
-    }();
-    const QString heading = w->lblRaceInfo(0)->text();
-    const int16_t runnersLast = w->UmaMaxIdx();
-    // 払戻均等 with a budget typed and a balance of the user's own.
-    w->findChild<QRadioButton*>("OptKIN_1")->click();
-    w->findChild<QLineEdit*>("txtKIN")->setText("30");
-    w->findChild<QLineEdit*>("txtSOUKIN")->setText("2500");
-
-    storeGoesWhen([&] { return w->busy() && list(w).text(1, kRaceKey1).empty(); });
+    int waits = 0;
+    storeGoesWhen([&] { return ++waits > 0 && w->busy() && list(w).text(1, kRaceKey1).empty(); });
     boxes.clear();
     boxes.setNextAnswer(mb::kResultYes);
     w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
     flush();
     EXPECT_TRUE(asked(kSaveQuestionStart));
-    EXPECT_TRUE(shownBox(frmKaime::kStoreBusy));
+    EXPECT_FALSE(shownBox(frmKaime::kStoreBusy));
+    EXPECT_EQ(waits, 0);
+    ASSERT_NE(DataForm, nullptr);
     ASSERT_EQ(KaimeForm, w);
-    EXPECT_EQ(w->raceKey(), kRace11);
-    EXPECT_EQ(CurRaceKey, kRace11);
+    EXPECT_NE(w->raceKey(), kRace11);
+    EXPECT_EQ(CurRaceKey, w->raceKey());
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(w->lblRaceInfo(0)->text(), heading);
-    EXPECT_EQ(w->UmaMaxIdx(), runnersLast);
-    EXPECT_EQ(w->SetGridData()->rows(), static_cast<int>(horses.size()) + 1);
-    for (int r = 1; r < w->SetGridData()->rows(); ++r)
-        EXPECT_EQ(w->SetGridData()->text(r, sbh::kName), horses[r - 1]);
-    EXPECT_EQ(w->SetGridData()->text(2, sbh::kTick1), "ν");
-    EXPECT_EQ(column(list(w), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09"}));
-    EXPECT_TRUE(w->findChild<QRadioButton*>("OptKIN_1")->isChecked());
-    EXPECT_EQ(w->findChild<QLineEdit*>("txtKIN")->text(), QStringLiteral("30"));
-    EXPECT_EQ(w->findChild<QLineEdit*>("txtSOUKIN")->text(), QStringLiteral("2500"));
+    DataForm->setEventPump([] { DoEvents(); });
 
-    // The store is back; two rows more, appended to the saved list at close.
-    ASSERT_NE(DataFormLoader::Load(), nullptr);
-    quinellaBox(w, {10, 14});
-    w->cmdFIX_Click();
-    ASSERT_EQ(list(w).rows(), 6);
-    frmKaime* again = closeAndReopen(w, mb::kResultNo);
+    // The race left kept its list: back on it, its rows are there.
+    w->close();
+    flush();
+    frmKaime* again = open(kRace11);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(column(list(again), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09", "06－07",
-                                                                    "06－09", "07－09", "10－14", "10－14"}));
+    EXPECT_EQ(again->raceKey(), kRace11);
+    EXPECT_EQ(column(list(again), kKumi), (std::vector<std::string>{"06－07", "06－09", "07－09"}));
+    EXPECT_EQ(again->SetGridData()->text(2, sbh::kTick1), "ν");
 }
 
 // 更新 with no store to read leaves the purchase list, its odds and its totals as they were.

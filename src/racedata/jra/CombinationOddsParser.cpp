@@ -114,13 +114,14 @@ void parseTable(CombinationKind kind, const HtmlElement& table, std::vector<Comb
     }
 }
 
-// Popularity by VarRank over RankLst, page order kept.
+// Popularity by VarRank, page order kept.
 void rankInPageOrder(Grid& grid, int firstRow, int lastRow) {
-    RankLst.assign(1, RankRec{});
-    RankLst.reserve(static_cast<size_t>(lastRow - firstRow + 2));
-    for (int r = firstRow; r <= lastRow; ++r) RankLst.push_back({grid.text(r, 2), grid.text(r, 3), {}});
-    VarRank();
-    for (int r = firstRow; r <= lastRow; ++r) grid.setText(r, 4, RankLst[static_cast<size_t>(r - firstRow + 1)].RankNo);
+    // A list of its own (not the shared RankLst): pages of one opening are parsed on several threads.
+    std::vector<RankRec> ranks(1);
+    ranks.reserve(static_cast<size_t>(lastRow - firstRow + 2));
+    for (int r = firstRow; r <= lastRow; ++r) ranks.push_back({grid.text(r, 2), grid.text(r, 3), {}});
+    VarRank(ranks, 1);
+    for (int r = firstRow; r <= lastRow; ++r) grid.setText(r, 4, ranks[static_cast<size_t>(r - firstRow + 1)].RankNo);
 }
 
 }  // namespace

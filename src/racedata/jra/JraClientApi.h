@@ -7,6 +7,8 @@
 
 namespace kestrova {
 
+class JraPageMemo;
+
 // The response of one page as the JRA site client hands it to a page handler: the body bytes as
 // received and the charset the response named ("" when it named none).
 struct ResponseStream {
@@ -59,6 +61,10 @@ public:
     virtual bool TakeRequestFailure(const std::string& /*method*/, const std::string& /*description*/) {
         return false;
     }
+
+    // The pages shared by the walks of one race opening (the first and meeting pages of the
+    // result and odds sites); null: every walk reads its own.
+    virtual JraPageMemo* PageMemo() { return nullptr; }
 };
 
 // The JRA site client's methods. The race is the global CurRaceKey (AutoRaceKey for

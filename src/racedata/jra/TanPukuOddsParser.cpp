@@ -44,11 +44,12 @@ void mapRow(const HtmlElement& tr, std::string& bracket, HorseRow& row) {
 }
 
 void rankColumn(Grid& grid, int firstRow, int lastRow, int valueCol, int rankCol) {
-    RankLst.assign(1, RankRec{});
-    for (int r = firstRow; r <= lastRow; ++r) RankLst.push_back({grid.text(r, 3), grid.text(r, valueCol), {}});
-    VarRank();
+    // A list of its own (not the shared RankLst): pages of one opening are parsed on several threads.
+    std::vector<RankRec> ranks(1);
+    for (int r = firstRow; r <= lastRow; ++r) ranks.push_back({grid.text(r, 3), grid.text(r, valueCol), {}});
+    VarRank(ranks, 1);
     for (int r = firstRow; r <= lastRow; ++r)
-        grid.setText(r, rankCol, RankLst[static_cast<size_t>(r - firstRow + 1)].RankNo);
+        grid.setText(r, rankCol, ranks[static_cast<size_t>(r - firstRow + 1)].RankNo);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "racedata/jra/JraHost.h"
 #include "racedata/jra/JraMessagePump.h"
 #include "racedata/jra/JraPageCodes.h"
+#include "racedata/jra/JraPageMemo.h"
 
 namespace kestrova {
 
@@ -67,6 +68,16 @@ public:
         const HttpRequest* r = fetch(body);
         if (!r) return std::nullopt;
         return Cp932ToUtf8(r->responseBody());
+    }
+
+    // fetchText through `memo` (when given) under `key`: a page another walk of the opening has
+    // read is not read again. A failure of another walk's request is this walk's failure too.
+    std::optional<std::string> fetchShared(JraPageMemo* memo, const std::string& key, std::string_view body) {
+        if (!memo) return fetchText(body);
+        bool fetched = false;
+        auto text = memo->text(key, [&] { return fetchText(body); }, fetched);
+        if (!text && !fetched) fail(cJRA::kHtmlFailed, "応答なし");
+        return text;
     }
 
 private:
@@ -139,8 +150,10 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
 
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs, &m_events);
     const std::string where = "レース " + *chain.raceKey + "、" + chain.pages + "の";
+    JraPageMemo* memo = m_events.PageMemo();
+    const std::string site = std::string(chain.path) + "?";
     session.setPage(where + "開催一覧のページ");
-    const auto first = session.fetchText(chain.firstBody);
+    const auto first = session.fetchShared(memo, site + chain.firstBody, chain.firstBody);
     if (!first) return 0;
     const std::vector<std::string> meetings =
         sendableCodes(chain.name, CollectPageCodes(*first, chain.meetingMarker));
@@ -155,7 +168,8 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     session.setPage(where + "レース一覧のページ");
     for (const std::string& meeting : meetings) {
         if (!MeetingCodeMatches(meeting, *chain.raceKey)) continue;
-        const auto page = session.fetchText(CnameBody(meeting));
+        const std::string body = CnameBody(meeting);
+        const auto page = session.fetchShared(memo, site + body, body);
         if (!page) return 0;
         for (std::string& code : sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker))) {
             if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;

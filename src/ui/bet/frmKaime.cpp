@@ -26,6 +26,7 @@
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
 #include "core/Globals.h"
+#include "core/BusyPointer.h"
 #include "core/GridHelpers.h"
 #include "core/Options.h"
 #include "core/Paths.h"
@@ -177,15 +178,16 @@ frmKaime::SetUp frmKaime::RaceChange() {
         return SetUp::NoRace;
     }
     const std::string key = CurRaceKey;
-    // Every wait below lets window events run: the store is taken anew after each.
+    // A message box below lets window events run: the store is taken anew after one.
     const auto takeStore = [&]() -> frmDG* {
         CurRaceKey = key;
         frmDG* s = usableStore();
         if (!s) MsgInfo(kStoreBusy);
         return s;
     };
-    ShowOddsGet(*store, m_windows);
-    if (!(store = takeStore())) {
+    // The race's pages (card, odds, result) are read together behind the progress dialog, with no
+    // window event run meanwhile; the window is then set up once from the finished grids.
+    if (!ShowRaceOpening(*store, key, m_windows) || !(store = takeStore())) {
         CurRaceKey = kept;
         return SetUp::Refused;
     }
@@ -202,8 +204,6 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_purchase->KaimeCls();
     m_purchase->ResetSortModes(false);
 
-    store->GetGridData(grid_id::RaceList);
-    if (!(store = takeStore())) return SetUp::Refused;
     m_txtSOUKIN->setText(QString::fromStdString(SOUZAN.toString()));
     const Grid* card = storeGrid(*store, grid_id::RaceList);
     const RaceLabels labels = card ? MakeRaceLabels(*card) : RaceLabels{};
@@ -213,8 +213,6 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_lblRaceInfo[0]->setText(QString::fromStdString(labels.info0));
     m_lblRaceInfo[1]->setText(QString::fromStdString(labels.info1));
 
-    store->GetGridData(grid_id::OzTanPuku);
-    if (!(store = takeStore())) return SetUp::Refused;
     if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
     if (!fillHorseTable()) return SetUp::Refused;
 
@@ -230,8 +228,6 @@ frmKaime::SetUp frmKaime::RaceChange() {
     VoteCsvToGrid(key, m_kaimeLst, voted, 1);
     paintVotedButton(voted != 0);
 
-    if (!(store = takeStore())) return SetUp::Refused;
-    store->GetGridData(grid_id::RaceRest);
     if (!(store = takeStore())) return SetUp::Refused;
     const Grid* result = storeGrid(*store, grid_id::RaceRest);
     showLayout(result && !GridZeroChk(*result));
@@ -304,7 +300,7 @@ void frmKaime::showLayout(bool result) {
         m_purchase->GridKaimeLstAdj();
         m_purchase->CalcTotals();
     } else {
-        SetMousePointer(1);
+        SetBusyPointer(false);  // the set-up is not over: no window event runs here
     }
 }
 

@@ -64,6 +64,8 @@ public:
     bool refused() const { return m_refused; }
     // True while a set-up, a refresh or a race change runs (a close waits for it).
     bool busy() const { return m_busy > 0; }
+    // True while the table holds a completely set-up race.
+    bool raceReady() const { return m_raceReady; }
     // True while the purchase list's IPAT vote runs: the window cannot close or give way.
     bool voteRunning() const;
 

@@ -43,6 +43,14 @@ void frmODDSGET::showState(const ProgressState& state) {
     m_lblMSG->setText(QString::fromStdString(state.message));
     m_progBar1->setRange(state.minimum, state.maximum);
     m_progBar1->setValue(state.value);
+    if (m_paintAtOnce && isVisible()) repaint();
+}
+
+bool frmODDSGET::RaceOpen_Load(const std::string& key) {
+    m_paintAtOnce = true;
+    const bool opened = m_logic.RaceOpen_Load(key);
+    m_paintAtOnce = false;
+    return opened;
 }
 
 void ShowOddsGet(frmDG& store, QtWindowRegistry& windows) {
@@ -53,6 +61,21 @@ void ShowOddsGet(frmDG& store, QtWindowRegistry& windows) {
     dialog->show();
     dialog->ODDS_Load();
     dialog->kill();
+}
+
+}  // namespace kestrova
+
+namespace kestrova {
+
+bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows) {
+    FormLdChk("frmODDSGET", 1);
+    auto* dialog = new frmODDSGET(store);
+    windows.add(dialog, "frmODDSGET");
+    OddsGetForm = dialog;
+    dialog->show();
+    const bool opened = dialog->RaceOpen_Load(key);
+    dialog->kill();
+    return opened;
 }
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <string>
 
 #include "racedata/OddsDownload.h"
 
@@ -21,6 +22,7 @@ public:
     explicit frmODDSGET(frmDG& store, QWidget* parent = nullptr);
 
     void ODDS_Load() { m_logic.ODDS_Load(); }
+    bool RaceOpen_Load(const std::string& key);
     void kill() { m_logic.kill(); }
 
     QLabel* lblMSG() const { return m_lblMSG; }
@@ -28,6 +30,8 @@ public:
 
 private:
     void showState(const ProgressState& state);
+
+    bool m_paintAtOnce = false;  // during a race opening no events run: each step is painted at once
 
     OddsDownload m_logic;
     QLabel* m_lblMSG = nullptr;
@@ -41,5 +45,8 @@ extern QPointer<frmODDSGET> OddsGetForm;
 // `windows` while it is open; a dialog still loaded is unloaded first. Returns when the dialog
 // has closed.
 void ShowOddsGet(frmDG& store, QtWindowRegistry& windows);
+// Opens the race `key` in the store behind a new odds download dialog (frmDG::OpenRace): the
+// dialog moves through its steps as the grids come in. False when the store refused.
+bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows);
 
 }  // namespace kestrova

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Grid.h"
+#include "racedata/jra/JraClientApi.h"
+
+namespace kestrova {
+
+// One vendor day page as the opening read it: its data rows' trimmed cells, or why it could not be
+// read (a failed request or a page that did not load; a status other than 200 is no failure and
+// brings no rows).
+struct VendorDayPage {
+    std::string fileName;
+    int32_t status = 0;
+    std::string error;  // "" unless the page could not be read
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The address of a vendor day page by its file name (may throw; the page then fails with the
+// error's description).
+using VendorPageUrl = std::function<std::string(const std::string& fileName)>;
+
+// Fetches one page of the vendor's day pages from the address `url` gives and cuts its tables'
+// data rows into cells. Safe on any thread; throws nothing.
+VendorDayPage ReadVendorDayPage(const std::string& fileName, const VendorPageUrl& url, long connectTimeoutMs,
+                                long totalTimeoutMs);
+
+// One JRA grid of the opening, as the store's refresh of it would leave it before its columns are
+// fitted: the rows the page parsers made, the walk's count, and whether a request failed (or no
+// client could be made).
+struct OpenedJraGrid {
+    int16_t id = 0;
+    Grid grid;
+    int16_t count = 0;
+    bool failed = false;
+};
+
+// What one opening of a race needs from the sites.
+struct RaceOpeningRequest {
+    std::string raceKey;
+    // The vendor's race-list ("SCB") and runners ("SYB") pages to read, by file name.
+    std::vector<std::string> raceListPages, runnerPages;
+    VendorPageUrl vendorUrl;
+    long connectTimeoutMs = 0;  // of the vendor requests; 0: the request object's defaults
+    long totalTimeoutMs = 0;
+    JraClientFactory jraFactory;
+    // Called on the caller's thread as each grid's pages are in and parsed (the race card's id
+    // once both its pages are), in the order they finish.
+    std::function<void(int16_t grid)> finished;
+};
+
+struct RaceOpeningResult {
+    std::vector<OpenedJraGrid> jra;  // grids 4 to 11, in that order
+    std::vector<VendorDayPage> raceListPages, runnerPages;
+    size_t sharedPages = 0;  // JRA pages read once for several walks
+};
+
+// The race's pages fetched together: the vendor's pages and the JRA result and odds walks each on
+// a thread of their own (each over its own kept connection), the JRA walks sharing their common
+// first and meeting pages; every page is parsed on the thread that read it. The caller's thread
+// only waits (no event processing) and hears of each grid as it is done; it returns once every
+// page is in. The JRA walks read the race as CurRaceKey, which must not change meanwhile.
+RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request);
+
+}  // namespace kestrova

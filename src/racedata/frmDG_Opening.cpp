@@ -1,0 +1,66 @@
+// The opening of a race: its pages read together by LoadRaceOpening, then put in the store at once.
+#include "core/GridHelpers.h"
+#include "core/SsLogging.h"
+#include "racedata/RaceOpening.h"
+#include "racedata/StepTrap.h"
+#include "racedata/VendorHost.h"
+#include "racedata/frmDG.h"
+
+namespace kestrova {
+
+bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished) {
+    constexpr const char* kLabel = "frmDG:OpenRace";
+    AppLog.TraceLog(kLabel);
+    if (m_refreshing) {
+        AppLog.WarnLog(std::string(kLabel) + ": " + key + " refused while another refresh of the store is running");
+        return false;
+    }
+    m_refreshing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_refreshing};
+
+    RaceOpeningRequest request;
+    request.raceKey = key;
+    std::vector<std::string> days;
+    TrapStep(kLabel, [&] { days = DaysInScope(kLabel); });
+    // The race's rows are on the pages of its own day only; the other days' pages are not read
+    // (all of them when the race's day is not among the days in scope).
+    std::vector<std::string> read;
+    for (const std::string& day : days)
+        if (key.compare(0, day.size(), day) == 0) read.push_back(day);
+    if (read.empty()) read = days;
+    for (const std::string& day : read) {
+        request.raceListPages.push_back("SCB" + day + ".html");
+        request.runnerPages.push_back("SYB" + day + ".html");
+    }
+    request.vendorUrl = [](const std::string& fileName) {
+        return VendorDataUrl("/kestrova/bgmdata/" + fileName, /*secure=*/false);
+    };
+    request.connectTimeoutMs = m_connectTimeoutMs;
+    request.totalTimeoutMs = m_totalTimeoutMs;
+    request.jraFactory = m_jraFactory;
+    request.finished = finished;
+    RaceOpeningResult result = LoadRaceOpening(request);
+
+    ApplyRaceCard(result.raceListPages, result.runnerPages);
+    for (OpenedJraGrid& opened : result.jra) {
+        Grid* target = gridOf(opened.id);
+        if (!target) continue;
+        Grid& grid = *target;
+        TrapStep(kLabel, [&] {
+            grid.assignContents(std::move(opened.grid));
+            if (opened.count == 0) GridCls(grid);
+        });
+        if (opened.failed)
+            m_jraFailedGrids.insert(&grid);
+        else
+            m_jraFailedGrids.erase(&grid);
+        bool empty = true;
+        if (TrapStep(kLabel, [&] { empty = GridZeroChk(grid); }) && !empty) TrapStep(kLabel, [&] { FitColumns(grid); });
+    }
+    return true;
+}
+
+}  // namespace kestrova

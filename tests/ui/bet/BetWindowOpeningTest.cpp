@@ -1,0 +1,63 @@
+// Opening a race and ▶ in the bet window: the race's pages are read with no window event run
+// in the middle of the set-up, and the window shows what the opening brought.
+#include <QCoreApplication>
+#include <QTimer>
+#include <set>
+
+#include "BetWindowFixture.h"
+#include "racedata/jra/JraMessagePump.h"
+
+namespace kestrova::test {
+namespace {
+
+// The bet window of the registry, if one is open.
+frmKaime* betWindowIn(QtWindowRegistry& registry) {
+    for (QWidget* w : registry.windows())
+        if (auto* k = qobject_cast<frmKaime*>(w)) return k;
+    return nullptr;
+}
+
+// A timer that fires at every round of event processing, running through the opening and ▶,
+// always finds the window whole (on the race it had before, or on the new one once it is set
+// up) or not shown yet, never showing a half-built race; neither the store's nor the JRA client's event processing is called.
+TEST_F(BetWindowTest, NoWindowEventRunsWhileARaceIsSetUp) {
+    int pumped = 0;
+    DataForm->setEventPump([&] { ++pumped; });
+    SetJraMessagePump([&] { ++pumped; });
+    std::string before = "none";
+    for (const char* step : {"opening", "▶"}) {
+        SCOPED_TRACE(step);
+        // The race the window was on; "half-built" when it showed none whole, "not shown yet" before
+        // the first one is set up.
+        std::set<std::string> seen;
+        QTimer ticks;
+        ticks.setInterval(0);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            frmKaime* w = betWindowIn(registry);
+            seen.insert(!w                ? "none"
+                        : w->raceReady()  ? w->raceKey()
+                        : w->isVisible()  ? "half-built"
+                                          : "not shown yet");
+        });
+        ticks.start();
+        if (std::string(step) == "opening")
+            open("2026032206020811");
+        else
+            KaimeForm->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+        QCoreApplication::processEvents();
+        ticks.stop();
+        ASSERT_NE(KaimeForm, nullptr);
+        const std::string now = KaimeForm->raceKey();
+        EXPECT_NE(now, before);
+        EXPECT_EQ(seen.count("half-built"), 0u);
+        for (const std::string& race : seen)
+            EXPECT_TRUE(race == before || race == now || race == "not shown yet") << race;
+        EXPECT_EQ(pumped, 0);
+        EXPECT_GT(KaimeForm->SetGridData()->rows(), 10);  // the runners and the heading
+        before = now;
+    }
+    SetJraMessagePump(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova::test
