@@ -475,12 +475,12 @@ TEST_F(PowerCutTest, AFlushThatFailsThenACutAnywhereLosesNoBetAndBuysNoneTwice) 
                 const char* said = passFile && failedFlush == journal.folder()
                                        ? ipat_vote_text::kUnconfirmedPassRefused
                                    : inDoubt ? cost
-                                             : ipat_vote_text::kUnconfirmedLaterConfirmed;
+                                             : ipat_vote_text::kUnconfirmedRewritten;
                 EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
                 for (const char* other :
                      {ipat_vote_text::kUnconfirmedPurchaseList, ipat_vote_text::kUnconfirmedSavedList,
                       ipat_vote_text::kUnconfirmedPassRefused, ipat_vote_text::kUnconfirmedJournal,
-                      ipat_vote_text::kUnconfirmedLaterConfirmed})
+                      ipat_vote_text::kUnconfirmedRewritten})
                     if (other != said) {
                         EXPECT_EQ(boxes[0].find(other), std::string::npos) << boxes[0];
                     }
