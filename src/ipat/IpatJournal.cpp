@@ -1,7 +1,6 @@
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalFiles.h"
 #include "ipat/IpatJournalKeeping.h"
-#include "ipat/IpatJournalSave.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -488,7 +487,7 @@ IpatJournal::Locks IpatJournal::locks() const {
         if (!open && !unsaved) continue;
         // The rows of a pass whose keeping the disk left in doubt that the purchase list holds.
         std::vector<bool> written(p.bets.size(), false);
-        if (unsaved && PassKeepingInDoubt(p)) written = JournalBetsInList(p);
+        if (unsaved && PassKeepingInDoubt(p)) written = PassRowsWritten(p);
         for (size_t k = 0; k < p.bets.size(); ++k) {
             const JournalBet& b = p.bets[k];
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];

@@ -56,6 +56,23 @@ PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {
     return fields;
 }
 
+// For each bet of the pass, whether the purchase list `bytes` (zeros taken out) holds its row whole:
+// paired as the bet window's write-back pairs them (the same purchase and bet, one row each).
+std::vector<bool> rowsHeld(const JournalPass& pass, const std::string& bytes) {
+    std::vector<BoughtRow> rows;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
+        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, pass.raceKey).empty())
+            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
+        start = end + 2;
+    }
+    std::vector<BoughtRow> wanted;
+    for (const JournalBet& bet : pass.bets) wanted.push_back(BoughtRowOf(passRow(pass, bet)));
+    return PairBoughtRows(wanted, rows);
+}
+
 // The saved list and its record written again for the purchase list as it is; a failure is
 // logged (the record keeps the bought lines from view meanwhile, and the doubt keeps the pass).
 void rewriteSavedList(const std::string& raceKey) {
@@ -75,6 +92,11 @@ void rewriteSavedList(const std::string& raceKey) {
 }
 }  // namespace
 
+std::vector<bool> PassRowsWritten(const JournalPass& pass) {
+    const auto bytes = ReadFileBytes(RaceFilePaths::Vote(pass.raceKey));
+    return rowsHeld(pass, bytes ? PurchaseListWithoutZeros(*bytes) : std::string());
+}
+
 bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
     const std::string list = RaceFilePaths::Vote(pass.raceKey);
     // Rows about to reach the purchase list never show as saved, whatever the saved list holds.
@@ -91,25 +113,9 @@ bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
         return false;
     }
     // The pass's rows the list holds whole; the others are written again from the pass.
-    std::vector<BoughtRow> rows;
-    for (size_t start = 0; start < bytes.size();) {
-        const size_t end = bytes.find("\r\n", start);
-        const std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
-        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, pass.raceKey).empty())
-            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
-        start = end + 2;
-    }
-    // Each of the pass's rows pairs with a row of the list as the bet window's write-back pairs
-    // them (the same purchase and bet, one row each).
-    std::vector<PurchaseRecord::Fields> passRows;
-    std::vector<BoughtRow> wanted;
-    for (const JournalBet& bet : pass.bets) {
-        passRows.push_back(passRow(pass, bet));
-        wanted.push_back(BoughtRowOf(passRows.back()));
-    }
-    const std::vector<bool> held = PairBoughtRows(wanted, rows);
-    for (size_t k = 0; k < passRows.size(); ++k)
-        if (!held[k]) bytes += Utf8ToCp932(PurchaseRecord::Line(passRows[k]));
+    const std::vector<bool> held = rowsHeld(pass, bytes);
+    for (size_t k = 0; k < pass.bets.size(); ++k)
+        if (!held[k]) bytes += Utf8ToCp932(PurchaseRecord::Line(passRow(pass, pass.bets[k])));
     if (!WriteFileAtomic(list, bytes, false, &error)) return false;
     rewriteSavedList(pass.raceKey);
     // A folder whose failed flush no write above has made good (nothing was written in it).

@@ -18,6 +18,10 @@ std::vector<std::string> PassKeepingFiles(const JournalPass& pass);
 // since (core/FileIO.h): the rows may be written and still not be on the disk.
 bool PassKeepingInDoubt(const JournalPass& pass);
 
+// For each bet of the pass, whether the race's purchase list holds its row whole (as the bet
+// window writes it: the pass's account and receipt, its receipt time); all false without a list.
+std::vector<bool> PassRowsWritten(const JournalPass& pass);
+
 // Writes the pass's keeping whole again, each file to a new file flushed and renamed over the old
 // one, its folder flushed: what a failed flush lost is then written anew. The purchase list is
 // what it holds, read back, with every row of the pass that is missing or damaged written again
