@@ -17,9 +17,9 @@
 #include "core/SsLogging.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
+#include "ipat_web/VoteBets.h"
 #include "racefiles/ListFile.h"
 #include "racefiles/RaceFilePaths.h"
-#include "ipat_web/VoteBets.h"
 #include "support/JournalPasses.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -197,7 +197,8 @@ void confirmFolder(const std::string& folder, Doubt& doubt) {
     std::string why;
     if (FlushFolder(folder, &why)) {
         // Flushed, but what an earlier failed flush of it lost is still to be written again.
-        if (pendingItself(folder) && doubt.empty()) doubt = {"an earlier flush of " + folder + " failed", folder};
+        if (pendingItself(folder) && doubt.empty())
+            doubt = {"an earlier flush of " + folder + " failed", folder};
         return;
     }
     markPending(folder);

@@ -114,15 +114,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
 // sees it; the file system does the work either way.
 struct FileOp {
     enum class Kind {
-        Create,       // `path` made, empty
-        Write,        // `bytes` written to the new file `path`
-        Append,       // `bytes` added at the end of `path`
-        Truncate,     // `path` cut back to `size` bytes
-        Flush,        // the data of `path` is on the disk
-        FlushFolder,  // the entries of the folder `path` are on the disk
-        Rename,       // `path` renamed to `to`
-        Remove,       // `path` removed
-        MakeFolder,   // the folder `path` made
+        Create,             // `path` made, empty
+        Write,              // `bytes` written to the new file `path`
+        Append,             // `bytes` added at the end of `path`
+        Truncate,           // `path` cut back to `size` bytes
+        Flush,              // the data of `path` is on the disk
+        FlushFolder,        // the entries of the folder `path` are on the disk
+        Rename,             // `path` renamed to `to`
+        Remove,             // `path` removed
+        MakeFolder,         // the folder `path` made
         FlushFailed,        // a flush of the data of `path` failed
         FlushFolderFailed,  // a flush of the entries of the folder `path` failed
     };

@@ -1,6 +1,4 @@
 #include "ipat/IpatJournal.h"
-#include "ipat/IpatJournalFiles.h"
-#include "ipat/IpatJournalKeeping.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include "core/FileIO.h"
 #include "core/ProgramClock.h"
 #include "core/SsLogging.h"
+#include "ipat/IpatJournalFiles.h"
+#include "ipat/IpatJournalKeeping.h"
 #include "purchase/IpatVoteRec.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
@@ -189,7 +189,6 @@ bool parse(const std::string& text, JournalPass& p) {
     return true;
 }
 
-
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -203,7 +202,6 @@ std::string betKey(const std::string& raceKey, const std::string& sikiCd, const 
                    const std::string& stake) {
     return raceKey + '\t' + sikiCd + '\t' + kumi + '\t' + stake;
 }
-
 
 // The files of `folder` named as passes, by id (oldest first).
 std::vector<std::filesystem::path> passFiles(const std::filesystem::path& folder) {
@@ -492,7 +490,9 @@ IpatJournal::Locks IpatJournal::locks() const {
             const JournalBet& b = p.bets[k];
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];
             // The strongest reason wins: maybe bought, then not written, then not confirmed.
-            lock = std::max(lock, open ? Lock::MaybeBought : written[k] ? Lock::WrittenUnconfirmed : Lock::BoughtUnsaved);
+            lock = std::max(lock, open         ? Lock::MaybeBought
+                                  : written[k] ? Lock::WrittenUnconfirmed
+                                               : Lock::BoughtUnsaved);
         }
     }
     return locks;

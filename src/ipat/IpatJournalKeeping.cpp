@@ -22,7 +22,9 @@ std::vector<std::string> PassKeepingFiles(const JournalPass& pass) {
             UnvotedFile::RecordPath(pass.raceKey)};
 }
 
-bool PassKeepingInDoubt(const JournalPass& pass) { return IsUnconfirmed(PassKeepingFiles(pass)); }
+bool PassKeepingInDoubt(const JournalPass& pass) {
+    return IsUnconfirmed(PassKeepingFiles(pass));
+}
 
 std::string PurchaseListWithoutZeros(const std::string& bytes) {
     std::string out;
@@ -171,10 +173,17 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             continue;
         }
         JournalPass p;
-        switch (IsJournalPassId(journal_files::passName(e.path())) ? journal_files::readPass(e.path(), p) : journal_files::PassFile::Foreign) {
-        case journal_files::PassFile::Pass: found.push_back(std::move(p)); break;
-        case journal_files::PassFile::Damaged: damaged.push_back(e.path()); break;  // reported below, left alone
-        case journal_files::PassFile::Foreign: strays.push_back(e.path()); break;
+        switch (IsJournalPassId(journal_files::passName(e.path())) ? journal_files::readPass(e.path(), p)
+                                                                   : journal_files::PassFile::Foreign) {
+            case journal_files::PassFile::Pass:
+                found.push_back(std::move(p));
+                break;
+            case journal_files::PassFile::Damaged:
+                damaged.push_back(e.path());
+                break;  // reported below, left alone
+            case journal_files::PassFile::Foreign:
+                strays.push_back(e.path());
+                break;
         }
     }
     for (const auto& path : strays) {
@@ -193,7 +202,8 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             m_setAside.push_back(path.filename().string());
         }
     }
-    std::sort(found.begin(), found.end(), [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
+    std::sort(found.begin(), found.end(),
+              [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
     for (auto& p : found) {
         std::string error;
         if (p.state == JournalState::Submitting) {
@@ -223,8 +233,10 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
             // Settled before a crash, or kept by an earlier layout that never retired a pass. The
             // folders are flushed once for all the moves: a move a power cut undoes only leaves
             // the settled pass here to be moved again.
-            if (retire(p.id, error, false)) m_retired.push_back(p.id);
-            else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+            if (retire(p.id, error, false))
+                m_retired.push_back(p.id);
+            else
+                AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
         }
     }
     if (!m_retired.empty()) {

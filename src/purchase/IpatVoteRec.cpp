@@ -18,10 +18,14 @@ std::function<IpatBetLock(const std::string&, const std::string&, const std::str
 
 const char* IpatBetLockText(IpatBetLock lock) {
     switch (lock) {
-        case IpatBetLock::None: return nullptr;
-        case IpatBetLock::MaybeBought: return kIpatBetLockedText;
-        case IpatBetLock::BoughtUnsaved: return kIpatBetBoughtText;
-        case IpatBetLock::WrittenUnconfirmed: return kIpatBetUnconfirmedText;
+        case IpatBetLock::None:
+            return nullptr;
+        case IpatBetLock::MaybeBought:
+            return kIpatBetLockedText;
+        case IpatBetLock::BoughtUnsaved:
+            return kIpatBetBoughtText;
+        case IpatBetLock::WrittenUnconfirmed:
+            return kIpatBetUnconfirmedText;
     }
     return kIpatBetLockedText;
 }

@@ -36,8 +36,8 @@ extern int32_t IpatVoteCount;
 // weakest reason to the strongest: a bet of several reasons is told by the strongest.
 enum class IpatBetLock { None, WrittenUnconfirmed, BoughtUnsaved, MaybeBought };
 // Set by the program's wiring; empty: nothing is locked.
-extern std::function<IpatBetLock(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                                 const std::string& stake)>
+extern std::function<IpatBetLock(const std::string& raceKey, const std::string& sikiCd,
+                                 const std::string& kumi, const std::string& stake)>
     IpatBetLocked;
 inline constexpr const char* kIpatBetLockedText =
     "購入されたかどうか確認できていない買い目があります。\r\n"

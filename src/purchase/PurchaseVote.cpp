@@ -216,9 +216,9 @@ void PurchaseArea::cmdIpatSim_Click() {
         IpatBetLock strongest = IpatBetLock::None;
         for (int r : rows) {
             if (!IpatBetLocked) break;
-            const IpatBetLock lock = IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2),
-                                                   m_grid.text(r, kSikiCd), m_grid.text(r, kKumi),
-                                                   m_grid.text(r, kStake));
+            const IpatBetLock lock =
+                IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2), m_grid.text(r, kSikiCd),
+                              m_grid.text(r, kKumi), m_grid.text(r, kStake));
             strongest = std::max(strongest, lock);
         }
         if (const char* why = IpatBetLockText(strongest)) {

@@ -90,7 +90,8 @@ TEST_F(IpatStartupRecoveryTest, APassWhoseRowsTheDiskDidNotConfirmStaysAndIsName
         ScriptedMessageBox boxes;
         // Every flush in the purchase lists' folder fails, the start's rewrite of the list too.
         const std::string folder = std::filesystem::path(list).parent_path().string();
-        const FailingFlush fails([&folder](const std::string& path, int) { return PathWithin(path, folder); });
+        const FailingFlush fails(
+            [&folder](const std::string& path, int) { return PathWithin(path, folder); });
         MainWiring wiring(measurer, &ipat);
         ASSERT_EQ(boxes.shown().size(), 1u);
         const std::string& box = boxes.shown()[0].text;

@@ -47,12 +47,14 @@ TEST_F(PowerCutDiskTest, AFlushAfterAFailedOneDoesNotWriteWhatTheFailedOneLost) 
             const FailingFlush fails(FailingFlush::Of(list));
             ASSERT_TRUE(AppendFileWhole(list, "2\r\n"));
         }
-        ASSERT_TRUE(FlushFile(list));              // succeeds, without the lost bytes
+        ASSERT_TRUE(FlushFile(list));                 // succeeds, without the lost bytes
         ASSERT_TRUE(AppendFileWhole(list, "3\r\n"));  // flushed with the rest
     }
     EXPECT_EQ(read(list), "1\r\n2\r\n3\r\n");  // the program reads it all back
     disk.cut(disk.operations(), 0);
-    EXPECT_EQ(read(list), std::string("1\r\n\0\0\0" "3\r\n", 9));
+    EXPECT_EQ(read(list), std::string("1\r\n\0\0\0"
+                                      "3\r\n",
+                                      9));
 }
 
 TEST_F(PowerCutDiskTest, OnlyANewFileRenamedOverItCarriesTheLostBytes) {

@@ -80,10 +80,15 @@ TEST_F(IpatJournalKeepingTest, TheRewriteWritesThePassesRowsFromThePassAndDropsZ
         {"no purchase list", std::nullopt, {"01－02", "01－03"}, 0},
         {"every row there", e + a, {"05－06", "01－02", "01－03"}, 0},
         {"the rows lost as zeros at the end", e + zeros, {"05－06", "01－02", "01－03"}, 0},
-        {"the zeros run into another pass's row written after them", e + zeros + o,
-         {"05－06", "07－08", "01－02", "01－03"}, 0},
+        {"the zeros run into another pass's row written after them",
+         e + zeros + o,
+         {"05－06", "07－08", "01－02", "01－03"},
+         0},
         // The cut short row stays a damaged line, as every reader keeps one; its bet is written again.
-        {"the pass's second row cut short", e + a.substr(0, a.size() - 20), {"05－06", "01－02", "01－03"}, 1},
+        {"the pass's second row cut short",
+         e + a.substr(0, a.size() - 20),
+         {"05－06", "01－02", "01－03"},
+         1},
         {"zeros alone", zeros, {"01－02", "01－03"}, 0},
     };
     for (const auto& c : cases) {

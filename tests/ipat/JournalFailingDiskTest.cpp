@@ -173,9 +173,9 @@ TEST_F(JournalFailingDiskTest, APassStaysInTheJournalUntilTheDiskConfirmsItsRows
         std::vector<std::string> errors;
         EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
         SetFileOpRecorder({});
-        for (const std::string& op :
-             {"renamed over " + list, "renamed over " + saved, "renamed over " + UnvotedFile::RecordPath(kRace),
-              "flush folder " + lists, "flush folder " + savedLists})
+        for (const std::string& op : {"renamed over " + list, "renamed over " + saved,
+                                      "renamed over " + UnvotedFile::RecordPath(kRace),
+                                      "flush folder " + lists, "flush folder " + savedLists})
             EXPECT_NE(std::find(ops.begin(), ops.end(), op), ops.end()) << op;
         EXPECT_TRUE(journal.unconfirmed().empty());
         EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
@@ -203,7 +203,8 @@ TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheF
     {
         // Every flush in the purchase lists' folder fails: its rewrite too.
         const std::string folder = fs::path(list).parent_path().string();
-        const FailingFlush fails([&folder](const std::string& path, int) { return PathWithin(path, folder); });
+        const FailingFlush fails(
+            [&folder](const std::string& path, int) { return PathWithin(path, folder); });
         EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
     }
     EXPECT_EQ(journal.unconfirmed(), std::vector<std::string>{p.id});

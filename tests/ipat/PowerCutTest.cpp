@@ -321,7 +321,8 @@ protected:
             }
             ASSERT_GT(flushes, 0);
             for (int failing = 0; failing < flushes; ++failing) {
-                SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) + " fails");
+                SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) +
+                             " fails");
                 freshInstall();
                 m_refused = false;
                 IpatJournal journal = IpatJournal::Default();
@@ -448,7 +449,8 @@ protected:
                         if (fs::exists(RaceFilePaths::Vote(kRace), ec)) FlushFile(RaceFilePaths::Vote(kRace));
                         ForgetUnconfirmedFlushes();
                         std::string error;
-                        EXPECT_EQ(journal.save(b->pass.id, &SaveJournalPass, error), IpatJournal::Saving::Saved)
+                        EXPECT_EQ(journal.save(b->pass.id, &SaveJournalPass, error),
+                                  IpatJournal::Saving::Saved)
                             << error;
                     }
                 }
@@ -475,7 +477,8 @@ protected:
                 }
                 allStates += states;
                 wrongOfAll += wrongStates;
-                if (firstOfAll.empty() && wrongStates > 0) firstOfAll = "flush " + std::to_string(failing) + ", " + first;
+                if (firstOfAll.empty() && wrongStates > 0)
+                    firstOfAll = "flush " + std::to_string(failing) + ", " + first;
                 if (then == Then::Recover) {
                     EXPECT_EQ(wrongStates, 0u)
                         << wrongStates << " of " << states << " states wrong; the first: " << first;

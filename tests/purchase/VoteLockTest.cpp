@@ -44,9 +44,8 @@ TEST_F(VoteLockTest, SimulatedVoteRefusesALockedBetAndMarksNothing) {
         {IpatBetLock::WrittenUnconfirmed, IpatBetLock::MaybeBought, kIpatBetLockedText},
     };
     for (const auto& c : cases) {
-        IpatBetLocked = [&c](const std::string&, const std::string&, const std::string& kumi, const std::string&) {
-            return kumi == "01－02" ? c.first : c.second;
-        };
+        IpatBetLocked = [&c](const std::string&, const std::string&, const std::string& kumi,
+                             const std::string&) { return kumi == "01－02" ? c.first : c.second; };
         box.setNextAnswer(mb::kResultYes);
         area.cmdIpatSim_Click();
         EXPECT_EQ(shown().back(), c.shown);

@@ -57,7 +57,8 @@ public:
         const std::string path = normal(std::string(op.path));
         if (!under(path)) return;
         const std::string to = op.to.empty() ? std::string() : normal(std::string(op.to));
-        const bool folderFlush = op.kind == FileOp::Kind::FlushFolder || op.kind == FileOp::Kind::FlushFolderFailed;
+        const bool folderFlush =
+            op.kind == FileOp::Kind::FlushFolder || op.kind == FileOp::Kind::FlushFolderFailed;
         noteUnseenFolders(folderFlush ? path : folderOf(path));
         if (!to.empty()) noteUnseenFolders(folderOf(to));
         m_ops.push_back({op.kind, path, to, std::string(op.bytes), op.size});
@@ -175,7 +176,9 @@ private:
         bool flushed = false;
         bool stuck = false;  // unflushed when a flush of its folder failed
         std::string folder() const { return folderOf(to.empty() ? path : to); }
-        bool in(const std::string& f) const { return folderOf(path) == f || (!to.empty() && folderOf(to) == f); }
+        bool in(const std::string& f) const {
+            return folderOf(path) == f || (!to.empty() && folderOf(to) == f);
+        }
     };
     struct State {
         std::vector<Inode> inodes;
