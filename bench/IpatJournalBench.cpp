@@ -3,14 +3,23 @@
 // question list of unknown passes, and the lock check of the 120 rows of a vote, once read for
 // all rows (the vote) and read for each row (the simulated vote's check). And, for comparison,
 // a read of every pass, and the one-time move of a journal that kept every pass into the archive.
+// Last, the recovery of a bought pass not confirmed on a race whose purchase list holds 0 or 5,000
+// rows: its rows written again, the list, the saved list and its record written whole, the pass
+// retired.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "core/Encoding.h"
+#include "core/FileIO.h"
+#include "core/SsLogging.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/IpatJournalSave.h"
 #include "ipat_web/VoteBets.h"
+#include "racefiles/ListFile.h"
+#include "racefiles/RaceFilePaths.h"
 #include "support/JournalPasses.h"
 
 namespace {
@@ -112,5 +121,58 @@ void BM_JournalConversion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JournalConversion)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One purchase-list row (or, unvoted, a saved line) of the race: a trifecta of `n`.
+std::string listRow(int n, bool voted) {
+    const std::string kumi = std::to_string(n % 16 + 1) + "→" + std::to_string((n / 16) % 16 + 1) + "→" +
+                             std::to_string(n / 256 % 16 + 1);
+    return std::string("\"20260322060208\",\"11\",\"") + (voted ? "2" : "0") +
+           "\",\"7\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"" + std::to_string(n + 1) + "\",\"" +
+           (voted ? "済" : "") + "\",\"３連単\",\"" + kumi +
+           "\",\"\",\"125.5\",\"30\",\"100\",\"12550\",\"\",\"\",\"\",\"" + (voted ? "0" : "") + "\",\"" +
+           (voted ? "0001" : "") + "\",\"" + (voted ? "2026/03/22 11:00:00" : "") + "\"\r\n";
+}
+
+// The recovery of a pass bought (10 bets) whose keeping the disk did not confirm, on a race whose
+// purchase list holds `state.range(0)` earlier rows and whose saved list holds 200 lines, the
+// pass's among them. The flushes reach the machine's disk.
+void BM_JournalRecoveryRewrite(benchmark::State& state) {
+    Folder folder;
+    setenv("KESTROVA_HOME", folder.path.c_str(), 1);
+    fs::create_directories(folder.path / "appdata/IpatLst");
+    fs::create_directories(folder.path / "appdata/CombiLst");
+    AppLog.setLogFilePath(folder.path.string());
+    IpatJournal journal = IpatJournal::Default();
+    fs::create_directories(journal.folder());
+    std::string list, saved;
+    for (int i = 0; i < state.range(0); ++i) list += listRow(1000 + i, true);
+    for (int i = 0; i < 200; ++i) saved += listRow(i, false);
+    JournalPass pass;
+    pass.id = "20260322110500-001";
+    pass.raceKey = kRace;
+    pass.acctNo = "0";
+    pass.state = JournalState::Bought;
+    pass.receipt = "0002";
+    pass.time = "2026/03/22 11:05:00";
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = listRow(i, false);
+        pass.bets.push_back({ListFile::SplitRecord(std::string_view(line).substr(0, line.size() - 2))});
+        pass.totalYen += 100;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteFileAtomic(RaceFilePaths::Vote(kRace), Utf8ToCp932(list));
+        WriteFileAtomic(RaceFilePaths::Combi(kRace), Utf8ToCp932(saved));
+        fs::remove(RaceFilePaths::Combi(kRace) + ".voted");
+        fs::remove_all(fs::path(journal.folder()) / "archive");
+        WriteFileAtomic(journal.folder() + "/" + pass.id + ".pass", JournalPassText(pass));
+        state.ResumeTiming();
+        std::vector<std::string> errors;
+        if (journal.recover(&SaveJournalPass, errors) != 0 || journal.unconfirmed().size() != 0)
+            state.SkipWithError("the pass is not kept");
+    }
+    unsetenv("KESTROVA_HOME");
+}
+BENCHMARK(BM_JournalRecoveryRewrite)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,7 +63,9 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     };
     // Bets an IPAT vote may have bought without knowing it are voted again by nobody.
     IpatBetLocked = [](const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                       const std::string& stake) { return IpatJournal::Default().isLocked(raceKey, sikiCd, kumi, stake); };
+                       const std::string& stake) {
+        return IpatJournal::Default().lockOf(raceKey, sikiCd, kumi, stake);
+    };
     if (ipat) {
         // A vote cut short by a crash or a power cut: its passes left "submitting" become unknown
         // (their bets stay locked until the user answers) and a pass bought but not saved is saved

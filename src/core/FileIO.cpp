@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -85,8 +86,9 @@ std::mutex& pendingMutex() {
     static std::mutex m;
     return m;
 }
-std::set<std::string>& pendingFlushes() {
-    static std::set<std::string> s;
+// By path: whether the folders' entries changed since the flush failed (always false for a file).
+std::map<std::string, bool>& pendingFlushes() {
+    static std::map<std::string, bool> s;
     return s;
 }
 std::atomic<bool> anyPending{false};
@@ -99,7 +101,7 @@ std::string normalPath(const std::string& path) {
 
 void markPending(const std::string& flushed) {
     std::lock_guard<std::mutex> lock(pendingMutex());
-    pendingFlushes().insert(normalPath(flushed));
+    pendingFlushes()[normalPath(flushed)] = false;
     anyPending.store(true, std::memory_order_release);
 }
 
@@ -110,12 +112,38 @@ void clearPending(const std::string& flushed) {
     anyPending.store(!pendingFlushes().empty(), std::memory_order_release);
 }
 
+// A name was made, renamed or removed in `folder`: a folder whose flush failed is written whole by
+// the next flush that follows such a change, not by one before it.
+void noteFolderChange(const std::string& folder) {
+    if (!anyPending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    const auto it = pendingFlushes().find(normalPath(folder));
+    if (it != pendingFlushes().end()) it->second = true;
+}
+
+// A folder's flush succeeded: its doubt goes when a change in it followed the flush that failed.
+void folderFlushed(const std::string& folder) {
+    if (!anyPending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    const auto it = pendingFlushes().find(normalPath(folder));
+    if (it == pendingFlushes().end() || !it->second) return;
+    pendingFlushes().erase(it);
+    anyPending.store(!pendingFlushes().empty(), std::memory_order_release);
+}
+
+// Whether a flush of `path` itself failed and nothing has cleared it since.
+bool pendingItself(const std::string& path) {
+    if (!anyPending.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    return pendingFlushes().count(normalPath(path)) > 0;
+}
+
 // The pending flushes of `path` itself or of a folder above it.
 std::vector<std::string> pendingFor(const std::string& path) {
     std::vector<std::string> out;
     if (!anyPending.load(std::memory_order_acquire)) return out;
     std::lock_guard<std::mutex> lock(pendingMutex());
-    for (const std::string& p : pendingFlushes())
+    for (const auto& [p, changed] : pendingFlushes())
         if (PathWithin(path, p)) out.push_back(p);
     return out;
 }
@@ -167,7 +195,12 @@ bool writeAll(int fd, std::string_view bytes) {
 // in `doubt`, and the folder is flushed again by the next change in it.
 void confirmFolder(const std::string& folder, Doubt& doubt) {
     std::string why;
-    if (FlushFolder(folder, &why)) return;
+    if (FlushFolder(folder, &why)) {
+        // Flushed, but what an earlier failed flush of it lost is still to be written again.
+        if (pendingItself(folder) && doubt.empty())
+            doubt = {"an earlier flush of " + folder + " failed", folder};
+        return;
+    }
     markPending(folder);
     if (doubt.empty()) doubt = {why, folder};
 }
@@ -180,10 +213,38 @@ std::vector<std::string> pendingFoldersAbove(const std::string& path) {
     return folders;
 }
 
-// Flushes again the `earlier` pending folders, but for `flushedNow` (flushed by the change itself).
+// Whether a name was made, renamed or removed in the pending folder since its flush failed.
+bool changedSince(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    const auto it = pendingFlushes().find(normalPath(folder));
+    return it != pendingFlushes().end() && it->second;
+}
+
+// Makes a folder whose flush failed sure: a change in it unless one was made since (a file made
+// and removed again), then a flush, after which the folder is written whole.
+void renewFolder(const std::string& folder, Doubt& doubt) {
+    if (pendingItself(folder) && !changedSince(folder)) {
+        static std::atomic<unsigned> counter{0};
+        const std::string mark =
+            folder + "/.renew" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (doubt.empty()) doubt = {errnoText("cannot create", mark), folder};
+            return;
+        }
+        ::close(fd);
+        record(FileOp::Kind::Create, mark);
+        noteFolderChange(folder);
+        if (::unlink(mark.c_str()) == 0) record(FileOp::Kind::Remove, mark);
+    }
+    confirmFolder(folder, doubt);
+}
+
+// Renews the `earlier` pending folders, but for `flushedNow` (flushed by the change itself): a
+// change below a folder is only sure once the folder's own entries are.
 void confirmEarlier(const std::vector<std::string>& earlier, const std::string& flushedNow, Doubt& doubt) {
     for (const std::string& folder : earlier)
-        if (folder != normalPath(flushedNow)) confirmFolder(folder, doubt);
+        if (folder != normalPath(flushedNow)) renewFolder(folder, doubt);
 }
 
 }  // namespace
@@ -238,16 +299,32 @@ bool FlushFolder(const std::string& folder, std::string* error) {
     ::close(fd);
     if (ok) {
         record(FileOp::Kind::FlushFolder, folder);
-        clearPending(folder);
+        folderFlushed(folder);
+    } else {
+        record(FileOp::Kind::FlushFolderFailed, folder);
     }
     return ok;
 }
 
 bool FlushChangedFolder(const std::string& folder, const std::string& changed) {
-    std::string why;
-    if (FlushFolder(folder, &why)) return true;
-    markPending(folder);
-    noteUnconfirmed(folder, changed, {why, folder});
+    Doubt doubt;
+    confirmFolder(folder, doubt);
+    if (doubt.empty()) return true;
+    noteUnconfirmed(folder, changed, doubt);
+    return false;
+}
+
+bool RenewFolders(const std::vector<std::string>& paths) {
+    std::set<std::string> folders;  // outermost first
+    for (const std::string& path : paths)
+        for (std::string& f : pendingFor(path)) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(f, ec)) folders.insert(std::move(f));
+        }
+    Doubt doubt;
+    for (const std::string& folder : folders) renewFolder(folder, doubt);
+    if (doubt.empty()) return true;
+    noteUnconfirmed(doubt.flushed, "changed", doubt);
     return false;
 }
 
@@ -260,16 +337,18 @@ bool FlushFile(const std::string& path, std::string* error) {
     const bool ok = flushFd(fd, path) == 0;
     if (!ok) setError(error, "cannot flush", path);
     ::close(fd);
-    if (ok) {
-        record(FileOp::Kind::Flush, path);
-        clearPending(path);
-    }
+    // A flush after one that failed says nothing of the bytes the failed one lost: the file stays
+    // in doubt until it is written whole again.
+    record(ok ? FileOp::Kind::Flush : FileOp::Kind::FlushFailed, path);
     return ok;
 }
 
 bool FlushChangedFile(const std::string& path, const std::string& changed) {
     std::string why;
-    if (FlushFile(path, &why)) return true;
+    if (FlushFile(path, &why)) {
+        if (!pendingItself(path)) return true;
+        why = "an earlier flush of " + path + " failed";
+    }
     markPending(path);
     noteUnconfirmed(path, changed, {why, path});
     return false;
@@ -287,21 +366,6 @@ bool IsUnconfirmed(const std::vector<std::string>& paths) {
     return false;
 }
 
-bool RetryUnconfirmed(const std::vector<std::string>& paths) {
-    std::set<std::string> retry;
-    for (const std::string& path : paths)
-        for (std::string& p : pendingFor(path)) retry.insert(std::move(p));
-    bool all = true;
-    // Outermost first: a file's entry is only sure once the folders above it are.
-    for (const std::string& p : retry) {
-        std::error_code ec;
-        const bool ok = std::filesystem::is_directory(p, ec) ? FlushChangedFolder(p, "changed earlier")
-                                                             : FlushChangedFile(p, "written earlier");
-        all = all && ok;
-    }
-    return all;
-}
-
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly, std::string* error) {
     const std::vector<std::string> earlier = pendingFoldersAbove(path);
     static std::atomic<unsigned> counter{0};
@@ -315,6 +379,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         return false;
     }
     record(FileOp::Kind::Create, tmp);
+    noteFolderChange(folderOf(path));
     bool ok = writeAll(fd, bytes);
     if (!ok)
         setError(error, "cannot write", tmp);
@@ -323,6 +388,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
     // Until the rename the old file is untouched, so any failure up to there is a plain failure.
     if (ok && flushFd(fd, tmp) != 0) {
         setError(error, "cannot flush", tmp);
+        record(FileOp::Kind::FlushFailed, tmp);
         ok = false;
     }
     if (ok) record(FileOp::Kind::Flush, tmp);
@@ -340,8 +406,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
         return false;
     }
     record(FileOp::Kind::Rename, tmp, path);
-    // The file is replaced; it is sure once the folder holds the new name on the disk (and the
+    // The file is a new one, written and flushed whole: whatever an earlier flush of the old one
+    // lost is gone with it. It is sure once the folder holds the new name on the disk (and the
     // folders above hold theirs).
+    clearPending(path);
     Doubt doubt;
     confirmFolder(folderOf(path), doubt);
     confirmEarlier(earlier, folderOf(path), doubt);
@@ -358,7 +426,10 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
         setError(error, "cannot open", path);
         return false;
     }
-    if (!existed) record(FileOp::Kind::Create, path);
+    if (!existed) {
+        record(FileOp::Kind::Create, path);
+        noteFolderChange(folderOf(path));
+    }
     const off_t before = ::lseek(fd, 0, SEEK_END);
     if (!writeAll(fd, bytes)) {
         setError(error, "cannot write", path);
@@ -371,7 +442,7 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
         }
         if (before >= 0 && ::ftruncate(fd, before) == 0) {
             record(FileOp::Kind::Truncate, path, {}, {}, static_cast<long long>(before));
-            if (flushFd(fd, path) == 0) record(FileOp::Kind::Flush, path);
+            record(flushFd(fd, path) == 0 ? FileOp::Kind::Flush : FileOp::Kind::FlushFailed, path);
         }
         ::close(fd);
         return false;
@@ -380,13 +451,15 @@ bool AppendFileWhole(const std::string& path, std::string_view bytes, std::strin
     // What the caller is told was appended is on the disk before anything can depend on it. A
     // flush that fails leaves the lines in the file: they may have reached the disk, and a caller
     // told they were not written would write them twice.
+    // A file whose earlier flush failed stays in doubt whatever this flush does (FlushFile).
     Doubt doubt;
     if (flushFd(fd, path) != 0) {
         doubt = {errnoText("cannot flush", path), path};
+        record(FileOp::Kind::FlushFailed, path);
         markPending(path);
     } else {
         record(FileOp::Kind::Flush, path);
-        clearPending(path);
+        if (pendingItself(path)) doubt = {"an earlier flush of " + path + " failed", path};
     }
     if (::close(fd) != 0 && doubt.empty()) doubt = {errnoText("cannot close", path), path};
     // A new file is only found after a power cut once its folder's entry is on the disk; so is an
@@ -403,8 +476,10 @@ bool RenameFile(const std::string& from, const std::string& to, FolderFlush flus
         return false;
     }
     record(FileOp::Kind::Rename, from, to);
-    if (flush == FolderFlush::ByCaller) return true;
     const std::string toFolder = folderOf(to), fromFolder = folderOf(from);
+    noteFolderChange(toFolder);
+    noteFolderChange(fromFolder);
+    if (flush == FolderFlush::ByCaller) return true;
     Doubt doubt;
     confirmFolder(toFolder, doubt);
     confirmEarlier(pendingFoldersAbove(toFolder), toFolder, doubt);
@@ -420,6 +495,7 @@ bool RemoveFile(const std::string& path, FolderFlush flush, std::string* error) 
         return false;
     }
     record(FileOp::Kind::Remove, path);
+    noteFolderChange(folderOf(path));
     if (flush == FolderFlush::ByCaller) return true;
     Doubt doubt;
     confirmFolder(folderOf(path), doubt);
@@ -448,6 +524,7 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
             return false;
         }
         record(FileOp::Kind::MakeFolder, p.string());
+        noteFolderChange(folderOf(p.string()));
         if (flush == FolderFlush::Now) confirmFolder(folderOf(p.string()), doubt);
     }
     if (!doubt.empty()) noteUnconfirmed(folder, "made", doubt);

@@ -16,10 +16,14 @@ namespace kestrova {
 // not confirmed: the function still returns true, since the change is in the file and a caller
 // that made it again would make it twice (a row appended twice, a saved line taken twice); it
 // logs "<file>: written, but the disk did not confirm it" with the reason at error level, and a
-// caller that has more to tell learns of it through UnconfirmedChanges below. The file or folder
-// whose flush failed stays in doubt for the rest of the process until a flush of it succeeds: the
-// next write, append or move beside or below it flushes it again, and RetryUnconfirmed does on
-// demand (IsUnconfirmed tells). `error` is set only when false is returned.
+// caller that has more to tell learns of it through UnconfirmedChanges below.
+// A file or folder whose flush failed stays in doubt for the rest of the process (IsUnconfirmed
+// tells), whatever later flushes of it do: a failed write-back loses the bytes it could not write,
+// and the next flush of the same file succeeds without them. A file leaves the doubt only when it
+// is written whole again (WriteFileAtomic: a new file flushed and renamed over it, its folder
+// flushed); a folder when a flush of it that follows a new change in it (a name made, renamed or
+// removed) succeeds, which RenewFolders makes on demand (and each change below it by itself).
+// `error` is set only when false is returned.
 
 // Replaces the file with `bytes`: writes a temporary file in the same folder, flushes it to disk,
 // renames it over the old one and flushes the folder. False (with the reason in `error` when
@@ -59,24 +63,27 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
 bool FlushFolder(const std::string& folder, std::string* error = nullptr);
 
 // Flushes a folder after changes made in it with FolderFlush::ByCaller (`changed` tells what
-// they were, for the log). When that fails, the changes are unconfirmed (see above) and false is
-// returned.
+// they were, for the log). When that fails, or the folder stays in doubt, the changes are
+// unconfirmed (see above) and false is returned.
 bool FlushChangedFolder(const std::string& folder, const std::string& changed);
+
+// Makes every folder in doubt that is one of `paths` or holds one sure on the disk, outermost
+// first: a change in it (a file made and removed again) unless one was made since, then a flush of
+// it. True when none is left in doubt. Every write, append or move below a folder in doubt does
+// the same for it first.
+bool RenewFolders(const std::vector<std::string>& paths);
 
 // True when `path` is `folder` or lies in it (both taken lexically, without the file system).
 bool PathWithin(const std::string& path, const std::string& folder);
 
-// Flushes a file's data to the disk. False (with `error`) when it cannot; it changes nothing.
+// Flushes a file's data to the disk. False (with `error`) when it cannot; it changes nothing, and
+// clears no doubt.
 bool FlushFile(const std::string& path, std::string* error = nullptr);
 // As FlushChangedFolder, for a file written before.
 bool FlushChangedFile(const std::string& path, const std::string& changed);
 
-// Flushes again every flush that failed earlier in this process (and has not succeeded since) of
-// one of `paths` or of a folder above one of them. True when none of them is left unconfirmed;
-// a flush that fails again is noted unconfirmed again.
-bool RetryUnconfirmed(const std::vector<std::string>& paths);
-// True while a flush that failed earlier in this process (and has not succeeded since) is one of
-// `paths` or of a folder above one of them: a change made there may still be lost.
+// True while a flush that failed earlier in this process (and was not made good since, see above)
+// is one of `paths` or of a folder above one of them: a change made there may still be lost.
 bool IsUnconfirmed(const std::vector<std::string>& paths);
 
 // Tests: forgets the flushes that failed, as a new process knows nothing of them.
@@ -107,15 +114,17 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
 // sees it; the file system does the work either way.
 struct FileOp {
     enum class Kind {
-        Create,       // `path` made, empty
-        Write,        // `bytes` written to the new file `path`
-        Append,       // `bytes` added at the end of `path`
-        Truncate,     // `path` cut back to `size` bytes
-        Flush,        // the data of `path` is on the disk
-        FlushFolder,  // the entries of the folder `path` are on the disk
-        Rename,       // `path` renamed to `to`
-        Remove,       // `path` removed
-        MakeFolder,   // the folder `path` made
+        Create,             // `path` made, empty
+        Write,              // `bytes` written to the new file `path`
+        Append,             // `bytes` added at the end of `path`
+        Truncate,           // `path` cut back to `size` bytes
+        Flush,              // the data of `path` is on the disk
+        FlushFolder,        // the entries of the folder `path` are on the disk
+        Rename,             // `path` renamed to `to`
+        Remove,             // `path` removed
+        MakeFolder,         // the folder `path` made
+        FlushFailed,        // a flush of the data of `path` failed
+        FlushFolderFailed,  // a flush of the entries of the folder `path` failed
     };
     Kind kind;
     std::string_view path;
@@ -123,7 +132,8 @@ struct FileOp {
     std::string_view bytes;
     long long size = 0;
 };
-// Called after each change that succeeded. Only one recorder at a time; empty removes it.
+// Called after each change that succeeded, and after each flush that failed. Only one recorder
+// at a time; empty removes it.
 using FileOpRecorder = std::function<void(const FileOp&)>;
 void SetFileOpRecorder(FileOpRecorder recorder);
 

@@ -12,11 +12,15 @@
 #include "core/FileIO.h"
 #include "core/ProgramClock.h"
 #include "core/SsLogging.h"
+#include "ipat/IpatJournalFiles.h"
+#include "ipat/IpatJournalKeeping.h"
 #include "purchase/IpatVoteRec.h"
 #include "racefiles/PurchaseRecord.h"
 #include "racefiles/RaceFilePaths.h"
 
 namespace kestrova {
+
+using namespace journal_files;
 
 namespace {
 
@@ -185,12 +189,6 @@ bool parse(const std::string& text, JournalPass& p) {
     return true;
 }
 
-// The file name of a journal file without its folder and extension; "" for a file that is not
-// a ".pass" file.
-std::string passName(const std::filesystem::path& path) {
-    return path.extension() == ".pass" ? path.stem().string() : std::string();
-}
-
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -203,19 +201,6 @@ std::string digitsOf(const std::string& s) {
 std::string betKey(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
                    const std::string& stake) {
     return raceKey + '\t' + sikiCd + '\t' + kumi + '\t' + stake;
-}
-
-// What a file named as a pass holds.
-enum class PassFile { Pass, Damaged, Foreign };
-
-PassFile readPass(const std::filesystem::path& path, JournalPass& pass) {
-    const auto text = ReadFileBytes(path.string());
-    JournalPass p;
-    if (!text || !parse(*text, p)) return PassFile::Damaged;
-    // A pass is only what the journal wrote under its own id.
-    if (p.id != passName(path)) return PassFile::Foreign;
-    pass = std::move(p);
-    return PassFile::Pass;
 }
 
 // The files of `folder` named as passes, by id (oldest first).
@@ -238,9 +223,23 @@ void readPasses(const std::filesystem::path& folder, std::vector<JournalPass>& o
     }
 }
 
-constexpr const char* kArchive = "archive";
-
 }  // namespace
+
+namespace journal_files {
+std::string passName(const std::filesystem::path& path) {
+    return path.extension() == ".pass" ? path.stem().string() : std::string();
+}
+
+PassFile readPass(const std::filesystem::path& path, JournalPass& pass) {
+    const auto text = ReadFileBytes(path.string());
+    JournalPass p;
+    if (!text || !parse(*text, p)) return PassFile::Damaged;
+    // A pass is only what the journal wrote under its own id.
+    if (p.id != passName(path)) return PassFile::Foreign;
+    pass = std::move(p);
+    return PassFile::Pass;
+}
+}  // namespace journal_files
 
 std::string JournalBet::sikiCd() const { return cells.size() > kaime::kSikiCd ? cells[kaime::kSikiCd] : ""; }
 std::string JournalBet::kumi() const { return cells.size() > kaime::kKumi ? cells[kaime::kKumi] : ""; }
@@ -484,10 +483,16 @@ IpatJournal::Locks IpatJournal::locks() const {
         const bool open = p.state == JournalState::Unknown || p.state == JournalState::Submitting;
         const bool unsaved = p.state == JournalState::Bought && !p.saved;
         if (!open && !unsaved) continue;
-        for (const auto& b : p.bets) {
+        // The rows of a pass whose keeping the disk left in doubt that the purchase list holds.
+        std::vector<bool> written(p.bets.size(), false);
+        if (unsaved && PassKeepingInDoubt(p)) written = PassRowsWritten(p);
+        for (size_t k = 0; k < p.bets.size(); ++k) {
+            const JournalBet& b = p.bets[k];
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];
-            if (open) lock = Lock::MaybeBought;
-            else if (lock == Lock::None) lock = Lock::BoughtUnsaved;
+            // The strongest reason wins: maybe bought, then not written, then not confirmed.
+            lock = std::max(lock, open         ? Lock::MaybeBought
+                                  : written[k] ? Lock::WrittenUnconfirmed
+                                               : Lock::BoughtUnsaved);
         }
     }
     return locks;
@@ -498,151 +503,6 @@ IpatJournal::Lock IpatJournal::Locks::lockOf(const std::string& raceKey, const s
     if (m_damaged) return Lock::MaybeBought;
     const auto it = m_bets.find(betKey(raceKey, sikiCd, kumi, digitsOf(stake)));
     return it == m_bets.end() ? Lock::None : it->second;
-}
-
-namespace {
-// What keeps a bought pass's rows: the race's purchase list, the saved list and its record.
-std::vector<std::string> keepingOf(const JournalPass& pass) {
-    const std::string saved = RaceFilePaths::Combi(pass.raceKey);
-    return {RaceFilePaths::Vote(pass.raceKey), saved, saved + ".voted"};
-}
-
-// Whether the disk holds what keeps a bought pass's rows: those files and the folders above them
-// have no flush left failed in this process (a flush that failed while saving is not tried again
-// at once). With `afresh` their data and folders are flushed again besides.
-bool keepingConfirmed(const JournalPass& pass, bool afresh, std::string& error) {
-    const std::vector<std::string> kept = keepingOf(pass);
-    const std::string& list = kept[0];
-    bool ok = !IsUnconfirmed(kept);
-    if (ok && afresh) {
-        std::error_code ec;
-        if (std::filesystem::exists(list, ec)) ok = FlushChangedFile(list, "written") && ok;
-        // A folder that is not there holds nothing to keep.
-        for (const std::string& f : {kept[0], kept[1]}) {
-            const std::string folder = std::filesystem::path(f).parent_path().string();
-            if (std::filesystem::is_directory(folder, ec)) ok = FlushChangedFolder(folder, "changed") && ok;
-        }
-    }
-    if (!ok)
-        error = list + ": the rows of pass " + pass.id + " are written, but the disk did not confirm them";
-    return ok;
-}
-}  // namespace
-
-IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
-                                      bool afresh) {
-    JournalPass p;
-    if (!find(id, p)) {
-        error = "journal pass " + id + " cannot be read";
-        return Saving::Failed;
-    }
-    if (p.state != JournalState::Bought) {
-        error = "journal pass " + id + " is not bought";
-        return Saving::Failed;
-    }
-    if (p.saved) return Saving::Saved;
-    // A recovery first tries again the flushes that failed earlier in this process.
-    if (afresh) RetryUnconfirmed(keepingOf(p));
-    if (!saver(p, error)) return Saving::Failed;
-    // Until the disk holds its rows the pass stays as it is: should a power cut take them, the
-    // next start writes them again.
-    if (!keepingConfirmed(p, afresh, error)) return Saving::Unconfirmed;
-    p.saved = true;
-    return write(p, error) ? Saving::Saved : Saving::Failed;
-}
-
-int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
-                         const std::function<bool(const JournalPass&)>& leave) {
-    int failed = 0;
-    m_removed.clear();
-    m_setAside.clear();
-    m_retired.clear();
-    m_unreadable.clear();
-    m_unconfirmed.clear();
-    std::error_code ec;
-    std::vector<std::filesystem::path> strays, damaged;
-    std::vector<JournalPass> found;
-    // One pass over the journal's own folder; the archive and "aside" below it are not read.
-    for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
-        if (!e.is_regular_file(ec)) continue;
-        const std::string name = e.path().filename().string();
-        if (name.find(".pass.tmp") != std::string::npos) {
-            // A write cut short: the pass itself is still whole under its own name.
-            if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
-            continue;
-        }
-        JournalPass p;
-        switch (IsJournalPassId(passName(e.path())) ? readPass(e.path(), p) : PassFile::Foreign) {
-        case PassFile::Pass: found.push_back(std::move(p)); break;
-        case PassFile::Damaged: damaged.push_back(e.path()); break;  // reported below, left alone
-        case PassFile::Foreign: strays.push_back(e.path()); break;
-        }
-    }
-    for (const auto& path : strays) {
-        const std::filesystem::path aside = std::filesystem::path(m_folder) / "aside";
-        std::filesystem::path to = aside / path.filename();
-        for (int n = 1; std::filesystem::exists(to, ec); ++n)
-            to = aside / (path.filename().string() + "." + std::to_string(n));
-        std::string why;
-        if (!MakeFolders(aside.string(), FolderFlush::Now, &why) ||
-            !RenameFile(path.string(), to.string(), FolderFlush::Now, &why)) {
-            errors.push_back(path.string() +
-                             ": not a pass of this journal and cannot be moved aside: " + why);
-            m_unreadable.push_back(path.string());
-            ++failed;
-        } else {
-            m_setAside.push_back(path.filename().string());
-        }
-    }
-    std::sort(found.begin(), found.end(), [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
-    for (auto& p : found) {
-        std::string error;
-        if (p.state == JournalState::Submitting) {
-            p.state = JournalState::Unknown;
-            if (!write(p, error)) {
-                errors.push_back(p.id + ": " + error);
-                m_unreadable.push_back(pathOf(p.id));
-                ++failed;
-            }
-        } else if (p.state == JournalState::Bought && !p.saved) {
-            bool saverFailed = false;
-            const JournalSaver saveRows = [&](const JournalPass& pass, std::string& e) {
-                saverFailed = !saver(pass, e);
-                return !saverFailed;
-            };
-            if (leave && leave(p)) continue;
-            const Saving saving = save(p.id, saveRows, error, true);
-            if (saving == Saving::Unconfirmed) {
-                AppLog.ErrorLog("IpatJournal:recover<<" + error + ">>");
-                m_unconfirmed.push_back(p.id);
-            } else if (saving == Saving::Failed) {
-                errors.push_back(p.id + ": " + error);
-                if (!saverFailed) m_unreadable.push_back(pathOf(p.id));
-                ++failed;
-            }
-        } else if (isSettled(p)) {
-            // Settled before a crash, or kept by an earlier layout that never retired a pass. The
-            // folders are flushed once for all the moves: a move a power cut undoes only leaves
-            // the settled pass here to be moved again.
-            if (retire(p.id, error, false)) m_retired.push_back(p.id);
-            else AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
-        }
-    }
-    if (!m_retired.empty()) {
-        std::set<std::string> folders = {m_folder, m_folder + "/" + kArchive};
-        for (const auto& id : m_retired)
-            folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
-        // The archive's folders first, the journal's own last: a pass leaves the journal's folder on
-        // the disk only once it is in the archive there.
-        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
-            FlushChangedFolder(*f, "settled passes moved into the archive");
-    }
-    std::sort(damaged.begin(), damaged.end());
-    for (const auto& f : damaged) {
-        errors.push_back(f.string() + ": damaged journal file");
-        m_unreadable.push_back(f.string());
-    }
-    return failed + static_cast<int>(damaged.size());
 }
 
 namespace {

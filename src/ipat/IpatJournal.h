@@ -110,9 +110,10 @@ public:
     std::vector<JournalPass> current(std::vector<std::string>* damaged = nullptr) const;
     std::vector<JournalPass> unknown(const std::string& raceKey) const;
     // Why a bet may not be voted now: it is in an Unknown or Submitting pass of the race (it may
-    // have been bought), the journal cannot be read whole, or it is in a pass bought but not yet
-    // written to the race's purchase list (it was bought and will be written).
-    enum class Lock { None, MaybeBought, BoughtUnsaved };
+    // have been bought), the journal cannot be read whole, it is in a pass bought but not yet
+    // written to the race's purchase list (it was bought and will be written), or in a pass bought
+    // whose row the purchase list holds but the disk has not confirmed (IpatJournalKeeping.h).
+    using Lock = IpatBetLock;
     // The locks of the passes not retired, read once: a vote checks all its rows against it.
     class Locks {
     public:
@@ -141,11 +142,12 @@ public:
     // How saving a bought pass went: saved (recorded so, and retired); failed (`error`); or its rows
     // written, but a change that keeps them (the race's purchase list, its folder, the saved list
     // and its record) not confirmed by the disk: the pass stays in the journal, not saved, so
-    // its rows are written again should a power cut take them, until a later save confirms them.
+    // its rows are written again should a power cut take them, until a recovery's rewrite of them
+    // is confirmed. A later flush of a file whose flush failed confirms nothing (core/FileIO.h).
     enum class Saving { Saved, Failed, Unconfirmed };
     // With `afresh` (a recovery, which cannot know what an earlier run left unconfirmed) the
-    // keeping's files and folders are flushed again before the pass counts as saved; otherwise
-    // only those whose flush failed in this process are.
+    // keeping is written whole again (RewritePassKeeping) before the pass counts as saved.
+    // Defined with the recovery in IpatJournalKeeping.cpp.
     Saving save(const std::string& id, const JournalSaver& saver, std::string& error, bool afresh = false);
 
     // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not

@@ -56,7 +56,7 @@ std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, c
         ipat_vote_text::kUnconfirmedPassRefused,
         ipat_vote_text::kUnconfirmedJournal,
         ipat_vote_text::kUnconfirmedOther,
-        ipat_vote_text::kUnconfirmedLaterConfirmed};
+        ipat_vote_text::kUnconfirmedRewritten};
     std::string text = ipat_vote_text::kUnconfirmedHead;
     for (int k = 0; k < Kinds; ++k) {
         if (files[k].empty()) continue;

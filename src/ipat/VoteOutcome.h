@@ -131,7 +131,7 @@ inline constexpr const char* kUnconfirmedHead =
 // journal, to be written again.
 inline constexpr const char* kUnconfirmedPurchaseList =
     "購入リストは書き込んだとおりに表示されますが、電源が切れると購入した買い目が失われることがあります。"
-    "購入の記録は投票記録に残してあり、次回の起動時にもう一度書き込みます。";
+    "購入の記録は投票記録に残してあり、次の投票の前か次回の起動時に購入リストを書き直します。";
 // The purchase list changed by no pass the journal keeps.
 inline constexpr const char* kUnconfirmedPurchaseListAlone =
     "購入リストは書き込んだとおりに表示されますが、電源が切れると書き込んだ買い目が失われることがあります。";
@@ -149,16 +149,17 @@ inline constexpr const char* kUnconfirmedJournal =
     "購入したかどうか分からない投票があれば改めてお尋ねします。";
 // Any other file.
 inline constexpr const char* kUnconfirmedOther = "電源が切れると、この変更が失われることがあります。";
-// A change a later flush of the same file or folder confirmed.
-inline constexpr const char* kUnconfirmedLaterConfirmed =
-    "この変更は、その後の書き込みでディスクが確認しました。";
+// A change made good since: the file written whole again (or its folder changed and flushed
+// again), which the disk confirmed. A mere flush of it again never confirms it.
+inline constexpr const char* kUnconfirmedRewritten =
+    "これらのファイルはその後あらためて書き直し、ディスクが書き込みを確認しました。";
 inline constexpr const char* kUnconfirmedTail = "ディスクに異常がないか確認してください。";
 inline constexpr const char* kLeftOutLine =
     "%1件の買い目は、すでに購入されている可能性があるため投票していません。";
 }  // namespace ipat_vote_text
 
 // The box naming `changes` (files the disk did not confirm), grouped by kind, each with what a
-// power cut may cost there (a change a later flush confirmed is said to be confirmed); `passesWait`
+// power cut may cost there (a change made good since by a rewrite is said to be confirmed); `passesWait`
 // tells whether bought passes stay in the journal to write the purchase list again. Empty when
 // there are none.
 std::string UnconfirmedFilesBox(const std::vector<UnconfirmedChange>& changes, const IpatJournal& journal,

@@ -13,7 +13,22 @@ namespace kestrova {
 
 std::vector<IpatVoteRec> IpatVoteList;
 int32_t IpatVoteCount = 0;
-std::function<bool(const std::string&, const std::string&, const std::string&, const std::string&)> IpatBetLocked;
+std::function<IpatBetLock(const std::string&, const std::string&, const std::string&, const std::string&)>
+    IpatBetLocked;
+
+const char* IpatBetLockText(IpatBetLock lock) {
+    switch (lock) {
+        case IpatBetLock::None:
+            return nullptr;
+        case IpatBetLock::MaybeBought:
+            return kIpatBetLockedText;
+        case IpatBetLock::BoughtUnsaved:
+            return kIpatBetBoughtText;
+        case IpatBetLock::WrittenUnconfirmed:
+            return kIpatBetUnconfirmedText;
+    }
+    return kIpatBetLockedText;
+}
 
 void SplitKumi(int16_t sikiCd, std::string_view kumiText, std::string& kumi1, std::string& kumi2,
                std::string& kumi3) {

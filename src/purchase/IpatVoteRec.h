@@ -29,15 +29,30 @@ struct IpatVoteRec {
 extern std::vector<IpatVoteRec> IpatVoteList;
 extern int32_t IpatVoteCount;
 
-// Whether a bet (race key, bet type, combination, stake) may already have been bought by an IPAT
-// vote whose outcome is not known yet; such a bet is voted neither on IPAT nor simulated until the
-// user has answered. Set by the program's wiring; empty: nothing is locked.
-extern std::function<bool(const std::string& raceKey, const std::string& sikiCd, const std::string& kumi,
-                          const std::string& stake)>
+// Why a bet (race key, bet type, combination, stake) is voted neither on IPAT nor simulated now:
+// an IPAT vote may have bought it and its outcome is not known yet (until the user has answered);
+// a vote bought it and its row is not in the purchase list yet; or its row is in the purchase list
+// but the disk has not confirmed it yet (it is written again until it does). Ordered from the
+// weakest reason to the strongest: a bet of several reasons is told by the strongest.
+enum class IpatBetLock { None, WrittenUnconfirmed, BoughtUnsaved, MaybeBought };
+// Set by the program's wiring; empty: nothing is locked.
+extern std::function<IpatBetLock(const std::string& raceKey, const std::string& sikiCd,
+                                 const std::string& kumi, const std::string& stake)>
     IpatBetLocked;
 inline constexpr const char* kIpatBetLockedText =
     "購入されたかどうか確認できていない買い目があります。\r\n"
     "IPATの投票履歴で確認して回答するまで、これらの買い目は投票できません。";
+inline constexpr const char* kIpatBetBoughtText =
+    "IPATで購入済みの買い目と同じ買い目があります。\r\n"
+    "購入済みの買い目が購入リストに書き込まれるまで、これらの買い目は投票できません。";
+inline constexpr const char* kIpatBetUnconfirmedText =
+    "IPATで購入済みの買い目と同じ買い目があります。\r\n"
+    "購入済みの買い目は購入リストに書き込みましたが、ディスクが書き込みをまだ確認していません。"
+    "確認できるまで、これらの買い目は投票できません。\r\n"
+    "ディスクに異常がないか確認してください。購入リストは次の投票の前か次回の起動時に書き直し、"
+    "ディスクが確認すれば投票できるようになります。";
+// The box that tells why such a bet is not voted; nullptr for IpatBetLock::None.
+const char* IpatBetLockText(IpatBetLock lock);
 
 // The numbers of a combination text for the bet type: 単勝/複勝 the text itself, 枠連 two one-digit
 // brackets, 馬連/ワイド/馬単 two two-digit horses, ３連複/３連単 three; "" for the rest and for

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 
 #include "core/KumiText.h"
@@ -210,12 +211,19 @@ void PurchaseArea::cmdIpatSim_Click() {
         for (int r = 1; r < m_grid.rows(); ++r)
             if (m_grid.text(r, kVoteState) == "0") rows.push_back(r);
         if (!checkVotable(rows)) return;
+        // The strongest reason a row is locked is the one told: maybe bought, then not written, then
+        // written but not confirmed.
+        IpatBetLock strongest = IpatBetLock::None;
         for (int r : rows) {
-            if (IpatBetLocked && IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2),
-                                               m_grid.text(r, kSikiCd), m_grid.text(r, kKumi), m_grid.text(r, kStake))) {
-                MsgInfo(kIpatBetLockedText);
-                return;
-            }
+            if (!IpatBetLocked) break;
+            const IpatBetLock lock =
+                IpatBetLocked(m_grid.text(r, kRaceKey1) + m_grid.text(r, kRaceKey2), m_grid.text(r, kSikiCd),
+                              m_grid.text(r, kKumi), m_grid.text(r, kStake));
+            strongest = std::max(strongest, lock);
+        }
+        if (const char* why = IpatBetLockText(strongest)) {
+            MsgInfo(why);
+            return;
         }
         std::string key;
         {

@@ -72,7 +72,8 @@ TEST_F(IpatStartupRecoveryTest, OpenPassesAreSettledOnceWhenTheProgramStarts) {
 
 // The disk does not confirm the purchase list the start writes a bought pass into: the pass stays
 // in the journal, not saved, its bets locked, and a box names the list with what a power cut may
-// cost; the next start, the disk sound again, confirms and retires it, writing no row twice.
+// cost; the next start, the disk sound again, writes the list whole again and retires the pass,
+// writing no row twice.
 TEST_F(IpatStartupRecoveryTest, APassWhoseRowsTheDiskDidNotConfirmStaysAndIsNamed) {
     std::filesystem::create_directories(dir() / "appdata" / "IpatLst");
     IpatJournal journal = IpatJournal::Default();
@@ -87,7 +88,10 @@ TEST_F(IpatStartupRecoveryTest, APassWhoseRowsTheDiskDidNotConfirmStaysAndIsName
     IpatInfoStandIn ipat;
     {
         ScriptedMessageBox boxes;
-        const FailingFlush fails(FailingFlush::Of(list));
+        // Every flush in the purchase lists' folder fails, the start's rewrite of the list too.
+        const std::string folder = std::filesystem::path(list).parent_path().string();
+        const FailingFlush fails(
+            [&folder](const std::string& path, int) { return PathWithin(path, folder); });
         MainWiring wiring(measurer, &ipat);
         ASSERT_EQ(boxes.shown().size(), 1u);
         const std::string& box = boxes.shown()[0].text;
@@ -97,7 +101,7 @@ TEST_F(IpatStartupRecoveryTest, APassWhoseRowsTheDiskDidNotConfirmStaysAndIsName
     JournalPass b;
     ASSERT_TRUE(journal.find(bought.id, b));
     EXPECT_FALSE(b.saved);
-    EXPECT_TRUE(journal.isLocked(kRace, "3", "03－04", "100"));
+    EXPECT_EQ(journal.lockOf(kRace, "3", "03－04", "100"), IpatJournal::Lock::WrittenUnconfirmed);
     EXPECT_EQ(listRows(), 1u);
 
     ForgetUnconfirmedFlushes();  // a new run

@@ -246,11 +246,11 @@ TEST_F(FileIOTest, AChangeTheDiskDidNotConfirmIsReportedMadeAndSaidSo) {
     EXPECT_FALSE(later.any());
 }
 
-// A flush that failed leaves its change in doubt until a later flush of the same file or folder
-// succeeds: the next append to a file of that folder flushes the folder again (a list made while
-// the disk failed is otherwise never sure to be found), and RetryUnconfirmed tries again what its
-// callers keep; a flush that fails again stays in doubt and is said so again.
-TEST_F(FileIOTest, AFlushThatFailedIsTriedAgainUntilTheDiskConfirmsIt) {
+// A flush that failed is not made good by a later flush of the same file (a failed write-back
+// loses its bytes, and the next flush succeeds without them): the file stays in doubt, and every
+// later change of it is said unconfirmed, until it is written whole again through a new file. A
+// folder stays in doubt until a flush of it follows a new change in it (RenewFolders makes one).
+TEST_F(FileIOTest, AFlushThatFailedStaysInDoubtUntilTheFileIsWrittenWholeAgain) {
     std::filesystem::create_directories(dir() / "a");
     std::filesystem::create_directories(dir() / "b");
     const std::string list = path("a/new.lst"), other = path("b/other.lst");
@@ -267,34 +267,64 @@ TEST_F(FileIOTest, AFlushThatFailedIsTriedAgainUntilTheDiskConfirmsIt) {
     });
     ASSERT_TRUE(AppendFileWhole(other, "x\r\n"));  // another folder's file leaves it in doubt
     EXPECT_TRUE(IsUnconfirmed({list}));
+    // A plain flush of the folder confirms nothing (nothing changed in it since the failure); the
+    // next append below it renews it: a change in it, then the flush that writes it whole.
+    EXPECT_TRUE(FlushFolder(path("a")));
+    EXPECT_TRUE(IsUnconfirmed({list}));
     ops.clear();
-    ASSERT_TRUE(AppendFileWhole(list, "2\r\n"));
-    EXPECT_EQ(ops, (std::vector<std::string>{"append a/new.lst", "flush a/new.lst", "flush folder a"}));
+    {
+        const UnconfirmedChanges again;
+        ASSERT_TRUE(AppendFileWhole(list, "2\r\n"));
+        ASSERT_EQ(ops.size(), 5u);
+        EXPECT_EQ(ops[0], "append a/new.lst");
+        EXPECT_EQ(ops[1], "flush a/new.lst");
+        EXPECT_EQ(ops[2].rfind("create a/", 0), 0u);
+        EXPECT_EQ(ops[3].rfind("remove a/", 0), 0u);
+        EXPECT_EQ(ops[4], "flush folder a");
+        EXPECT_FALSE(again.any());
+    }
     EXPECT_FALSE(IsUnconfirmed({list}));
-    ASSERT_TRUE(AppendFileWhole(list, "3\r\n"));  // once sure, an append flushes its lines alone
-    EXPECT_EQ(ops.size(), 5u);
 
-    // The lines' own flush failed: tried again on demand, twice failing, then confirmed.
+    // The lines' own flush failed: neither a flush nor an append that flushes fine clears it.
     {
         const FailingFlush failing(FailingFlush::Of(list));
-        ASSERT_TRUE(AppendFileWhole(list, "4\r\n"));
+        ASSERT_TRUE(AppendFileWhole(list, "3\r\n"));
     }
+    EXPECT_TRUE(IsUnconfirmed({list}));
+    EXPECT_TRUE(FlushFile(list));
     EXPECT_TRUE(IsUnconfirmed({list}));
     {
         const UnconfirmedChanges again;
-        const FailingFlush failing(FailingFlush::Of(list));
-        EXPECT_FALSE(RetryUnconfirmed({list}));
-        ASSERT_EQ(again.list().size(), 1u);
-        EXPECT_EQ(again.list()[0].path, list);
+        ASSERT_TRUE(AppendFileWhole(list, "4\r\n"));
+        EXPECT_TRUE(again.any());
+        EXPECT_FALSE(FlushChangedFile(list, "written"));
     }
-    ops.clear();
-    EXPECT_TRUE(RetryUnconfirmed({list, other}));
-    EXPECT_EQ(ops, std::vector<std::string>{"flush a/new.lst"});
-    EXPECT_FALSE(IsUnconfirmed({list}));
-    EXPECT_TRUE(RetryUnconfirmed({list}));
-    EXPECT_EQ(ops.size(), 1u);
-    SetFileOpRecorder({});
+    EXPECT_TRUE(IsUnconfirmed({list}));
+    EXPECT_FALSE(IsUnconfirmed({other}));
     EXPECT_EQ(readFile(list), "1\r\n2\r\n3\r\n4\r\n");
+    ASSERT_TRUE(WriteFileAtomic(list, "1\r\n2\r\n3\r\n4\r\n"));
+    EXPECT_FALSE(IsUnconfirmed({list}));
+
+    // A folder whose flush failed at a removal: its next plain flush leaves it in doubt, a renewal
+    // makes a change in it and flushes it.
+    ASSERT_TRUE(WriteFileAtomic(path("b/gone"), "g"));
+    {
+        const FailingFlush failing(FailingFlush::Of(path("b")));
+        ASSERT_TRUE(RemoveFile(path("b/gone"), FolderFlush::Now));
+    }
+    EXPECT_TRUE(FlushFolder(path("b")));
+    EXPECT_TRUE(IsUnconfirmed({other}));
+    ops.clear();
+    EXPECT_TRUE(RenewFolders({other}));
+    EXPECT_FALSE(IsUnconfirmed({other}));
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].rfind("create b/", 0), 0u);
+    EXPECT_EQ(ops[1].rfind("remove b/", 0), 0u);
+    EXPECT_EQ(ops[2], "flush folder b");
+    SetFileOpRecorder({});
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir() / "b")) ++files;
+    EXPECT_EQ(files, 1u);  // other.lst alone: the renewal leaves nothing behind
 }
 
 // Which files a folder's failed flush puts in doubt, and which files a box counts as a folder's.

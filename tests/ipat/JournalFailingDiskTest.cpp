@@ -11,6 +11,7 @@
 #include "core/Encoding.h"
 #include "core/FileIO.h"
 #include "ipat/IpatJournal.h"
+#include "ipat/IpatJournalKeeping.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
 #include "racefiles/ListFile.h"
@@ -95,8 +96,9 @@ std::string unconfirmedBox(const std::vector<std::string>& files, const char* co
 // A vote's keeping written, but one flush of it failed: the race's purchase list's, its folder's
 // (the list new), or the saved list's folder's. The rows are in the list once, and the end of the
 // vote names the file with what a power cut may cost it; the pass is not recorded saved and stays
-// in the journal (its rows locked as bought), also through a second commit while the disk's doubt
-// lasts; the next start flushes the files again, retires the pass and writes no row twice.
+// in the journal (its rows locked as written but not confirmed), also through a second commit while
+// the disk's doubt lasts; the next start writes the list, the saved list and its record whole
+// again (a flush of them would confirm nothing), retires the pass and writes no row twice.
 TEST_F(JournalFailingDiskTest, APassStaysInTheJournalUntilTheDiskConfirmsItsRows) {
     const std::string list = RaceFilePaths::Vote(kRace), saved = RaceFilePaths::Combi(kRace);
     const std::string lists = fs::path(list).parent_path().string(),
@@ -155,22 +157,26 @@ TEST_F(JournalFailingDiskTest, APassStaysInTheJournalUntilTheDiskConfirmsItsRows
         ASSERT_TRUE(journal.find(p.id, read));
         EXPECT_FALSE(read.saved);
         EXPECT_FALSE(fs::exists(journal.archivePathOf(p.id)));
-        EXPECT_EQ(journal.lockOf(kRace, "3", "01－04", "100"), IpatJournal::Lock::BoughtUnsaved);
+        EXPECT_EQ(journal.lockOf(kRace, "3", "01－04", "100"), IpatJournal::Lock::WrittenUnconfirmed);
         EXPECT_EQ(outcome.takeBoxes(true), std::vector<std::string>{unconfirmedBox(c.named, c.cost)});
         EXPECT_TRUE(outcome.takeBoxes(true).empty());
 
-        // The next start knows nothing of this one's failed flushes: it flushes afresh.
+        // The next start knows nothing of this one's failed flushes: it writes the keeping whole.
         ForgetUnconfirmedFlushes();
         std::vector<std::string> ops;
         SetFileOpRecorder([&](const FileOp& op) {
-            ops.push_back(std::string(FileOpName(op.kind)) + " " + std::string(op.path));
+            if (op.kind == FileOp::Kind::Rename && op.to.rfind(dir().string(), 0) == 0)
+                ops.push_back("renamed over " + std::string(op.to));
+            else
+                ops.push_back(std::string(FileOpName(op.kind)) + " " + std::string(op.path));
         });
         std::vector<std::string> errors;
         EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
         SetFileOpRecorder({});
-        for (const std::string& flushed :
-             {"flush " + list, "flush folder " + lists, "flush folder " + savedLists})
-            EXPECT_NE(std::find(ops.begin(), ops.end(), flushed), ops.end()) << flushed;
+        for (const std::string& op : {"renamed over " + list, "renamed over " + saved,
+                                      "renamed over " + UnvotedFile::RecordPath(kRace),
+                                      "flush folder " + lists, "flush folder " + savedLists})
+            EXPECT_NE(std::find(ops.begin(), ops.end(), op), ops.end()) << op;
         EXPECT_TRUE(journal.unconfirmed().empty());
         EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
         EXPECT_FALSE(journal.isLocked(kRace, "3", "01－04", "100"));
@@ -195,7 +201,10 @@ TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheF
     const UnconfirmedChanges unconfirmed;
     std::vector<std::string> errors;
     {
-        const FailingFlush fails(FailingFlush::Of(list));
+        // Every flush in the purchase lists' folder fails: its rewrite too.
+        const std::string folder = fs::path(list).parent_path().string();
+        const FailingFlush fails(
+            [&folder](const std::string& path, int) { return PathWithin(path, folder); });
         EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
     }
     EXPECT_EQ(journal.unconfirmed(), std::vector<std::string>{p.id});
@@ -204,7 +213,10 @@ TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheF
     EXPECT_FALSE(read.saved);
     EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, true),
               unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseList));
-    // Tried again by the next recovery of the same run (before a vote), it is kept then.
+    // A flush of the list that succeeds now confirms nothing; the next recovery of the same run
+    // (before a vote) writes the list whole again, and the pass is kept then.
+    EXPECT_TRUE(FlushFile(list));
+    EXPECT_TRUE(PassKeepingInDoubt(p));
     EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
     EXPECT_TRUE(journal.unconfirmed().empty());
     EXPECT_TRUE(fs::exists(journal.archivePathOf(p.id)));
@@ -230,9 +242,13 @@ TEST_F(JournalFailingDiskTest, AFileStillInDoubtIsNamedByWhatItMayLose) {
     ASSERT_EQ(unconfirmed.list().size(), 2u);
     EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
               unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseListAlone));
-    EXPECT_TRUE(RetryUnconfirmed({list}));
+    // A flush that succeeds confirms nothing; the file written whole again does.
+    EXPECT_TRUE(FlushFile(list));
     EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
-              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedLaterConfirmed));
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedPurchaseListAlone));
+    ASSERT_TRUE(WriteFileAtomic(list, "1\r\n2\r\n", false, &error)) << error;
+    EXPECT_EQ(UnconfirmedFilesBox(unconfirmed.list(), journal, false),
+              unconfirmedBox({list}, ipat_vote_text::kUnconfirmedRewritten));
 }
 
 // A pass the disk did not confirm before its purchase is taken back; the vote's box names it as a

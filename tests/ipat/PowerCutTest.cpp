@@ -45,6 +45,19 @@ std::string betOf(const std::string& kumi, const std::string& stake) {
     return kumi + "@" + StakeDigits(stake);
 }
 
+// What a power cut may cost, as the box is to say it for a change whose flush of `failed` failed.
+const char* costOf(const std::string& failed, const IpatJournal& journal, bool beforePurchase) {
+    const auto within = [&failed](const std::string& folder) { return failed.rfind(folder, 0) == 0; };
+    if (within(RaceFilePaths::AppDataFolder("IpatLst"))) return ipat_vote_text::kUnconfirmedPurchaseList;
+    if (within(RaceFilePaths::AppDataFolder("CombiLst"))) return ipat_vote_text::kUnconfirmedSavedList;
+    if (within(journal.folder()))
+        return beforePurchase ? ipat_vote_text::kUnconfirmedPassRefused : ipat_vote_text::kUnconfirmedJournal;
+    // The folder above the journal's, made with it.
+    if (failed == fs::path(journal.folder()).parent_path().string())
+        return ipat_vote_text::kUnconfirmedJournal;
+    return ipat_vote_text::kUnconfirmedOther;
+}
+
 class PowerCutTest : public Sandbox {
 protected:
     // Who keeps what the vote bought: the bet window right after the purchase, or, when the
@@ -268,6 +281,213 @@ protected:
         return {};
     }
 
+    // What the program does after a flush failed, or what the control does instead.
+    enum class Then { Recover, RetryFlush };
+    struct Trial {
+        size_t states = 0, wrong = 0;
+        std::string first;
+    };
+    // Fills `trial`: how many states were cut at and how many were wrong.
+    void failingFlushThenCut(Then then, Trial& trial) {
+        enum class Step { PassRecord, BetWindow, StartUp, StartUpMoves };
+        size_t allStates = 0, wrongOfAll = 0;
+        std::string firstOfAll;
+        for (const Step step : {Step::PassRecord, Step::BetWindow, Step::StartUp, Step::StartUpMoves}) {
+            const Keeper keeper = step == Step::StartUp        ? Keeper::StartUp
+                                  : step == Step::StartUpMoves ? Keeper::StartUpMoves
+                                                               : Keeper::BetWindow;
+            SCOPED_TRACE(step == Step::PassRecord  ? "the pass recorded before its submit"
+                         : step == Step::BetWindow ? "kept by the bet window"
+                         : step == Step::StartUp   ? "kept by the next start"
+                                                   : "moved into the archive by the next start");
+            // The step's flushes, counted in a run where none fails.
+            int flushes = 0;
+            {
+                freshInstall();
+                IpatJournal journal = IpatJournal::Default();
+                if (step == Step::PassRecord) {
+                    int32_t count = 0;
+                    const Grid grid = loadSaved(count);
+                    const FailingFlush none(FailingFlush::At(-1));
+                    record(journal, grid, votedRows(grid, count));
+                    flushes = none.flushes();
+                } else {
+                    Bought b = voteAndBuy(journal, keeper);
+                    const FailingFlush none(FailingFlush::At(-1));
+                    std::string errors;
+                    ASSERT_TRUE(keepBy(keeper, journal, b.grid, b.voted, b.pass, errors)) << errors;
+                    flushes = none.flushes();
+                }
+            }
+            ASSERT_GT(flushes, 0);
+            for (int failing = 0; failing < flushes; ++failing) {
+                SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) +
+                             " fails");
+                freshInstall();
+                m_refused = false;
+                IpatJournal journal = IpatJournal::Default();
+                std::optional<Bought> b;
+                if (step != Step::PassRecord) b = voteAndBuy(journal, keeper);
+                const std::vector<std::string> sold = m_ledger;
+                const UnconfirmedChanges unconfirmed;
+                bool kept = false;
+                std::string failedFlush;
+                std::vector<std::string> boxes;
+                PowerCutDisk disk(dir() / "appdata");
+                // The cuts before the failing flush are those of a disk that fails nothing (the test
+                // above): only those after it are made here.
+                size_t failedAt = 0;
+                {
+                    RecordingFileOps recording(disk);
+                    const FailingFlush failingFlush([&](const std::string&, int k) {
+                        if (k == failing) failedAt = disk.operations();
+                        return k == failing;
+                    });
+                    if (step == Step::PassRecord) {
+                        // A pass the disk did not confirm is never submitted: nothing is sold.
+                        int32_t count = 0;
+                        const Grid grid = loadSaved(count);
+                        VoteOutcome outcome(journal);
+                        outcome.start({});
+                        JournalPass p;
+                        p.raceKey = kRace;
+                        p.acctNo = "1";
+                        p.bets = {RowBet(kRace, "3", "01－02", "1000", "1")};
+                        p.totalYen = 1000;
+                        std::string error;
+                        kept = journal.begin(p, error);
+                        if (kept) sell(journal, p);
+                        boxes = outcome.takeBoxes(true);
+                    } else {
+                        std::string errors;
+                        kept = keepBy(keeper, journal, b->grid, b->voted, b->pass, errors, &boxes);
+                    }
+                    ASSERT_EQ(failingFlush.failed().size(), 1u);
+                    failedFlush = failingFlush.failed()[0];
+                }
+                SCOPED_TRACE("the flush of " + failedFlush +
+                             (boxes.empty() ? std::string() : "; the box: " + boxes[0]));
+                // A new file's text that cannot be flushed is a write that failed: nothing changed.
+                // Any other flush follows a change made, which is reported made, said unconfirmed and
+                // named in a box with what a power cut may cost there.
+                const bool beforeTheChange = failedFlush.find(".tmp") != std::string::npos;
+                EXPECT_EQ(unconfirmed.any(), !beforeTheChange);
+                const bool passFile = step == Step::PassRecord;
+                // Whether the change is still in doubt: no later flush of its file or folder confirmed it.
+                const bool inDoubt = !beforeTheChange && IsUnconfirmed({failedFlush});
+                const char* cost = costOf(failedFlush, journal, passFile);
+                if (beforeTheChange) {
+                    for (const std::string& box : boxes)
+                        EXPECT_EQ(box.find(ipat_vote_text::kUnconfirmedHead), std::string::npos) << box;
+                } else {
+                    ASSERT_EQ(boxes.size(), 1u);
+                    // The pass file taken back is named as such; a change in doubt by what it may
+                    // cost; one a later flush confirmed as confirmed.
+                    const char* said = passFile && failedFlush == journal.folder()
+                                           ? ipat_vote_text::kUnconfirmedPassRefused
+                                       : inDoubt ? cost
+                                                 : ipat_vote_text::kUnconfirmedRewritten;
+                    EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+                    for (const char* other :
+                         {ipat_vote_text::kUnconfirmedPurchaseList, ipat_vote_text::kUnconfirmedSavedList,
+                          ipat_vote_text::kUnconfirmedPassRefused, ipat_vote_text::kUnconfirmedJournal,
+                          ipat_vote_text::kUnconfirmedRewritten})
+                        if (other != said) {
+                            EXPECT_EQ(boxes[0].find(other), std::string::npos) << boxes[0];
+                        }
+                }
+                if (passFile) {
+                    // Refused whichever flush failed: no purchase.
+                    EXPECT_FALSE(kept);
+                    EXPECT_TRUE(journal.current().empty());
+                } else {
+                    if (!beforeTheChange) {
+                        EXPECT_TRUE(kept);
+                    }
+                    // What the keeping reports is what it did: the pass's rows in the purchase list,
+                    // and the pass recorded saved unless the disk left them in doubt.
+                    std::string wrong;
+                    std::vector<std::string> inList = listed(wrong), bought = m_ledger;
+                    std::sort(inList.begin(), inList.end());
+                    std::sort(bought.begin(), bought.end());
+                    JournalPass read;
+                    ASSERT_TRUE(journal.find(b->pass.id, read));
+                    const bool keepingFile = cost == ipat_vote_text::kUnconfirmedPurchaseList ||
+                                             cost == ipat_vote_text::kUnconfirmedSavedList;
+                    const bool keepingInDoubt = inDoubt && keepingFile;
+                    // A recovery whose rewrite could not be written (its new file not flushed)
+                    // leaves the pass waiting for the next one, as one the disk did not confirm.
+                    const bool rewriteFailed =
+                        beforeTheChange && keepingFile && keeper != Keeper::BetWindow && !read.saved;
+                    EXPECT_EQ(kept, inList == bought && (read.saved || keepingInDoubt || rewriteFailed));
+                    if (keepingInDoubt) {
+                        EXPECT_FALSE(read.saved);
+                        EXPECT_FALSE(fs::exists(journal.archivePathOf(b->pass.id)));
+                    }
+                }
+
+                // What follows on the failing disk. The program's way: the same run's next vote recovers
+                // first, then the program starts again and recovers (knowing nothing of the failed
+                // flush). The control's: a flush of the file again, taken as confirming the rows.
+                const size_t keptAt = disk.operations();
+                {
+                    RecordingFileOps recording(disk);
+                    std::vector<std::string> errors;
+                    if (then == Then::Recover) {
+                        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0) << join(errors);
+                        ForgetUnconfirmedFlushes();
+                        std::string made;
+                        EXPECT_TRUE(MakeInstallFolders(dir().string(), made)) << made;
+                        IpatJournal start = IpatJournal::Default();
+                        EXPECT_EQ(start.recover(&SaveJournalPass, errors), 0) << join(errors);
+                        if (!passFile) {
+                            EXPECT_TRUE(start.unconfirmed().empty());
+                            EXPECT_TRUE(fs::exists(journal.archivePathOf(b->pass.id)));
+                        }
+                    } else if (!passFile) {
+                        std::error_code ec;
+                        if (fs::exists(RaceFilePaths::Vote(kRace), ec)) FlushFile(RaceFilePaths::Vote(kRace));
+                        ForgetUnconfirmedFlushes();
+                        std::string error;
+                        EXPECT_EQ(journal.save(b->pass.id, &SaveJournalPass, error),
+                                  IpatJournal::Saving::Saved)
+                            << error;
+                    }
+                }
+
+                size_t states = 0, wrongStates = 0;
+                std::string first;
+                for (size_t ops = failedAt; ops <= disk.operations(); ++ops) {
+                    for (size_t outcome = 0; outcome < disk.outcomes(ops); ++outcome) {
+                        disk.cut(ops, outcome);
+                        m_ledger = sold;
+                        m_sold = !passFile;
+                        // A cut while the pass is being written is a cut before its submit: a later
+                        // start may ask about it (it was never sold). Once refused, never.
+                        m_refused = passFile && ops >= keptAt;
+                        ++states;
+                        const std::string wrong = restartAndVote();
+                        if (wrong.empty()) continue;
+                        if (wrongStates++ == 0)
+                            first = "cut after " + std::to_string(ops) + " of " +
+                                    std::to_string(disk.operations()) + " operations" +
+                                    (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") + ", " +
+                                    disk.describeOutcome(ops, outcome) + ": " + wrong;
+                    }
+                }
+                allStates += states;
+                wrongOfAll += wrongStates;
+                if (firstOfAll.empty() && wrongStates > 0)
+                    firstOfAll = "flush " + std::to_string(failing) + ", " + first;
+                if (then == Then::Recover) {
+                    EXPECT_EQ(wrongStates, 0u)
+                        << wrongStates << " of " << states << " states wrong; the first: " << first;
+                }
+            }
+        }
+        trial = {allStates, wrongOfAll, firstOfAll};
+    }
+
     std::vector<std::string> m_ledger;  // IPAT's record of each bet sold
     int m_receipts = 0;
     bool m_sold = true;      // whether IPAT sold the pass the keeping keeps
@@ -357,185 +577,30 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
     }
 }
 
-// What a power cut may cost, as the box is to say it for a change whose flush of `failed` failed.
-const char* costOf(const std::string& failed, const IpatJournal& journal, bool beforePurchase) {
-    const auto within = [&failed](const std::string& folder) { return failed.rfind(folder, 0) == 0; };
-    if (within(RaceFilePaths::AppDataFolder("IpatLst"))) return ipat_vote_text::kUnconfirmedPurchaseList;
-    if (within(RaceFilePaths::AppDataFolder("CombiLst"))) return ipat_vote_text::kUnconfirmedSavedList;
-    if (within(journal.folder()))
-        return beforePurchase ? ipat_vote_text::kUnconfirmedPassRefused : ipat_vote_text::kUnconfirmedJournal;
-    // The folder above the journal's, made with it.
-    if (failed == fs::path(journal.folder()).parent_path().string())
-        return ipat_vote_text::kUnconfirmedJournal;
-    return ipat_vote_text::kUnconfirmedOther;
-}
-
 // The disk fails one flush (EIO) of a vote's keeping, each in turn: the pass's record before its
 // submit, the bet window's keeping (the purchase list, the saved list and its record, the pass
 // recorded saved and moved into the archive), the next start's keeping and its archive move. The
 // change it follows is in the file, so the keeping is reported done and a box names the file with
 // what a power cut may cost there; a pass whose rows (or saved list) the disk did not confirm stays
-// in the journal. Then the power is cut after every prefix of the operations, the flushes that did
-// not happen losing what they would have kept, and the program starts again and votes: no bet is
-// lost or bought twice, no bought bet is offered again, and a pass refused before its purchase is
-// never asked about.
+// in the journal. The disk drops what a failed flush could not write, for good (a later flush of
+// the file succeeds without it). Then the same run's next vote and a second start recover, and the
+// power is cut after every prefix of the operations, the flushes that did not happen losing what
+// they would have kept; the program starts again and votes: no bet is lost or bought twice, no
+// bought bet is offered again, and a pass refused before its purchase is never asked about.
 TEST_F(PowerCutTest, AFlushThatFailsThenACutAnywhereLosesNoBetAndBuysNoneTwice) {
-    enum class Step { PassRecord, BetWindow, StartUp, StartUpMoves };
-    size_t allStates = 0;
-    for (const Step step : {Step::PassRecord, Step::BetWindow, Step::StartUp, Step::StartUpMoves}) {
-        const Keeper keeper = step == Step::StartUp        ? Keeper::StartUp
-                              : step == Step::StartUpMoves ? Keeper::StartUpMoves
-                                                           : Keeper::BetWindow;
-        SCOPED_TRACE(step == Step::PassRecord  ? "the pass recorded before its submit"
-                     : step == Step::BetWindow ? "kept by the bet window"
-                     : step == Step::StartUp   ? "kept by the next start"
-                                               : "moved into the archive by the next start");
-        // The step's flushes, counted in a run where none fails.
-        int flushes = 0;
-        {
-            freshInstall();
-            IpatJournal journal = IpatJournal::Default();
-            if (step == Step::PassRecord) {
-                int32_t count = 0;
-                const Grid grid = loadSaved(count);
-                const FailingFlush none(FailingFlush::At(-1));
-                record(journal, grid, votedRows(grid, count));
-                flushes = none.flushes();
-            } else {
-                Bought b = voteAndBuy(journal, keeper);
-                const FailingFlush none(FailingFlush::At(-1));
-                std::string errors;
-                ASSERT_TRUE(keepBy(keeper, journal, b.grid, b.voted, b.pass, errors)) << errors;
-                flushes = none.flushes();
-            }
-        }
-        ASSERT_GT(flushes, 0);
-        for (int failing = 0; failing < flushes; ++failing) {
-            SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) + " fails");
-            freshInstall();
-            m_refused = false;
-            IpatJournal journal = IpatJournal::Default();
-            std::optional<Bought> b;
-            if (step != Step::PassRecord) b = voteAndBuy(journal, keeper);
-            const std::vector<std::string> sold = m_ledger;
-            const UnconfirmedChanges unconfirmed;
-            bool kept = false;
-            std::string failedFlush;
-            std::vector<std::string> boxes;
-            PowerCutDisk disk(dir() / "appdata");
-            // The cuts before the failing flush are those of a disk that fails nothing (the test
-            // above): only those after it are made here.
-            size_t failedAt = 0;
-            {
-                RecordingFileOps recording(disk);
-                const FailingFlush failingFlush([&](const std::string&, int k) {
-                    if (k == failing) failedAt = disk.operations();
-                    return k == failing;
-                });
-                if (step == Step::PassRecord) {
-                    // A pass the disk did not confirm is never submitted: nothing is sold.
-                    int32_t count = 0;
-                    const Grid grid = loadSaved(count);
-                    VoteOutcome outcome(journal);
-                    outcome.start({});
-                    JournalPass p;
-                    p.raceKey = kRace;
-                    p.acctNo = "1";
-                    p.bets = {RowBet(kRace, "3", "01－02", "1000", "1")};
-                    p.totalYen = 1000;
-                    std::string error;
-                    kept = journal.begin(p, error);
-                    if (kept) sell(journal, p);
-                    boxes = outcome.takeBoxes(true);
-                } else {
-                    std::string errors;
-                    kept = keepBy(keeper, journal, b->grid, b->voted, b->pass, errors, &boxes);
-                }
-                ASSERT_EQ(failingFlush.failed().size(), 1u);
-                failedFlush = failingFlush.failed()[0];
-            }
-            SCOPED_TRACE("the flush of " + failedFlush +
-                         (boxes.empty() ? std::string() : "; the box: " + boxes[0]));
-            // A new file's text that cannot be flushed is a write that failed: nothing changed.
-            // Any other flush follows a change made, which is reported made, said unconfirmed and
-            // named in a box with what a power cut may cost there.
-            const bool beforeTheChange = failedFlush.find(".tmp") != std::string::npos;
-            EXPECT_EQ(unconfirmed.any(), !beforeTheChange);
-            const bool passFile = step == Step::PassRecord;
-            // Whether the change is still in doubt: no later flush of its file or folder confirmed it.
-            const bool inDoubt = !beforeTheChange && IsUnconfirmed({failedFlush});
-            const char* cost = costOf(failedFlush, journal, passFile);
-            if (beforeTheChange) {
-                for (const std::string& box : boxes)
-                    EXPECT_EQ(box.find(ipat_vote_text::kUnconfirmedHead), std::string::npos) << box;
-            } else {
-                ASSERT_EQ(boxes.size(), 1u);
-                // The pass file taken back is named as such; a change in doubt by what it may
-                // cost; one a later flush confirmed as confirmed.
-                const char* said = passFile && failedFlush == journal.folder()
-                                       ? ipat_vote_text::kUnconfirmedPassRefused
-                                   : inDoubt ? cost
-                                             : ipat_vote_text::kUnconfirmedLaterConfirmed;
-                EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
-                for (const char* other :
-                     {ipat_vote_text::kUnconfirmedPurchaseList, ipat_vote_text::kUnconfirmedSavedList,
-                      ipat_vote_text::kUnconfirmedPassRefused, ipat_vote_text::kUnconfirmedJournal,
-                      ipat_vote_text::kUnconfirmedLaterConfirmed})
-                    if (other != said) {
-                        EXPECT_EQ(boxes[0].find(other), std::string::npos) << boxes[0];
-                    }
-            }
-            if (passFile) {
-                // Refused whichever flush failed: no purchase.
-                EXPECT_FALSE(kept);
-                EXPECT_TRUE(journal.current().empty());
-            } else {
-                if (!beforeTheChange) {
-                    EXPECT_TRUE(kept);
-                }
-                // What the keeping reports is what it did: the pass's rows in the purchase list,
-                // and the pass recorded saved unless the disk left them in doubt.
-                std::string wrong;
-                std::vector<std::string> inList = listed(wrong), bought = m_ledger;
-                std::sort(inList.begin(), inList.end());
-                std::sort(bought.begin(), bought.end());
-                JournalPass read;
-                ASSERT_TRUE(journal.find(b->pass.id, read));
-                const bool keepingInDoubt = inDoubt && (cost == ipat_vote_text::kUnconfirmedPurchaseList ||
-                                                        cost == ipat_vote_text::kUnconfirmedSavedList);
-                EXPECT_EQ(kept, inList == bought && (read.saved || keepingInDoubt));
-                if (keepingInDoubt) {
-                    EXPECT_FALSE(read.saved);
-                    EXPECT_FALSE(fs::exists(journal.archivePathOf(b->pass.id)));
-                }
-            }
+    Trial trial;
+    failingFlushThenCut(Then::Recover, trial);
+    EXPECT_EQ(trial.wrong, 0u) << trial.first;
+    RecordProperty("states", static_cast<int>(trial.states));
+}
 
-            size_t states = 0, wrongStates = 0;
-            std::string first;
-            for (size_t ops = failedAt; ops <= disk.operations(); ++ops) {
-                for (size_t outcome = 0; outcome < disk.outcomes(ops); ++outcome) {
-                    disk.cut(ops, outcome);
-                    m_ledger = sold;
-                    m_sold = !passFile;
-                    // A cut while the pass is being written is a cut before its submit: a later
-                    // start may ask about it (it was never sold). Once refused, never.
-                    m_refused = passFile && ops == disk.operations();
-                    ++states;
-                    const std::string wrong = restartAndVote();
-                    if (wrong.empty()) continue;
-                    if (wrongStates++ == 0)
-                        first = "cut after " + std::to_string(ops) + " of " +
-                                std::to_string(disk.operations()) + " operations" +
-                                (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") + ", " +
-                                disk.describeOutcome(ops, outcome) + ": " + wrong;
-                }
-            }
-            allStates += states;
-            EXPECT_EQ(wrongStates, 0u)
-                << wrongStates << " of " << states << " states wrong; the first: " << first;
-        }
-    }
-    RecordProperty("states", static_cast<int>(allStates));
+// The control: after the failed flush the purchase list is flushed again and the success taken as
+// the rows' confirmation (the pass recorded saved and retired). On this disk that loses bought rows
+// (zeros where they were, or the rows gone and bought again), as on Linux.
+TEST_F(PowerCutTest, ControlAFlushAgainAfterAFailedOneLosesRows) {
+    Trial trial;
+    failingFlushThenCut(Then::RetryFlush, trial);
+    EXPECT_GT(trial.wrong, 0u) << trial.states << " states";
 }
 
 }  // namespace

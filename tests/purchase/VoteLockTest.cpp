@@ -24,7 +24,7 @@ TEST_F(VoteLockTest, SimulatedVoteRefusesALockedBetAndMarksNothing) {
     IpatBetLocked = [&](const std::string& race, const std::string& siki, const std::string& kumi,
                         const std::string& stake) {
         asked.push_back(race + "/" + siki + "/" + kumi + "/" + stake);
-        return kumi == "01－03";
+        return kumi == "01－03" ? IpatBetLock::MaybeBought : IpatBetLock::None;
     };
     box.setNextAnswer(mb::kResultYes);
     area.cmdIpatSim_Click();
@@ -32,7 +32,29 @@ TEST_F(VoteLockTest, SimulatedVoteRefusesALockedBetAndMarksNothing) {
     EXPECT_EQ(column(kVoteMark), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(asked.front(), std::string(kRaceKey) + "/3/01－02/500");
 
-    IpatBetLocked = [](const std::string&, const std::string&, const std::string&, const std::string&) { return false; };
+    // A bet known bought is never asked about: the box says where its row is, the strongest reason
+    // of the rows told.
+    const struct {
+        IpatBetLock first, second;
+        const char* shown;
+    } cases[] = {
+        {IpatBetLock::WrittenUnconfirmed, IpatBetLock::None, kIpatBetUnconfirmedText},
+        {IpatBetLock::None, IpatBetLock::BoughtUnsaved, kIpatBetBoughtText},
+        {IpatBetLock::BoughtUnsaved, IpatBetLock::WrittenUnconfirmed, kIpatBetBoughtText},
+        {IpatBetLock::WrittenUnconfirmed, IpatBetLock::MaybeBought, kIpatBetLockedText},
+    };
+    for (const auto& c : cases) {
+        IpatBetLocked = [&c](const std::string&, const std::string&, const std::string& kumi,
+                             const std::string&) { return kumi == "01－02" ? c.first : c.second; };
+        box.setNextAnswer(mb::kResultYes);
+        area.cmdIpatSim_Click();
+        EXPECT_EQ(shown().back(), c.shown);
+        EXPECT_EQ(column(kVoteMark), (std::vector<std::string>{"", ""}));
+    }
+
+    IpatBetLocked = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return IpatBetLock::None;
+    };
     box.setNextAnswer(mb::kResultYes);
     area.cmdIpatSim_Click();
     EXPECT_EQ(column(kVoteMark), (std::vector<std::string>{"仮", "仮"}));

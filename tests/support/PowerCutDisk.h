@@ -9,9 +9,16 @@
 //   written some of the others on its own, each folder's in the order they were made but the
 //   folders independently: any leading part of each folder's changes may have survived, from
 //   none to all;
+// - a flush that fails does as Linux's does after a failed write-back: the bytes of the file that
+//   were not on the disk then never get there through that file, though they read back. Every
+//   later flush of it writes the rest, and leaves those bytes as they were on the disk (zeros where
+//   the file was shorter). Only a new file renamed over it carries them. A folder whose flush
+//   failed likewise keeps its changes then unflushed out of every later flush of it until a new
+//   change is made in it: the flush after that writes the folder whole;
 // - what is in a folder whose making did not survive is lost with it. A folder the program made
 //   behind the file layer's back (so no operation names its making) is taken as made, and never
 //   flushed, right before the first operation inside it.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +47,7 @@ public:
                 const std::string bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
                 m_files[p] = static_cast<int>(m_inodes.size());
-                m_inodes.push_back({bytes, bytes});
+                m_inodes.push_back({bytes, bytes, {}, {}});
             }
         }
     }
@@ -50,7 +57,9 @@ public:
         const std::string path = normal(std::string(op.path));
         if (!under(path)) return;
         const std::string to = op.to.empty() ? std::string() : normal(std::string(op.to));
-        noteUnseenFolders(op.kind == FileOp::Kind::FlushFolder ? path : folderOf(path));
+        const bool folderFlush =
+            op.kind == FileOp::Kind::FlushFolder || op.kind == FileOp::Kind::FlushFolderFailed;
+        noteUnseenFolders(folderFlush ? path : folderOf(path));
         if (!to.empty()) noteUnseenFolders(folderOf(to));
         m_ops.push_back({op.kind, path, to, std::string(op.bytes), op.size});
         if (op.kind == FileOp::Kind::MakeFolder) m_known.insert(path);
@@ -141,17 +150,41 @@ private:
     struct Inode {
         std::string data;    // as the program sees it
         std::string synced;  // as the disk holds it
+        // The bytes a failed flush lost (nonzero where lost) and what the disk holds there.
+        std::string lost, lostSynced;
+
+        // A flush failed: the bytes not on the disk now stay off it.
+        void flushFailed() {
+            lost.resize(std::max(lost.size(), data.size()), '\0');
+            lostSynced.resize(lost.size(), '\0');
+            for (size_t k = 0; k < data.size(); ++k)
+                if (!lost[k] && (k >= synced.size() || synced[k] != data[k])) {
+                    lost[k] = 1;
+                    lostSynced[k] = k < synced.size() ? synced[k] : '\0';
+                }
+        }
+        void flushed() {
+            synced = data;
+            for (size_t k = 0; k < synced.size() && k < lost.size(); ++k)
+                if (lost[k]) synced[k] = lostSynced[k];
+        }
     };
     struct Change {
         FileOp::Kind kind;
         std::string path, to;
         int inode = -1;
         bool flushed = false;
+        bool stuck = false;  // unflushed when a flush of its folder failed
         std::string folder() const { return folderOf(to.empty() ? path : to); }
+        bool in(const std::string& f) const {
+            return folderOf(path) == f || (!to.empty() && folderOf(to) == f);
+        }
     };
     struct State {
         std::vector<Inode> inodes;
         std::vector<Change> changes;
+        // The folders whose flush failed, with the number of changes made when it did.
+        std::map<std::string, size_t> failedFolders;
     };
 
     static std::string normal(const std::filesystem::path& p) {
@@ -221,12 +254,27 @@ private:
                     if (Inode* i = inodeOf(op.path)) i->data.resize(static_cast<size_t>(op.size));
                     break;
                 case FileOp::Kind::Flush:
-                    if (Inode* i = inodeOf(op.path)) i->synced = i->data;
+                    if (Inode* i = inodeOf(op.path)) i->flushed();
                     break;
-                case FileOp::Kind::FlushFolder:
+                case FileOp::Kind::FlushFailed:
+                    if (Inode* i = inodeOf(op.path)) i->flushFailed();
+                    break;
+                case FileOp::Kind::FlushFolder: {
+                    // After a failed flush, only a flush that follows a new change writes it whole.
+                    const auto failed = s.failedFolders.find(op.path);
+                    bool whole = failed == s.failedFolders.end();
+                    if (!whole)
+                        for (size_t c = failed->second; c < s.changes.size() && !whole; ++c)
+                            whole = s.changes[c].in(op.path);
+                    if (whole && failed != s.failedFolders.end()) s.failedFolders.erase(failed);
                     for (Change& c : s.changes)
-                        if (folderOf(c.path) == op.path || (!c.to.empty() && folderOf(c.to) == op.path))
-                            c.flushed = true;
+                        if (c.in(op.path) && (whole || !c.stuck)) c.flushed = true;
+                    break;
+                }
+                case FileOp::Kind::FlushFolderFailed:
+                    for (Change& c : s.changes)
+                        if (c.in(op.path) && !c.flushed) c.stuck = true;
+                    s.failedFolders[op.path] = s.changes.size();
                     break;
                 case FileOp::Kind::Rename:
                     if (names.count(op.path)) {

@@ -367,7 +367,7 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // What the answers bought is kept first: a pass written to the list locks nothing.
     keep();
     std::vector<JournalBet> rows;
-    int maybeBought = 0, boughtUnsaved = 0;
+    int maybeBought = 0, boughtUnsaved = 0, writtenUnconfirmed = 0;
     // The journal is read once for all the rows.
     const IpatJournal::Locks locks = m_journal.locks();
     for (IpatVoteRec& rec : records) {
@@ -377,9 +377,11 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         if (lock == IpatJournal::Lock::None) continue;
         // Left out of this vote: it may have been bought already. The other rows still vote.
         rec.VoteStat = -1;
-        ++(lock == IpatJournal::Lock::BoughtUnsaved ? boughtUnsaved : maybeBought);
+        ++(lock == IpatJournal::Lock::BoughtUnsaved        ? boughtUnsaved
+           : lock == IpatJournal::Lock::WrittenUnconfirmed ? writtenUnconfirmed
+                                                           : maybeBought);
     }
-    m_outcome.leftOut(maybeBought + boughtUnsaved);
+    m_outcome.leftOut(maybeBought + boughtUnsaved + writtenUnconfirmed);
     if (maybeBought > 0) {
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kLocked);
@@ -387,6 +389,10 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     if (boughtUnsaved > 0) {
         SetMousePointer(1);
         MsgInfo(ipat_vote_text::kBoughtLocked);
+    }
+    if (writtenUnconfirmed > 0) {
+        SetMousePointer(1);
+        MsgInfo(ipat_vote_text::kBoughtUnconfirmedLocked);
     }
     if (m_confirm) {
         if (MsgQuestion(ipat_vote_text::kConfirmOpen) != mb::kResultYes) return false;

@@ -130,9 +130,10 @@ inline constexpr const char* kSetAside =
     "IPAT投票の記録フォルダーに、このプログラムが書いたものではないファイルがありました。\r\n"
     "記録としては使わず、記録フォルダーの中の「aside」へ移しました。\r\n%1";
 // Rows left out because a pass bought them and they are not yet in the purchase list.
-inline constexpr const char* kBoughtLocked =
-    "IPATで購入済みの買い目と同じ買い目があります。\r\n"
-    "購入済みの買い目が購入リストに書き込まれるまで、これらの買い目は投票できません。";
+inline constexpr const char* kBoughtLocked = kIpatBetBoughtText;
+// Rows left out because a pass bought them and the purchase list holds them, but the disk has not
+// confirmed them yet.
+inline constexpr const char* kBoughtUnconfirmedLocked = kIpatBetUnconfirmedText;
 inline constexpr const char* kReceiptPrompt = "IPATの投票履歴に表示されている、この投票の受付番号を入力してください。";
 inline constexpr const char* kReceiptNotDigits = "受付番号は数字で入力してください。";
 // The vote is refused while a row may already have been bought.

@@ -1,0 +1,259 @@
+#include "ipat/IpatJournalKeeping.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "core/Encoding.h"
+#include "core/FileIO.h"
+#include "core/SsLogging.h"
+#include "ipat/IpatJournalFiles.h"
+#include "ipat/PassRows.h"
+#include "racefiles/PurchaseRecord.h"
+#include "racefiles/RaceFilePaths.h"
+#include "racefiles/UnvotedFile.h"
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> PassKeepingFiles(const JournalPass& pass) {
+    return {RaceFilePaths::Vote(pass.raceKey), RaceFilePaths::Combi(pass.raceKey),
+            UnvotedFile::RecordPath(pass.raceKey)};
+}
+
+bool PassKeepingInDoubt(const JournalPass& pass) {
+    return IsUnconfirmed(PassKeepingFiles(pass));
+}
+
+std::string PurchaseListWithoutZeros(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line;
+        for (size_t k = start; k < end; ++k)
+            if (bytes[k] != '\0') line += bytes[k];
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) out += line + "\r\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+namespace {
+// The cells of the row the pass's purchase leaves for `bet`, as the purchase list holds it.
+PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {
+    using namespace kaime;
+    PurchaseRecord::Fields fields(kColumns);
+    for (int c = 0; c < kColumns && c < static_cast<int>(bet.cells.size()); ++c) fields[c] = bet.cells[c];
+    fields[kVoteState] = "2";
+    fields[kVoteMark] = "済";
+    fields[kDelete] = "";
+    fields[kAccount] = PassAccount(pass);
+    fields[kReceipt] = pass.receipt;
+    fields[kVoteTime] = pass.time;
+    return fields;
+}
+
+// For each bet of the pass, whether the purchase list `bytes` (zeros taken out) holds its row whole:
+// paired as the bet window's write-back pairs them (the same purchase and bet, one row each).
+std::vector<bool> rowsHeld(const JournalPass& pass, const std::string& bytes) {
+    std::vector<BoughtRow> rows;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
+        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, pass.raceKey).empty())
+            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
+        start = end + 2;
+    }
+    std::vector<BoughtRow> wanted;
+    for (const JournalBet& bet : pass.bets) wanted.push_back(BoughtRowOf(passRow(pass, bet)));
+    return PairBoughtRows(wanted, rows);
+}
+
+// The saved list and its record written again for the purchase list as it is; a failure is
+// logged (the record keeps the bought lines from view meanwhile, and the doubt keeps the pass).
+void rewriteSavedList(const std::string& raceKey) {
+    UnvotedFile::View view;
+    std::string error;
+    std::error_code ec;
+    bool done = true;
+    if (!UnvotedFile::Read(raceKey, view, error) || view.record == UnvotedFile::Record::Unreadable) {
+        done = false;
+    } else if (view.fileExists) {
+        done = view.lines.empty() && view.hidden.empty() ? UnvotedFile::Remove(raceKey, error)
+                                                         : UnvotedFile::Replace(raceKey, view.lines, error);
+    } else if (fs::exists(UnvotedFile::RecordPath(raceKey), ec)) {
+        done = UnvotedFile::Remove(raceKey, error);
+    }
+    if (!done) AppLog.WarnLog("IpatJournal:rewrite<<" + error + " (the saved list is not written again)>>");
+}
+}  // namespace
+
+std::vector<bool> PassRowsWritten(const JournalPass& pass) {
+    const auto bytes = ReadFileBytes(RaceFilePaths::Vote(pass.raceKey));
+    return rowsHeld(pass, bytes ? PurchaseListWithoutZeros(*bytes) : std::string());
+}
+
+bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
+    const std::string list = RaceFilePaths::Vote(pass.raceKey);
+    // Rows about to reach the purchase list never show as saved, whatever the saved list holds.
+    std::string marking;
+    if (!UnvotedFile::MarkBeforeVote(pass.raceKey, marking))
+        AppLog.WarnLog("IpatJournal:rewrite<<" + marking + ">>");
+    std::error_code ec;
+    std::string bytes;
+    if (fs::exists(list, ec)) {
+        const auto read = ReadFileBytes(list, &error);
+        if (!read) return false;
+        bytes = PurchaseListWithoutZeros(*read);
+    } else if (!MakeFolders(fs::path(list).parent_path().string(), FolderFlush::Now, &error)) {
+        return false;
+    }
+    // The pass's rows the list holds whole; the others are written again from the pass.
+    const std::vector<bool> held = rowsHeld(pass, bytes);
+    for (size_t k = 0; k < pass.bets.size(); ++k)
+        if (!held[k]) bytes += Utf8ToCp932(PurchaseRecord::Line(passRow(pass, pass.bets[k])));
+    if (!WriteFileAtomic(list, bytes, false, &error)) return false;
+    rewriteSavedList(pass.raceKey);
+    // A folder whose failed flush no write above has made good (nothing was written in it).
+    RenewFolders(PassKeepingFiles(pass));
+    return true;
+}
+
+IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
+                                      bool afresh) {
+    JournalPass p;
+    if (!find(id, p)) {
+        error = "journal pass " + id + " cannot be read";
+        return Saving::Failed;
+    }
+    if (p.state != JournalState::Bought) {
+        error = "journal pass " + id + " is not bought";
+        return Saving::Failed;
+    }
+    if (p.saved) return Saving::Saved;
+    if (!saver(p, error)) return Saving::Failed;
+    // A recovery cannot know what an earlier run (or an earlier flush of this one) left unwritten on
+    // the disk, and a later flush of the same file would not write it: it writes the keeping whole
+    // again. Until the disk holds the rows the pass stays as it is: should a power cut take them,
+    // the next start writes them again.
+    if (afresh && !RewritePassKeeping(p, error)) return Saving::Unconfirmed;
+    if (PassKeepingInDoubt(p)) {
+        error = RaceFilePaths::Vote(p.raceKey) + ": the rows of pass " + p.id +
+                " are written, but the disk did not confirm them";
+        return Saving::Unconfirmed;
+    }
+    p.saved = true;
+    return write(p, error) ? Saving::Saved : Saving::Failed;
+}
+
+int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& errors,
+                         const std::function<bool(const JournalPass&)>& leave) {
+    int failed = 0;
+    m_removed.clear();
+    m_setAside.clear();
+    m_retired.clear();
+    m_unreadable.clear();
+    m_unconfirmed.clear();
+    std::error_code ec;
+    std::vector<std::filesystem::path> strays, damaged;
+    std::vector<JournalPass> found;
+    // One pass over the journal's own folder; the archive and "aside" below it are not read.
+    for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const std::string name = e.path().filename().string();
+        if (name.find(".pass.tmp") != std::string::npos) {
+            // A write cut short: the pass itself is still whole under its own name.
+            if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
+            continue;
+        }
+        JournalPass p;
+        switch (IsJournalPassId(journal_files::passName(e.path())) ? journal_files::readPass(e.path(), p)
+                                                                   : journal_files::PassFile::Foreign) {
+            case journal_files::PassFile::Pass:
+                found.push_back(std::move(p));
+                break;
+            case journal_files::PassFile::Damaged:
+                damaged.push_back(e.path());
+                break;  // reported below, left alone
+            case journal_files::PassFile::Foreign:
+                strays.push_back(e.path());
+                break;
+        }
+    }
+    for (const auto& path : strays) {
+        const std::filesystem::path aside = std::filesystem::path(m_folder) / "aside";
+        std::filesystem::path to = aside / path.filename();
+        for (int n = 1; std::filesystem::exists(to, ec); ++n)
+            to = aside / (path.filename().string() + "." + std::to_string(n));
+        std::string why;
+        if (!MakeFolders(aside.string(), FolderFlush::Now, &why) ||
+            !RenameFile(path.string(), to.string(), FolderFlush::Now, &why)) {
+            errors.push_back(path.string() +
+                             ": not a pass of this journal and cannot be moved aside: " + why);
+            m_unreadable.push_back(path.string());
+            ++failed;
+        } else {
+            m_setAside.push_back(path.filename().string());
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
+    for (auto& p : found) {
+        std::string error;
+        if (p.state == JournalState::Submitting) {
+            p.state = JournalState::Unknown;
+            if (!write(p, error)) {
+                errors.push_back(p.id + ": " + error);
+                m_unreadable.push_back(pathOf(p.id));
+                ++failed;
+            }
+        } else if (p.state == JournalState::Bought && !p.saved) {
+            bool saverFailed = false;
+            const JournalSaver saveRows = [&](const JournalPass& pass, std::string& e) {
+                saverFailed = !saver(pass, e);
+                return !saverFailed;
+            };
+            if (leave && leave(p)) continue;
+            const Saving saving = save(p.id, saveRows, error, true);
+            if (saving == Saving::Unconfirmed) {
+                AppLog.ErrorLog("IpatJournal:recover<<" + error + ">>");
+                m_unconfirmed.push_back(p.id);
+            } else if (saving == Saving::Failed) {
+                errors.push_back(p.id + ": " + error);
+                if (!saverFailed) m_unreadable.push_back(pathOf(p.id));
+                ++failed;
+            }
+        } else if (isSettled(p)) {
+            // Settled before a crash, or kept by an earlier layout that never retired a pass. The
+            // folders are flushed once for all the moves: a move a power cut undoes only leaves
+            // the settled pass here to be moved again.
+            if (retire(p.id, error, false))
+                m_retired.push_back(p.id);
+            else
+                AppLog.WarnLog("IpatJournal:retire<<" + error + ">>");
+        }
+    }
+    if (!m_retired.empty()) {
+        std::set<std::string> folders = {m_folder, m_folder + "/" + journal_files::kArchive};
+        for (const auto& id : m_retired)
+            folders.insert(std::filesystem::path(archivePathOf(id)).parent_path().string());
+        // The archive's folders first, the journal's own last: a pass leaves the journal's folder on
+        // the disk only once it is in the archive there.
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+            FlushChangedFolder(*f, "settled passes moved into the archive");
+    }
+    std::sort(damaged.begin(), damaged.end());
+    for (const auto& f : damaged) {
+        errors.push_back(f.string() + ": damaged journal file");
+        m_unreadable.push_back(f.string());
+    }
+    return failed + static_cast<int>(damaged.size());
+}
+
+}  // namespace kestrova
