@@ -167,8 +167,10 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
         if (!e.is_regular_file(ec)) continue;
         const std::string name = e.path().filename().string();
-        if (name.find(".pass.tmp") != std::string::npos) {
-            // A write cut short: the pass itself is still whole under its own name.
+        if (name.find(".pass.tmp") != std::string::npos ||
+            (name.starts_with(".renew") && name.ends_with(".tmp"))) {
+            // A write cut short (the pass itself is still whole under its own name), or the empty
+            // mark a folder's renewal makes and removes again, left by a cut in between.
             if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
             continue;
         }

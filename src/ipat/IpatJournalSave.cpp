@@ -39,7 +39,7 @@ void tidySavedList(const std::string& raceKey) {
             ListFile::Read::Ok &&
         lines == view.lines)
         return;
-    const bool tidied = view.lines.empty() ? UnvotedFile::Remove(raceKey, error)
+    const bool tidied = view.lines.empty() && view.hidden.empty() ? UnvotedFile::Remove(raceKey, error)
                                            : UnvotedFile::Replace(raceKey, view.lines, error);
     if (!tidied) AppLog.WarnLog("IpatJournal:save<<" + error + " (the saved list shows none of the rows)>>");
 }

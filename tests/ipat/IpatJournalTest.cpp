@@ -298,20 +298,24 @@ TEST_F(IpatJournalTest, FilesNotWrittenByTheJournalAreSetAside) {
     EXPECT_EQ(listRows().size(), 2u);
 }
 
-// A write cut short leaves its temporary file beside the whole pass: recovery removes it.
+// A write cut short leaves its temporary file beside the whole pass, and a cut while a folder was
+// renewed leaves the empty mark it makes and removes: recovery removes both, setting nothing aside.
 TEST_F(IpatJournalTest, RecoveryRemovesCutShortWrites) {
     JournalPass p = begun({bet("3", "01－02", "100", "1")});
-    const std::string temp = journal.folder() + "/" + p.id + ".pass.tmp4242_0";
-    writeFile(temp, "kestrova-ipat-journal 1\nid\t" + p.id + "\n");
-    std::vector<std::string> errors;
-    EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
-    EXPECT_FALSE(std::filesystem::exists(temp));
-    ASSERT_EQ(journal.removed().size(), 1u);
-    EXPECT_EQ(journal.removed()[0], temp);
-    EXPECT_TRUE(journal.setAside().empty());
-    JournalPass read;
-    ASSERT_TRUE(journal.find(p.id, read));
-    EXPECT_EQ(read.state, JournalState::Unknown);
+    for (const std::string& left : {p.id + ".pass.tmp4242_0", std::string(".renew4242_7.tmp")}) {
+        SCOPED_TRACE(left);
+        const std::string temp = journal.folder() + "/" + left;
+        writeFile(temp, left.starts_with(".renew") ? "" : "kestrova-ipat-journal 1\nid\t" + p.id + "\n");
+        std::vector<std::string> errors;
+        EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+        ASSERT_EQ(journal.removed().size(), 1u);
+        EXPECT_EQ(journal.removed()[0], temp);
+        EXPECT_TRUE(journal.setAside().empty());
+        JournalPass read;
+        ASSERT_TRUE(journal.find(p.id, read));
+        EXPECT_EQ(read.state, JournalState::Unknown);
+    }
 }
 
 // The submit time is in the pass before the purchase is sent; a pass written without it takes
