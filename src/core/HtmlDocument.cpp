@@ -302,6 +302,7 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
                 element.m_tagName = upper(element.m_localName);
                 element.m_parent = item.parent;
                 element.m_attributes.reserve(source.attributes.length);
+                element.m_nodes.reserve(source.children.length);
                 for (unsigned i = 0; i < source.attributes.length; ++i) {
                     const auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
                     element.m_attributes.emplace_back(lower(attribute->name), attribute->value);
