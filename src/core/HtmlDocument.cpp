@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -38,8 +40,69 @@ std::string tagNameOf(const GumboElement& element) {
     return lower(name.substr(0, end));
 }
 
-struct GumboOutputDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+// The parser allocates every node, string and list on its own and grows its buffers by allocating
+// anew and copying, some hundred thousand small allocations for a large odds page; with the C
+// library's allocator that and the freeing afterwards took about half of a load. Here they come
+// from large blocks instead and are all let go at once when the load has read the tree. Each thread
+// keeps its blocks for its next page (up to kKeptBytes), so that the memory is not mapped anew.
+class ParseArena {
+public:
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    static constexpr size_t kKeptBytes = size_t{64} << 20;
+
+    void* allocate(size_t size) {
+        size = (size + kAlign - 1) & ~(kAlign - 1);
+        if (size > m_left) {
+            // The next kept block that is large enough, else a new one.
+            while (m_next < m_blocks.size() && m_blocks[m_next].size < size) ++m_next;
+            if (m_next == m_blocks.size()) {
+                const size_t bytes = std::max(size, kBlockBytes);
+                std::unique_ptr<char[]> data(new (std::nothrow) char[bytes]);
+                if (!data) return nullptr;  // as malloc would report it
+                m_blocks.push_back({std::move(data), bytes});
+                m_held += bytes;
+            }
+            m_at = m_blocks[m_next].data.get();
+            m_left = m_blocks[m_next].size;
+            ++m_next;
+        }
+        void* p = m_at;
+        m_at += size;
+        m_left -= size;
+        return p;
+    }
+
+    // Every allocation is let go; blocks are kept for the next parse unless they add up to much.
+    void reset() {
+        if (m_held > kKeptBytes) {
+            m_blocks.clear();
+            m_held = 0;
+        }
+        m_next = 0;
+        m_at = nullptr;
+        m_left = 0;
+    }
+
+    static void* Allocate(void* arena, size_t size) { return static_cast<ParseArena*>(arena)->allocate(size); }
+    static void Free(void*, void*) {}  // freed with the whole arena
+
+private:
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_next = 0;  // the first block not yet handed out in this parse
+    char* m_at = nullptr;
+    size_t m_left = 0;
+    size_t m_held = 0;
+};
+
+// Resets the thread's arena when the load is done with the parser's tree, whichever way it leaves.
+struct ArenaRelease {
+    ParseArena& arena;
+    ~ArenaRelease() { arena.reset(); }
 };
 
 }  // namespace
@@ -199,10 +262,15 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
         return false;
     }
 
+    thread_local ParseArena arena;
+    arena.reset();
+    const ArenaRelease release{arena};
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;  // parse errors are repaired; recording them only costs time
-    std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-        gumbo_parse_with_options(&options, text.data(), text.size()));
+    options.allocator = &ParseArena::Allocate;
+    options.deallocator = &ParseArena::Free;
+    options.userdata = &arena;
+    const GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) {
         m_elements.clear();
         m_error = "ページを解析できませんでした。";
@@ -234,6 +302,7 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
                 element.m_tagName = upper(element.m_localName);
                 element.m_parent = item.parent;
                 element.m_attributes.reserve(source.attributes.length);
+                element.m_nodes.reserve(source.children.length);
                 for (unsigned i = 0; i < source.attributes.length; ++i) {
                     const auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
                     element.m_attributes.emplace_back(lower(attribute->name), attribute->value);
