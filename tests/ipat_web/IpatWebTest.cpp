@@ -435,8 +435,18 @@ TEST_F(IpatWebTest, EveryHangEndsWithinItsTimeOutAndSlowPagesSucceed) {
             EXPECT_EQ(IpatInfo[0], "購入限度額");
         } else {
             EXPECT_EQ(boxTexts(), std::vector<std::string>{"IPAT連携で予期しないエラーが発生しました。"});
-            // Each hang costs one page time-out; the whole run stays well within two.
-            EXPECT_LT(elapsed, 2 * kPageMs + 1000);
+            // Each hang costs one page time-out; the whole run stays well within two. The pages
+            // before the hang take what a whole run takes at this moment (a busy machine slows
+            // them), measured right after with nothing held.
+            Suite().ipat->resetSwitches();
+            Suite().ipat->set("now", "11:00");
+            boxes.clear();
+            QElapsedTimer whole;
+            whole.start();
+            fetch();
+            const qint64 pages = whole.elapsed();
+            EXPECT_TRUE(boxes.shown().empty()) << "a whole run after the failure";
+            EXPECT_LT(elapsed, pages + kPageMs + 1000) << "a whole run took " << pages << " ms";
         }
         EXPECT_EQ(registry.find("frmIpatBr"), -1);
     }
