@@ -106,28 +106,28 @@ private:
 };
 
 using JraMethod = int16_t (JraClientApi::*)();
-struct WalkSpec {
+struct WalkPlan {
     int16_t id;
     int cols;
     JraMethod method;
 };
 // The walks of an opening, in the order of their grids.
-constexpr WalkSpec kWalks[] = {
+constexpr WalkPlan kWalks[] = {
     {grid_id::RaceRest, 17, &JraClientApi::GetRaceRest},   {grid_id::OzTanPuku, 15, &JraClientApi::GetGridOzTanPuku},
     {grid_id::OzWaku, 7, &JraClientApi::GetGridOzWaku},     {grid_id::OzUmaRen, 7, &JraClientApi::GetGridOzUmaRen},
     {grid_id::OzWide, 7, &JraClientApi::GetGridOzWide},     {grid_id::OzUmaTan, 7, &JraClientApi::GetGridOzUmaTan},
     {grid_id::Oz3Ren, 7, &JraClientApi::GetGridOz3Ren},     {grid_id::Oz3Tan, 7, &JraClientApi::GetGridOz3Tan},
 };
 
-void runWalk(const WalkSpec& spec, const JraClientFactory& factory, JraPageMemo& memo, OpenedJraGrid& out) {
-    out.id = spec.id;
-    out.grid = Grid(1, spec.cols, 0, 0);
+void runWalk(const WalkPlan& walk, const JraClientFactory& factory, JraPageMemo& memo, OpenedJraGrid& out) {
+    out.id = walk.id;
+    out.grid = Grid(1, walk.cols, 0, 0);
     WalkSink sink(out, memo);
     try {
         if (!factory) throw std::runtime_error("No JRA client factory");
         std::unique_ptr<JraClientApi> client = factory(sink);
         if (!client) throw std::runtime_error("The JRA client could not be created");
-        out.count = (client.get()->*spec.method)();
+        out.count = (client.get()->*walk.method)();
     } catch (const std::exception& e) {
         LogProcError("RaceOpening", e.what());
         out.failed = true;

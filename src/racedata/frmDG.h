@@ -169,6 +169,7 @@ private:
     bool Get_SYBData(const std::string& fileName, int32_t& status);
     void AddRaceListRow(const std::vector<std::string>& cells);
     void AddRunnerRow(const std::vector<std::string>& cells, std::string& lastKey);
+    void StartRaceList(const char* label);
     void FinishRaceList(const char* label);
     // The race card from the pages an opening read.
     void ApplyRaceCard(const std::vector<VendorDayPage>& raceLists, const std::vector<VendorDayPage>& runners);

@@ -86,11 +86,7 @@ bool frmDG::Get_SYBData(const std::string& fileName, int32_t& status) {
 
 void frmDG::SetGridRaceList() {
     constexpr const char* kLabel = "frmDG:SetGridRaceList";
-    AppLog.TraceLog(kLabel);
-    TrapStep(kLabel, [&] { ResetGrid(GridRaceList, 11); });
-    CurRow = 0;
-    RaceListLst.clear();
-    RaceListCnt = -1;
+    StartRaceList(kLabel);
     LoadRowCount = 0;
     std::vector<std::string> days;
     TrapStep(kLabel, [&] { days = DaysInScope(kLabel); });
@@ -106,6 +102,14 @@ void frmDG::SetGridRaceList() {
     FinishRaceList(kLabel);
 }
 
+void frmDG::StartRaceList(const char* label) {
+    AppLog.TraceLog(label);
+    TrapStep(label, [&] { ResetGrid(GridRaceList, 11); });
+    CurRow = 0;
+    RaceListLst.clear();
+    RaceListCnt = -1;
+}
+
 void frmDG::FinishRaceList(const char* label) {
     if (LoadRowCount == 0) TrapStep(label, [&] { GridCls(GridRaceList); });
     bool empty = true;
@@ -115,11 +119,7 @@ void frmDG::FinishRaceList(const char* label) {
 
 void frmDG::ApplyRaceCard(const std::vector<VendorDayPage>& raceLists, const std::vector<VendorDayPage>& runners) {
     constexpr const char* kLabel = "frmDG:SetGridRaceList";
-    AppLog.TraceLog(kLabel);
-    TrapStep(kLabel, [&] { ResetGrid(GridRaceList, 11); });
-    CurRow = 0;
-    RaceListLst.clear();
-    RaceListCnt = -1;
+    StartRaceList(kLabel);
     // A page that could not be read is reported as its reader reports it; its rows are none.
     const auto rowsOf = [](const char* name, const VendorDayPage& page) -> const auto& {
         if (!page.error.empty()) MsgWarning(std::string(name) + "<<" + page.error + ">>");
