@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Encoding.h"
+#include "core/HtmlQuickTree.h"
 
 namespace kestrova {
 
@@ -242,9 +243,16 @@ void HtmlDocument::clear() {
     m_readyState = "uninitialized";
     m_charset.clear();
     m_error.clear();
+    m_builtQuickly = false;
 }
 
-bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
+bool HtmlDocument::load(std::string_view bytes, std::string_view charset) { return load(bytes, charset, true); }
+
+bool HtmlDocument::loadWithFullParser(std::string_view bytes, std::string_view charset) {
+    return load(bytes, charset, false);
+}
+
+bool HtmlDocument::load(std::string_view bytes, std::string_view charset, bool quick) {
     clear();
     std::string cs(charset);
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {  // a UTF-8 byte order mark decides
@@ -260,6 +268,16 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
         m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
                   " 段を超えているため、読み込みませんでした。";
         return false;
+    }
+
+    if (quick) {
+        if (BuildQuickTree(text, m_elements, kMaxNestingDepth)) {
+            m_builtQuickly = true;
+            m_charset = cs;
+            m_readyState = "complete";
+            return true;
+        }
+        m_elements.clear();  // not sure of this page: the full parser builds it
     }
 
     thread_local ParseArena arena;

@@ -1,0 +1,1101 @@
+#include "core/HtmlQuickTree.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrova {
+
+namespace {
+
+// The elements the builder tells apart; every other name it knows builds an ordinary element
+// (Other). A name it does not know at all (Unsupported) makes it decline.
+enum class T : uint8_t {
+    Other, SvgChild, Unsupported,
+    Html, Head, Body, Title, Meta, Link, Base, Basefont, Bgsound, Script, Style, Noframes,
+    Address, Article, Aside, Blockquote, Center, Div, Dl, Fieldset, Figcaption, Figure, Footer, Header, Nav, Ol,
+    Ul, Section, P, H1, H2, H3, H4, H5, H6, Form, Li, Dd, Dt, Button,
+    A, B, Big, Code, Em, Font, I, S, Small, Strike, Strong, Tt, U,
+    Table, Caption, Tbody, Thead, Tfoot, Tr, Td, Th,
+    Area, Br, Embed, Img, Keygen, Wbr, Input, Param, Source, Track, Hr, Svg,
+    Count
+};
+
+constexpr bool in(T t, T first, T last) { return t >= first && t <= last; }
+constexpr bool isBlock(T t) { return in(t, T::Address, T::Section); }  // closes an open p
+constexpr bool isHeading(T t) { return in(t, T::H1, T::H6); }
+constexpr bool isFormatting(T t) { return in(t, T::A, T::U); }
+constexpr bool isSection(T t) { return in(t, T::Tbody, T::Tfoot); }
+constexpr bool isHeadVoid(T t) { return in(t, T::Meta, T::Bgsound); }
+// Elements that hold only text up to their own end tag.
+constexpr bool isRawText(T t) { return t == T::Title || in(t, T::Script, T::Noframes); }
+constexpr bool isBodyVoid(T t) { return in(t, T::Area, T::Hr); }
+// Elements whose end the HTML rules imply ("generate implied end tags"); the others of that set
+// (option, optgroup, rb, rp, rt, rtc) are not built here.
+constexpr bool isImpliedEnd(T t) { return t == T::P || in(t, T::Li, T::Dt); }
+// The "special" elements that can be open here.
+constexpr bool isSpecial(T t) { return in(t, T::Html, T::Body) || in(t, T::Address, T::Button) || in(t, T::Table, T::Th); }
+
+struct NamedTag {
+    const char* name;
+    T tag;
+};
+constexpr NamedTag kTags[] = {
+    {"html", T::Html}, {"head", T::Head}, {"body", T::Body}, {"title", T::Title}, {"meta", T::Meta},
+    {"link", T::Link}, {"base", T::Base}, {"basefont", T::Basefont}, {"bgsound", T::Bgsound},
+    {"script", T::Script}, {"style", T::Style}, {"noframes", T::Noframes}, {"address", T::Address},
+    {"article", T::Article}, {"aside", T::Aside}, {"blockquote", T::Blockquote}, {"center", T::Center},
+    {"div", T::Div}, {"dl", T::Dl}, {"fieldset", T::Fieldset}, {"figcaption", T::Figcaption},
+    {"figure", T::Figure}, {"footer", T::Footer}, {"header", T::Header}, {"nav", T::Nav}, {"ol", T::Ol},
+    {"ul", T::Ul}, {"section", T::Section}, {"p", T::P}, {"h1", T::H1}, {"h2", T::H2}, {"h3", T::H3},
+    {"h4", T::H4}, {"h5", T::H5}, {"h6", T::H6}, {"form", T::Form}, {"li", T::Li}, {"dd", T::Dd},
+    {"dt", T::Dt}, {"button", T::Button}, {"a", T::A}, {"b", T::B}, {"big", T::Big}, {"code", T::Code},
+    {"em", T::Em}, {"font", T::Font}, {"i", T::I}, {"s", T::S}, {"small", T::Small}, {"strike", T::Strike},
+    {"strong", T::Strong}, {"tt", T::Tt}, {"u", T::U}, {"table", T::Table}, {"caption", T::Caption},
+    {"tbody", T::Tbody}, {"thead", T::Thead}, {"tfoot", T::Tfoot}, {"tr", T::Tr}, {"td", T::Td},
+    {"th", T::Th}, {"area", T::Area}, {"br", T::Br}, {"embed", T::Embed}, {"img", T::Img},
+    {"keygen", T::Keygen}, {"wbr", T::Wbr}, {"input", T::Input}, {"param", T::Param}, {"source", T::Source},
+    {"track", T::Track}, {"hr", T::Hr}, {"svg", T::Svg},
+    // Ordinary phrasing elements.
+    {"span", T::Other}, {"label", T::Other}, {"abbr", T::Other}, {"acronym", T::Other}, {"cite", T::Other},
+    {"dfn", T::Other}, {"kbd", T::Other}, {"samp", T::Other}, {"var", T::Other}, {"sub", T::Other},
+    {"sup", T::Other}, {"q", T::Other}, {"ins", T::Other}, {"del", T::Other}, {"time", T::Other},
+    {"mark", T::Other}, {"bdi", T::Other}, {"bdo", T::Other},
+    // Shapes inside inline svg (ordinary elements elsewhere).
+    {"use", T::SvgChild}, {"symbol", T::SvgChild}, {"path", T::SvgChild}, {"g", T::SvgChild},
+    {"defs", T::SvgChild}, {"circle", T::SvgChild}, {"rect", T::SvgChild}, {"line", T::SvgChild},
+    {"polyline", T::SvgChild}, {"polygon", T::SvgChild}, {"ellipse", T::SvgChild}, {"stop", T::SvgChild},
+    {"lineargradient", T::SvgChild}, {"radialgradient", T::SvgChild}, {"clippath", T::SvgChild},
+    {"mask", T::SvgChild}, {"pattern", T::SvgChild}, {"text", T::SvgChild}, {"tspan", T::SvgChild},
+};
+
+// Name lookup by a small open-addressed hash (lower-case names).
+class TagTable {
+public:
+    TagTable() {
+        m_slots.fill(-1);
+        for (size_t i = 0; i < std::size(kTags); ++i) {
+            size_t h = hash(kTags[i].name) & kMask;
+            while (m_slots[h] >= 0) h = (h + 1) & kMask;
+            m_slots[h] = static_cast<int16_t>(i);
+        }
+    }
+    T find(std::string_view name) const {
+        for (size_t h = hash(name) & kMask; m_slots[h] >= 0; h = (h + 1) & kMask) {
+            const char* candidate = kTags[m_slots[h]].name;
+            if (name.size() == std::strlen(candidate) && name.compare(0, name.size(), candidate) == 0)
+                return kTags[m_slots[h]].tag;
+        }
+        // Custom elements are ordinary; MathML's annotation-xml is not.
+        return name.find('-') != std::string_view::npos && name != "annotation-xml" ? T::Other : T::Unsupported;
+    }
+
+private:
+    static constexpr size_t kMask = 255;
+    static size_t hash(std::string_view s) {
+        size_t h = 2166136261u;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+    std::array<int16_t, kMask + 1> m_slots{};
+};
+
+const TagTable& tagTable() {
+    static const TagTable table;
+    return table;
+}
+
+constexpr bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
+constexpr bool isAlpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAlnum(char c) { return isAlpha(c) || isDigit(c); }
+constexpr char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+bool allSpace(std::string_view s) {
+    for (const char c : s)
+        if (!isSpace(c)) return false;
+    return true;
+}
+
+size_t leadingSpace(std::string_view s) {
+    size_t k = 0;
+    while (k < s.size() && isSpace(s[k])) ++k;
+    return k;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Code points the parser takes over unchanged (it turns controls, C1 codes and noncharacters
+// into U+FFFD).
+constexpr bool isPlainCodePoint(uint32_t cp) {
+    if (cp < 0x80) return cp >= 0x20 ? cp != 0x7F : cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r';
+    if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF)) return false;
+    return (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
+}
+
+// True when the text is valid UTF-8 of plain code points only (no NUL, no controls, ...).
+bool isPlainText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r') return false;
+            if (b == 0x7F) return false;
+            ++p;
+            continue;
+        }
+        size_t len = 0;
+        uint32_t cp = 0;
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) < len) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+        if (!isPlainCodePoint(cp)) return false;
+        p += len;
+    }
+    return true;
+}
+
+// The named references that also match without a ';' (the HTML rules decode "&copy2" and the
+// like); a name that begins with one of them is left to the full parser.
+constexpr const char* kLegacyNames[] = {
+    "aelig", "amp", "aacute", "acirc", "agrave", "aring", "atilde", "auml", "copy", "ccedil", "eth",
+    "eacute", "ecirc", "egrave", "euml", "gt", "iacute", "icirc", "igrave", "iuml", "lt", "ntilde",
+    "oacute", "ocirc", "ograve", "oslash", "otilde", "ouml", "quot", "reg", "thorn", "uacute", "ucirc",
+    "ugrave", "uuml", "yacute", "acute", "brvbar", "cedil", "cent", "curren", "deg", "divide", "frac12",
+    "frac14", "frac34", "iexcl", "iquest", "laquo", "macr", "micro", "middot", "nbsp", "not", "ordf",
+    "ordm", "para", "plusmn", "pound", "raquo", "sect", "shy", "sup1", "sup2", "sup3", "szlig", "times",
+    "uml", "yen", "yuml",
+};
+
+bool startsWithLegacyName(std::string_view name) {
+    for (const char* legacy : kLegacyNames) {
+        const size_t n = std::strlen(legacy);
+        if (name.size() < n) continue;
+        size_t k = 0;
+        while (k < n && toLower(name[k]) == legacy[k]) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+struct NamedRef {
+    const char* name;
+    uint32_t cp;
+};
+constexpr NamedRef kNamedRefs[] = {{"amp", '&'},    {"lt", '<'},     {"gt", '>'},     {"quot", '"'},
+                                   {"apos", '\''},  {"nbsp", 0xA0},  {"copy", 0xA9}, {"reg", 0xAE},
+                                   {"yen", 0xA5},   {"times", 0xD7}};
+
+enum class Mode : uint8_t {
+    Initial, BeforeHtml, BeforeHead, InHead, AfterHead, InBody, InTable, InTableBody, InRow, InCell, InCaption,
+    AfterBody, AfterAfterBody
+};
+
+enum class Scope : uint8_t { Default, ListItem, Button, Table };
+
+}  // namespace
+
+// The builder (a friend of HtmlElement). Every step follows the HTML tree construction for the
+// case at hand; each case it does not follow exactly makes it decline (fail()).
+class HtmlQuickTree {
+public:
+    HtmlQuickTree(std::string_view text, std::deque<HtmlElement>& elements, size_t maxDepth)
+        : m_text(text), m_elements(elements), m_maxDepth(maxDepth) {}
+
+    bool run() {
+        if (!isPlainText(m_text)) return false;
+        const size_t n = m_text.size();
+        while (m_ok && m_pos < n) {
+            const size_t lt = m_text.find('<', m_pos);
+            const size_t end = lt == std::string_view::npos ? n : lt;
+            if (end > m_pos) {
+                m_scratch.clear();
+                if (!decode(m_pos, end, m_scratch, 0) || !characters(m_scratch)) return false;
+                m_pos = end;
+            }
+            if (lt != std::string_view::npos) markup();
+        }
+        return m_ok && endOfFile();
+    }
+
+private:
+    struct Open {
+        HtmlElement* element;
+        T tag;
+        bool foreign;  // an svg element
+    };
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    struct Token {
+        T tag = T::Other;
+        bool end = false;
+        bool selfClosing = false;
+        std::string name;
+        Attributes attributes;
+    };
+    static constexpr size_t kMaxScopeWalk = 64;
+
+    bool fail() { return m_ok = false; }
+
+    // --- Tokenizer -----------------------------------------------------------------------
+
+    // Appends text[from, to) to out with CR LF and CR made LF and, unless `raw`, character
+    // references decoded. `quote` is the quote ending an attribute value (0 in text).
+    bool decode(size_t from, size_t to, std::string& out, char quote, bool raw = false) {
+        size_t i = from;
+        while (i < to) {
+            size_t j = i;
+            while (j < to && m_text[j] != '\r' && (raw || m_text[j] != '&')) ++j;
+            out.append(m_text.substr(i, j - i));
+            if (j == to) break;
+            if (m_text[j] == '\r') {
+                out += '\n';
+                i = j + 1 < to && m_text[j + 1] == '\n' ? j + 2 : j + 1;
+            } else if (!charRef(j, to, out, quote)) {
+                return fail();
+            } else {
+                i = j;
+            }
+        }
+        return true;
+    }
+
+    // The reference at text[i] == '&'; advances i past what it consumed.
+    bool charRef(size_t& i, size_t to, std::string& out, char quote) {
+        const char c = i + 1 < to ? m_text[i + 1] : 0;
+        if (c == '#') {
+            size_t k = i + 2;
+            const bool hex = k < to && (m_text[k] | 0x20) == 'x';
+            if (hex) ++k;
+            const size_t digitsStart = k;
+            uint32_t cp = 0;
+            while (k < to && (hex ? isAlnum(m_text[k]) : isDigit(m_text[k]))) {
+                const char d = toLower(m_text[k]);
+                if (k - digitsStart >= 7) return false;
+                if (isDigit(d))
+                    cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d - '0');
+                else if (d <= 'f')
+                    cp = cp * 16 + static_cast<uint32_t>(d - 'a' + 10);
+                else
+                    return false;
+                ++k;
+            }
+            if (k == digitsStart || k >= to || m_text[k] != ';' || cp == '\r' || !isPlainCodePoint(cp)) return false;
+            appendUtf8(out, cp);
+            i = k + 1;
+            return true;
+        }
+        if (!isAlnum(c)) {  // "& ", "&<", "&=": a plain ampersand
+            (void)quote;
+            out += '&';
+            ++i;
+            return true;
+        }
+        size_t k = i + 1;
+        while (k < to && isAlnum(m_text[k])) ++k;
+        const std::string_view name = m_text.substr(i + 1, k - i - 1);
+        if (k < to && m_text[k] == ';') {
+            for (const NamedRef& ref : kNamedRefs) {
+                if (name == ref.name) {
+                    appendUtf8(out, ref.cp);
+                    i = k + 1;
+                    return true;
+                }
+            }
+            return false;  // another entity (or none): left to the full parser
+        }
+        if (startsWithLegacyName(name)) return false;
+        out += '&';  // no reference
+        ++i;
+        return true;
+    }
+
+    // The markup at text[m_pos] == '<'.
+    void markup() {
+        const size_t n = m_text.size();
+        const size_t at = m_pos;
+        const char c = at + 1 < n ? m_text[at + 1] : 0;
+        if (c == '!') {
+            if (m_text.compare(at + 2, 2, "--") == 0) {
+                comment();
+            } else if (at + 9 <= n && lowerEquals(m_text.substr(at + 2, 7), "doctype")) {
+                doctype();
+            } else {
+                fail();  // a bogus comment or CDATA
+            }
+        } else if (c == '/' && at + 2 < n && isAlpha(m_text[at + 2])) {
+            if (readTag(at + 2, true)) endTag();
+        } else if (isAlpha(c)) {
+            if (readTag(at + 1, false)) startTag();
+        } else if (c == '/' || c == '?') {
+            fail();
+        } else {
+            m_pos = at + 1;
+            characters("<");
+        }
+    }
+
+    static bool lowerEquals(std::string_view s, std::string_view lower) {
+        if (s.size() != lower.size()) return false;
+        for (size_t k = 0; k < s.size(); ++k)
+            if (toLower(s[k]) != lower[k]) return false;
+        return true;
+    }
+
+    void comment() {
+        const size_t start = m_pos + 4;
+        // "<!-->", "<!--->" and "--!>" end a comment early; left to the full parser.
+        if (m_text.compare(start, 1, ">") == 0 || m_text.compare(start, 2, "->") == 0) {
+            fail();
+            return;
+        }
+        const size_t end = m_text.find("-->", start);
+        if (end == std::string_view::npos) {
+            fail();
+            return;
+        }
+        if (m_text.substr(start, end - start).find("--!") != std::string_view::npos) {
+            fail();
+            return;
+        }
+        flush();  // a comment ends the text before it
+        m_pos = end + 3;
+    }
+
+    void doctype() {
+        // Only "<!DOCTYPE html>" (no quirks), and only first.
+        size_t k = m_pos + 9;
+        const size_t n = m_text.size();
+        if (m_mode != Mode::Initial || k >= n || !isSpace(m_text[k])) {
+            fail();
+            return;
+        }
+        while (k < n && isSpace(m_text[k])) ++k;
+        if (k + 4 > n || !lowerEquals(m_text.substr(k, 4), "html")) {
+            fail();
+            return;
+        }
+        k += 4;
+        while (k < n && isSpace(m_text[k])) ++k;
+        if (k >= n || m_text[k] != '>') {
+            fail();
+            return;
+        }
+        m_pos = k + 1;
+        m_mode = Mode::BeforeHtml;
+    }
+
+    // Reads the tag whose name starts at text[from] into m_token; m_pos moves past its '>'.
+    bool readTag(size_t from, bool end) {
+        const size_t n = m_text.size();
+        Token& t = m_token;
+        t.end = end;
+        t.selfClosing = false;
+        t.name.clear();
+        t.attributes.clear();
+        size_t k = from;
+        while (k < n && !isSpace(m_text[k]) && m_text[k] != '/' && m_text[k] != '>') {
+            const char c = m_text[k++];
+            if (!isAlnum(c) && c != '-') return fail();
+            t.name += toLower(c);
+        }
+        t.tag = tagTable().find(t.name);
+        if (t.tag == T::Unsupported) return fail();
+        for (;;) {
+            while (k < n && isSpace(m_text[k])) ++k;
+            if (k >= n) return fail();
+            if (m_text[k] == '>') break;
+            if (m_text[k] == '/') {
+                if (k + 1 >= n || m_text[k + 1] != '>') return fail();
+                if (end) return fail();  // "</br/>"
+                t.selfClosing = true;
+                ++k;
+                break;
+            }
+            if (end) return fail();  // attributes on an end tag
+            // An attribute name.
+            const size_t nameStart = k;
+            std::string name;
+            while (k < n && !isSpace(m_text[k]) && m_text[k] != '/' && m_text[k] != '>' && m_text[k] != '=') {
+                const char c = m_text[k++];
+                if (c == '"' || c == '\'' || c == '<' || static_cast<unsigned char>(c) >= 0x80) return fail();
+                name += toLower(c);
+            }
+            if (k == nameStart) return fail();  // "=" first
+            while (k < n && isSpace(m_text[k])) ++k;
+            std::string value;
+            if (k < n && m_text[k] == '=') {
+                ++k;
+                while (k < n && isSpace(m_text[k])) ++k;
+                if (k >= n) return fail();
+                const char q = m_text[k];
+                if (q == '"' || q == '\'') {
+                    const size_t close = m_text.find(q, k + 1);
+                    if (close == std::string_view::npos || close + 1 >= n) return fail();
+                    const char after = m_text[close + 1];
+                    if (!isSpace(after) && after != '/' && after != '>') return fail();
+                    if (!decode(k + 1, close, value, q)) return false;
+                    k = close + 1;
+                } else {
+                    const size_t start = k;
+                    while (k < n && !isSpace(m_text[k]) && m_text[k] != '>') ++k;
+                    if (k == start || k >= n) return fail();
+                    if (!decode(start, k, value, '>')) return false;
+                }
+            }
+            bool duplicate = false;  // the first of a name wins
+            for (const auto& a : t.attributes) duplicate = duplicate || a.first == name;
+            if (!duplicate) t.attributes.emplace_back(std::move(name), std::move(value));
+        }
+        m_pos = k + 1;
+        return true;
+    }
+
+    // The content of a raw-text element up to its end tag, then that end tag.
+    bool rawText(const Token& token) {
+        const std::string& name = token.name;
+        const size_t n = m_text.size();
+        size_t at = m_pos;
+        for (;;) {
+            at = m_text.find("</", at);
+            if (at == std::string_view::npos) return fail();
+            if (at + 2 + name.size() <= n && lowerEquals(m_text.substr(at + 2, name.size()), name)) {
+                const size_t after = at + 2 + name.size();
+                if (after >= n) return fail();
+                if (m_text[after] == '>') break;
+                if (isSpace(m_text[after]) || m_text[after] == '/') return fail();
+            }
+            at += 2;
+        }
+        const std::string_view content = m_text.substr(m_pos, at - m_pos);
+        // In a script, "<!--" then "<script" changes where the script ends.
+        if (token.tag == T::Script && content.find("<!--") != std::string_view::npos) {
+            for (size_t k = content.find('<'); k != std::string_view::npos; k = content.find('<', k + 1))
+                if (k + 7 <= content.size() && lowerEquals(content.substr(k + 1, 6), "script")) return fail();
+        }
+        if (!insert(token.name, token.tag, false, &m_token.attributes)) return false;
+        if (!decode(m_pos, at, m_pending, 0, token.tag != T::Title)) return false;
+        m_pos = at + name.size() + 3;
+        pop();
+        return true;
+    }
+
+    // --- Tree ----------------------------------------------------------------------------
+
+    const Open& current() const { return m_stack.back(); }
+    bool currentIs(T t) const { return !m_stack.empty() && !current().foreign && current().tag == t; }
+
+    void flush() {
+        if (m_pending.empty()) return;
+        if (!m_stack.empty()) current().element->m_nodes.push_back({nullptr, std::move(m_pending)});
+        m_pending.clear();
+    }
+
+    bool insert(std::string_view name, T tag, bool foreign, Attributes* attributes) {
+        if (m_stack.size() >= m_maxDepth) return fail();
+        flush();
+        HtmlElement& e = m_elements.emplace_back();
+        e.m_localName.assign(name);
+        e.m_tagName.assign(name);
+        for (char& c : e.m_tagName)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (attributes) e.m_attributes = std::move(*attributes);
+        if (!m_stack.empty()) {
+            HtmlElement* parent = current().element;
+            e.m_parent = parent;
+            parent->m_children.push_back(&e);
+            parent->m_nodes.push_back({&e, {}});
+        }
+        m_stack.push_back({&e, tag, foreign});
+        if (!foreign) ++m_open[static_cast<size_t>(tag)];
+        return true;
+    }
+    bool insert(const Token& t) { return insert(t.name, t.tag, false, &m_token.attributes); }
+    bool insertImplied(std::string_view name, T tag) { return insert(name, tag, false, nullptr); }
+
+    void pop() {
+        flush();
+        if (!current().foreign) --m_open[static_cast<size_t>(current().tag)];
+        m_stack.pop_back();
+    }
+
+    // Pops the elements down to and including the one at `index`. A formatting element popped on
+    // the way would stay in the list of active formatting elements (to be reopened later) unless
+    // `clearsFormatting` (a cell or caption closes and that list is cleared back to it).
+    bool popTo(size_t index, bool clearsFormatting = false) {
+        for (size_t k = index + 1; k < m_stack.size() && !clearsFormatting; ++k)
+            if (!m_stack[k].foreign && isFormatting(m_stack[k].tag)) return fail();
+        while (m_stack.size() > index) pop();
+        return true;
+    }
+
+    static bool isBoundary(const Open& o, Scope scope) {
+        if (o.foreign) return false;
+        switch (o.tag) {
+            case T::Html:
+            case T::Table:
+                return true;
+            case T::Td:
+            case T::Th:
+            case T::Caption:
+                return scope != Scope::Table;
+            case T::Ol:
+            case T::Ul:
+                return scope == Scope::ListItem;
+            case T::Button:
+                return scope == Scope::Button;
+            default:
+                return false;
+        }
+    }
+
+    // The index of the innermost open element matching `match` in the scope; -1 when there is
+    // none (or the walk is too long: then the build fails).
+    template <typename Match>
+    long inScope(Match match, Scope scope) {
+        size_t steps = 0;
+        for (size_t k = m_stack.size(); k-- > 0;) {
+            const Open& o = m_stack[k];
+            if (!o.foreign && match(o.tag)) return static_cast<long>(k);
+            if (isBoundary(o, scope)) return -1;
+            if (++steps > kMaxScopeWalk) return fail(), -1;
+        }
+        return -1;
+    }
+    long inScope(T t, Scope scope) {
+        if (m_open[static_cast<size_t>(t)] == 0) return -1;
+        return inScope([t](T o) { return o == t; }, scope);
+    }
+
+    void generateImpliedEndTags(T except = T::Count) {
+        while (!m_stack.empty() && !current().foreign && isImpliedEnd(current().tag) && current().tag != except) pop();
+    }
+
+    bool closeP() {
+        const long p = inScope(T::P, Scope::Button);
+        if (!m_ok) return false;
+        if (p < 0) return true;
+        generateImpliedEndTags(T::P);
+        return popTo(static_cast<size_t>(p));
+    }
+
+    // Closes the innermost cell (td or th) in table scope.
+    bool closeCell() {
+        const long cell = inScope([](T o) { return o == T::Td || o == T::Th; }, Scope::Table);
+        if (cell < 0) return fail();
+        generateImpliedEndTags();
+        m_mode = Mode::InRow;
+        return popTo(static_cast<size_t>(cell), true);
+    }
+
+    bool closeCaption() {
+        const long caption = inScope(T::Caption, Scope::Table);
+        if (caption < 0) return fail();
+        generateImpliedEndTags();
+        m_mode = Mode::InTable;
+        return popTo(static_cast<size_t>(caption), true);
+    }
+
+    // The mode after a table closes, from the elements still open.
+    bool resetMode() {
+        for (size_t k = m_stack.size(); k-- > 1;) {
+            const Open& o = m_stack[k];
+            if (o.foreign) continue;
+            switch (o.tag) {
+                case T::Td:
+                case T::Th:
+                    m_mode = Mode::InCell;
+                    return true;
+                case T::Tr:
+                    m_mode = Mode::InRow;
+                    return true;
+                case T::Tbody:
+                case T::Thead:
+                case T::Tfoot:
+                    m_mode = Mode::InTableBody;
+                    return true;
+                case T::Caption:
+                    m_mode = Mode::InCaption;
+                    return true;
+                case T::Table:
+                    m_mode = Mode::InTable;
+                    return true;
+                case T::Body:
+                    m_mode = Mode::InBody;
+                    return true;
+                case T::Head:
+                case T::Html:
+                    return fail();
+                default:
+                    break;
+            }
+        }
+        return fail();
+    }
+
+    bool foreignAttributesPlain() const {
+        for (const auto& a : m_token.attributes)
+            if (a.first.find(':') != std::string::npos) return false;
+        return true;
+    }
+
+    // Text in the current mode.
+    bool characters(std::string_view s) {
+        while (!s.empty()) {
+            switch (m_mode) {
+                case Mode::Initial:
+                case Mode::BeforeHtml:
+                case Mode::BeforeHead:
+                    s.remove_prefix(leadingSpace(s));
+                    if (!s.empty() && !anythingElseBeforeBody()) return false;
+                    break;
+                case Mode::InHead:
+                case Mode::AfterHead: {
+                    const size_t k = leadingSpace(s);
+                    m_pending.append(s.substr(0, k));
+                    s.remove_prefix(k);
+                    if (!s.empty() && !anythingElseBeforeBody()) return false;
+                    break;
+                }
+                case Mode::InTable:
+                case Mode::InTableBody:
+                case Mode::InRow:
+                    // Whitespace stays in the table; other text would be moved out of it.
+                    if (!allSpace(s)) return fail();
+                    m_pending.append(s);
+                    return true;
+                case Mode::AfterBody:
+                case Mode::AfterAfterBody:
+                    if (!allSpace(s)) m_mode = Mode::InBody;
+                    m_pending.append(s);
+                    return true;
+                default:
+                    m_pending.append(s);
+                    return true;
+            }
+        }
+        return true;
+    }
+
+    // The "anything else" step of the modes before the body.
+    bool anythingElseBeforeBody() {
+        switch (m_mode) {
+            case Mode::Initial:
+                m_quirks = true;  // no doctype
+                m_mode = Mode::BeforeHtml;
+                return true;
+            case Mode::BeforeHtml:
+                m_mode = Mode::BeforeHead;
+                return insertImplied("html", T::Html);
+            case Mode::BeforeHead:
+                m_mode = Mode::InHead;
+                return insertImplied("head", T::Head);
+            case Mode::InHead:
+                pop();
+                m_mode = Mode::AfterHead;
+                return true;
+            case Mode::AfterHead:
+                m_mode = Mode::InBody;
+                return insertImplied("body", T::Body);
+            default:
+                return fail();
+        }
+    }
+
+    bool endOfFile() {
+        while (m_mode <= Mode::AfterHead)
+            if (!anythingElseBeforeBody()) return false;
+        flush();
+        return m_ok;
+    }
+
+    void startTag() {
+        const Token& t = m_token;
+        for (;;) {
+            if (!m_stack.empty() && current().foreign) {
+                // Inside svg: its shapes only.
+                if (t.tag != T::SvgChild || !foreignAttributesPlain() || !insert(t.name, t.tag, true, &m_token.attributes))
+                    return void(fail());
+                if (t.selfClosing) pop();
+                return;
+            }
+            switch (m_mode) {
+                case Mode::Initial:
+                case Mode::BeforeHtml:
+                    if (m_mode == Mode::BeforeHtml && t.tag == T::Html) {
+                        m_mode = Mode::BeforeHead;
+                        insert(t);
+                        return;
+                    }
+                    if (!anythingElseBeforeBody()) return;
+                    continue;
+                case Mode::BeforeHead:
+                    if (t.tag == T::Html) return void(fail());
+                    if (t.tag == T::Head) {
+                        m_mode = Mode::InHead;
+                        insert(t);
+                        return;
+                    }
+                    if (!anythingElseBeforeBody()) return;
+                    continue;
+                case Mode::InHead:
+                    if (t.tag == T::Html || t.tag == T::Head) return void(fail());
+                    if (isHeadVoid(t.tag) || isRawText(t.tag)) return headElement();
+                    anythingElseBeforeBody();
+                    continue;
+                case Mode::AfterHead:
+                    if (t.tag == T::Html || t.tag == T::Head || isHeadVoid(t.tag) || isRawText(t.tag))
+                        return void(fail());
+                    if (t.tag == T::Body) {
+                        m_mode = Mode::InBody;
+                        insert(t);
+                        return;
+                    }
+                    if (!anythingElseBeforeBody()) return;
+                    continue;
+                case Mode::InBody:
+                    return inBodyStart();
+                case Mode::InTable:
+                    if (t.tag == T::Caption || isSection(t.tag)) {
+                        if (!currentIs(T::Table)) return void(fail());
+                        m_mode = t.tag == T::Caption ? Mode::InCaption : Mode::InTableBody;
+                        insert(t);
+                        return;
+                    }
+                    if (t.tag == T::Tr || t.tag == T::Td || t.tag == T::Th) {
+                        if (!currentIs(T::Table)) return void(fail());
+                        m_mode = Mode::InTableBody;
+                        if (!insertImplied("tbody", T::Tbody)) return;
+                        continue;
+                    }
+                    return inTableStart();
+                case Mode::InTableBody:
+                    if (t.tag == T::Tr) {
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        m_mode = Mode::InRow;
+                        insert(t);
+                        return;
+                    }
+                    if (t.tag == T::Td || t.tag == T::Th) {  // a cell without a row: the row is implied
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        m_mode = Mode::InRow;
+                        if (!insertImplied("tr", T::Tr)) return;
+                        continue;
+                    }
+                    if (isSection(t.tag)) {
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        pop();
+                        m_mode = Mode::InTable;
+                        continue;
+                    }
+                    return inTableStart();
+                case Mode::InRow:
+                    if (t.tag == T::Td || t.tag == T::Th) {
+                        if (!currentIs(T::Tr)) return void(fail());
+                        m_mode = Mode::InCell;
+                        insert(t);
+                        return;
+                    }
+                    if (t.tag == T::Tr || isSection(t.tag)) {
+                        if (!currentIs(T::Tr)) return void(fail());
+                        pop();
+                        m_mode = Mode::InTableBody;
+                        continue;
+                    }
+                    return inTableStart();
+                case Mode::InCell:
+                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr || isSection(t.tag)) {
+                        if (!closeCell()) return;
+                        continue;
+                    }
+                    return inBodyStart();
+                case Mode::InCaption:
+                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr || isSection(t.tag)) {
+                        if (!closeCaption()) return;
+                        continue;
+                    }
+                    return inBodyStart();
+                case Mode::AfterBody:
+                case Mode::AfterAfterBody:
+                    if (t.tag == T::Html) return void(fail());
+                    m_mode = Mode::InBody;
+                    continue;
+            }
+        }
+    }
+
+    // Elements that the head's rules insert wherever they stand.
+    void headElement() {
+        if (isRawText(m_token.tag)) {
+            rawText(m_token);
+        } else if (insert(m_token)) {
+            pop();
+        }
+    }
+
+    void inTableStart() {
+        // Scripts and styles stay in the table; anything else would be moved out of it.
+        if (m_token.tag == T::Script || m_token.tag == T::Style) return headElement();
+        fail();
+    }
+
+    // Whether an a element is open since the last cell or caption.
+    bool activeA() const {
+        if (m_open[static_cast<size_t>(T::A)] == 0) return false;
+        for (size_t k = m_stack.size(); k-- > 0;) {
+            const Open& o = m_stack[k];
+            if (o.foreign) continue;
+            if (o.tag == T::A) return true;
+            if (o.tag == T::Td || o.tag == T::Th || o.tag == T::Caption) return false;
+        }
+        return false;
+    }
+
+    // Three open formatting elements of this name since the last cell or caption (a fourth
+    // would drop the first from the list of active formatting elements).
+    bool threeFormatting(T tag) const {
+        if (m_open[static_cast<size_t>(tag)] < 3) return false;
+        int same = 0;
+        for (size_t k = m_stack.size(); k-- > 0;) {
+            const Open& o = m_stack[k];
+            if (o.foreign) continue;
+            if (o.tag == tag) ++same;
+            if (o.tag == T::Td || o.tag == T::Th || o.tag == T::Caption) break;
+        }
+        return same >= 3;
+    }
+
+    void inBodyStart() {
+        const Token& t = m_token;
+        const T tag = t.tag;
+        if (isHeadVoid(tag) || isRawText(tag)) return headElement();
+        if (isBlock(tag) || tag == T::P) {
+            if (closeP()) insert(t);
+        } else if (isHeading(tag)) {
+            if (!closeP()) return;
+            if (!m_stack.empty() && !current().foreign && isHeading(current().tag)) return void(fail());
+            insert(t);
+        } else if (tag == T::Form) {
+            if (m_formOpen) return void(fail());
+            m_formOpen = true;
+            if (closeP()) insert(t);
+        } else if (tag == T::Li || tag == T::Dd || tag == T::Dt) {
+            // A list item closes the open one of its kind unless another special element is nearer.
+            size_t steps = 0;
+            for (size_t k = m_stack.size(); k-- > 0;) {
+                const Open& o = m_stack[k];
+                if (++steps > kMaxScopeWalk) return void(fail());
+                if (o.foreign) continue;
+                const bool same = tag == T::Li ? o.tag == T::Li : (o.tag == T::Dd || o.tag == T::Dt);
+                if (same) {
+                    generateImpliedEndTags(o.tag);
+                    if (!popTo(k)) return;
+                    break;
+                }
+                if (isSpecial(o.tag) && o.tag != T::Address && o.tag != T::Div && o.tag != T::P) break;
+            }
+            if (closeP()) insert(t);
+        } else if (tag == T::Button) {
+            if (inScope(T::Button, Scope::Default) >= 0 || !m_ok) return void(fail());
+            insert(t);
+        } else if (tag == T::A) {
+            if (activeA()) return void(fail());
+            insert(t);
+        } else if (isFormatting(tag)) {
+            if (threeFormatting(tag)) return void(fail());
+            insert(t);
+        } else if (tag == T::Table) {
+            if (!m_quirks && !closeP()) return;
+            m_mode = Mode::InTable;
+            insert(t);
+        } else if (isBodyVoid(tag)) {
+            if (tag == T::Hr && !closeP()) return;
+            if (insert(t)) pop();
+        } else if (tag == T::Svg) {
+            if (!foreignAttributesPlain()) return void(fail());
+            if (insert(t.name, tag, true, &m_token.attributes) && t.selfClosing) pop();
+        } else if (tag == T::Other || tag == T::SvgChild) {
+            insert(t);
+        } else {
+            fail();  // html, body, head, table parts: ignored or merged in the body
+        }
+    }
+
+    void endTag() {
+        const Token& t = m_token;
+        for (;;) {
+            if (!m_stack.empty() && current().foreign) {
+                if (current().element->m_localName != t.name) return void(fail());
+                pop();
+                return;
+            }
+            const bool headBodyHtmlBr = t.tag == T::Head || t.tag == T::Body || t.tag == T::Html || t.tag == T::Br;
+            switch (m_mode) {
+                case Mode::Initial:
+                case Mode::BeforeHtml:
+                case Mode::BeforeHead:
+                case Mode::AfterHead:
+                    if (!headBodyHtmlBr || (m_mode == Mode::AfterHead && t.tag == T::Head)) return void(fail());
+                    if (!anythingElseBeforeBody()) return;
+                    continue;
+                case Mode::InHead:
+                    if (!headBodyHtmlBr) return void(fail());
+                    anythingElseBeforeBody();
+                    if (t.tag == T::Head) return;
+                    continue;
+                case Mode::InBody:
+                    return inBodyEnd();
+                case Mode::InTable:
+                    if (t.tag != T::Table) return void(fail());
+                    {
+                        const long table = inScope(T::Table, Scope::Table);
+                        if (table < 0 || !popTo(static_cast<size_t>(table))) return void(fail());
+                    }
+                    resetMode();
+                    return;
+                case Mode::InTableBody:
+                    if (isSection(t.tag) || t.tag == T::Table) {
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        if (t.tag != T::Table && current().tag != t.tag) return void(fail());
+                        pop();
+                        m_mode = Mode::InTable;
+                        if (t.tag == T::Table) continue;
+                        return;
+                    }
+                    return void(fail());
+                case Mode::InRow:
+                    if (t.tag == T::Tr || t.tag == T::Table || isSection(t.tag)) {
+                        if (!currentIs(T::Tr)) return void(fail());
+                        if (isSection(t.tag) && inScope(t.tag, Scope::Table) < 0) return void(fail());
+                        pop();
+                        m_mode = Mode::InTableBody;
+                        if (t.tag == T::Tr) return;
+                        continue;
+                    }
+                    return void(fail());
+                case Mode::InCell:
+                    if (t.tag == T::Td || t.tag == T::Th) {
+                        const long cell = inScope(t.tag, Scope::Table);
+                        if (cell < 0) return void(fail());
+                        generateImpliedEndTags();
+                        m_mode = Mode::InRow;
+                        popTo(static_cast<size_t>(cell), true);
+                        return;
+                    }
+                    if (t.tag == T::Table || t.tag == T::Tr || isSection(t.tag)) {
+                        if (inScope(t.tag, Scope::Table) < 0 || !closeCell()) return void(fail());
+                        continue;
+                    }
+                    if (t.tag == T::Body || t.tag == T::Caption || t.tag == T::Html) return void(fail());
+                    return inBodyEnd();
+                case Mode::InCaption:
+                    if (t.tag == T::Caption || t.tag == T::Table) {
+                        if (!closeCaption()) return;
+                        if (t.tag == T::Table) continue;
+                        return;
+                    }
+                    if (t.tag == T::Body || t.tag == T::Html || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr ||
+                        isSection(t.tag))
+                        return void(fail());
+                    return inBodyEnd();
+                case Mode::AfterBody:
+                    if (t.tag == T::Html) {
+                        m_mode = Mode::AfterAfterBody;
+                        return;
+                    }
+                    m_mode = Mode::InBody;
+                    continue;
+                case Mode::AfterAfterBody:
+                    m_mode = Mode::InBody;
+                    continue;
+            }
+        }
+    }
+
+    void inBodyEnd() {
+        const Token& t = m_token;
+        const T tag = t.tag;
+        if (tag == T::Body || tag == T::Html) {
+            if (inScope(T::Body, Scope::Default) < 0) return void(fail());
+            m_mode = tag == T::Body ? Mode::AfterBody : Mode::AfterAfterBody;
+        } else if (isBlock(tag) || tag == T::Button || tag == T::P || tag == T::Li || tag == T::Dd || tag == T::Dt ||
+                   isHeading(tag)) {
+            const Scope scope = tag == T::P ? Scope::Button : tag == T::Li ? Scope::ListItem : Scope::Default;
+            const long at = isHeading(tag) ? inScope([](T o) { return isHeading(o); }, scope) : inScope(tag, scope);
+            if (at < 0) return void(fail());
+            generateImpliedEndTags(isImpliedEnd(tag) ? tag : T::Count);
+            popTo(static_cast<size_t>(at));
+        } else if (tag == T::Form) {
+            const long form = inScope(T::Form, Scope::Default);
+            if (!m_formOpen || form < 0) return void(fail());
+            m_formOpen = false;
+            generateImpliedEndTags();
+            if (static_cast<size_t>(form) + 1 != m_stack.size()) return void(fail());
+            // The form leaves the stack without ending the text before it: that text joins what
+            // follows, in the form's parent.
+            --m_open[static_cast<size_t>(T::Form)];
+            m_stack.pop_back();
+        } else if (isFormatting(tag) || tag == T::Other || tag == T::SvgChild) {
+            // Only the plain case: the element is the current node.
+            if (m_stack.empty() || current().foreign || current().element->m_localName != t.name) return void(fail());
+            pop();
+        } else {
+            fail();
+        }
+    }
+
+    std::string_view m_text;
+    std::deque<HtmlElement>& m_elements;
+    size_t m_maxDepth;
+    size_t m_pos = 0;
+    bool m_ok = true;
+    Mode m_mode = Mode::Initial;
+    bool m_quirks = false;
+    bool m_formOpen = false;  // the form element pointer is set
+    std::vector<Open> m_stack;
+    std::array<uint32_t, static_cast<size_t>(T::Count)> m_open{};  // open HTML elements by tag
+    std::string m_pending;                                          // text not yet inserted
+    std::string m_scratch;
+    Token m_token;
+};
+
+bool BuildQuickTree(std::string_view text, std::deque<HtmlElement>& elements, size_t maxDepth) {
+    HtmlQuickTree builder(text, elements, maxDepth);
+    return builder.run();
+}
+
+}  // namespace kestrova
