@@ -3,8 +3,10 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -105,6 +107,92 @@ struct ArenaRelease {
     ParseArena& arena;
     ~ArenaRelease() { arena.reset(); }
 };
+
+// CP932 pages decoded through a table of every character, taken once from the converter itself:
+// the same text as the converter gives, at a fraction of its cost per character. CP932 is
+// stateless, so a page decodes to its characters one after another. A byte the table has no
+// character for (an invalid or cut sequence) leaves the page to the converter, which repairs it.
+class Cp932Table {
+public:
+    Cp932Table() {
+        // Every single byte and every lead/trail pair, each on a line of its own.
+        std::string probe;
+        for (int b = 0x80; b <= 0xFF; ++b) probe += {static_cast<char>(b), '\n'};
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                probe += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+        }
+        const std::string out = Cp932ToUtf8(probe);
+        size_t at = 0;
+        const auto next = [&]() -> uint32_t {  // the line's one character, or 0
+            const size_t end = out.find('\n', at);
+            const std::string_view line(out.data() + at, (end == std::string::npos ? out.size() : end) - at);
+            at = end == std::string::npos ? out.size() : end + 1;
+            const std::u16string units = Utf8ToUtf16(line);
+            return units.size() == 1 && units[0] != 0xFFFD ? units[0] : 0;
+        };
+        for (int b = 0x80; b <= 0xFF; ++b) m_single[b - 0x80] = static_cast<uint16_t>(next());
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                m_pairs[static_cast<size_t>(lead - 0x80) * 256 + static_cast<size_t>(trail)] = static_cast<uint16_t>(next());
+        }
+        // ASCII must come through unchanged (a non-ASCII character keeps the converter in use).
+        std::string ascii;
+        for (int b = 0; b < 0x80; ++b) ascii += static_cast<char>(b);
+        m_usable = at == out.size() && Cp932ToUtf8(ascii + "\x82\xa0") == ascii + "\xe3\x81\x82";
+    }
+
+    // The decoded text; false when the bytes hold a sequence the table does not know.
+    bool decode(std::string_view bytes, std::string& out) const {
+        if (!m_usable) return false;
+        out.clear();
+        out.reserve(bytes.size() + bytes.size() / 2);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* end = p + bytes.size();
+        while (p < end) {
+            const auto* ascii = p;
+            while (p < end && *p < 0x80) ++p;
+            out.append(reinterpret_cast<const char*>(ascii), static_cast<size_t>(p - ascii));
+            if (p == end) break;
+            uint32_t cp = 0;
+            if (IsCp932LeadByte(*p)) {
+                if (p + 1 == end) return false;
+                cp = m_pairs[static_cast<size_t>(*p - 0x80) * 256 + p[1]];
+                p += 2;
+            } else {
+                cp = m_single[*p - 0x80];
+                ++p;
+            }
+            if (cp == 0) return false;
+            if (cp < 0x800) {
+                out += static_cast<char>(0xC0 | (cp >> 6));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (cp >> 12));
+                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
+        return true;
+    }
+
+private:
+    std::array<uint16_t, 128> m_single{};
+    std::vector<uint16_t> m_pairs = std::vector<uint16_t>(128 * 256);
+    bool m_usable = false;
+};
+
+// The page's text in UTF-8, decoded by charset as DecodeCharset does.
+std::string decodePage(std::string_view bytes, const std::string& charset) {
+    // A charset is taken for CP932 when it decodes a character only CP932 has ("①") as CP932 does.
+    static const Cp932Table table;
+    std::string text;
+    if (DecodeCharset("\x87\x40", charset) == "\xe2\x91\xa0" && table.decode(bytes, text))
+        return text;
+    return DecodeCharset(bytes, charset);
+}
 
 }  // namespace
 
@@ -262,7 +350,7 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset, bool q
     if (cs.empty()) cs = SniffMetaCharset(bytes);
     // No charset named: UTF-8 when the bytes are UTF-8, else the Japanese sites' own CP932.
     if (cs.empty()) cs = IsValidUtf8(bytes) ? "UTF-8" : "CP932";
-    const std::string text = DecodeCharset(bytes, cs);
+    const std::string text = quick ? decodePage(bytes, cs) : DecodeCharset(bytes, cs);
 
     if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
         m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +

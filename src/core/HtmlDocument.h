@@ -30,8 +30,8 @@ public:
     // Plain pages are built by a quick tree builder of its own, others by the full HTML5 parser;
     // both give the same tree. True when the last successful load took the quick way.
     bool builtQuickly() const { return m_builtQuickly; }
-    // The same as load() but always with the full parser: the reference the quick builder is
-    // checked against (tests, measurements).
+    // The same as load() but always the full way (the converter's decoding, the full parser):
+    // the reference the quick ways are checked against (tests, measurements).
     bool loadWithFullParser(std::string_view bytes, std::string_view charset = {});
 
     // Real pages nest a few dozen elements deep; this bound is far above any of them.

@@ -274,6 +274,28 @@ TEST(HtmlQuickTree, RulesCaseByCase) {
     }
 }
 
+// CP932 pages decode through a table: every character as the converter gives it, and a page with
+// bytes that are no CP932 character (a stray byte, a lead byte cut off) as the converter repairs it.
+TEST(HtmlQuickTree, Cp932PagesDecodeAsTheConverterDoes) {
+    std::string all = "<p>";
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (b != '<' && b != '&') all += static_cast<char>(b);
+    for (int b = 0xA1; b <= 0xDF; ++b) all += static_cast<char>(b);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            if (Cp932ToUtf8(pair).find("\xEF\xBF\xBD") == std::string::npos) all += pair;
+        }
+    }
+    for (const std::string& page : {all, all + "\x80", all + "\xA0x", all + "\xFDx", all + "\x81", all + "\x81\x20x",
+                                    std::string("<p>\x82\xA0\x85\x40x")}) {
+        const Outcome o = compare(page, "Shift_JIS");
+        EXPECT_TRUE(o.quick);
+        EXPECT_TRUE(o.same) << difference(o.quickTree, o.fullTree);
+    }
+}
+
 // Nesting: the quick builder declines past the bound and the full way then refuses the page as
 // before; up to the bound it builds the page.
 TEST(HtmlQuickTree, NestingBeyondTheBoundIsLeftToTheFullWay) {
