@@ -188,8 +188,14 @@ private:
 std::string decodePage(std::string_view bytes, const std::string& charset) {
     // A charset is taken for CP932 when it decodes a character only CP932 has ("①") as CP932 does.
     static const Cp932Table table;
+    thread_local std::string lastCharset;
+    thread_local bool lastIsCp932 = false;
+    if (charset != lastCharset) {
+        lastCharset = charset;
+        lastIsCp932 = DecodeCharset("\x87\x40", charset) == "\xe2\x91\xa0";
+    }
     std::string text;
-    if (DecodeCharset("\x87\x40", charset) == "\xe2\x91\xa0" && table.decode(bytes, text))
+    if (lastIsCp932 && table.decode(bytes, text))
         return text;
     return DecodeCharset(bytes, charset);
 }

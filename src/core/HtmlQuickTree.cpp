@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ constexpr bool isImpliedEnd(T t) { return t == T::P || in(t, T::Li, T::Dt); }
 constexpr bool isSpecial(T t) { return in(t, T::Html, T::Body) || in(t, T::Address, T::Button) || in(t, T::Table, T::Th); }
 
 struct NamedTag {
-    const char* name;
+    std::string_view name;
     T tag;
 };
 constexpr NamedTag kTags[] = {
@@ -85,9 +86,7 @@ public:
     }
     T find(std::string_view name) const {
         for (size_t h = hash(name) & kMask; m_slots[h] >= 0; h = (h + 1) & kMask) {
-            const char* candidate = kTags[m_slots[h]].name;
-            if (name.size() == std::strlen(candidate) && name.compare(0, name.size(), candidate) == 0)
-                return kTags[m_slots[h]].tag;
+            if (name == kTags[m_slots[h]].name) return kTags[m_slots[h]].tag;
         }
         // Custom elements are ordinary; MathML's annotation-xml is not.
         return name.find('-') != std::string_view::npos && name != "annotation-xml" ? T::Other : T::Unsupported;
@@ -244,8 +243,12 @@ public:
             const size_t lt = m_text.find('<', m_pos);
             const size_t end = lt == std::string_view::npos ? n : lt;
             if (end > m_pos) {
-                m_scratch.clear();
-                if (!decode(m_pos, end, m_scratch, 0) || !characters(m_scratch)) return false;
+                if (m_mode == Mode::InBody || m_mode == Mode::InCell || m_mode == Mode::InCaption) {
+                    if (!decode(m_pos, end, m_pending, 0)) return false;  // all of it is content
+                } else {
+                    m_scratch.clear();
+                    if (!decode(m_pos, end, m_scratch, 0) || !characters(m_scratch)) return false;
+                }
                 m_pos = end;
             }
             if (lt != std::string_view::npos) markup();
@@ -257,7 +260,8 @@ private:
     struct Open {
         HtmlElement* element;
         T tag;
-        bool foreign;  // an svg element
+        bool foreign;   // an svg element
+        size_t staged;  // where its children start in m_staged
     };
     using Attributes = std::vector<std::pair<std::string, std::string>>;
     struct Token {
@@ -521,7 +525,7 @@ private:
 
     void flush() {
         if (m_pending.empty()) return;
-        if (!m_stack.empty()) current().element->m_nodes.push_back({nullptr, std::move(m_pending)});
+        if (!m_stack.empty()) m_staged.push_back({nullptr, std::move(m_pending)});
         m_pending.clear();
     }
 
@@ -533,14 +537,15 @@ private:
         e.m_tagName.assign(name);
         for (char& c : e.m_tagName)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (attributes) e.m_attributes = std::move(*attributes);
-        if (!m_stack.empty()) {
-            HtmlElement* parent = current().element;
-            e.m_parent = parent;
-            parent->m_children.push_back(&e);
-            parent->m_nodes.push_back({&e, {}});
+        if (attributes && !attributes->empty()) {
+            e.m_attributes.assign(std::make_move_iterator(attributes->begin()), std::make_move_iterator(attributes->end()));
+            attributes->clear();
         }
-        m_stack.push_back({&e, tag, foreign});
+        if (!m_stack.empty()) {
+            e.m_parent = current().element;
+            m_staged.push_back({&e, {}});
+        }
+        m_stack.push_back({&e, tag, foreign, m_staged.size()});
         if (!foreign) ++m_open[static_cast<size_t>(tag)];
         return true;
     }
@@ -549,7 +554,26 @@ private:
 
     void pop() {
         flush();
-        if (!current().foreign) --m_open[static_cast<size_t>(current().tag)];
+        remove();
+    }
+
+    // Takes the current node off the stack; its content is complete.
+    void remove() {
+        const Open& o = current();
+        if (!o.foreign) --m_open[static_cast<size_t>(o.tag)];
+        // The children were staged in order since the element opened: moved over at once, the
+        // element's lists are allocated once, at their size.
+        HtmlElement& e = *o.element;
+        const auto first = m_staged.begin() + static_cast<std::ptrdiff_t>(o.staged);
+        e.m_nodes.reserve(static_cast<size_t>(m_staged.end() - first));
+        size_t elements = 0;
+        for (auto it = first; it != m_staged.end(); ++it) elements += it->element != nullptr;
+        e.m_children.reserve(elements);
+        for (auto it = first; it != m_staged.end(); ++it) {
+            if (it->element) e.m_children.push_back(it->element);
+            e.m_nodes.push_back(std::move(*it));
+        }
+        m_staged.erase(first, m_staged.end());
         m_stack.pop_back();
     }
 
@@ -740,6 +764,7 @@ private:
         while (m_mode <= Mode::AfterHead)
             if (!anythingElseBeforeBody()) return false;
         flush();
+        while (!m_stack.empty()) remove();
         return m_ok;
     }
 
@@ -1067,8 +1092,7 @@ private:
             if (static_cast<size_t>(form) + 1 != m_stack.size()) return void(fail());
             // The form leaves the stack without ending the text before it: that text joins what
             // follows, in the form's parent.
-            --m_open[static_cast<size_t>(T::Form)];
-            m_stack.pop_back();
+            remove();
         } else if (isFormatting(tag) || tag == T::Other || tag == T::SvgChild) {
             // Only the plain case: the element is the current node.
             if (m_stack.empty() || current().foreign || current().element->m_localName != t.name) return void(fail());
@@ -1087,6 +1111,7 @@ private:
     bool m_quirks = false;
     bool m_formOpen = false;  // the form element pointer is set
     std::vector<Open> m_stack;
+    std::vector<HtmlElement::Node> m_staged;  // the children of the open elements, in order
     std::array<uint32_t, static_cast<size_t>(T::Count)> m_open{};  // open HTML elements by tag
     std::string m_pending;                                          // text not yet inserted
     std::string m_scratch;
