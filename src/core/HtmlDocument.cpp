@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Encoding.h"
@@ -230,7 +229,8 @@ std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
 namespace {
 
 bool isTagNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':' ||
+           c == '_';
 }
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -272,17 +272,72 @@ size_t tagEnd(std::string_view html, size_t from) {
 
 }  // namespace
 
+namespace {
+
+// Tag names met while counting, each given a small number once, with how it nests.
+class TagNames {
+public:
+    enum Kind : uint8_t { Nests, Void, RawText, EndsItsSibling };
+
+    // The number of the lower-case name.
+    uint32_t id(std::string_view name) {
+        if (m_names.size() * 2 >= m_slots.size()) grow();
+        size_t h = hash(name) & (m_slots.size() - 1);
+        for (; m_slots[h] != kEmpty; h = (h + 1) & (m_slots.size() - 1))
+            if (m_names[m_slots[h]] == name) return m_slots[h];
+        const auto id = static_cast<uint32_t>(m_names.size());
+        m_slots[h] = id;
+        m_names.emplace_back(name);
+        m_kinds.push_back(isVoid(name)           ? Void
+                          : isRawText(name)      ? RawText
+                          : endsItsSibling(name) ? EndsItsSibling
+                                                 : Nests);
+        return id;
+    }
+    Kind kind(uint32_t id) const { return m_kinds[id]; }
+    const std::string& name(uint32_t id) const { return m_names[id]; }
+    size_t size() const { return m_names.size(); }
+
+private:
+    static constexpr uint32_t kEmpty = ~uint32_t{0};
+    static size_t hash(std::string_view s) {
+        size_t h = 2166136261u;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+    void grow() {
+        std::vector<uint32_t> slots(std::max<size_t>(64, m_slots.size() * 2), kEmpty);
+        for (uint32_t id = 0; id < m_names.size(); ++id) {
+            size_t h = hash(m_names[id]) & (slots.size() - 1);
+            while (slots[h] != kEmpty) h = (h + 1) & (slots.size() - 1);
+            slots[h] = id;
+        }
+        m_slots = std::move(slots);
+    }
+    std::vector<std::string> m_names;
+    std::vector<Kind> m_kinds;
+    std::vector<uint32_t> m_slots;
+};
+
+bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
-    std::vector<std::string> open;
-    std::unordered_map<std::string, size_t> openCount;
+    TagNames names;
+    std::vector<uint32_t> open;        // names of the open elements
+    std::vector<size_t> openCount;     // open elements by name
+    std::string name;
     size_t deepest = 0;
-    // Closes the open elements down to and including the innermost `name`.
-    const auto closeTo = [&](const std::string& name) {
+    // Closes the open elements down to and including the innermost `id`.
+    const auto closeTo = [&](uint32_t id) {
         while (!open.empty()) {
-            const std::string top = std::move(open.back());
+            const uint32_t top = open.back();
             open.pop_back();
             --openCount[top];
-            if (top == name) break;
+            if (top == id) break;
         }
     };
     size_t i = 0;
@@ -294,28 +349,33 @@ size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
         }
         const bool endTag = i + 1 < html.size() && html[i + 1] == '/';
         size_t n = i + (endTag ? 2 : 1);
-        if (n >= html.size() || !std::isalpha(static_cast<unsigned char>(html[n]))) {
+        if (n >= html.size() || !isAsciiAlpha(html[n])) {
             // "<!DOCTYPE", "<?", a stray "<": no element.
             const bool declaration = i + 1 < html.size() && (html[i + 1] == '!' || html[i + 1] == '?');
             i = declaration ? tagEnd(html, i) : i + 1;
             continue;
         }
-        const size_t nameStart = n;
-        while (n < html.size() && isTagNameChar(html[n])) ++n;
-        const std::string name = lower(html.substr(nameStart, n - nameStart));
+        name.clear();
+        while (n < html.size() && isTagNameChar(html[n])) name += asciiLower(html[n++]);
+        const uint32_t id = names.id(name);
+        if (openCount.size() < names.size()) openCount.resize(names.size());
         i = tagEnd(html, n);
         if (endTag) {
-            if (openCount[name] > 0) closeTo(name);
+            if (openCount[id] > 0) closeTo(id);
             continue;
         }
-        if (isVoid(name)) continue;
-        if (isRawText(name)) {
+        const TagNames::Kind kind = names.kind(id);
+        if (kind == TagNames::Void) continue;
+        if (kind == TagNames::RawText) {
             // Skip the text up to the end tag (searched case-insensitively).
-            const std::string close = "</" + name;
             size_t at = i;
             for (;;) {
                 at = html.find("</", at);
-                if (at == std::string_view::npos || lower(html.substr(at, close.size())) == close) break;
+                if (at == std::string_view::npos) break;
+                const std::string_view after = html.substr(at + 2, name.size());
+                if (after.size() == name.size() &&
+                    std::equal(after.begin(), after.end(), name.begin(), [](char a, char b) { return asciiLower(a) == b; }))
+                    break;
                 at += 2;
             }
             i = at == std::string_view::npos ? html.size() : tagEnd(html, at);
@@ -323,9 +383,9 @@ size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
             if (deepest > limit) break;
             continue;
         }
-        if (endsItsSibling(name) && openCount[name] > 0) closeTo(name);
-        open.push_back(name);
-        ++openCount[name];
+        if (kind == TagNames::EndsItsSibling && openCount[id] > 0) closeTo(id);
+        open.push_back(id);
+        ++openCount[id];
         deepest = std::max(deepest, open.size());
         if (deepest > limit) break;
     }
