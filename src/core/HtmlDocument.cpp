@@ -135,7 +135,8 @@ public:
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail)
-                m_pairs[static_cast<size_t>(lead - 0x80) * 256 + static_cast<size_t>(trail)] = static_cast<uint16_t>(next());
+                m_pairs[static_cast<size_t>(lead - 0x80) * 256 + static_cast<size_t>(trail)] =
+                    static_cast<uint16_t>(next());
         }
         // ASCII must come through unchanged (a non-ASCII character keeps the converter in use).
         std::string ascii;
@@ -194,8 +195,7 @@ std::string decodePage(std::string_view bytes, const std::string& charset) {
         lastIsCp932 = DecodeCharset("\x87\x40", charset) == "\xe2\x91\xa0";
     }
     std::string text;
-    if (lastIsCp932 && table.decode(bytes, text))
-        return text;
+    if (lastIsCp932 && table.decode(bytes, text)) return text;
     return DecodeCharset(bytes, charset);
 }
 
@@ -229,8 +229,8 @@ std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
 namespace {
 
 bool isTagNameChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':' ||
-           c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == ':' || c == '_';
 }
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -319,16 +319,20 @@ private:
     std::vector<uint32_t> m_slots;
 };
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
 size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
     TagNames names;
-    std::vector<uint32_t> open;        // names of the open elements
-    std::vector<size_t> openCount;     // open elements by name
+    std::vector<uint32_t> open;     // names of the open elements
+    std::vector<size_t> openCount;  // open elements by name
     std::string name;
     size_t deepest = 0;
     // Closes the open elements down to and including the innermost `id`.
@@ -374,7 +378,8 @@ size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
                 if (at == std::string_view::npos) break;
                 const std::string_view after = html.substr(at + 2, name.size());
                 if (after.size() == name.size() &&
-                    std::equal(after.begin(), after.end(), name.begin(), [](char a, char b) { return asciiLower(a) == b; }))
+                    std::equal(after.begin(), after.end(), name.begin(),
+                               [](char a, char b) { return asciiLower(a) == b; }))
                     break;
                 at += 2;
             }
@@ -400,7 +405,9 @@ void HtmlDocument::clear() {
     m_builtQuickly = false;
 }
 
-bool HtmlDocument::load(std::string_view bytes, std::string_view charset) { return load(bytes, charset, true); }
+bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
+    return load(bytes, charset, true);
+}
 
 bool HtmlDocument::loadWithFullParser(std::string_view bytes, std::string_view charset) {
     return load(bytes, charset, false);

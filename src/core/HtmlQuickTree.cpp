@@ -2,227 +2,33 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/HtmlQuickTokens.h"
+
 namespace kestrova {
+
+using namespace quicktree;
 
 namespace {
 
-// The elements the builder tells apart; every other name it knows builds an ordinary element
-// (Other). A name it does not know at all (Unsupported) makes it decline.
-enum class T : uint8_t {
-    Other, SvgChild, Unsupported,
-    Html, Head, Body, Title, Meta, Link, Base, Basefont, Bgsound, Script, Style, Noframes,
-    Address, Article, Aside, Blockquote, Center, Div, Dl, Fieldset, Figcaption, Figure, Footer, Header, Nav, Ol,
-    Ul, Section, P, H1, H2, H3, H4, H5, H6, Form, Li, Dd, Dt, Button,
-    A, B, Big, Code, Em, Font, I, S, Small, Strike, Strong, Tt, U,
-    Table, Caption, Tbody, Thead, Tfoot, Tr, Td, Th,
-    Area, Br, Embed, Img, Keygen, Wbr, Input, Param, Source, Track, Hr, Svg,
-    Count
-};
-
-constexpr bool in(T t, T first, T last) { return t >= first && t <= last; }
-constexpr bool isBlock(T t) { return in(t, T::Address, T::Section); }  // closes an open p
-constexpr bool isHeading(T t) { return in(t, T::H1, T::H6); }
-constexpr bool isFormatting(T t) { return in(t, T::A, T::U); }
-constexpr bool isSection(T t) { return in(t, T::Tbody, T::Tfoot); }
-constexpr bool isHeadVoid(T t) { return in(t, T::Meta, T::Bgsound); }
-// Elements that hold only text up to their own end tag.
-constexpr bool isRawText(T t) { return t == T::Title || in(t, T::Script, T::Noframes); }
-constexpr bool isBodyVoid(T t) { return in(t, T::Area, T::Hr); }
-// Elements whose end the HTML rules imply ("generate implied end tags"); the others of that set
-// (option, optgroup, rb, rp, rt, rtc) are not built here.
-constexpr bool isImpliedEnd(T t) { return t == T::P || in(t, T::Li, T::Dt); }
-// The "special" elements that can be open here.
-constexpr bool isSpecial(T t) { return in(t, T::Html, T::Body) || in(t, T::Address, T::Button) || in(t, T::Table, T::Th); }
-
-struct NamedTag {
-    std::string_view name;
-    T tag;
-};
-constexpr NamedTag kTags[] = {
-    {"html", T::Html}, {"head", T::Head}, {"body", T::Body}, {"title", T::Title}, {"meta", T::Meta},
-    {"link", T::Link}, {"base", T::Base}, {"basefont", T::Basefont}, {"bgsound", T::Bgsound},
-    {"script", T::Script}, {"style", T::Style}, {"noframes", T::Noframes}, {"address", T::Address},
-    {"article", T::Article}, {"aside", T::Aside}, {"blockquote", T::Blockquote}, {"center", T::Center},
-    {"div", T::Div}, {"dl", T::Dl}, {"fieldset", T::Fieldset}, {"figcaption", T::Figcaption},
-    {"figure", T::Figure}, {"footer", T::Footer}, {"header", T::Header}, {"nav", T::Nav}, {"ol", T::Ol},
-    {"ul", T::Ul}, {"section", T::Section}, {"p", T::P}, {"h1", T::H1}, {"h2", T::H2}, {"h3", T::H3},
-    {"h4", T::H4}, {"h5", T::H5}, {"h6", T::H6}, {"form", T::Form}, {"li", T::Li}, {"dd", T::Dd},
-    {"dt", T::Dt}, {"button", T::Button}, {"a", T::A}, {"b", T::B}, {"big", T::Big}, {"code", T::Code},
-    {"em", T::Em}, {"font", T::Font}, {"i", T::I}, {"s", T::S}, {"small", T::Small}, {"strike", T::Strike},
-    {"strong", T::Strong}, {"tt", T::Tt}, {"u", T::U}, {"table", T::Table}, {"caption", T::Caption},
-    {"tbody", T::Tbody}, {"thead", T::Thead}, {"tfoot", T::Tfoot}, {"tr", T::Tr}, {"td", T::Td},
-    {"th", T::Th}, {"area", T::Area}, {"br", T::Br}, {"embed", T::Embed}, {"img", T::Img},
-    {"keygen", T::Keygen}, {"wbr", T::Wbr}, {"input", T::Input}, {"param", T::Param}, {"source", T::Source},
-    {"track", T::Track}, {"hr", T::Hr}, {"svg", T::Svg},
-    // Ordinary phrasing elements.
-    {"span", T::Other}, {"label", T::Other}, {"abbr", T::Other}, {"acronym", T::Other}, {"cite", T::Other},
-    {"dfn", T::Other}, {"kbd", T::Other}, {"samp", T::Other}, {"var", T::Other}, {"sub", T::Other},
-    {"sup", T::Other}, {"q", T::Other}, {"ins", T::Other}, {"del", T::Other}, {"time", T::Other},
-    {"mark", T::Other}, {"bdi", T::Other}, {"bdo", T::Other},
-    // Shapes inside inline svg (ordinary elements elsewhere).
-    {"use", T::SvgChild}, {"symbol", T::SvgChild}, {"path", T::SvgChild}, {"g", T::SvgChild},
-    {"defs", T::SvgChild}, {"circle", T::SvgChild}, {"rect", T::SvgChild}, {"line", T::SvgChild},
-    {"polyline", T::SvgChild}, {"polygon", T::SvgChild}, {"ellipse", T::SvgChild}, {"stop", T::SvgChild},
-    {"lineargradient", T::SvgChild}, {"radialgradient", T::SvgChild}, {"clippath", T::SvgChild},
-    {"mask", T::SvgChild}, {"pattern", T::SvgChild}, {"text", T::SvgChild}, {"tspan", T::SvgChild},
-};
-
-// Name lookup by a small open-addressed hash (lower-case names).
-class TagTable {
-public:
-    TagTable() {
-        m_slots.fill(-1);
-        for (size_t i = 0; i < std::size(kTags); ++i) {
-            size_t h = hash(kTags[i].name) & kMask;
-            while (m_slots[h] >= 0) h = (h + 1) & kMask;
-            m_slots[h] = static_cast<int16_t>(i);
-        }
-    }
-    T find(std::string_view name) const {
-        for (size_t h = hash(name) & kMask; m_slots[h] >= 0; h = (h + 1) & kMask) {
-            if (name == kTags[m_slots[h]].name) return kTags[m_slots[h]].tag;
-        }
-        // Custom elements are ordinary; MathML's annotation-xml is not.
-        return name.find('-') != std::string_view::npos && name != "annotation-xml" ? T::Other : T::Unsupported;
-    }
-
-private:
-    static constexpr size_t kMask = 255;
-    static size_t hash(std::string_view s) {
-        size_t h = 2166136261u;
-        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
-    }
-    std::array<int16_t, kMask + 1> m_slots{};
-};
-
-const TagTable& tagTable() {
-    static const TagTable table;
-    return table;
-}
-
-constexpr bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
-constexpr bool isAlpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool isAlnum(char c) { return isAlpha(c) || isDigit(c); }
-constexpr char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
-
-bool allSpace(std::string_view s) {
-    for (const char c : s)
-        if (!isSpace(c)) return false;
-    return true;
-}
-
-size_t leadingSpace(std::string_view s) {
-    size_t k = 0;
-    while (k < s.size() && isSpace(s[k])) ++k;
-    return k;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Code points the parser takes over unchanged (it turns controls, C1 codes and noncharacters
-// into U+FFFD).
-constexpr bool isPlainCodePoint(uint32_t cp) {
-    if (cp < 0x80) return cp >= 0x20 ? cp != 0x7F : cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r';
-    if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF)) return false;
-    return (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
-}
-
-// True when the text is valid UTF-8 of plain code points only (no NUL, no controls, ...).
-bool isPlainText(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r') return false;
-            if (b == 0x7F) return false;
-            ++p;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (static_cast<size_t>(end - p) < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-        if (!isPlainCodePoint(cp)) return false;
-        p += len;
-    }
-    return true;
-}
-
-// The named references that also match without a ';' (the HTML rules decode "&copy2" and the
-// like); a name that begins with one of them is left to the full parser.
-constexpr const char* kLegacyNames[] = {
-    "aelig", "amp", "aacute", "acirc", "agrave", "aring", "atilde", "auml", "copy", "ccedil", "eth",
-    "eacute", "ecirc", "egrave", "euml", "gt", "iacute", "icirc", "igrave", "iuml", "lt", "ntilde",
-    "oacute", "ocirc", "ograve", "oslash", "otilde", "ouml", "quot", "reg", "thorn", "uacute", "ucirc",
-    "ugrave", "uuml", "yacute", "acute", "brvbar", "cedil", "cent", "curren", "deg", "divide", "frac12",
-    "frac14", "frac34", "iexcl", "iquest", "laquo", "macr", "micro", "middot", "nbsp", "not", "ordf",
-    "ordm", "para", "plusmn", "pound", "raquo", "sect", "shy", "sup1", "sup2", "sup3", "szlig", "times",
-    "uml", "yen", "yuml",
-};
-
-bool startsWithLegacyName(std::string_view name) {
-    for (const char* legacy : kLegacyNames) {
-        const size_t n = std::strlen(legacy);
-        if (name.size() < n) continue;
-        size_t k = 0;
-        while (k < n && toLower(name[k]) == legacy[k]) ++k;
-        if (k == n) return true;
-    }
-    return false;
-}
-
-struct NamedRef {
-    const char* name;
-    uint32_t cp;
-};
-constexpr NamedRef kNamedRefs[] = {{"amp", '&'},    {"lt", '<'},     {"gt", '>'},     {"quot", '"'},
-                                   {"apos", '\''},  {"nbsp", 0xA0},  {"copy", 0xA9}, {"reg", 0xAE},
-                                   {"yen", 0xA5},   {"times", 0xD7}};
-
 enum class Mode : uint8_t {
-    Initial, BeforeHtml, BeforeHead, InHead, AfterHead, InBody, InTable, InTableBody, InRow, InCell, InCaption,
-    AfterBody, AfterAfterBody
+    Initial,
+    BeforeHtml,
+    BeforeHead,
+    InHead,
+    AfterHead,
+    InBody,
+    InTable,
+    InTableBody,
+    InRow,
+    InCell,
+    InCaption,
+    AfterBody,
+    AfterAfterBody
 };
 
 enum class Scope : uint8_t { Default, ListItem, Button, Table };
@@ -237,17 +43,17 @@ public:
         : m_text(text), m_elements(elements), m_maxDepth(maxDepth) {}
 
     bool run() {
-        if (!isPlainText(m_text)) return false;
+        if (!IsPlainText(m_text)) return false;
         const size_t n = m_text.size();
         while (m_ok && m_pos < n) {
             const size_t lt = m_text.find('<', m_pos);
             const size_t end = lt == std::string_view::npos ? n : lt;
             if (end > m_pos) {
                 if (m_mode == Mode::InBody || m_mode == Mode::InCell || m_mode == Mode::InCaption) {
-                    if (!decode(m_pos, end, m_pending, 0)) return false;  // all of it is content
+                    if (!decodeText(m_pos, end, m_pending)) return false;  // all of it is content
                 } else {
                     m_scratch.clear();
-                    if (!decode(m_pos, end, m_scratch, 0) || !characters(m_scratch)) return false;
+                    if (!decodeText(m_pos, end, m_scratch) || !characters(m_scratch)) return false;
                 }
                 m_pos = end;
             }
@@ -264,89 +70,17 @@ private:
         size_t staged;  // where its children start in m_staged
     };
     using Attributes = std::vector<std::pair<std::string, std::string>>;
-    struct Token {
-        T tag = T::Other;
-        bool end = false;
-        bool selfClosing = false;
-        std::string name;
-        Attributes attributes;
-    };
     static constexpr size_t kMaxScopeWalk = 64;
 
     bool fail() { return m_ok = false; }
 
     // --- Tokenizer -----------------------------------------------------------------------
 
-    // Appends text[from, to) to out with CR LF and CR made LF and, unless `raw`, character
-    // references decoded. `quote` is the quote ending an attribute value (0 in text).
-    bool decode(size_t from, size_t to, std::string& out, char quote, bool raw = false) {
-        size_t i = from;
-        while (i < to) {
-            size_t j = i;
-            while (j < to && m_text[j] != '\r' && (raw || m_text[j] != '&')) ++j;
-            out.append(m_text.substr(i, j - i));
-            if (j == to) break;
-            if (m_text[j] == '\r') {
-                out += '\n';
-                i = j + 1 < to && m_text[j + 1] == '\n' ? j + 2 : j + 1;
-            } else if (!charRef(j, to, out, quote)) {
-                return fail();
-            } else {
-                i = j;
-            }
-        }
-        return true;
+    bool decodeText(size_t from, size_t to, std::string& out, bool raw = false) {
+        return DecodeText(m_text, from, to, out, raw) || fail();
     }
 
-    // The reference at text[i] == '&'; advances i past what it consumed.
-    bool charRef(size_t& i, size_t to, std::string& out, char quote) {
-        const char c = i + 1 < to ? m_text[i + 1] : 0;
-        if (c == '#') {
-            size_t k = i + 2;
-            const bool hex = k < to && (m_text[k] | 0x20) == 'x';
-            if (hex) ++k;
-            const size_t digitsStart = k;
-            uint32_t cp = 0;
-            while (k < to && (hex ? isAlnum(m_text[k]) : isDigit(m_text[k]))) {
-                const char d = toLower(m_text[k]);
-                if (k - digitsStart >= 7) return false;
-                if (isDigit(d))
-                    cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d - '0');
-                else if (d <= 'f')
-                    cp = cp * 16 + static_cast<uint32_t>(d - 'a' + 10);
-                else
-                    return false;
-                ++k;
-            }
-            if (k == digitsStart || k >= to || m_text[k] != ';' || cp == '\r' || !isPlainCodePoint(cp)) return false;
-            appendUtf8(out, cp);
-            i = k + 1;
-            return true;
-        }
-        if (!isAlnum(c)) {  // "& ", "&<", "&=": a plain ampersand
-            (void)quote;
-            out += '&';
-            ++i;
-            return true;
-        }
-        size_t k = i + 1;
-        while (k < to && isAlnum(m_text[k])) ++k;
-        const std::string_view name = m_text.substr(i + 1, k - i - 1);
-        if (k < to && m_text[k] == ';') {
-            for (const NamedRef& ref : kNamedRefs) {
-                if (name == ref.name) {
-                    appendUtf8(out, ref.cp);
-                    i = k + 1;
-                    return true;
-                }
-            }
-            return false;  // another entity (or none): left to the full parser
-        }
-        if (startsWithLegacyName(name)) return false;
-        out += '&';  // no reference
-        ++i;
-        return true;
-    }
+    bool readTag(size_t from, bool end) { return ReadTag(m_text, from, end, m_token, m_pos) || fail(); }
 
     // The markup at text[m_pos] == '<'.
     void markup() {
@@ -356,7 +90,7 @@ private:
         if (c == '!') {
             if (m_text.compare(at + 2, 2, "--") == 0) {
                 comment();
-            } else if (at + 9 <= n && lowerEquals(m_text.substr(at + 2, 7), "doctype")) {
+            } else if (at + 9 <= n && LowerEquals(m_text.substr(at + 2, 7), "doctype")) {
                 doctype();
             } else {
                 fail();  // a bogus comment or CDATA
@@ -371,13 +105,6 @@ private:
             m_pos = at + 1;
             characters("<");
         }
-    }
-
-    static bool lowerEquals(std::string_view s, std::string_view lower) {
-        if (s.size() != lower.size()) return false;
-        for (size_t k = 0; k < s.size(); ++k)
-            if (toLower(s[k]) != lower[k]) return false;
-        return true;
     }
 
     void comment() {
@@ -409,7 +136,7 @@ private:
             return;
         }
         while (k < n && isSpace(m_text[k])) ++k;
-        if (k + 4 > n || !lowerEquals(m_text.substr(k, 4), "html")) {
+        if (k + 4 > n || !LowerEquals(m_text.substr(k, 4), "html")) {
             fail();
             return;
         }
@@ -423,72 +150,6 @@ private:
         m_mode = Mode::BeforeHtml;
     }
 
-    // Reads the tag whose name starts at text[from] into m_token; m_pos moves past its '>'.
-    bool readTag(size_t from, bool end) {
-        const size_t n = m_text.size();
-        Token& t = m_token;
-        t.end = end;
-        t.selfClosing = false;
-        t.name.clear();
-        t.attributes.clear();
-        size_t k = from;
-        while (k < n && !isSpace(m_text[k]) && m_text[k] != '/' && m_text[k] != '>') {
-            const char c = m_text[k++];
-            if (!isAlnum(c) && c != '-') return fail();
-            t.name += toLower(c);
-        }
-        t.tag = tagTable().find(t.name);
-        if (t.tag == T::Unsupported) return fail();
-        for (;;) {
-            while (k < n && isSpace(m_text[k])) ++k;
-            if (k >= n) return fail();
-            if (m_text[k] == '>') break;
-            if (m_text[k] == '/') {
-                if (k + 1 >= n || m_text[k + 1] != '>') return fail();
-                if (end) return fail();  // "</br/>"
-                t.selfClosing = true;
-                ++k;
-                break;
-            }
-            if (end) return fail();  // attributes on an end tag
-            // An attribute name.
-            const size_t nameStart = k;
-            std::string name;
-            while (k < n && !isSpace(m_text[k]) && m_text[k] != '/' && m_text[k] != '>' && m_text[k] != '=') {
-                const char c = m_text[k++];
-                if (c == '"' || c == '\'' || c == '<' || static_cast<unsigned char>(c) >= 0x80) return fail();
-                name += toLower(c);
-            }
-            if (k == nameStart) return fail();  // "=" first
-            while (k < n && isSpace(m_text[k])) ++k;
-            std::string value;
-            if (k < n && m_text[k] == '=') {
-                ++k;
-                while (k < n && isSpace(m_text[k])) ++k;
-                if (k >= n) return fail();
-                const char q = m_text[k];
-                if (q == '"' || q == '\'') {
-                    const size_t close = m_text.find(q, k + 1);
-                    if (close == std::string_view::npos || close + 1 >= n) return fail();
-                    const char after = m_text[close + 1];
-                    if (!isSpace(after) && after != '/' && after != '>') return fail();
-                    if (!decode(k + 1, close, value, q)) return false;
-                    k = close + 1;
-                } else {
-                    const size_t start = k;
-                    while (k < n && !isSpace(m_text[k]) && m_text[k] != '>') ++k;
-                    if (k == start || k >= n) return fail();
-                    if (!decode(start, k, value, '>')) return false;
-                }
-            }
-            bool duplicate = false;  // the first of a name wins
-            for (const auto& a : t.attributes) duplicate = duplicate || a.first == name;
-            if (!duplicate) t.attributes.emplace_back(std::move(name), std::move(value));
-        }
-        m_pos = k + 1;
-        return true;
-    }
-
     // The content of a raw-text element up to its end tag, then that end tag.
     bool rawText(const Token& token) {
         const std::string& name = token.name;
@@ -497,7 +158,7 @@ private:
         for (;;) {
             at = m_text.find("</", at);
             if (at == std::string_view::npos) return fail();
-            if (at + 2 + name.size() <= n && lowerEquals(m_text.substr(at + 2, name.size()), name)) {
+            if (at + 2 + name.size() <= n && LowerEquals(m_text.substr(at + 2, name.size()), name)) {
                 const size_t after = at + 2 + name.size();
                 if (after >= n) return fail();
                 if (m_text[after] == '>') break;
@@ -509,10 +170,10 @@ private:
         // In a script, "<!--" then "<script" changes where the script ends.
         if (token.tag == T::Script && content.find("<!--") != std::string_view::npos) {
             for (size_t k = content.find('<'); k != std::string_view::npos; k = content.find('<', k + 1))
-                if (k + 7 <= content.size() && lowerEquals(content.substr(k + 1, 6), "script")) return fail();
+                if (k + 7 <= content.size() && LowerEquals(content.substr(k + 1, 6), "script")) return fail();
         }
         if (!insert(token.name, token.tag, false, &m_token.attributes)) return false;
-        if (!decode(m_pos, at, m_pending, 0, token.tag != T::Title)) return false;
+        if (!decodeText(m_pos, at, m_pending, token.tag != T::Title)) return false;
         m_pos = at + name.size() + 3;
         pop();
         return true;
@@ -538,7 +199,8 @@ private:
         for (char& c : e.m_tagName)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (attributes && !attributes->empty()) {
-            e.m_attributes.assign(std::make_move_iterator(attributes->begin()), std::make_move_iterator(attributes->end()));
+            e.m_attributes.assign(std::make_move_iterator(attributes->begin()),
+                                  std::make_move_iterator(attributes->end()));
             attributes->clear();
         }
         if (!m_stack.empty()) {
@@ -626,7 +288,9 @@ private:
     }
 
     void generateImpliedEndTags(T except = T::Count) {
-        while (!m_stack.empty() && !current().foreign && isImpliedEnd(current().tag) && current().tag != except) pop();
+        while (!m_stack.empty() && !current().foreign && isImpliedEnd(current().tag) &&
+               current().tag != except)
+            pop();
     }
 
     bool closeP() {
@@ -773,7 +437,8 @@ private:
         for (;;) {
             if (!m_stack.empty() && current().foreign) {
                 // Inside svg: its shapes only.
-                if (t.tag != T::SvgChild || !foreignAttributesPlain() || !insert(t.name, t.tag, true, &m_token.attributes))
+                if (t.tag != T::SvgChild || !foreignAttributesPlain() ||
+                    !insert(t.name, t.tag, true, &m_token.attributes))
                     return void(fail());
                 if (t.selfClosing) pop();
                 return;
@@ -830,19 +495,22 @@ private:
                     return inTableStart();
                 case Mode::InTableBody:
                     if (t.tag == T::Tr) {
-                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag))
+                            return void(fail());
                         m_mode = Mode::InRow;
                         insert(t);
                         return;
                     }
                     if (t.tag == T::Td || t.tag == T::Th) {  // a cell without a row: the row is implied
-                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag))
+                            return void(fail());
                         m_mode = Mode::InRow;
                         if (!insertImplied("tr", T::Tr)) return;
                         continue;
                     }
                     if (isSection(t.tag)) {
-                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag))
+                            return void(fail());
                         pop();
                         m_mode = Mode::InTable;
                         continue;
@@ -863,13 +531,15 @@ private:
                     }
                     return inTableStart();
                 case Mode::InCell:
-                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr || isSection(t.tag)) {
+                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr ||
+                        isSection(t.tag)) {
                         if (!closeCell()) return;
                         continue;
                     }
                     return inBodyStart();
                 case Mode::InCaption:
-                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr || isSection(t.tag)) {
+                    if (t.tag == T::Caption || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr ||
+                        isSection(t.tag)) {
                         if (!closeCaption()) return;
                         continue;
                     }
@@ -988,13 +658,15 @@ private:
                 pop();
                 return;
             }
-            const bool headBodyHtmlBr = t.tag == T::Head || t.tag == T::Body || t.tag == T::Html || t.tag == T::Br;
+            const bool headBodyHtmlBr =
+                t.tag == T::Head || t.tag == T::Body || t.tag == T::Html || t.tag == T::Br;
             switch (m_mode) {
                 case Mode::Initial:
                 case Mode::BeforeHtml:
                 case Mode::BeforeHead:
                 case Mode::AfterHead:
-                    if (!headBodyHtmlBr || (m_mode == Mode::AfterHead && t.tag == T::Head)) return void(fail());
+                    if (!headBodyHtmlBr || (m_mode == Mode::AfterHead && t.tag == T::Head))
+                        return void(fail());
                     if (!anythingElseBeforeBody()) return;
                     continue;
                 case Mode::InHead:
@@ -1014,7 +686,8 @@ private:
                     return;
                 case Mode::InTableBody:
                     if (isSection(t.tag) || t.tag == T::Table) {
-                        if (m_stack.empty() || current().foreign || !isSection(current().tag)) return void(fail());
+                        if (m_stack.empty() || current().foreign || !isSection(current().tag))
+                            return void(fail());
                         if (t.tag != T::Table && current().tag != t.tag) return void(fail());
                         pop();
                         m_mode = Mode::InTable;
@@ -1053,8 +726,8 @@ private:
                         if (t.tag == T::Table) continue;
                         return;
                     }
-                    if (t.tag == T::Body || t.tag == T::Html || t.tag == T::Td || t.tag == T::Th || t.tag == T::Tr ||
-                        isSection(t.tag))
+                    if (t.tag == T::Body || t.tag == T::Html || t.tag == T::Td || t.tag == T::Th ||
+                        t.tag == T::Tr || isSection(t.tag))
                         return void(fail());
                     return inBodyEnd();
                 case Mode::AfterBody:
@@ -1077,10 +750,11 @@ private:
         if (tag == T::Body || tag == T::Html) {
             if (inScope(T::Body, Scope::Default) < 0) return void(fail());
             m_mode = tag == T::Body ? Mode::AfterBody : Mode::AfterAfterBody;
-        } else if (isBlock(tag) || tag == T::Button || tag == T::P || tag == T::Li || tag == T::Dd || tag == T::Dt ||
-                   isHeading(tag)) {
+        } else if (isBlock(tag) || tag == T::Button || tag == T::P || tag == T::Li || tag == T::Dd ||
+                   tag == T::Dt || isHeading(tag)) {
             const Scope scope = tag == T::P ? Scope::Button : tag == T::Li ? Scope::ListItem : Scope::Default;
-            const long at = isHeading(tag) ? inScope([](T o) { return isHeading(o); }, scope) : inScope(tag, scope);
+            const long at =
+                isHeading(tag) ? inScope([](T o) { return isHeading(o); }, scope) : inScope(tag, scope);
             if (at < 0) return void(fail());
             generateImpliedEndTags(isImpliedEnd(tag) ? tag : T::Count);
             popTo(static_cast<size_t>(at));
@@ -1095,7 +769,8 @@ private:
             remove();
         } else if (isFormatting(tag) || tag == T::Other || tag == T::SvgChild) {
             // Only the plain case: the element is the current node.
-            if (m_stack.empty() || current().foreign || current().element->m_localName != t.name) return void(fail());
+            if (m_stack.empty() || current().foreign || current().element->m_localName != t.name)
+                return void(fail());
             pop();
         } else {
             fail();
@@ -1113,7 +788,7 @@ private:
     std::vector<Open> m_stack;
     std::vector<HtmlElement::Node> m_staged;  // the children of the open elements, in order
     std::array<uint32_t, static_cast<size_t>(T::Count)> m_open{};  // open HTML elements by tag
-    std::string m_pending;                                          // text not yet inserted
+    std::string m_pending;                                         // text not yet inserted
     std::string m_scratch;
     Token m_token;
 };

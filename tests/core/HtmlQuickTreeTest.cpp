@@ -42,7 +42,8 @@ std::string dump(const HtmlDocument& doc) {
         void leave(const HtmlElement& e) override { out += "</" + e.localName() + ">"; }
         void text(const std::string& text) override {
             out += "[";
-            for (const char c : text) out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+            for (const char c : text)
+                out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
             out += "]";
         }
     } writer;
@@ -55,7 +56,8 @@ std::string dump(const HtmlDocument& doc) {
 
 // The two trees around where they first differ.
 std::string difference(const std::string& a, const std::string& b) {
-    const size_t at = std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin();
+    const size_t at =
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin();
     const size_t from = at > 300 ? at - 300 : 0;
     return "quick: …" + a.substr(from, 600) + "\n----\nfull:  …" + b.substr(from, 600);
 }
@@ -86,7 +88,8 @@ Outcome compare(const std::string& bytes, const std::string& charset = {}) {
 // race card and meeting pages, the vendor's day pages).
 std::vector<fs::path> realPages() {
     std::vector<fs::path> pages;
-    for (const fs::path& dir : {fs::path(KESTROVA_FIXTURES), fs::path(KESTROVA_FIXTURES) / "../../sites/data"}) {
+    for (const fs::path& dir :
+         {fs::path(KESTROVA_FIXTURES), fs::path(KESTROVA_FIXTURES) / "../../sites/data"}) {
         for (const auto& entry : fs::recursive_directory_iterator(dir))
             if (entry.is_regular_file() && entry.path().extension() == ".html") pages.push_back(entry.path());
     }
@@ -163,7 +166,8 @@ TEST(HtmlQuickTree, RulesCaseByCase) {
         // Tables: implied tbody, cells, rows and sections closed by what follows.
         {"<table><tr><td>1<td>2<tr><th>3</table>", true},
         {"<table>\n <tr>\n  <td>1</td>\n </tr>\n</table>", true},
-        {"<table><caption>c<b>b</b></caption><thead><tr><th>h</thead><tbody><tr><td>1</tbody><tfoot><tr><td>f</table>",
+        {"<table><caption>c<b>b</b></caption><thead><tr><th>h</thead><tbody><tr><td>1</"
+         "tbody><tfoot><tr><td>f</table>",
          true},
         {"<table><tbody><tr><td>1</td></tr></tbody><tbody><tr><td>2</table>", true},
         {"<table><tr><td><table><tr><td>in</table>out</td></tr></table>", true},
@@ -227,10 +231,18 @@ TEST(HtmlQuickTree, RulesCaseByCase) {
         {"a\r\nb\rc\n\rd<p>\r\n</p>", true},
         {std::string("a\0b", 3), false},
         {std::string("<div a='\0'>", 10), false},
-        {"a\x01" "b", false},
-        {"a\x0b" "b", false},
-        {"a\xc2\x80" "b", false},
-        {"a\xef\xb7\x90" "b", false},
+        {"a\x01"
+         "b",
+         false},
+        {"a\x0b"
+         "b",
+         false},
+        {"a\xc2\x80"
+         "b",
+         false},
+        {"a\xef\xb7\x90"
+         "b",
+         false},
         // Comments.
         {"a<!-- x -->b<!---->c<!-- <p> -- -->d", true},
         {"a<!-->b", false},
@@ -250,7 +262,8 @@ TEST(HtmlQuickTree, RulesCaseByCase) {
         {"<style>a</style >", false},
         // Inline svg.
         {"<span><svg class=round aria-hidden=true><use href=\"#x\"></use></svg></span>", true},
-        {"<svg style=\"display:none\"><symbol id=a viewBox=\"0 0 1 1\"><path d=\"M0\"/></symbol></svg>", true},
+        {"<svg style=\"display:none\"><symbol id=a viewBox=\"0 0 1 1\"><path d=\"M0\"/></symbol></svg>",
+         true},
         {"<svg><use xlink:href=#a /></svg>", false},
         {"<svg><div>x</div></svg>", false},
         {"<svg><title>t</title></svg>", false},
@@ -288,8 +301,8 @@ TEST(HtmlQuickTree, Cp932PagesDecodeAsTheConverterDoes) {
             if (Cp932ToUtf8(pair).find("\xEF\xBF\xBD") == std::string::npos) all += pair;
         }
     }
-    for (const std::string& page : {all, all + "\x80", all + "\xA0x", all + "\xFDx", all + "\x81", all + "\x81\x20x",
-                                    std::string("<p>\x82\xA0\x85\x40x")}) {
+    for (const std::string& page : {all, all + "\x80", all + "\xA0x", all + "\xFDx", all + "\x81",
+                                    all + "\x81\x20x", std::string("<p>\x82\xA0\x85\x40x")}) {
         const Outcome o = compare(page, "Shift_JIS");
         EXPECT_TRUE(o.quick);
         EXPECT_TRUE(o.same) << difference(o.quickTree, o.fullTree);
@@ -320,22 +333,29 @@ TEST(HtmlQuickTree, MutatedPagesDeclineOrMatchTheFullParser) {
         "<table><tr><td>1</td><td>2</td></tr></table>",
         "<ul><li>a</li><li><b>b</b></li></ul><p>c</p>",
         "<div class=x><p>a<br>b</p><span>c</span></div>",
-        "<html><head><title>t</title></head><body><table><caption>c</caption><tr><th>h</th></tr></table></body></html>",
+        "<html><head><title>t</title></head><body><table><caption>c</caption><tr><th>h</th></tr></table></"
+        "body></html>",
         "<dl><dt>a</dt><dd><a href=\"?a=1&amp;b=2\">x</a></dd></dl><svg><use href=\"#a\"></use></svg>",
     };
     for (const fs::path& page : realPages()) {
         const std::string name = page.filename().string();
-        if (name.find("tan3") != std::string::npos || name.find("accessS_race_202603220611.html") != std::string::npos ||
+        if (name.find("tan3") != std::string::npos ||
+            name.find("accessS_race_202603220611.html") != std::string::npos ||
             name.find("SCB20260322") != std::string::npos)
             seeds.push_back(DecodeCharset(readFile(page), "CP932"));
     }
     const std::vector<std::string> inserts = {
-        "<b>", "</b>", "<i>", "</i>", "<a href=x>", "</a>", "<p>", "</p>", "<div>", "</div>", "<table>", "</table>",
-        "<tr>", "</tr>", "<td>", "</td>", "<th>", "<tbody>", "</tbody>", "<li>", "</li>", "<dd>", "<dt>", "x",
-        " ", "\n", "\r", "\r\n", "&amp;", "&amp", "&copy2", "&#x80;", "&foo;", "&#65;", "&notin;", "&", "<",
-        "<!-- c -->", "<!-->", "<br/>", "</br>", "<svg>", "</svg>", "<span>", "</span>", "<form>", "</form>",
-        "<h2>", "</h2>", "<script>", "</script>", "<caption>", "<body>", "</body>", "</html>", "<head>",
-        "<title>", "<hr>", "<DIV>", "<TD CLASS=A>", "<button>", "<ul>", "</ul>", "<font>", "<u>", "\0",
+        "<b>",      "</b>",       "<i>",       "</i>",      "<a href=x>", "</a>",
+        "<p>",      "</p>",       "<div>",     "</div>",    "<table>",    "</table>",
+        "<tr>",     "</tr>",      "<td>",      "</td>",     "<th>",       "<tbody>",
+        "</tbody>", "<li>",       "</li>",     "<dd>",      "<dt>",       "x",
+        " ",        "\n",         "\r",        "\r\n",      "&amp;",      "&amp",
+        "&copy2",   "&#x80;",     "&foo;",     "&#65;",     "&notin;",    "&",
+        "<",        "<!-- c -->", "<!-->",     "<br/>",     "</br>",      "<svg>",
+        "</svg>",   "<span>",     "</span>",   "<form>",    "</form>",    "<h2>",
+        "</h2>",    "<script>",   "</script>", "<caption>", "<body>",     "</body>",
+        "</html>",  "<head>",     "<title>",   "<hr>",      "<DIV>",      "<TD CLASS=A>",
+        "<button>", "<ul>",       "</ul>",     "<font>",    "<u>",        "\0",
     };
     std::mt19937 random(20260322);
     const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
