@@ -70,6 +70,8 @@ private:
         size_t staged;  // where its children start in m_staged
     };
     using Attributes = std::vector<std::pair<std::string, std::string>>;
+    // Walks down the stack of open elements stop after this many (the build then declines), so
+    // that the builder stays linear in the length of the text.
     static constexpr size_t kMaxScopeWalk = 64;
 
     bool fail() { return m_ok = false; }
@@ -322,6 +324,7 @@ private:
     bool resetMode() {
         for (size_t k = m_stack.size(); k-- > 1;) {
             const Open& o = m_stack[k];
+            if (m_stack.size() - k > kMaxScopeWalk) return fail();
             if (o.foreign) continue;
             switch (o.tag) {
                 case T::Td:
@@ -569,10 +572,12 @@ private:
     }
 
     // Whether an a element is open since the last cell or caption.
+    // (Also true when the walk grows too long: the build then declines.)
     bool activeA() const {
         if (m_open[static_cast<size_t>(T::A)] == 0) return false;
         for (size_t k = m_stack.size(); k-- > 0;) {
             const Open& o = m_stack[k];
+            if (m_stack.size() - k > kMaxScopeWalk) return true;
             if (o.foreign) continue;
             if (o.tag == T::A) return true;
             if (o.tag == T::Td || o.tag == T::Th || o.tag == T::Caption) return false;
@@ -587,6 +592,7 @@ private:
         int same = 0;
         for (size_t k = m_stack.size(); k-- > 0;) {
             const Open& o = m_stack[k];
+            if (m_stack.size() - k > kMaxScopeWalk) return true;
             if (o.foreign) continue;
             if (o.tag == tag) ++same;
             if (o.tag == T::Td || o.tag == T::Th || o.tag == T::Caption) break;
