@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/HtmlElement.h"
+#include "core/HtmlElementStore.h"
 
 namespace kestrova {
 
@@ -65,7 +65,7 @@ private:
     void clear();
     bool load(std::string_view bytes, std::string_view charset, bool quick);
 
-    mutable std::deque<HtmlElement> m_elements;  // in document order; the front is the root
+    HtmlElementStore m_elements;  // in document order; the front is the root
     std::string m_readyState = "uninitialized";
     std::string m_charset;
     std::string m_error;

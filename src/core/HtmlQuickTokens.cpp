@@ -192,7 +192,18 @@ constexpr bool isPlainCodePoint(uint32_t cp) {
 bool IsPlainText(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
     while (p < end) {
+        // Eight printable ASCII bytes at a time (no high bit, none below 0x20 or 0x7F).
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t below20 = (w - kOnes * 0x20) & ~w;
+            const uint64_t is7f = ((w ^ (kOnes * 0x7F)) - kOnes) & ~(w ^ (kOnes * 0x7F));
+            if ((w | below20 | is7f) & kHigh) break;
+            p += 8;
+        }
+        if (p == end) break;
         const unsigned char b = *p;
         if (b < 0x80) {
             if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r') return false;

@@ -39,7 +39,7 @@ enum class Scope : uint8_t { Default, ListItem, Button, Table };
 // case at hand; each case it does not follow exactly makes it decline (fail()).
 class HtmlQuickTree {
 public:
-    HtmlQuickTree(std::string_view text, std::deque<HtmlElement>& elements, size_t maxDepth)
+    HtmlQuickTree(std::string_view text, HtmlElementStore& elements, size_t maxDepth)
         : m_text(text), m_elements(elements), m_maxDepth(maxDepth) {}
 
     bool run() {
@@ -784,7 +784,7 @@ private:
     }
 
     std::string_view m_text;
-    std::deque<HtmlElement>& m_elements;
+    HtmlElementStore& m_elements;
     size_t m_maxDepth;
     size_t m_pos = 0;
     bool m_ok = true;
@@ -799,7 +799,7 @@ private:
     Token m_token;
 };
 
-bool BuildQuickTree(std::string_view text, std::deque<HtmlElement>& elements, size_t maxDepth) {
+bool BuildQuickTree(std::string_view text, HtmlElementStore& elements, size_t maxDepth) {
     HtmlQuickTree builder(text, elements, maxDepth);
     return builder.run();
 }

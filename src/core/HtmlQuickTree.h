@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string_view>
 
-#include "core/HtmlElement.h"
+#include "core/HtmlElementStore.h"
 
 namespace kestrova {
 
@@ -17,6 +16,6 @@ namespace kestrova {
 // parses the page the full way. It also declines past `maxDepth` open elements. Linear in the
 // length of the text. `elements` must be empty; on true it holds the tree in document order, the
 // root first; on false its content is to be thrown away.
-bool BuildQuickTree(std::string_view text, std::deque<HtmlElement>& elements, size_t maxDepth);
+bool BuildQuickTree(std::string_view text, HtmlElementStore& elements, size_t maxDepth);
 
 }  // namespace kestrova
