@@ -352,10 +352,11 @@ bool ReadTag(std::string_view text, size_t from, bool end, Token& t, size_t& nex
     t.attributes.clear();
     size_t k = from;
     while (k < n && !isSpace(text[k]) && text[k] != '/' && text[k] != '>') {
-        const char c = text[k++];
-        if (!isAlnum(c) && c != '-') return false;
-        t.name += toLower(c);
+        if (!isAlnum(text[k]) && text[k] != '-') return false;
+        ++k;
     }
+    t.name.assign(text.substr(from, k - from));
+    for (char& c : t.name) c = toLower(c);
     t.tag = tagTable().find(t.name);
     if (t.tag == T::Unsupported) return false;
     for (;;) {
@@ -372,13 +373,13 @@ bool ReadTag(std::string_view text, size_t from, bool end, Token& t, size_t& nex
         if (end) return false;  // attributes on an end tag
         // An attribute name.
         const size_t nameStart = k;
-        std::string name;
         while (k < n && !isSpace(text[k]) && text[k] != '/' && text[k] != '>' && text[k] != '=') {
             const char c = text[k++];
             if (c == '"' || c == '\'' || c == '<' || static_cast<unsigned char>(c) >= 0x80) return false;
-            name += toLower(c);
         }
         if (k == nameStart) return false;  // "=" first
+        std::string name(text.substr(nameStart, k - nameStart));
+        for (char& c : name) c = toLower(c);
         while (k < n && isSpace(text[k])) ++k;
         std::string value;
         if (k < n && text[k] == '=') {
