@@ -430,7 +430,16 @@ TEST(HtmlQuickTree, MutatedPagesDeclineOrMatchTheFullParser) {
             if (from == std::string::npos) from = 0;
             base = base.substr(from, 1000 + pick(5000));
         }
-        const std::string html = mutate(base);
+        // Every other case is made of pieces of markup alone.
+        std::string html;
+        if (i % 2) {
+            html = mutate(base);
+        } else {
+            for (size_t k = 2 + pick(30); k > 0; --k) {
+                const std::string& piece = inserts[pick(inserts.size())];
+                html += piece == "\0" ? std::string(1, '\0') : piece;
+            }
+        }
         const Outcome o = compare(html, "UTF-8");
         (o.quick ? quick : declined)++;
         if (o.quick && !o.same) {
@@ -448,7 +457,7 @@ TEST(HtmlQuickTree, MutatedPagesDeclineOrMatchTheFullParser) {
     RecordProperty("declined", declined);
     std::printf("mutations: %d built quickly, %d declined, %.2f s\n", quick, declined, seconds);
     // Most edits keep a page plain; the check is worth little if nearly all decline.
-    EXPECT_GT(quick, 400);
+    EXPECT_GT(quick, 300);
     EXPECT_GT(declined, 200);
 }
 
