@@ -406,14 +406,14 @@ void HtmlDocument::clear() {
 }
 
 bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
-    return load(bytes, charset, true);
+    return loadPage(bytes, charset, true);
 }
 
 bool HtmlDocument::loadWithFullParser(std::string_view bytes, std::string_view charset) {
-    return load(bytes, charset, false);
+    return loadPage(bytes, charset, false);
 }
 
-bool HtmlDocument::load(std::string_view bytes, std::string_view charset, bool quick) {
+bool HtmlDocument::loadPage(std::string_view bytes, std::string_view charset, bool quick) {
     clear();
     std::string cs(charset);
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {  // a UTF-8 byte order mark decides

@@ -63,7 +63,7 @@ public:
 
 private:
     void clear();
-    bool load(std::string_view bytes, std::string_view charset, bool quick);
+    bool loadPage(std::string_view bytes, std::string_view charset, bool quick);
 
     HtmlElementStore m_elements;  // in document order; the front is the root
     std::string m_readyState = "uninitialized";
