@@ -47,10 +47,25 @@ void BM_HtmlLoad(benchmark::State& state) {
         stream.Load(page);
         benchmark::DoNotOptimize(doc.readyState());
     }
+    if (!doc.builtQuickly()) state.SkipWithError("the page did not take the quick way");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
     state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
 }
 BENCHMARK(BM_HtmlLoad)->Unit(benchmark::kMillisecond);
+
+// The same page the full way (the converter's decoding, the full HTML5 parser): what a page the
+// quick builder declines costs, and the reference BM_HtmlLoad is compared with.
+void BM_HtmlLoadFullParser(benchmark::State& state) {
+    const std::string& page = bigPage();
+    kestrova::HtmlDocument doc;
+    for (auto _ : state) {
+        doc.loadWithFullParser(page);
+        benchmark::DoNotOptimize(doc.readyState());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+}
+BENCHMARK(BM_HtmlLoadFullParser)->Unit(benchmark::kMillisecond);
 
 // Load and the page-reading walk: every table, every row, every cell's text.
 void BM_HtmlLoadAndWalkTables(benchmark::State& state) {

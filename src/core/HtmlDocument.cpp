@@ -3,15 +3,17 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Encoding.h"
+#include "core/HtmlQuickTree.h"
 
 namespace kestrova {
 
@@ -105,6 +107,98 @@ struct ArenaRelease {
     ~ArenaRelease() { arena.reset(); }
 };
 
+// CP932 pages decoded through a table of every character, taken once from the converter itself:
+// the same text as the converter gives, at a fraction of its cost per character. CP932 is
+// stateless, so a page decodes to its characters one after another. A byte the table has no
+// character for (an invalid or cut sequence) leaves the page to the converter, which repairs it.
+class Cp932Table {
+public:
+    Cp932Table() {
+        // Every single byte and every lead/trail pair, each on a line of its own.
+        std::string probe;
+        for (int b = 0x80; b <= 0xFF; ++b) probe += {static_cast<char>(b), '\n'};
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                probe += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+        }
+        const std::string out = Cp932ToUtf8(probe);
+        size_t at = 0;
+        const auto next = [&]() -> uint32_t {  // the line's one character, or 0
+            const size_t end = out.find('\n', at);
+            const std::string_view line(out.data() + at, (end == std::string::npos ? out.size() : end) - at);
+            at = end == std::string::npos ? out.size() : end + 1;
+            const std::u16string units = Utf8ToUtf16(line);
+            return units.size() == 1 && units[0] != 0xFFFD ? units[0] : 0;
+        };
+        for (int b = 0x80; b <= 0xFF; ++b) m_single[b - 0x80] = static_cast<uint16_t>(next());
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                m_pairs[static_cast<size_t>(lead - 0x80) * 256 + static_cast<size_t>(trail)] =
+                    static_cast<uint16_t>(next());
+        }
+        // ASCII must come through unchanged (a non-ASCII character keeps the converter in use).
+        std::string ascii;
+        for (int b = 0; b < 0x80; ++b) ascii += static_cast<char>(b);
+        m_usable = at == out.size() && Cp932ToUtf8(ascii + "\x82\xa0") == ascii + "\xe3\x81\x82";
+    }
+
+    // The decoded text; false when the bytes hold a sequence the table does not know.
+    bool decode(std::string_view bytes, std::string& out) const {
+        if (!m_usable) return false;
+        out.clear();
+        out.reserve(bytes.size() + bytes.size() / 2);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* end = p + bytes.size();
+        while (p < end) {
+            const auto* ascii = p;
+            while (p < end && *p < 0x80) ++p;
+            out.append(reinterpret_cast<const char*>(ascii), static_cast<size_t>(p - ascii));
+            if (p == end) break;
+            uint32_t cp = 0;
+            if (IsCp932LeadByte(*p)) {
+                if (p + 1 == end) return false;
+                cp = m_pairs[static_cast<size_t>(*p - 0x80) * 256 + p[1]];
+                p += 2;
+            } else {
+                cp = m_single[*p - 0x80];
+                ++p;
+            }
+            if (cp == 0) return false;
+            if (cp < 0x800) {
+                out += static_cast<char>(0xC0 | (cp >> 6));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (cp >> 12));
+                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
+        return true;
+    }
+
+private:
+    std::array<uint16_t, 128> m_single{};
+    std::vector<uint16_t> m_pairs = std::vector<uint16_t>(128 * 256);
+    bool m_usable = false;
+};
+
+// The page's text in UTF-8, decoded by charset as DecodeCharset does.
+std::string decodePage(std::string_view bytes, const std::string& charset) {
+    // A charset is taken for CP932 when it decodes a character only CP932 has ("①") as CP932 does.
+    static const Cp932Table table;
+    thread_local std::string lastCharset;
+    thread_local bool lastIsCp932 = false;
+    if (charset != lastCharset) {
+        lastCharset = charset;
+        lastIsCp932 = DecodeCharset("\x87\x40", charset) == "\xe2\x91\xa0";
+    }
+    std::string text;
+    if (lastIsCp932 && table.decode(bytes, text)) return text;
+    return DecodeCharset(bytes, charset);
+}
+
 }  // namespace
 
 std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
@@ -135,7 +229,8 @@ std::string HtmlDocument::SniffMetaCharset(std::string_view bytes) {
 namespace {
 
 bool isTagNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == ':' || c == '_';
 }
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -177,17 +272,76 @@ size_t tagEnd(std::string_view html, size_t from) {
 
 }  // namespace
 
+namespace {
+
+// Tag names met while counting, each given a small number once, with how it nests.
+class TagNames {
+public:
+    enum Kind : uint8_t { Nests, Void, RawText, EndsItsSibling };
+
+    // The number of the lower-case name.
+    uint32_t id(std::string_view name) {
+        if (m_names.size() * 2 >= m_slots.size()) grow();
+        size_t h = hash(name) & (m_slots.size() - 1);
+        for (; m_slots[h] != kEmpty; h = (h + 1) & (m_slots.size() - 1))
+            if (m_names[m_slots[h]] == name) return m_slots[h];
+        const auto id = static_cast<uint32_t>(m_names.size());
+        m_slots[h] = id;
+        m_names.emplace_back(name);
+        m_kinds.push_back(isVoid(name)           ? Void
+                          : isRawText(name)      ? RawText
+                          : endsItsSibling(name) ? EndsItsSibling
+                                                 : Nests);
+        return id;
+    }
+    Kind kind(uint32_t id) const { return m_kinds[id]; }
+    const std::string& name(uint32_t id) const { return m_names[id]; }
+    size_t size() const { return m_names.size(); }
+
+private:
+    static constexpr uint32_t kEmpty = ~uint32_t{0};
+    static size_t hash(std::string_view s) {
+        size_t h = 2166136261u;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+    void grow() {
+        std::vector<uint32_t> slots(std::max<size_t>(64, m_slots.size() * 2), kEmpty);
+        for (uint32_t id = 0; id < m_names.size(); ++id) {
+            size_t h = hash(m_names[id]) & (slots.size() - 1);
+            while (slots[h] != kEmpty) h = (h + 1) & (slots.size() - 1);
+            slots[h] = id;
+        }
+        m_slots = std::move(slots);
+    }
+    std::vector<std::string> m_names;
+    std::vector<Kind> m_kinds;
+    std::vector<uint32_t> m_slots;
+};
+
+bool isAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
-    std::vector<std::string> open;
-    std::unordered_map<std::string, size_t> openCount;
+    TagNames names;
+    std::vector<uint32_t> open;     // names of the open elements
+    std::vector<size_t> openCount;  // open elements by name
+    std::string name;
     size_t deepest = 0;
-    // Closes the open elements down to and including the innermost `name`.
-    const auto closeTo = [&](const std::string& name) {
+    // Closes the open elements down to and including the innermost `id`.
+    const auto closeTo = [&](uint32_t id) {
         while (!open.empty()) {
-            const std::string top = std::move(open.back());
+            const uint32_t top = open.back();
             open.pop_back();
             --openCount[top];
-            if (top == name) break;
+            if (top == id) break;
         }
     };
     size_t i = 0;
@@ -199,28 +353,34 @@ size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
         }
         const bool endTag = i + 1 < html.size() && html[i + 1] == '/';
         size_t n = i + (endTag ? 2 : 1);
-        if (n >= html.size() || !std::isalpha(static_cast<unsigned char>(html[n]))) {
+        if (n >= html.size() || !isAsciiAlpha(html[n])) {
             // "<!DOCTYPE", "<?", a stray "<": no element.
             const bool declaration = i + 1 < html.size() && (html[i + 1] == '!' || html[i + 1] == '?');
             i = declaration ? tagEnd(html, i) : i + 1;
             continue;
         }
-        const size_t nameStart = n;
-        while (n < html.size() && isTagNameChar(html[n])) ++n;
-        const std::string name = lower(html.substr(nameStart, n - nameStart));
+        name.clear();
+        while (n < html.size() && isTagNameChar(html[n])) name += asciiLower(html[n++]);
+        const uint32_t id = names.id(name);
+        if (openCount.size() < names.size()) openCount.resize(names.size());
         i = tagEnd(html, n);
         if (endTag) {
-            if (openCount[name] > 0) closeTo(name);
+            if (openCount[id] > 0) closeTo(id);
             continue;
         }
-        if (isVoid(name)) continue;
-        if (isRawText(name)) {
+        const TagNames::Kind kind = names.kind(id);
+        if (kind == TagNames::Void) continue;
+        if (kind == TagNames::RawText) {
             // Skip the text up to the end tag (searched case-insensitively).
-            const std::string close = "</" + name;
             size_t at = i;
             for (;;) {
                 at = html.find("</", at);
-                if (at == std::string_view::npos || lower(html.substr(at, close.size())) == close) break;
+                if (at == std::string_view::npos) break;
+                const std::string_view after = html.substr(at + 2, name.size());
+                if (after.size() == name.size() &&
+                    std::equal(after.begin(), after.end(), name.begin(),
+                               [](char a, char b) { return asciiLower(a) == b; }))
+                    break;
                 at += 2;
             }
             i = at == std::string_view::npos ? html.size() : tagEnd(html, at);
@@ -228,9 +388,9 @@ size_t HtmlDocument::NestingDepth(std::string_view html, size_t limit) {
             if (deepest > limit) break;
             continue;
         }
-        if (endsItsSibling(name) && openCount[name] > 0) closeTo(name);
-        open.push_back(name);
-        ++openCount[name];
+        if (kind == TagNames::EndsItsSibling && openCount[id] > 0) closeTo(id);
+        open.push_back(id);
+        ++openCount[id];
         deepest = std::max(deepest, open.size());
         if (deepest > limit) break;
     }
@@ -242,9 +402,18 @@ void HtmlDocument::clear() {
     m_readyState = "uninitialized";
     m_charset.clear();
     m_error.clear();
+    m_builtQuickly = false;
 }
 
 bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
+    return loadPage(bytes, charset, true);
+}
+
+bool HtmlDocument::loadWithFullParser(std::string_view bytes, std::string_view charset) {
+    return loadPage(bytes, charset, false);
+}
+
+bool HtmlDocument::loadPage(std::string_view bytes, std::string_view charset, bool quick) {
     clear();
     std::string cs(charset);
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {  // a UTF-8 byte order mark decides
@@ -254,12 +423,22 @@ bool HtmlDocument::load(std::string_view bytes, std::string_view charset) {
     if (cs.empty()) cs = SniffMetaCharset(bytes);
     // No charset named: UTF-8 when the bytes are UTF-8, else the Japanese sites' own CP932.
     if (cs.empty()) cs = IsValidUtf8(bytes) ? "UTF-8" : "CP932";
-    const std::string text = DecodeCharset(bytes, cs);
+    const std::string text = quick ? decodePage(bytes, cs) : DecodeCharset(bytes, cs);
 
     if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
         m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
                   " 段を超えているため、読み込みませんでした。";
         return false;
+    }
+
+    if (quick) {
+        if (BuildQuickTree(text, m_elements, kMaxNestingDepth)) {
+            m_builtQuickly = true;
+            m_charset = cs;
+            m_readyState = "complete";
+            return true;
+        }
+        m_elements.clear();  // not sure of this page: the full parser builds it
     }
 
     thread_local ParseArena arena;

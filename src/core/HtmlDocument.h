@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/HtmlElement.h"
+#include "core/HtmlElementStore.h"
 
 namespace kestrova {
 
@@ -27,6 +27,12 @@ public:
     // time grows with the square of the depth) or the parser fails; the document is then empty,
     // not "complete", and error() says why.
     bool load(std::string_view bytes, std::string_view charset = {});
+    // Plain pages are built by a quick tree builder of its own, others by the full HTML5 parser;
+    // both give the same tree. True when the last successful load took the quick way.
+    bool builtQuickly() const { return m_builtQuickly; }
+    // The same as load() but always the full way (the converter's decoding, the full parser):
+    // the reference the quick ways are checked against (tests, measurements).
+    bool loadWithFullParser(std::string_view bytes, std::string_view charset = {});
 
     // Real pages nest a few dozen elements deep; this bound is far above any of them.
     static constexpr size_t kMaxNestingDepth = 1000;
@@ -57,11 +63,13 @@ public:
 
 private:
     void clear();
+    bool loadPage(std::string_view bytes, std::string_view charset, bool quick);
 
-    mutable std::deque<HtmlElement> m_elements;  // in document order; the front is the root
+    HtmlElementStore m_elements;  // in document order; the front is the root
     std::string m_readyState = "uninitialized";
     std::string m_charset;
     std::string m_error;
+    bool m_builtQuickly = false;
 };
 
 }  // namespace kestrova

@@ -65,7 +65,8 @@ public:
     void walk(Visitor& visitor) const;
 
 private:
-    friend class HtmlDocument;  // builds the tree while loading
+    friend class HtmlDocument;   // builds the tree while loading
+    friend class HtmlQuickTree;  // the same for the plain pages
 
     // A child node: an element or, when element is null, a run of text.
     struct Node {
