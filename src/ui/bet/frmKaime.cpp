@@ -214,14 +214,18 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_lblRaceInfo[1]->setText(QString::fromStdString(labels.info1));
 
     if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
-    if (!fillHorseTable()) return SetUp::Refused;
-
-    GetORV(m_sbh, m_measurer, key);
-    RvLineLabel rv;
-    GetRvLine(key, rv);
-    m_lblRvLine->setText(QString::fromStdString(rv.caption));
-    m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
-    GetTYA(m_sbh, m_measurer, key);
+    {
+        // The table is filled, read into from the member pages and its columns fitted three
+        // times: its view takes all of it at once, and is sized below.
+        GridView::RefreshHold hold(*m_gridSBH);
+        if (!fillHorseTable()) return SetUp::Refused;
+        GetORV(m_sbh, m_measurer, key);
+        RvLineLabel rv;
+        GetRvLine(key, rv);
+        m_lblRvLine->setText(QString::fromStdString(rv.caption));
+        m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
+        GetTYA(m_sbh, m_measurer, key);
+    }
     CurRaceKey = key;
 
     int32_t voted = 0;
@@ -274,8 +278,7 @@ bool frmKaime::fillHorseTable() {
     }
     FitHorseTable(m_sbh, m_measurer);
     m_engine.setRunnerData(runners);
-    applyTableSize();
-    return true;
+    return true;  // the table is sized with the layout (showLayout)
 }
 
 void frmKaime::showLayout(bool result) {
@@ -306,7 +309,10 @@ void frmKaime::showLayout(bool result) {
 
 void frmKaime::SBH_CHANGE(bool extended) {
     for (QWidget* w : m_listControls) w->setVisible(!extended);
-    SizeHorseTable(m_sbh, extended);
+    {
+        GridView::RefreshHold hold(*m_gridSBH);
+        SizeHorseTable(m_sbh, extended);
+    }
     applyTableSize();
 }
 
