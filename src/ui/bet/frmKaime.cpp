@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <future>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
@@ -186,7 +187,9 @@ frmKaime::SetUp frmKaime::RaceChange() {
         return s;
     };
     // The race's pages (card, odds, result) are read together behind the progress dialog, with no
-    // window event run meanwhile; the window is then set up once from the finished grids.
+    // window event run meanwhile; the window is then set up once from the finished grids. The
+    // race's member pages are read beside them.
+    std::future<RaceMemberPages> memberPages = ReadRaceMemberPages(key);
     if (!ShowRaceOpening(*store, key, m_windows) || !(store = takeStore())) {
         CurRaceKey = kept;
         return SetUp::Refused;
@@ -219,12 +222,13 @@ frmKaime::SetUp frmKaime::RaceChange() {
         // times: its view takes all of it at once, and is sized below.
         GridView::RefreshHold hold(*m_gridSBH);
         if (!fillHorseTable()) return SetUp::Refused;
-        GetORV(m_sbh, m_measurer, key);
+        RaceMemberPages member = memberPages.get();
+        GetORV(m_sbh, m_measurer, key, member.orv);
         RvLineLabel rv;
-        GetRvLine(key, rv);
+        GetRvLine(key, rv, member.rvLine);
         m_lblRvLine->setText(QString::fromStdString(rv.caption));
         m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
-        GetTYA(m_sbh, m_measurer, key);
+        GetTYA(m_sbh, m_measurer, member.tya);
     }
     CurRaceKey = key;
 
