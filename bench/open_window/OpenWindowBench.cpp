@@ -20,6 +20,8 @@
 //               race's Orvel, Ravn line and last-minute pages, one after another) was sent
 // Run under an X server with a real screen depth, so that painting is real:
 //   xvfb-run -a -s '-screen 0 1600x1000x24' taskset -c 0,1 build/bench/kestrova_open_bench
+// (taskset before xvfb-run pins the X server too). KESTROVA_OPEN_BENCH_TRACE=1 lists each action's
+// requests with the time their answers were sent.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
