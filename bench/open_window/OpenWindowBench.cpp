@@ -21,7 +21,7 @@
 // Run under an X server with a real screen depth, so that painting is real:
 //   xvfb-run -a -s '-screen 0 1600x1000x24' taskset -c 0,1 build/bench/kestrova_open_bench
 // (taskset before xvfb-run pins the X server too). KESTROVA_OPEN_BENCH_TRACE=1 lists each action's
-// requests with the time their answers were sent.
+// requests with the time their answers were sent, and the bare chain's time for each.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -325,7 +325,10 @@ double BareChain(const std::vector<Recorded>& requests) {
         CURL*& curl = handles[r.url.substr(0, r.url.find('/', 8))];
         if (!curl) curl = curl_easy_init();
         Prepare(curl, r);
+        const auto sent = Clock::now();
         ok = curl_easy_perform(curl) == CURLE_OK && ok;
+        if (getenv("KESTROVA_OPEN_BENCH_TRACE"))
+            fprintf(stderr, "  chain %6.1f ms %s\n", MsBetween(sent, Clock::now()), r.url.c_str());
     }
     const double ms = MsBetween(start, Clock::now());
     for (auto& [host, curl] : handles) curl_easy_cleanup(curl);
