@@ -44,25 +44,46 @@ int fetch(const std::string& path, HtmlDocument& page, std::string& error) {
     return 0;
 }
 
-// The common run: fetch, and on 200 read the page with `read`; a failure shows the warning box.
-int run(const char* name, const std::string& path, const std::function<bool(const HtmlDocument&, std::string&)>& read) {
-    AppLog.TraceLog(name);
-    HtmlDocument page;
-    std::string error;
-    const int status = fetch(path, page, error);
-    if (status == 0) {
-        MsgWarning(std::string(name) + "<<" + error + ">>", kProductName);
+// Reads the page at `path` (any thread).
+MemberPage readPage(const std::string& path) {
+    MemberPage read;
+    read.page = std::make_unique<HtmlDocument>();
+    read.status = fetch(path, *read.page, read.error);
+    return read;
+}
+
+using PageReader = std::function<bool(const HtmlDocument&, std::string&)>;
+
+// The common end of a run, over the page read: on 200 the page is read with `read`; a failure
+// shows the warning box.
+int finish(const char* name, MemberPage& fetched, const PageReader& read) {
+    if (fetched.status == 0) {
+        MsgWarning(std::string(name) + "<<" + fetched.error + ">>", kProductName);
         return 0;
     }
-    if (status != 200) return status;
+    if (fetched.status != 200) return fetched.status;
     AppLog.TraceLog(std::string(name) + "1");
     AppLog.TraceLog(std::string(name) + "2");
-    if (!read(page, error)) {
+    std::string error;
+    if (!read(*fetched.page, error)) {
         MsgWarning(std::string(name) + "<<" + error + ">>", kProductName);
-        return status;
+        return fetched.status;
     }
     AppLog.TraceLog(std::string(name) + "3");
-    return status;
+    return fetched.status;
+}
+
+// The common run: fetch, and on 200 read the page with `read`; a failure shows the warning box.
+int run(const char* name, const std::string& path, const PageReader& read) {
+    AppLog.TraceLog(name);
+    MemberPage fetched = readPage(path);
+    return finish(name, fetched, read);
+}
+
+// A run over a page read ahead.
+int runRead(const char* name, MemberPage& fetched, const PageReader& read) {
+    AppLog.TraceLog(name);
+    return finish(name, fetched, read);
 }
 
 std::string cellAt(const std::vector<std::string>& cells, size_t i, const char* what, std::string& error) {
@@ -178,32 +199,73 @@ bool ReadRvLinePage(const HtmlDocument& page, const std::string& raceKey, RvLine
     return true;
 }
 
-int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
-    return run("GetORV", OrvPagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
+namespace {
+
+PageReader orvReader(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
+    return [&table, &measurer, raceKey](const HtmlDocument& page, std::string& error) {
         SortByHorseNumber(table);
         const bool ok = ApplyOrvPage(table, page, raceKey, error);
         if (ok) FitHorseTable(table, measurer);
         return ok;
-    });
+    };
 }
 
-int GetTYA(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
-    return run("GetTYA", TyaPagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
+PageReader tyaReader(Grid& table, TextMeasurer& measurer) {
+    return [&table, &measurer](const HtmlDocument& page, std::string& error) {
         SortByHorseNumber(table);
         const bool ok = ApplyTyaPage(table, page, error);
         if (ok) FitHorseTable(table, measurer);
         return ok;
-    });
+    };
+}
+
+// GetRvLine's end: the label is the page's only when all of it was read.
+int rvLine(const std::string& raceKey, RvLineLabel& label, const std::function<int(const PageReader&)>& runIt) {
+    label = {};
+    RvLineLabel read;
+    const int status =
+        runIt([&](const HtmlDocument& page, std::string& error) { return ReadRvLinePage(page, raceKey, read, error); });
+    if (status == 200) label = read;
+    return status;
+}
+
+}  // namespace
+
+int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
+    return run("GetORV", OrvPagePath(raceKey), orvReader(table, measurer, raceKey));
+}
+
+int GetTYA(Grid& table, TextMeasurer& measurer, const std::string& raceKey) {
+    return run("GetTYA", TyaPagePath(raceKey), tyaReader(table, measurer));
 }
 
 int GetRvLine(const std::string& raceKey, RvLineLabel& label) {
-    label = {};
-    RvLineLabel read;
-    const int status = run("GetRvLine", RvLinePagePath(raceKey), [&](const HtmlDocument& page, std::string& error) {
-        return ReadRvLinePage(page, raceKey, read, error);
+    return rvLine(raceKey, label, [&](const PageReader& read) { return run("GetRvLine", RvLinePagePath(raceKey), read); });
+}
+
+std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey) {
+    const std::string orv = OrvPagePath(raceKey), tya = TyaPagePath(raceKey), rv = RvLinePagePath(raceKey);
+    return std::async(std::launch::async, [orv, tya, rv] {
+        RaceMemberPages pages;
+        std::future<MemberPage> orvRead = std::async(std::launch::async, [&orv] { return readPage(orv); });
+        std::future<MemberPage> tyaRead = std::async(std::launch::async, [&tya] { return readPage(tya); });
+        pages.rvLine = readPage(rv);
+        pages.orv = orvRead.get();
+        pages.tya = tyaRead.get();
+        return pages;
     });
-    if (status == 200) label = read;
-    return status;
+}
+
+int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read) {
+    return runRead("GetORV", read, orvReader(table, measurer, raceKey));
+}
+
+int GetTYA(Grid& table, TextMeasurer& measurer, MemberPage& read) {
+    return runRead("GetTYA", read, tyaReader(table, measurer));
+}
+
+int GetRvLine(const std::string& raceKey, RvLineLabel& label, MemberPage& read) {
+    return rvLine(raceKey, label, [&](const PageReader& page) { return runRead("GetRvLine", read, page); });
 }
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 
 #include "core/Grid.h"
@@ -44,5 +46,24 @@ bool ReadRvLinePage(const HtmlDocument& page, const std::string& raceKey, RvLine
 int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey);
 int GetTYA(Grid& table, TextMeasurer& measurer, const std::string& raceKey);
 int GetRvLine(const std::string& raceKey, RvLineLabel& label);
+
+// A member page read ahead of its use: the status (0 when none arrived, `error` then says why)
+// and the page when the status is 200.
+struct MemberPage {
+    int status = 0;
+    std::unique_ptr<HtmlDocument> page;
+    std::string error;
+};
+// The race's three member pages, read together while the race's other pages are read.
+struct RaceMemberPages {
+    MemberPage orv, tya, rvLine;
+};
+// Starts reading the race's member pages, each on a thread of its own; the future's value is all
+// three (its destructor waits for them).
+std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey);
+// The procedures above over pages read ahead: the same writes, boxes, log lines and status.
+int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read);
+int GetTYA(Grid& table, TextMeasurer& measurer, MemberPage& read);
+int GetRvLine(const std::string& raceKey, RvLineLabel& label, MemberPage& read);
 
 }  // namespace kestrova

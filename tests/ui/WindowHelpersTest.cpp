@@ -104,5 +104,30 @@ TEST(QtTextMeasurerTest, WidestLineInTwips) {
               measurer.textWidth("Sans Serif", 9, false, false, "12"));
 }
 
+// Widths are kept for the whole program (every measurer shares them), each for its font and
+// text, and follow the application's font: a text measured again in another font, or after the
+// application's font changed, measures as that font draws it.
+TEST(QtTextMeasurerTest, KeptWidthsFollowTheFontAskedForAndTheApplicationsFont) {
+    const auto drawn = [](const QFont& font, const QString& text) {
+        return QFontMetricsF(font).horizontalAdvance(text) * 15.0;
+    };
+    QtTextMeasurer first, second;
+    const QFont before = QApplication::font();
+    for (int round = 0; round < 2; ++round) {  // the second round reads what the first kept
+        QFont bold(QStringLiteral("Sans Serif"));
+        bold.setPointSizeF(9);
+        bold.setBold(true);
+        EXPECT_DOUBLE_EQ(second.textWidth("Sans Serif", 9, true, false, "WWW 99"), drawn(bold, QStringLiteral("WWW 99")));
+        EXPECT_DOUBLE_EQ(first.textWidth("", 0, false, false, "WWW 99"), drawn(QFont(QString()), QStringLiteral("WWW 99")));
+    }
+    // Another application font: the text measures as a measurement made now.
+    QApplication::setFont(QFont(QStringLiteral("Serif"), 20));
+    const double afterChange = first.textWidth("", 0, false, false, "WWW 99");
+    const double drawnNow = drawn(QFont(QString()), QStringLiteral("WWW 99"));
+    QApplication::setFont(before);
+    EXPECT_DOUBLE_EQ(afterChange, drawnNow);
+    EXPECT_DOUBLE_EQ(second.textWidth("", 0, false, false, "WWW 99"), drawn(QFont(QString()), QStringLiteral("WWW 99")));
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <future>
 
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
@@ -186,7 +187,9 @@ frmKaime::SetUp frmKaime::RaceChange() {
         return s;
     };
     // The race's pages (card, odds, result) are read together behind the progress dialog, with no
-    // window event run meanwhile; the window is then set up once from the finished grids.
+    // window event run meanwhile; the window is then set up once from the finished grids. The
+    // race's member pages are read beside them.
+    std::future<RaceMemberPages> memberPages = ReadRaceMemberPages(key);
     if (!ShowRaceOpening(*store, key, m_windows) || !(store = takeStore())) {
         CurRaceKey = kept;
         return SetUp::Refused;
@@ -214,14 +217,19 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_lblRaceInfo[1]->setText(QString::fromStdString(labels.info1));
 
     if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
-    if (!fillHorseTable()) return SetUp::Refused;
-
-    GetORV(m_sbh, m_measurer, key);
-    RvLineLabel rv;
-    GetRvLine(key, rv);
-    m_lblRvLine->setText(QString::fromStdString(rv.caption));
-    m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
-    GetTYA(m_sbh, m_measurer, key);
+    {
+        // The table is filled, read into from the member pages and its columns fitted three
+        // times: its view takes all of it at once, and is sized below.
+        GridView::RefreshHold hold(*m_gridSBH);
+        if (!fillHorseTable()) return SetUp::Refused;
+        RaceMemberPages member = memberPages.get();
+        GetORV(m_sbh, m_measurer, key, member.orv);
+        RvLineLabel rv;
+        GetRvLine(key, rv, member.rvLine);
+        m_lblRvLine->setText(QString::fromStdString(rv.caption));
+        m_lblRvLine->setToolTip(QString::fromStdString(rv.tooltip));
+        GetTYA(m_sbh, m_measurer, member.tya);
+    }
     CurRaceKey = key;
 
     int32_t voted = 0;
@@ -274,8 +282,7 @@ bool frmKaime::fillHorseTable() {
     }
     FitHorseTable(m_sbh, m_measurer);
     m_engine.setRunnerData(runners);
-    applyTableSize();
-    return true;
+    return true;  // the table is sized with the layout (showLayout)
 }
 
 void frmKaime::showLayout(bool result) {
@@ -306,7 +313,10 @@ void frmKaime::showLayout(bool result) {
 
 void frmKaime::SBH_CHANGE(bool extended) {
     for (QWidget* w : m_listControls) w->setVisible(!extended);
-    SizeHorseTable(m_sbh, extended);
+    {
+        GridView::RefreshHold hold(*m_gridSBH);
+        SizeHorseTable(m_sbh, extended);
+    }
     applyTableSize();
 }
 

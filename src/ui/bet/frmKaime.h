@@ -171,6 +171,8 @@ private:
     bool stayOnRace(const KeptRace& kept, const std::string& key1, const std::string& key2);
     // Refreshes the race's horse table; false when the data store refused (nothing was refreshed).
     bool RaceUpDate();
+    // Fills the horse table from the store's grids and the race's files and fits its columns;
+    // the window sizes it afterwards (showLayout). False when the store cannot be used.
     bool fillHorseTable();
     void showLayout(bool result);
     // The unload after the race's lists were saved; `failed` names what could not be saved.

@@ -81,9 +81,19 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 void GridModel::refresh() {
+    if (m_held > 0) {
+        m_changedWhileHeld = true;
+        return;
+    }
     beginResetModel();
     endResetModel();
     emit gridChanged();
+}
+
+void GridModel::release() {
+    if (--m_held > 0 || !m_changedWhileHeld) return;
+    m_changedWhileHeld = false;
+    refresh();
 }
 
 namespace {

@@ -22,8 +22,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Re-reads the whole grid (called on every change notification).
+    // Re-reads the whole grid (called on every change notification; while held, once the last
+    // hold ends).
     void refresh();
+    // While held, the grid's changes are not passed on: the views are brought up to date once,
+    // when the last hold ends, if the grid changed meanwhile. Until then they show the grid as
+    // it was, and must not be asked about it (no window event may run).
+    void hold() { ++m_held; }
+    void release();
     // With line breaks on, a cell's CR LF pairs show as line breaks (titles written one
     // character per line).
     void setLineBreaks(bool on) { m_lineBreaks = on; }
@@ -35,6 +41,8 @@ private:
     Grid& m_grid;
     std::weak_ptr<const char> m_gridAlive;
     bool m_lineBreaks = false;
+    int m_held = 0;
+    bool m_changedWhileHeld = false;
 };
 
 class GridView : public QTableView {
@@ -44,6 +52,18 @@ public:
 
     Grid& grid() { return m_model->grid(); }
     GridModel* gridModel() const { return m_model; }
+    // Holds the view's refreshes for a scope (GridModel::hold): many changes of the grid reach
+    // the view as one.
+    class RefreshHold {
+    public:
+        explicit RefreshHold(GridView& view) : m_model(*view.m_model) { m_model.hold(); }
+        ~RefreshHold() { m_model.release(); }
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+
+    private:
+        GridModel& m_model;
+    };
     // Applies the grid's column widths and row heights to the view.
     void applySizes();
     // Word wrap: cell texts wrap and their CR LF pairs break lines (off by default).

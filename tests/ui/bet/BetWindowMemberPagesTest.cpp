@@ -35,6 +35,26 @@ TEST_F(BetWindowTest, MemberPagesFillTheTableAndTheDiagnosisLabel) {
     EXPECT_TRUE(t.redraw());
 }
 
+// The member pages are read beside the opening's pages: one that fails leaves its columns blank
+// and the rest of the race set up, with no box (a status is not a failure to read), as when they
+// were read after the opening.
+TEST_F(BetWindowTest, MemberPagesThatFailAtTheOpeningLeaveTheRestOfTheRaceSetUp) {
+    restartSites({{"vendor_status:ORV260322.html", "500"}, {"vendor_missing", kTyaPage}});
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->raceReady());
+    const Grid& t = *w->SetGridData();
+    ASSERT_GT(t.rows(), 10);
+    for (int r = 1; r < t.rows(); ++r) {
+        EXPECT_EQ(t.text(r, sbh::kOrvel), "") << r;
+        EXPECT_EQ(t.text(r, sbh::kPre1), "") << r;
+        EXPECT_FALSE(t.text(r, sbh::kHorse).empty()) << r;
+    }
+    EXPECT_TRUE(w->lblRvLine()->text().contains(QStringLiteral("信頼度：")));
+    for (const std::string& text : boxTexts()) EXPECT_EQ(text.find("Get"), std::string::npos) << text;
+    EXPECT_TRUE(t.redraw());
+}
+
 TEST_F(BetWindowTest, PreRaceInformationDownloadSaysWhenThePageIsMissingOrFails) {
     const struct {
         const char *key, *value, *message;
