@@ -40,7 +40,9 @@ const char* SysHostKey(Site site) {
     return "";
 }
 
-SiteServer::SiteServer(std::string name) : m_name(std::move(name)) {}
+// A connection carries up to 100 requests, as common web servers allow (the library's own default
+// is 5); an idle one is closed after 5 seconds and holds one of the server's threads until then.
+SiteServer::SiteServer(std::string name) : m_name(std::move(name)) { m_server.set_keep_alive_max_count(100); }
 
 SiteServer::~SiteServer() { stop(); }
 
