@@ -278,6 +278,9 @@ public:
 
 private:
     OpeningWorkers() : m_acked(kWorkers, 0) {
+        // What the tasks keep outlives the workers at the process's end.
+        vendorMemory();
+        raceCodes();
         for (size_t i = 0; i < kWorkers; ++i) m_threads.emplace_back([this, i] { run(i); });
     }
 
