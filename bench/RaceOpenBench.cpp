@@ -73,7 +73,8 @@ void installRecorder(httplib::Server& server, const sites::SiteOptions&) {
             if (std::to_string(req.local_port) == url.substr(url.rfind(':') + 1)) base = url;
         Recorded r{req.method, base + req.path, req.body, {}};
         for (const char* name : {"If-None-Match", "If-Modified-Since"})
-            if (req.has_header(name)) r.headers.push_back(std::string(name) + ": " + req.get_header_value(name));
+            if (req.has_header(name))
+                r.headers.push_back(std::string(name) + ": " + req.get_header_value(name));
         g_recorded.push_back(std::move(r));
     });
 }
@@ -176,7 +177,8 @@ void checkOpened(benchmark::State& state, frmDG& store) {
 }
 
 void resetSplit() {
-    g_fetchParseMs = g_installMs = g_toFirstMs = g_wireMs = g_tailParseMs = g_requestCount = g_requestBytes = 0;
+    g_fetchParseMs = g_installMs = g_toFirstMs = g_wireMs = g_tailParseMs = g_requestCount = g_requestBytes =
+        0;
 }
 
 void splitCounters(benchmark::State& state) {
@@ -239,7 +241,9 @@ BENCHMARK(BM_RaceOpen_Store)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceOpen_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceNext_Store)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceNext_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_RaceReopen_Loader(benchmark::State& state) { reopenRace(state, &openThroughLoader); }
+void BM_RaceReopen_Loader(benchmark::State& state) {
+    reopenRace(state, &openThroughLoader);
+}
 BENCHMARK(BM_RaceReopen_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the bare client
@@ -338,11 +342,11 @@ void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) 
 // opening (_Loader).
 const std::string kNextKey = std::string(kNextMeeting) + "06";
 const std::string kNextBefore = std::string(kNextMeeting) + "05";
-#define KESTROVA_BARE(Name, Replay, Opener, Key, Before)                                 \
-    void BM_##Name(benchmark::State& state) {                                          \
-        world();                                                                       \
-        Replay(state, recordOpening(Opener, Key, Before));                             \
-    }                                                                                  \
+#define KESTROVA_BARE(Name, Replay, Opener, Key, Before)   \
+    void BM_##Name(benchmark::State& state) {              \
+        world();                                           \
+        Replay(state, recordOpening(Opener, Key, Before)); \
+    }                                                      \
     BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime();
 KESTROVA_BARE(RaceOpen_BareChain_Store, bareChain, &openThroughStore, kOpenKey, "")
 KESTROVA_BARE(RaceOpen_BareAtOnce_Store, bareAtOnce, &openThroughStore, kOpenKey, "")

@@ -105,10 +105,9 @@ void ServeShiftJis(const SiteOptions& options, const std::string& file, const ht
     const std::string tag = EntityTag(body), modified = LastModified(options, file);
     res.set_header("ETag", tag);
     if (!modified.empty()) res.set_header("Last-Modified", modified);
-    const bool unchanged =
-        req.has_header("If-None-Match")
-            ? req.get_header_value("If-None-Match").find(tag) != std::string::npos
-            : !modified.empty() && req.get_header_value("If-Modified-Since") == modified;
+    const bool unchanged = req.has_header("If-None-Match")
+                               ? req.get_header_value("If-None-Match").find(tag) != std::string::npos
+                               : !modified.empty() && req.get_header_value("If-Modified-Since") == modified;
     if (unchanged) {
         res.status = 304;
         return;

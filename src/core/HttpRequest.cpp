@@ -127,8 +127,8 @@ size_t HttpRequest::onHeader(char* data, size_t size, size_t count, void* self) 
     if (colon == std::string_view::npos) return n;
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
-                              value.back() == '\t'))
+    while (!value.empty() &&
+           (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
         value.remove_suffix(1);
     req->m_responseHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     return n;
@@ -265,9 +265,13 @@ std::string_view hostOf(std::string_view url) {
 
 }  // namespace
 
-KeptHttpRequests::KeptHttpRequests() : m_outer(t_kept) { t_kept = this; }
+KeptHttpRequests::KeptHttpRequests() : m_outer(t_kept) {
+    t_kept = this;
+}
 
-KeptHttpRequests::~KeptHttpRequests() { t_kept = m_outer; }
+KeptHttpRequests::~KeptHttpRequests() {
+    t_kept = m_outer;
+}
 
 void KeptHttpRequests::clear() {
     std::erase_if(m_requests, [](const auto& kept) { return !kept.second.leased; });
@@ -279,7 +283,9 @@ HttpRequestLease::HttpRequestLease(std::string_view url) {
         const std::string_view host = hostOf(url);
         auto it = kept->m_requests.find(host);
         if (it == kept->m_requests.end())
-            it = kept->m_requests.emplace(std::string(host), KeptHttpRequests::Kept{CreateHttpRequest(), false}).first;
+            it = kept->m_requests
+                     .emplace(std::string(host), KeptHttpRequests::Kept{CreateHttpRequest(), false})
+                     .first;
         if (!it->second.leased) {
             HttpRequest& r = *it->second.request;
             r.setConnectTimeoutMs(HttpRequest::kDefaultConnectTimeoutMs);

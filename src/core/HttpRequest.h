@@ -13,7 +13,8 @@ namespace kestrova {
 
 // A synchronous HTTP request object: open, set headers, send, then read the status and the
 // response. One object serves one request or one chain of requests (the connection is kept
-// between them) and is dropped afterwards.
+// between them) and is dropped afterwards, unless a thread keeps it for its later requests to the
+// same host (KeptHttpRequests below).
 //
 // Every send is bounded by a connect time-out, a total time-out and a cap on the response size;
 // hitting any of them is a failed send. Redirects are followed (at most 10, http and https only;

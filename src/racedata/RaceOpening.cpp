@@ -86,7 +86,8 @@ VendorDayPage ReadVendorDayPage(const std::string& fileName, const VendorPageUrl
         if (totalTimeoutMs > 0) request->setTotalTimeoutMs(totalTimeoutMs);
         std::vector<std::pair<std::string, std::string>> conditions;
         if (kept && !kept->etag.empty()) conditions.emplace_back("If-None-Match", kept->etag);
-        if (kept && !kept->lastModified.empty()) conditions.emplace_back("If-Modified-Since", kept->lastModified);
+        if (kept && !kept->lastModified.empty())
+            conditions.emplace_back("If-Modified-Since", kept->lastModified);
         SendVendorRequest(*request, "GET", address, conditions);
         page.status = request->status();
         if (page.status == 304 && kept) {
@@ -243,6 +244,7 @@ public:
         static OpeningWorkers workers;
         return workers;
     }
+    static bool started() { return s_started; }
     ~OpeningWorkers() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -282,6 +284,7 @@ private:
         vendorMemory();
         raceCodes();
         for (size_t i = 0; i < kWorkers; ++i) m_threads.emplace_back([this, i] { run(i); });
+        s_started = true;
     }
 
     void run(size_t index) {
@@ -312,7 +315,8 @@ private:
                 continue;
             }
             if (kept.size() > 0 && std::chrono::steady_clock::now() - idleSince >= kKeepIdle) kept.clear();
-            m_cv.wait_for(lock, kept.size() > 0 ? std::chrono::milliseconds(250) : std::chrono::milliseconds(2000));
+            m_cv.wait_for(lock,
+                          kept.size() > 0 ? std::chrono::milliseconds(250) : std::chrono::milliseconds(2000));
         }
     }
 
@@ -322,6 +326,7 @@ private:
     bool m_stop = false;
     uint64_t m_closeGeneration = 0;
     std::vector<uint64_t> m_acked;  // the last close each worker did
+    static inline std::atomic<bool> s_started{false};
     std::vector<std::thread> m_threads;
 };
 
@@ -393,11 +398,15 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
 void ForgetRaceOpenings() {
     raceCodes().clear();
     vendorMemory().clear();
-    OpeningWorkers::instance().closeConnections();
+    if (OpeningWorkers::started()) OpeningWorkers::instance().closeConnections();
 }
 
-JraRaceCodes& OpeningRaceCodes() { return raceCodes(); }
+JraRaceCodes& OpeningRaceCodes() {
+    return raceCodes();
+}
 
-size_t RaceOpeningWorkers() { return OpeningWorkers::instance().size(); }
+size_t RaceOpeningWorkers() {
+    return OpeningWorkers::instance().size();
+}
 
 }  // namespace kestrova

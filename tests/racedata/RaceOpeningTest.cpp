@@ -9,17 +9,17 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <sstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "JraWeekStore.h"
 #include "RequestRecorder.h"
+#include "core/IniFile.h"
 #include "racedata/OddsDownload.h"
 #include "racedata/RaceOpening.h"
-#include "core/IniFile.h"
 #include "racedata/jra/JraMessagePump.h"
 #include "racedata/jra/JraRaceCodes.h"
 
@@ -65,7 +65,8 @@ protected:
         StoreJraWeekOddsTest::TearDown();
     }
     void startSites(std::vector<sites::Site> which, bool slow,
-                    const std::map<std::string, std::string>& switches = {}, const std::string& dataFolder = {}) {
+                    const std::map<std::string, std::string>& switches = {},
+                    const std::string& dataFolder = {}) {
         sites::SiteOptions options = sites::StandInSites::defaultOptions();
         if (!dataFolder.empty()) options.dataFolder = dataFolder;
         for (const auto& [name, value] : switches) options.switches[name] = value;
@@ -210,11 +211,14 @@ TEST_F(RaceOpeningTest, AnOpeningDuringARefreshIsRefused) {
     for (const SeenRequest& r : SeenRequests()) EXPECT_EQ(r.path.find("JRADB"), std::string::npos) << r.path;
 }
 
-
 // ---- what openings keep between them
 
-bool isJra(const SeenRequest& r) { return r.path.find("JRADB") != std::string::npos; }
-bool isVendor(const SeenRequest& r) { return r.path.find("bgmdata") != std::string::npos; }
+bool isJra(const SeenRequest& r) {
+    return r.path.find("JRADB") != std::string::npos;
+}
+bool isVendor(const SeenRequest& r) {
+    return r.path.find("bgmdata") != std::string::npos;
+}
 // The first and meeting pages of the result and odds chains.
 bool isListPage(const SeenRequest& r) {
     for (const char* marker : {"pw01sli", "pw01srl", "pw15oli", "pw15orl"})
@@ -309,9 +313,11 @@ TEST_F(RaceReopeningTest, ARememberedCodeTheSiteRefusesCostsOneRequestAndNeverTh
         ForgetRaceOpenings();
         OpeningRaceCodes().remember(kRaceKey, "pw158ou", {code, 1});
         const std::vector<SeenRequest> seen = open(kRaceKey);
-        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const SeenRequest& r) { return r.cname == code; }),
-                  1);
-        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const SeenRequest& r) { return r.cname == kTan3Code; }),
+        EXPECT_EQ(
+            std::count_if(seen.begin(), seen.end(), [&](const SeenRequest& r) { return r.cname == code; }),
+            1);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](const SeenRequest& r) { return r.cname == kTan3Code; }),
                   1);
         EXPECT_GT(countOf(seen, &isListPage), 0u);
         const StoreImage image = imageOf(*m_store);
@@ -431,9 +437,13 @@ TEST_F(RaceReopeningTest, TheWorkersSurviveWalksThatThrowAndAHungPage) {
     RaceOpeningRequest request;
     request.raceKey = kRaceKey;
     request.runnerPages = {"SYB20260322.html"};
-    request.vendorUrl = [](const std::string& name) { return VendorDataUrl("/kestrova/bgmdata/" + name, false); };
+    request.vendorUrl = [](const std::string& name) {
+        return VendorDataUrl("/kestrova/bgmdata/" + name, false);
+    };
     request.totalTimeoutMs = 300;
-    request.jraFactory = [](JraEvents&) -> std::unique_ptr<JraClientApi> { return std::make_unique<ThrowingClient>(); };
+    request.jraFactory = [](JraEvents&) -> std::unique_ptr<JraClientApi> {
+        return std::make_unique<ThrowingClient>();
+    };
     const RaceOpeningResult broken = LoadRaceOpening(request);
     for (const OpenedJraGrid& g : broken.jra) EXPECT_TRUE(g.failed) << g.id;
     ASSERT_EQ(broken.runnerPages.size(), 1u);

@@ -16,7 +16,7 @@ std::string slotOf(const std::string& raceKey, std::string_view page) {
 
 // The text between `open` and the next `close` after it, decoded from CP932; nothing when absent.
 std::optional<std::string> textAfter(std::string_view page, std::string_view open, std::string_view close,
-                                      size_t from = 0) {
+                                     size_t from = 0) {
     const size_t at = page.find(open, from);
     if (at == std::string_view::npos) return std::nullopt;
     const size_t begin = at + open.size();

@@ -144,8 +144,8 @@ void rememberListedRaces(JraRaceCodes& codes, std::string_view marker, bool skip
         of.push_back(code);
     }
     for (const auto& [key, of] : byRace) {
-        const auto chosen =
-            std::find_if(of.begin(), of.end(), [&](const std::string& code) { return RaceCodeChosen(code, key); });
+        const auto chosen = std::find_if(of.begin(), of.end(),
+                                         [&](const std::string& code) { return RaceCodeChosen(code, key); });
         if (chosen != of.end()) codes.remember(key, marker, {*chosen, clampCount(of.size())});
     }
 }
@@ -223,8 +223,10 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
         const std::string body = CnameBody(meeting);
         const auto page = session.fetchShared(memo, site + body, body);
         if (!page) return 0;
-        std::vector<std::string> listed = sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker));
-        if (codes) rememberListedRaces(*codes, chain.raceMarker, chain.skipRepeatedCodes, listed, *chain.raceKey);
+        std::vector<std::string> listed =
+            sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker));
+        if (codes)
+            rememberListedRaces(*codes, chain.raceMarker, chain.skipRepeatedCodes, listed, *chain.raceKey);
         for (std::string& code : listed) {
             if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
             if (RaceNumberMatches(code, *chain.raceKey)) races.push_back(std::move(code));
