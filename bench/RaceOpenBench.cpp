@@ -4,6 +4,7 @@
 //   RaceOpen/Store        the store's grids refreshed one after another, as the window did
 //   RaceOpen/Loader       the race opening (concurrent requests, parsing off the caller's thread)
 //   RaceNext/...          ▶ through the races of one meeting with one store
+//   RaceReopen/...        the same race opened again with one store
 //   RaceOpen/BareChain_*  the recorded requests, one after another over one connection a host
 //   RaceOpen/BareAtOnce_* the recorded requests all at once (libcurl multi)
 // Run: taskset -c 0 build/bench/kestrova_bench --benchmark_filter='Race(Open|Next)'
@@ -46,24 +47,35 @@ public:
     }
 };
 
-// The requests the stand-ins answered while recording was on.
+// The requests the stand-ins answered while recording was on (with their conditions), and of every
+// request: how many, their body bytes, and when the first and the last were answered.
 struct Recorded {
     std::string method, url, body;
+    std::vector<std::string> headers;  // "If-None-Match: ..."
 };
 std::mutex g_recordMutex;
 bool g_recording = false;
 std::vector<Recorded> g_recorded;
 std::map<std::string, std::string> g_siteBase;  // server name -> base address
+size_t g_requests = 0, g_bytes = 0;
+std::chrono::steady_clock::time_point g_firstAnswer, g_lastAnswer;
 
 void installRecorder(httplib::Server& server, const sites::SiteOptions&) {
-    server.set_post_routing_handler([&server](const httplib::Request& req, httplib::Response&) {
+    server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(g_recordMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (g_requests++ == 0) g_firstAnswer = now;
+        g_lastAnswer = now;
+        g_bytes += res.body.size();
         if (!g_recording) return;
         std::string base;
         for (const auto& [name, url] : g_siteBase)
             if (std::to_string(req.local_port) == url.substr(url.rfind(':') + 1)) base = url;
-        g_recorded.push_back({req.method, base + req.path, req.body});
-        (void)server;
+        Recorded r{req.method, base + req.path, req.body, {}};
+        for (const char* name : {"If-None-Match", "If-Modified-Since"})
+            if (req.has_header(name))
+                r.headers.push_back(std::string(name) + ": " + req.get_header_value(name));
+        g_recorded.push_back(std::move(r));
     });
 }
 const sites::RouteRegistration kVendorRecorder(sites::Site::VendorData, &installRecorder);
@@ -122,19 +134,36 @@ void openThroughStore(frmDG& store, const std::string& key) {
     store.GetGridData(grid_id::RaceRest);
 }
 
-// Where the opening's time goes: until its last grid is in (requests and parsing, together), and
-// from there until the store holds the grids (rows put in, columns fitted).
+// Where the opening's time goes: from its start to the first request answered, from there to the
+// last request answered (the wire, with the parsing done meanwhile), from there until its last grid
+// is in (the last pages' parsing), and from there until the store holds the grids (rows put in,
+// columns fitted); and the requests and their body bytes.
 double g_fetchParseMs = 0;
 double g_installMs = 0;
+double g_toFirstMs = 0, g_wireMs = 0, g_tailParseMs = 0;
+double g_requestCount = 0, g_requestBytes = 0;
 
 void openThroughLoader(frmDG& store, const std::string& key) {
     using Clock = std::chrono::steady_clock;
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     CurRaceKey = key;
+    {
+        std::lock_guard<std::mutex> lock(g_recordMutex);
+        g_requests = g_bytes = 0;
+    }
     const auto start = Clock::now();
     auto last = start;
     if (!store.OpenRace(key, [&](int16_t) { last = Clock::now(); })) std::abort();
-    g_fetchParseMs += std::chrono::duration<double, std::milli>(last - start).count();
-    g_installMs += std::chrono::duration<double, std::milli>(Clock::now() - last).count();
+    g_fetchParseMs += ms(last - start);
+    g_installMs += ms(Clock::now() - last);
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    if (g_requests > 0) {
+        g_toFirstMs += ms(g_firstAnswer - start);
+        g_wireMs += ms(g_lastAnswer - g_firstAnswer);
+        g_tailParseMs += ms(last - g_lastAnswer);
+    }
+    g_requestCount += static_cast<double>(g_requests);
+    g_requestBytes += static_cast<double>(g_bytes);
 }
 
 using Opener = void (*)(frmDG&, const std::string&);
@@ -147,16 +176,30 @@ void checkOpened(benchmark::State& state, frmDG& store) {
     if (!card || card->rows() < 19 || !tan3 || tan3->rows() < 2) state.SkipWithError("the race was not opened");
 }
 
+void resetSplit() {
+    g_fetchParseMs = g_installMs = g_toFirstMs = g_wireMs = g_tailParseMs = g_requestCount = g_requestBytes =
+        0;
+}
+
 void splitCounters(benchmark::State& state) {
     if (g_fetchParseMs == 0) return;
-    state.counters["fetch_parse_ms"] = g_fetchParseMs / state.iterations();
-    state.counters["install_ms"] = g_installMs / state.iterations();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fetch_parse_ms"] = g_fetchParseMs / n;
+    state.counters["to_first_ms"] = g_toFirstMs / n;
+    state.counters["wire_ms"] = g_wireMs / n;
+    state.counters["tail_parse_ms"] = g_tailParseMs / n;
+    state.counters["install_ms"] = g_installMs / n;
+    state.counters["requests"] = g_requestCount / n;
+    state.counters["MB"] = g_requestBytes / n / 1e6;
 }
 
 void openRace(benchmark::State& state, Opener open) {
     world();
-    g_fetchParseMs = g_installMs = 0;
+    resetSplit();
     for (auto _ : state) {
+        state.PauseTiming();
+        ForgetRaceOpenings();  // a first opening: nothing kept from earlier ones
+        state.ResumeTiming();
         auto store = newStore();
         open(*store, kOpenKey);
         state.PauseTiming();
@@ -171,12 +214,22 @@ void nextRace(benchmark::State& state, Opener open) {
     world();
     auto store = newStore();
     int race = 1;
-    g_fetchParseMs = g_installMs = 0;
+    resetSplit();
     for (auto _ : state) {
         const std::string key = std::string(kNextMeeting) + (race < 10 ? "0" : "") + std::to_string(race);
         open(*store, key);
         race = race % 12 + 1;
     }
+    splitCounters(state);
+}
+
+// The same race opened again and again with one store (after a first opening).
+void reopenRace(benchmark::State& state, Opener open) {
+    world();
+    auto store = newStore();
+    open(*store, kOpenKey);
+    resetSplit();
+    for (auto _ : state) open(*store, kOpenKey);
     splitCounters(state);
 }
 
@@ -188,20 +241,32 @@ BENCHMARK(BM_RaceOpen_Store)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceOpen_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceNext_Store)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceNext_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RaceReopen_Loader(benchmark::State& state) {
+    reopenRace(state, &openThroughLoader);
+}
+BENCHMARK(BM_RaceReopen_Loader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the bare client
 
-std::vector<Recorded> recordOpening(Opener open, const std::string& key, bool warm) {
+// The requests of an opening of `key`, after an opening of `before` with the same store ("": a first
+// opening, nothing kept from earlier ones).
+std::vector<Recorded> recordOpening(Opener open, const std::string& key, const std::string& before) {
+    ForgetRaceOpenings();
     auto store = newStore();
-    if (warm) open(*store, key);  // the ▶ case: the store has opened a race of the day before
+    if (!before.empty()) open(*store, before);
     {
         std::lock_guard<std::mutex> lock(g_recordMutex);
         g_recorded.clear();
         g_recording = true;
     }
     open(*store, key);
+    {
+        std::lock_guard<std::mutex> lock(g_recordMutex);
+        g_recording = false;
+    }
+    // The workers' idle connections hold stand-in threads; the bare client gets them all.
+    ForgetRaceOpenings();
     std::lock_guard<std::mutex> lock(g_recordMutex);
-    g_recording = false;
     return g_recorded;
 }
 
@@ -210,7 +275,11 @@ size_t discard(char*, size_t size, size_t count, void* bytes) {
     return size * count;
 }
 
-void prepare(CURL* curl, const Recorded& r, size_t& bytes) {
+void prepare(CURL* curl, const Recorded& r, size_t& bytes, curl_slist*& headers) {
+    curl_slist_free_all(headers);
+    headers = nullptr;
+    for (const std::string& h : r.headers) headers = curl_slist_append(headers, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
@@ -226,16 +295,18 @@ void prepare(CURL* curl, const Recorded& r, size_t& bytes) {
 // One easy handle (one kept connection) a host, the requests one after another.
 void bareChain(benchmark::State& state, const std::vector<Recorded>& requests) {
     std::map<std::string, CURL*> handles;
+    curl_slist* headers = nullptr;
     size_t bytes = 0;
     for (auto _ : state) {
         for (const Recorded& r : requests) {
             CURL*& curl = handles[r.url.substr(0, r.url.find('/', 8))];
             if (!curl) curl = curl_easy_init();
-            prepare(curl, r, bytes);
+            prepare(curl, r, bytes, headers);
             if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("a bare request failed");
         }
     }
     for (auto& [host, curl] : handles) curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     state.counters["requests"] = static_cast<double>(requests.size());
     state.counters["MB"] = static_cast<double>(bytes) / state.iterations() / 1e6;
 }
@@ -247,11 +318,12 @@ void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) 
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     std::vector<CURL*> handles;
+    std::vector<curl_slist*> headers(requests.size(), nullptr);
     for (size_t i = 0; i < requests.size(); ++i) handles.push_back(curl_easy_init());
     size_t bytes = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < requests.size(); ++i) {
-            prepare(handles[i], requests[i], bytes);
+            prepare(handles[i], requests[i], bytes, headers[i]);
             curl_multi_add_handle(multi, handles[i]);
         }
         int running = 1;
@@ -262,26 +334,30 @@ void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) 
         for (CURL* h : handles) curl_multi_remove_handle(multi, h);
     }
     for (CURL* h : handles) curl_easy_cleanup(h);
+    for (curl_slist* h : headers) curl_slist_free_all(h);
     curl_multi_cleanup(multi);
 }
 
 // The bare client replays the requests of the store's one-by-one refreshes (_Store) or of the
 // opening (_Loader).
 const std::string kNextKey = std::string(kNextMeeting) + "06";
-#define KESTROVA_BARE(Name, Replay, Opener, Key, Warm)                                   \
-    void BM_##Name(benchmark::State& state) {                                          \
-        world();                                                                       \
-        Replay(state, recordOpening(Opener, Key, Warm));                               \
-    }                                                                                  \
+const std::string kNextBefore = std::string(kNextMeeting) + "05";
+#define KESTROVA_BARE(Name, Replay, Opener, Key, Before)   \
+    void BM_##Name(benchmark::State& state) {              \
+        world();                                           \
+        Replay(state, recordOpening(Opener, Key, Before)); \
+    }                                                      \
     BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime();
-KESTROVA_BARE(RaceOpen_BareChain_Store, bareChain, &openThroughStore, kOpenKey, false)
-KESTROVA_BARE(RaceOpen_BareAtOnce_Store, bareAtOnce, &openThroughStore, kOpenKey, false)
-KESTROVA_BARE(RaceNext_BareChain_Store, bareChain, &openThroughStore, kNextKey, true)
-KESTROVA_BARE(RaceNext_BareAtOnce_Store, bareAtOnce, &openThroughStore, kNextKey, true)
-KESTROVA_BARE(RaceOpen_BareChain_Loader, bareChain, &openThroughLoader, kOpenKey, false)
-KESTROVA_BARE(RaceOpen_BareAtOnce_Loader, bareAtOnce, &openThroughLoader, kOpenKey, false)
-KESTROVA_BARE(RaceNext_BareChain_Loader, bareChain, &openThroughLoader, kNextKey, true)
-KESTROVA_BARE(RaceNext_BareAtOnce_Loader, bareAtOnce, &openThroughLoader, kNextKey, true)
+KESTROVA_BARE(RaceOpen_BareChain_Store, bareChain, &openThroughStore, kOpenKey, "")
+KESTROVA_BARE(RaceOpen_BareAtOnce_Store, bareAtOnce, &openThroughStore, kOpenKey, "")
+KESTROVA_BARE(RaceNext_BareChain_Store, bareChain, &openThroughStore, kNextKey, kNextBefore)
+KESTROVA_BARE(RaceNext_BareAtOnce_Store, bareAtOnce, &openThroughStore, kNextKey, kNextBefore)
+KESTROVA_BARE(RaceOpen_BareChain_Loader, bareChain, &openThroughLoader, kOpenKey, "")
+KESTROVA_BARE(RaceOpen_BareAtOnce_Loader, bareAtOnce, &openThroughLoader, kOpenKey, "")
+KESTROVA_BARE(RaceNext_BareChain_Loader, bareChain, &openThroughLoader, kNextKey, kNextBefore)
+KESTROVA_BARE(RaceNext_BareAtOnce_Loader, bareAtOnce, &openThroughLoader, kNextKey, kNextBefore)
+KESTROVA_BARE(RaceReopen_BareChain_Loader, bareChain, &openThroughLoader, kOpenKey, kOpenKey)
+KESTROVA_BARE(RaceReopen_BareAtOnce_Loader, bareAtOnce, &openThroughLoader, kOpenKey, kOpenKey)
 #undef KESTROVA_BARE
 
 }  // namespace

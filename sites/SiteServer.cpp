@@ -40,7 +40,14 @@ const char* SysHostKey(Site site) {
     return "";
 }
 
-SiteServer::SiteServer(std::string name) : m_name(std::move(name)) {}
+// A connection carries up to 100 requests, as common web servers allow (the library's own default
+// is 5); an idle one is closed after 5 seconds and holds one of the server's threads until then. As
+// web servers do on kept connections, an answer's parts are sent at once (no delay waiting for the
+// client to acknowledge the headers before the body goes).
+SiteServer::SiteServer(std::string name) : m_name(std::move(name)) {
+    m_server.set_keep_alive_max_count(100);
+    m_server.set_tcp_nodelay(true);
+}
 
 SiteServer::~SiteServer() { stop(); }
 

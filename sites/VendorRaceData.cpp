@@ -3,6 +3,7 @@
 //
 //   GET  /kestrova/bgmdata/SCA|SCB|SYB<yyyymmdd>.html   data/vendor/bgmdata/, served as Shift_JIS
 //   GET  /kestrova/data/trq/TRQ<yyyymmdd>.html            data/vendor/trq/, served as Shift_JIS
+//        (both with ETag and Last-Modified, and 304 to a conditional request of an unchanged file)
 //   POST /kestrova/data3/KKJC<yymmdd>.html                made from the day's runners page and
 //                                                         data/vendor/data3/items.txt, UTF-8; its
 //                                                         base odds and 人気 are the stand-in JRA
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -64,14 +67,53 @@ bool PassSwitches(const SiteOptions& options, PageCounters& counters, const std:
 
 namespace {
 
-void ServeShiftJis(const SiteOptions& options, const std::string& file, httplib::Response& res) {
+// The Last-Modified date of a data file as a file server sends it ("Sun, 22 Mar 2026 03:00:00 GMT"),
+// "" when it cannot be read.
+std::string LastModified(const SiteOptions& options, const std::string& file) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(options.dataFolder + "/" + file, ec);
+    if (ec) return {};
+    const auto since = std::chrono::file_clock::to_sys(written);
+    const std::time_t t = std::chrono::system_clock::to_time_t(since);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return text;
+}
+
+// A strong entity tag of a body: its FNV-1a 64 hash in quotes.
+std::string EntityTag(const std::string& body) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : body) hash = (hash ^ c) * 1099511628211ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// A data file as a file server serves it: with its validators (ETag of the body, Last-Modified of
+// the file), and 304 with no body to a request whose If-None-Match names the tag (or, without one,
+// whose If-Modified-Since is the file's date).
+void ServeShiftJis(const SiteOptions& options, const std::string& file, const httplib::Request& req,
+                   httplib::Response& res) {
     const std::string utf8 = ReadDataFile(options, file);
     if (utf8.empty()) {
         res.status = 404;
         return;
     }
+    std::string body = Utf8ToCp932(utf8);
+    const std::string tag = EntityTag(body), modified = LastModified(options, file);
+    res.set_header("ETag", tag);
+    if (!modified.empty()) res.set_header("Last-Modified", modified);
+    const bool unchanged = req.has_header("If-None-Match")
+                               ? req.get_header_value("If-None-Match").find(tag) != std::string::npos
+                               : !modified.empty() && req.get_header_value("If-Modified-Since") == modified;
+    if (unchanged) {
+        res.status = 304;
+        return;
+    }
     res.status = 200;
-    res.set_content(Utf8ToCp932(utf8), "text/html; charset=Shift_JIS");
+    res.set_content(std::move(body), "text/html; charset=Shift_JIS");
 }
 
 // The base odds the vendor writes for a horse without odds.
@@ -234,13 +276,13 @@ void installVendorRaceData(httplib::Server& server, const SiteOptions& options) 
                [options, counters](const httplib::Request& req, httplib::Response& res) {
                    const std::string page = req.matches[1];
                    if (PassSwitches(options, *counters, page, res))
-                       ServeShiftJis(options, "vendor/bgmdata/" + page, res);
+                       ServeShiftJis(options, "vendor/bgmdata/" + page, req, res);
                });
     server.Get(R"(/kestrova/data/trq/(TRQ\d{8}\.html))",
                [options, counters](const httplib::Request& req, httplib::Response& res) {
                    const std::string page = req.matches[1];
                    if (PassSwitches(options, *counters, page, res))
-                       ServeShiftJis(options, "vendor/trq/" + page, res);
+                       ServeShiftJis(options, "vendor/trq/" + page, req, res);
                });
     server.Post(R"(/kestrova/data3/(KKJC(\d{6})\.html))",
                 [options, counters](const httplib::Request& req, httplib::Response& res) {

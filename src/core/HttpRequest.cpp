@@ -66,6 +66,7 @@ void HttpRequest::resetResponse() {
     m_status = 0;
     m_body.clear();
     m_contentType.clear();
+    m_responseHeaders.clear();
     m_error.clear();
     m_timedOut = false;
     m_tooLarge = false;
@@ -113,6 +114,32 @@ size_t HttpRequest::onWrite(char* data, size_t size, size_t count, void* self) {
     return n;
 }
 
+size_t HttpRequest::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* req = static_cast<HttpRequest*>(self);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    // A status line starts the headers of a response (each redirect's, then the last one's).
+    if (line.rfind("HTTP/", 0) == 0) {
+        req->m_responseHeaders.clear();
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() &&
+           (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    req->m_responseHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return n;
+}
+
+std::string HttpRequest::responseHeader(std::string_view name) const {
+    for (const auto& [key, value] : m_responseHeaders)
+        if (equalsNoCase(key, name)) return value;
+    return {};
+}
+
 bool HttpRequest::send(std::string_view body) {
     resetResponse();
     if (m_verb.empty()) {
@@ -155,6 +182,8 @@ bool HttpRequest::send(std::string_view body) {
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxResponseBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpRequest::onWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     if (m_verb == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -221,6 +250,60 @@ std::string HttpRequest::charset() const {
 
 std::unique_ptr<HttpRequest> CreateHttpRequest() {
     return std::make_unique<HttpRequest>();
+}
+
+namespace {
+
+thread_local KeptHttpRequests* t_kept = nullptr;
+
+// "scheme://host:port" of an address (the whole address when it has no path).
+std::string_view hostOf(std::string_view url) {
+    const size_t scheme = url.find("://");
+    const size_t path = url.find_first_of("/?#", scheme == std::string_view::npos ? 0 : scheme + 3);
+    return url.substr(0, path);
+}
+
+}  // namespace
+
+KeptHttpRequests::KeptHttpRequests() : m_outer(t_kept) {
+    t_kept = this;
+}
+
+KeptHttpRequests::~KeptHttpRequests() {
+    t_kept = m_outer;
+}
+
+void KeptHttpRequests::clear() {
+    std::erase_if(m_requests, [](const auto& kept) { return !kept.second.leased; });
+}
+
+HttpRequestLease::HttpRequestLease(std::string_view url) {
+    KeptHttpRequests* kept = t_kept;
+    if (kept) {
+        const std::string_view host = hostOf(url);
+        auto it = kept->m_requests.find(host);
+        if (it == kept->m_requests.end())
+            it = kept->m_requests
+                     .emplace(std::string(host), KeptHttpRequests::Kept{CreateHttpRequest(), false})
+                     .first;
+        if (!it->second.leased) {
+            HttpRequest& r = *it->second.request;
+            r.setConnectTimeoutMs(HttpRequest::kDefaultConnectTimeoutMs);
+            r.setTotalTimeoutMs(HttpRequest::kDefaultTotalTimeoutMs);
+            r.setMaxResponseBytes(HttpRequest::kDefaultMaxResponseBytes);
+            r.setCaFile({});
+            it->second.leased = true;
+            m_leased = &it->second.leased;
+            m_request = &r;
+            return;
+        }
+    }
+    m_own = CreateHttpRequest();
+    m_request = m_own.get();
+}
+
+HttpRequestLease::~HttpRequestLease() {
+    if (m_leased) *m_leased = false;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace kestrova {
 
 // A synchronous HTTP request object: open, set headers, send, then read the status and the
 // response. One object serves one request or one chain of requests (the connection is kept
-// between them) and is dropped afterwards.
+// between them) and is dropped afterwards, unless a thread keeps it for its later requests to the
+// same host (KeptHttpRequests below).
 //
 // Every send is bounded by a connect time-out, a total time-out and a cap on the response size;
 // hitting any of them is a failed send. Redirects are followed (at most 10, http and https only;
@@ -56,6 +59,9 @@ public:
     const std::string& error() const { return m_error; }
     // True when the last send failed because a time-out ran out.
     bool timedOut() const { return m_timedOut; }
+    // The value of a header of the last response (after redirects; name case-insensitive), "" when
+    // it had none.
+    std::string responseHeader(std::string_view name) const;
 
     void setConnectTimeoutMs(long ms) { m_connectTimeoutMs = ms; }
     void setTotalTimeoutMs(long ms) { m_totalTimeoutMs = ms; }
@@ -69,6 +75,7 @@ public:
 
 private:
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
     void resetResponse();
 
     void* m_curl = nullptr;  // CURL*, created with the object, kept to reuse connections
@@ -83,6 +90,7 @@ private:
     int m_status = 0;
     std::string m_body;
     std::string m_contentType;
+    std::vector<std::pair<std::string, std::string>> m_responseHeaders;
     std::string m_error;
     bool m_timedOut = false;
     bool m_tooLarge = false;
@@ -90,5 +98,51 @@ private:
 
 // A new request object. Throws ComError (object-error base + 1) when none can be created.
 std::unique_ptr<HttpRequest> CreateHttpRequest();
+
+// The request objects a thread keeps between its requests, one per host (scheme, host and port),
+// so that the thread's later requests to a host go over the connection its earlier ones opened (a
+// connection the server has closed meanwhile is opened again by the request itself). Kept only
+// while an object of this class lives on the thread (a worker that makes requests for others);
+// on any other thread every lease is a new object, as CreateHttpRequest makes.
+class KeptHttpRequests {
+public:
+    KeptHttpRequests();
+    ~KeptHttpRequests();
+    KeptHttpRequests(const KeptHttpRequests&) = delete;
+    KeptHttpRequests& operator=(const KeptHttpRequests&) = delete;
+
+    // Closes the kept connections (none may be leased at the moment).
+    void clear();
+    size_t size() const { return m_requests.size(); }
+
+private:
+    friend class HttpRequestLease;
+    struct Kept {
+        std::unique_ptr<HttpRequest> request;
+        bool leased = false;
+    };
+    std::map<std::string, Kept, std::less<>> m_requests;  // by host
+    KeptHttpRequests* m_outer = nullptr;
+};
+
+// A request object for requests to the host of `url`: the calling thread's kept one when it keeps
+// them and that one is free (with the default limits; the caller sets its time-outs), else a new
+// one that ends with the lease. Throws ComError as CreateHttpRequest does.
+class HttpRequestLease {
+public:
+    explicit HttpRequestLease(std::string_view url);
+    ~HttpRequestLease();
+    HttpRequestLease(const HttpRequestLease&) = delete;
+    HttpRequestLease& operator=(const HttpRequestLease&) = delete;
+
+    HttpRequest& operator*() const { return *m_request; }
+    HttpRequest* operator->() const { return m_request; }
+    HttpRequest* get() const { return m_request; }
+
+private:
+    std::unique_ptr<HttpRequest> m_own;
+    HttpRequest* m_request = nullptr;
+    bool* m_leased = nullptr;
+};
 
 }  // namespace kestrova

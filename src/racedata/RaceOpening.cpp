@@ -1,5 +1,6 @@
 #include "racedata/RaceOpening.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,29 +23,92 @@
 #include "racedata/VendorPage.h"
 #include "racedata/jra/CombinationOddsParser.h"
 #include "racedata/jra/JraPageMemo.h"
+#include "racedata/jra/JraRaceCodes.h"
 #include "racedata/jra/OddsPageHeading.h"
 #include "racedata/jra/RaceResultParser.h"
 #include "racedata/jra/TanPukuOddsParser.h"
 
 namespace kestrova {
 
+namespace {
+
+// The vendor day pages read with validators, kept for the next openings: a few pages (the two of a
+// race day, with room for a second day), the oldest dropped first. A page is kept only as the server
+// last sent it, and used again only when the server answers that it has not changed since.
+class VendorPageMemory {
+public:
+    std::optional<VendorDayPage> find(const std::string& fileName) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const VendorDayPage& page : m_pages)
+            if (page.fileName == fileName) return page;
+        return std::nullopt;
+    }
+    void keep(const VendorDayPage& page) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::erase_if(m_pages, [&](const VendorDayPage& p) { return p.fileName == page.fileName; });
+        if (!page.error.empty() || (page.status != 200 && page.status != 304) ||
+            (page.etag.empty() && page.lastModified.empty()))
+            return;
+        if (m_pages.size() >= kMaxPages) m_pages.pop_front();
+        m_pages.push_back(page);
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pages.clear();
+    }
+
+private:
+    static constexpr size_t kMaxPages = 4;
+    mutable std::mutex m_mutex;
+    std::deque<VendorDayPage> m_pages;
+};
+
+VendorPageMemory& vendorMemory() {
+    static VendorPageMemory memory;
+    return memory;
+}
+
+JraRaceCodes& raceCodes() {
+    static JraRaceCodes codes;
+    return codes;
+}
+
+}  // namespace
+
 VendorDayPage ReadVendorDayPage(const std::string& fileName, const VendorPageUrl& url, long connectTimeoutMs,
-                                long totalTimeoutMs) {
+                                long totalTimeoutMs, const VendorDayPage* kept) {
     VendorDayPage page;
     page.fileName = fileName;
     try {
-        std::unique_ptr<HttpRequest> request = CreateHttpRequest();
+        const std::string address = url(fileName);
+        HttpRequestLease request(address);
         if (connectTimeoutMs > 0) request->setConnectTimeoutMs(connectTimeoutMs);
         if (totalTimeoutMs > 0) request->setTotalTimeoutMs(totalTimeoutMs);
-        SendVendorRequest(*request, "GET", url(fileName));
+        std::vector<std::pair<std::string, std::string>> conditions;
+        if (kept && !kept->etag.empty()) conditions.emplace_back("If-None-Match", kept->etag);
+        if (kept && !kept->lastModified.empty())
+            conditions.emplace_back("If-Modified-Since", kept->lastModified);
+        SendVendorRequest(*request, "GET", address, conditions);
         page.status = request->status();
+        if (page.status == 304 && kept) {
+            page.rows = kept->rows;
+            page.etag = kept->etag;
+            page.lastModified = kept->lastModified;
+            return page;
+        }
         if (page.status != 200) return page;
         HtmlDocument document;
         LoadVendorDocument(*request, document);
+        auto rows = std::make_shared<VendorRows>();
         for (const HtmlElement* table : document.getElementsByTagName("table"))
-            for (const HtmlElement* row : DataRows(*table)) page.rows.push_back(RowTexts(*row));
+            for (const HtmlElement* row : DataRows(*table)) rows->push_back(RowTexts(*row));
+        page.rows = std::move(rows);
+        page.etag = request->responseHeader("ETag");
+        page.lastModified = request->responseHeader("Last-Modified");
     } catch (...) {
-        page.rows.clear();
+        page.rows = std::make_shared<const VendorRows>();
+        page.etag.clear();
+        page.lastModified.clear();
         page.error = CurrentErrorDescription();
     }
     return page;
@@ -90,6 +155,7 @@ public:
         return false;  // the client logs it as usual
     }
     JraPageMemo* PageMemo() override { return &m_memo; }
+    JraRaceCodes* RaceCodes() override { return &raceCodes(); }
 
 private:
     bool load(const ResponseStream& s, const char* label) { return LoadOddsPage(m_stream, m_document, s, label); }
@@ -132,17 +198,20 @@ void runWalk(const WalkPlan& walk, const JraClientFactory& factory, JraPageMemo&
         LogProcError("RaceOpening", e.what());
         out.failed = true;
         out.count = 0;
+    } catch (...) {
+        LogProcError("RaceOpening", "the walk failed");
+        out.failed = true;
+        out.count = 0;
     }
 }
 
 // The grids done, handed from the worker threads to the waiting caller.
 class DoneQueue {
 public:
+    // Notifies under the lock: the waiter may leave (and the queue end) as soon as it has the last id.
     void push(int16_t id) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done.push_back(id);
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done.push_back(id);
         m_cv.notify_one();
     }
     // The next grid done; waits in slices so that no single wait is unbounded (each worker's
@@ -161,6 +230,116 @@ private:
     std::deque<int16_t> m_done;
 };
 
+// The openings' workers: a few threads started with the first opening and kept for the life of the
+// process, so that each opening finds their parse memory and connections warm. Each keeps one
+// connection per host (KeptHttpRequests) and closes them once idle for kKeepIdle, shorter than
+// servers commonly keep an idle connection, so that no kept connection holds a server's thread
+// beyond what the server allows anyway (the stand-ins serve a few connections at a time).
+class OpeningWorkers {
+public:
+    static constexpr size_t kWorkers = 5;
+    static constexpr auto kKeepIdle = std::chrono::seconds(2);
+
+    static OpeningWorkers& instance() {
+        static OpeningWorkers workers;
+        return workers;
+    }
+    static bool started() { return s_started; }
+    ~OpeningWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_cv.notify_one();
+    }
+
+    // Has every worker close its kept connections once its task in hand (if any) is done; waits
+    // for that a bounded while.
+    void closeConnections() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const uint64_t generation = ++m_closeGeneration;
+        m_cv.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto allClosed = [&] {
+            return std::all_of(m_acked.begin(), m_acked.end(), [&](uint64_t g) { return g >= generation; });
+        };
+        while (!allClosed() && std::chrono::steady_clock::now() < deadline)
+            m_cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+
+    size_t size() const { return m_threads.size(); }
+
+private:
+    OpeningWorkers() : m_acked(kWorkers, 0) {
+        // What the tasks keep outlives the workers at the process's end.
+        vendorMemory();
+        raceCodes();
+        for (size_t i = 0; i < kWorkers; ++i) m_threads.emplace_back([this, i] { run(i); });
+        s_started = true;
+    }
+
+    void run(size_t index) {
+        KeptHttpRequests kept;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        uint64_t generation = m_closeGeneration;
+        auto idleSince = std::chrono::steady_clock::now();
+        while (!(m_stop && m_tasks.empty())) {
+            if (!m_tasks.empty()) {
+                std::function<void()> task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+                lock.unlock();
+                try {
+                    task();
+                } catch (...) {
+                    // a task reports its own failures; the worker stays
+                }
+                task = nullptr;
+                idleSince = std::chrono::steady_clock::now();
+                lock.lock();
+                continue;
+            }
+            if (generation != m_closeGeneration) {
+                generation = m_closeGeneration;
+                kept.clear();
+                m_acked[index] = generation;
+                m_cv.notify_all();
+                continue;
+            }
+            if (kept.size() > 0 && std::chrono::steady_clock::now() - idleSince >= kKeepIdle) kept.clear();
+            m_cv.wait_for(lock,
+                          kept.size() > 0 ? std::chrono::milliseconds(250) : std::chrono::milliseconds(2000));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stop = false;
+    uint64_t m_closeGeneration = 0;
+    std::vector<uint64_t> m_acked;  // the last close each worker did
+    static inline std::atomic<bool> s_started{false};
+    std::vector<std::thread> m_threads;
+};
+
+// One vendor page of the opening: conditional when the page was kept with validators; the rows
+// then kept for the next opening as the server sent them.
+VendorDayPage readVendorPage(const std::string& fileName, const RaceOpeningRequest& request) {
+    const std::optional<VendorDayPage> kept = vendorMemory().find(fileName);
+    VendorDayPage page = ReadVendorDayPage(fileName, request.vendorUrl, request.connectTimeoutMs,
+                                           request.totalTimeoutMs, kept ? &*kept : nullptr);
+    vendorMemory().keep(page);
+    return page;
+}
+
 }  // namespace
 
 RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
@@ -170,32 +349,38 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
     result.runnerPages.resize(request.runnerPages.size());
     JraPageMemo memo;
     DoneQueue done;
-    std::vector<std::thread> threads;
-    const auto readPages = [&](const auto& wanted, std::vector<VendorDayPage>& pages) {
-        for (size_t i = 0; i < wanted.size(); ++i)
-            pages[i] =
-                ReadVendorDayPage(wanted[i], request.vendorUrl, request.connectTimeoutMs, request.totalTimeoutMs);
-    };
-    threads.emplace_back([&] {
-        readPages(request.raceListPages, result.raceListPages);
-        readPages(request.runnerPages, result.runnerPages);
-        done.push(grid_id::RaceList);
-    });
-    // A few workers take the walks in turn, the largest pages first: the site is asked for no more
-    // than kWalkers pages at once, each worker over one connection at a time.
-    constexpr size_t kWalkers = 4;
-    constexpr size_t kOrder[] = {7, 6, 5, 1, 4, 3, 2, 0};  // indexes of kWalks
-    std::atomic<size_t> next{0};
-    for (size_t w = 0; w < kWalkers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t n = next++; n < std::size(kOrder); n = next++) {
-                const size_t i = kOrder[n];
-                runWalk(kWalks[i], request.jraFactory, memo, result.jra[i]);
-                done.push(kWalks[i].id);
+    OpeningWorkers& workers = OpeningWorkers::instance();
+
+    // The race card's pages, each a task; the last one in tells that the card is.
+    const size_t vendorPages = request.raceListPages.size() + request.runnerPages.size();
+    std::atomic<size_t> vendorLeft{vendorPages};
+    const auto vendorTask = [&](const std::string& fileName, VendorDayPage& out) {
+        return [&] {
+            try {
+                out = readVendorPage(fileName, request);
+            } catch (...) {
+                out.error = CurrentErrorDescription();
             }
-        });
-    }
-    const size_t grids = 1 + std::size(kWalks);
+            if (--vendorLeft == 0) done.push(grid_id::RaceList);
+        };
+    };
+    const auto walkTask = [&](size_t i) {
+        return [&, i] {
+            runWalk(kWalks[i], request.jraFactory, memo, result.jra[i]);
+            done.push(kWalks[i].id);
+        };
+    };
+    // The longest chains first (the ３連単 page is the largest to read and parse), the runners
+    // pages among the odds walks, the small pages last.
+    for (const size_t i : {7, 6, 5}) workers.post(walkTask(i));
+    for (size_t i = 0; i < request.runnerPages.size(); ++i)
+        workers.post(vendorTask(request.runnerPages[i], result.runnerPages[i]));
+    workers.post(walkTask(4));
+    for (size_t i = 0; i < request.raceListPages.size(); ++i)
+        workers.post(vendorTask(request.raceListPages[i], result.raceListPages[i]));
+    for (const size_t i : {1, 3, 2, 0}) workers.post(walkTask(i));
+
+    const size_t grids = std::size(kWalks) + (vendorPages > 0 ? 1 : 0);
     for (size_t n = 0; n < grids; ++n) {
         const int16_t id = done.pop();
         if (request.finished) {
@@ -206,9 +391,22 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
             }
         }
     }
-    for (std::thread& t : threads) t.join();
     result.sharedPages = memo.size();
     return result;
+}
+
+void ForgetRaceOpenings() {
+    raceCodes().clear();
+    vendorMemory().clear();
+    if (OpeningWorkers::started()) OpeningWorkers::instance().closeConnections();
+}
+
+JraRaceCodes& OpeningRaceCodes() {
+    return raceCodes();
+}
+
+size_t RaceOpeningWorkers() {
+    return OpeningWorkers::instance().size();
 }
 
 }  // namespace kestrova

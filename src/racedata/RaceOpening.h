@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,21 @@
 
 namespace kestrova {
 
+class JraRaceCodes;
+
+using VendorRows = std::vector<std::vector<std::string>>;
+
 // One vendor day page as the opening read it: its data rows' trimmed cells, or why it could not be
-// read (a failed request or a page that did not load; a status other than 200 is no failure and
-// brings no rows).
+// read (a failed request or a page that did not load; a status other than 200 or 304 is no failure
+// and brings no rows). A page answered 304 (not modified since the rows kept of it were read)
+// brings those rows.
 struct VendorDayPage {
     std::string fileName;
     int32_t status = 0;
     std::string error;  // "" unless the page could not be read
-    std::vector<std::vector<std::string>> rows;
+    std::shared_ptr<const VendorRows> rows = std::make_shared<const VendorRows>();
+    // The validators the server sent with the rows ("" when none).
+    std::string etag, lastModified;
 };
 
 // The address of a vendor day page by its file name (may throw; the page then fails with the
@@ -25,9 +33,10 @@ struct VendorDayPage {
 using VendorPageUrl = std::function<std::string(const std::string& fileName)>;
 
 // Fetches one page of the vendor's day pages from the address `url` gives and cuts its tables'
-// data rows into cells. Safe on any thread; throws nothing.
+// data rows into cells. With `kept` (the page as read before, with validators) the request is
+// conditional: a 304 answer brings the kept rows. Safe on any thread; throws nothing.
 VendorDayPage ReadVendorDayPage(const std::string& fileName, const VendorPageUrl& url, long connectTimeoutMs,
-                                long totalTimeoutMs);
+                                long totalTimeoutMs, const VendorDayPage* kept = nullptr);
 
 // One JRA grid of the opening, as the store's refresh of it would leave it before its columns are
 // fitted: the rows the page parsers made, the walk's count, and whether a request failed (or no
@@ -59,11 +68,24 @@ struct RaceOpeningResult {
     size_t sharedPages = 0;  // JRA pages read once for several walks
 };
 
-// The race's pages fetched together: the vendor's pages and the JRA result and odds walks each on
-// a thread of their own (each over its own kept connection), the JRA walks sharing their common
-// first and meeting pages; every page is parsed on the thread that read it. The caller's thread
-// only waits (no event processing) and hears of each grid as it is done; it returns once every
-// page is in. The JRA walks read the race as CurRaceKey, which must not change meanwhile.
+// The race's pages fetched together by the openings' workers (a few threads kept between openings,
+// each keeping one connection per host): each vendor page and each JRA result and odds walk is a
+// task of its own, the longest chains first; the JRA walks share their common first and meeting
+// pages, and go straight to the race's pages whose codes an earlier opening of the day learned
+// (JraRaceCodes); the vendor pages are asked for conditionally when they were read before with
+// validators. Every page is parsed on the thread that read it. The caller's thread only waits (no
+// event processing) and hears of each grid as it is done; it returns once every page is in. The
+// JRA walks read the race as CurRaceKey, which must not change meanwhile.
 RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request);
+
+// Forgets what openings keep between them (the race page codes, the vendor pages' rows) and closes
+// the workers' kept connections once they are idle.
+void ForgetRaceOpenings();
+
+// The race page codes the openings have learned (inspected and planted by tests).
+JraRaceCodes& OpeningRaceCodes();
+
+// How many worker threads the openings have; they stay for the life of the process.
+size_t RaceOpeningWorkers();
 
 }  // namespace kestrova

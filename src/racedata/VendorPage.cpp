@@ -9,8 +9,12 @@
 
 namespace kestrova {
 
-void SendVendorRequest(HttpRequest& request, std::string_view verb, const std::string& url) {
+void SendVendorRequest(HttpRequest& request, std::string_view verb, const std::string& url,
+                       const std::vector<std::pair<std::string, std::string>>& headers) {
     if (!request.open(verb, url)) throw ComError(ComError::kObjectErrorBase, request.error());
+    for (const auto& [name, value] : headers)
+        if (!request.setRequestHeader(name, value))
+            throw ComError(ComError::kObjectErrorBase, "The request header " + name + " was refused");
     if (!request.send()) {
         throw ComError(request.timedOut() ? kRequestTimeoutNumber : ComError::kObjectErrorBase,
                        request.error());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -19,7 +20,9 @@ inline constexpr int32_t kRequestTimeoutNumber = static_cast<int32_t>(0x80072EE2
 // Opens and sends one synchronous request. Throws ComError when it fails: number
 // kRequestTimeoutNumber when a time-out ran out, else the object-error base, with the request's
 // description of the failure.
-void SendVendorRequest(HttpRequest& request, std::string_view verb, const std::string& url);
+// `headers` are added to the request (name, value).
+void SendVendorRequest(HttpRequest& request, std::string_view verb, const std::string& url,
+                       const std::vector<std::pair<std::string, std::string>>& headers = {});
 
 // Loads the response into `document` through a stream adapter bound to it and checks that it
 // reached "complete". Throws ComError when it cannot be loaded.

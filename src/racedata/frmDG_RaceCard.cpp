@@ -123,7 +123,7 @@ void frmDG::ApplyRaceCard(const std::vector<VendorDayPage>& raceLists, const std
     // A page that could not be read is reported as its reader reports it; its rows are none.
     const auto rowsOf = [](const char* name, const VendorDayPage& page) -> const auto& {
         if (!page.error.empty()) MsgWarning(std::string(name) + "<<" + page.error + ">>");
-        return page.rows;
+        return *page.rows;
     };
     LoadRowCount = 0;
     for (const VendorDayPage& page : raceLists)

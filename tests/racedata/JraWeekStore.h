@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "racedata/RaceOpening.h"
 #include "racedata/jra/cJRA.h"
 
 namespace kestrova::test {
@@ -19,7 +20,7 @@ protected:
     }
     void TearDown() override {
         m_store.reset();
-        m_site.reset();
+        stopSite();
         StoreTest::TearDown();
     }
     // The stand-in sites `which` (the JRA site alone by default) under the clock at `clock`
@@ -30,6 +31,12 @@ protected:
         m_site = std::make_unique<sites::StandInSites>(options);
         ASSERT_TRUE(m_site->start(which));
         ASSERT_TRUE(m_site->writeSysHost(IniFilePath(), false));
+    }
+    // Stops the stand-ins, after the openings' workers closed their idle connections to them (which
+    // would hold the stop until the stand-in's keep-alive time ran out) and forgot what they learned.
+    void stopSite() {
+        ForgetRaceOpenings();
+        m_site.reset();
     }
     Grid& grid(int16_t id) {
         Grid* g = nullptr;

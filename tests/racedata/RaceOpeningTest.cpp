@@ -6,16 +6,22 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "JraWeekStore.h"
 #include "RequestRecorder.h"
+#include "core/IniFile.h"
 #include "racedata/OddsDownload.h"
 #include "racedata/RaceOpening.h"
-#include "core/IniFile.h"
 #include "racedata/jra/JraMessagePump.h"
+#include "racedata/jra/JraRaceCodes.h"
 
 namespace kestrova::test {
 namespace {
@@ -50,14 +56,20 @@ protected:
         CurRaceKey = kRaceKey;
         SetJraMessagePump([this] { ++m_pumped; });
         m_store->setEventPump([this] { ++m_pumped; });
+        ForgetRaceOpenings();
     }
     void TearDown() override {
         SetJraMessagePump(nullptr);
         ClearSeenRequests();
+        ForgetRaceOpenings();
         StoreJraWeekOddsTest::TearDown();
     }
-    void startSites(std::vector<sites::Site> which, bool slow) {
+    void startSites(std::vector<sites::Site> which, bool slow,
+                    const std::map<std::string, std::string>& switches = {},
+                    const std::string& dataFolder = {}) {
         sites::SiteOptions options = sites::StandInSites::defaultOptions();
+        if (!dataFolder.empty()) options.dataFolder = dataFolder;
+        for (const auto& [name, value] : switches) options.switches[name] = value;
         options.switches["clock"] = "2026-03-22T23:00@" + std::to_string(std::time(nullptr));
         options.switches[kRecordSwitch] = "1";
         if (slow) options.switches[kSlowSwitch] = "1";
@@ -168,7 +180,7 @@ TEST_F(RaceOpeningTest, ASiteDownFailsOnlyItsGrids) {
         for (const auto& b : boxes.shown()) warned = warned || b.text.rfind("Get_SCBData<<", 0) == 0;
         EXPECT_EQ(warned, c.jraFailed == false);
         EXPECT_FALSE(m_store->refreshing());
-        m_site.reset();
+        stopSite();
     }
 }
 
@@ -197,6 +209,255 @@ TEST_F(RaceOpeningTest, AnOpeningDuringARefreshIsRefused) {
     m_store->GetGridData(grid_id::RaceList);
     EXPECT_TRUE(refused);
     for (const SeenRequest& r : SeenRequests()) EXPECT_EQ(r.path.find("JRADB"), std::string::npos) << r.path;
+}
+
+// ---- what openings keep between them
+
+bool isJra(const SeenRequest& r) {
+    return r.path.find("JRADB") != std::string::npos;
+}
+bool isVendor(const SeenRequest& r) {
+    return r.path.find("bgmdata") != std::string::npos;
+}
+// The first and meeting pages of the result and odds chains.
+bool isListPage(const SeenRequest& r) {
+    for (const char* marker : {"pw01sli", "pw01srl", "pw15oli", "pw15orl"})
+        if (r.cname.rfind(marker, 0) == 0) return true;
+    return false;
+}
+size_t countOf(const std::vector<SeenRequest>& seen, bool (*which)(const SeenRequest&)) {
+    return static_cast<size_t>(std::count_if(seen.begin(), seen.end(), which));
+}
+
+class RaceReopeningTest : public RaceOpeningTest {
+protected:
+    // Opens a race (as the window does: CurRaceKey first) and returns the requests it made.
+    std::vector<SeenRequest> open(const std::string& key) {
+        ClearSeenRequests();
+        CurRaceKey = key;
+        EXPECT_TRUE(m_store->OpenRace(key, {}));
+        return SeenRequests();
+    }
+    // The store after an opening that knows nothing from earlier ones.
+    StoreImage freshImage(const std::string& key) {
+        ForgetRaceOpenings();
+        open(key);
+        return imageOf(*m_store);
+    }
+};
+
+constexpr const char* kPreviousRace = "2026032206020810";  // the same meeting's 10R
+constexpr const char* kTan3Code = "pw158ouS306202602081120260322Z/31";
+
+// A re-open reads only the race's own pages (the odds afresh, the vendor's day pages answered "not
+// modified"), a ▶ within the meeting goes straight to the next race's pages that the meeting pages
+// listed, and both leave the store as an opening that knew nothing; the workers' connections carry
+// several requests each.
+TEST_F(RaceReopeningTest, AReopenAndANextRaceReadOnlyTheRacesOwnPages) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    const std::vector<SeenRequest> first = open(kRaceKey);
+    const StoreImage opened = imageOf(*m_store);
+    EXPECT_EQ(countOf(first, &isListPage), 4u);
+
+    const std::vector<SeenRequest> again = open(kRaceKey);
+    EXPECT_EQ(countOf(again, &isListPage), 0u);
+    EXPECT_EQ(countOf(again, &isJra), 8u) << "the result page and the seven odds pages";
+    EXPECT_EQ(countOf(again, &isVendor), 2u);
+    for (const SeenRequest& r : again) {
+        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+    }
+    const StoreImage reopened = imageOf(*m_store);
+    EXPECT_EQ(reopened.rows, opened.rows);
+    EXPECT_EQ(reopened.widths, opened.widths);
+    EXPECT_TRUE(reopened.failed.empty());
+
+    const std::vector<SeenRequest> next = open(kPreviousRace);
+    EXPECT_EQ(countOf(next, &isListPage), 0u);
+    EXPECT_EQ(countOf(next, &isJra), 8u);
+    // Fewer connections than requests: no more JRA connections than workers.
+    std::set<int> ports;
+    for (const SeenRequest& r : next)
+        if (isJra(r)) ports.insert(r.remotePort);
+    EXPECT_LE(ports.size(), RaceOpeningWorkers());
+    EXPECT_LT(ports.size(), countOf(next, &isJra));
+    const StoreImage straight = imageOf(*m_store);
+    const StoreImage walked = freshImage(kPreviousRace);
+    EXPECT_EQ(straight.rows, walked.rows);
+    EXPECT_EQ(straight.widths, walked.widths);
+    EXPECT_GT(straight.rows.at(grid_id::Oz3Tan).size(), 1u);
+}
+
+// A remembered code that the site refuses (an error status, or a page of another race) is forgotten
+// after one request: the walk reads its whole chain again and the grid is filled as ever.
+TEST_F(RaceReopeningTest, ARememberedCodeTheSiteRefusesCostsOneRequestAndNeverTheGrid) {
+    const std::string planted = "pw158ouS306202602081120260322Z/00";
+    const struct {
+        const char* name;
+        std::string code;
+        std::map<std::string, std::string> switches;
+    } cases[] = {
+        {"answered 500", planted, {{"jra_fail_code", planted}}},
+        {"answered 404", planted, {{"jra_fail_code", planted}, {"jra_fail_status", "404"}}},
+        {"another race's page", "", {}},  // the 10R's code, as the meeting page lists it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, c.switches);
+        const StoreImage walked = freshImage(kRaceKey);
+        std::string code = c.code;
+        if (code.empty()) {
+            const auto other = OpeningRaceCodes().find(kPreviousRace, "pw158ou");
+            ASSERT_TRUE(other.has_value());
+            code = other->code;
+        }
+        ForgetRaceOpenings();
+        OpeningRaceCodes().remember(kRaceKey, "pw158ou", {code, 1});
+        const std::vector<SeenRequest> seen = open(kRaceKey);
+        EXPECT_EQ(
+            std::count_if(seen.begin(), seen.end(), [&](const SeenRequest& r) { return r.cname == code; }),
+            1);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](const SeenRequest& r) { return r.cname == kTan3Code; }),
+                  1);
+        EXPECT_GT(countOf(seen, &isListPage), 0u);
+        const StoreImage image = imageOf(*m_store);
+        EXPECT_EQ(image.rows.at(grid_id::Oz3Tan), walked.rows.at(grid_id::Oz3Tan));
+        EXPECT_TRUE(image.failed.empty());
+        const auto known = OpeningRaceCodes().find(kRaceKey, "pw158ou");
+        ASSERT_TRUE(known.has_value());
+        EXPECT_EQ(known->code, kTan3Code);
+        stopSite();
+    }
+}
+
+// The race card's row of a runner, joined.
+std::string cardRowOf(frmDG& store, const std::string& horse) {
+    Grid* g = nullptr;
+    store.SetGridData(grid_id::RaceList, g);
+    for (int r = 0; r < g->rows(); ++r) {
+        std::string joined;
+        for (const std::string& cell : g->rowTexts(r)) joined += cell + "|";
+        if (joined.find(horse) != std::string::npos) return joined;
+    }
+    return {};
+}
+
+// The vendor's runners page answered 304 fills the race card from the rows kept of it; once the page
+// changes (a body weight on race day) it is answered 200 and its new rows replace the kept ones.
+TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndAChangedOneReplacesThem) {
+    const std::filesystem::path data = dir() / "sites-data";
+    std::filesystem::copy(sites::DefaultDataFolder(), data, std::filesystem::copy_options::recursive);
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, {}, data.string());
+    const std::string horse = "ジャスパーゴールド";
+    open(kRaceKey);
+    ASSERT_NE(cardRowOf(*m_store, horse).find("470(+4)"), std::string::npos) << cardRowOf(*m_store, horse);
+
+    std::vector<SeenRequest> seen = open(kRaceKey);
+    ASSERT_EQ(countOf(seen, &isVendor), 2u);
+    for (const SeenRequest& r : seen) {
+        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+    }
+    EXPECT_NE(cardRowOf(*m_store, horse).find("470(+4)"), std::string::npos);
+
+    const std::filesystem::path runners = data / "vendor/bgmdata/SYB20260322.html";
+    std::stringstream text;
+    text << std::ifstream(runners, std::ios::binary).rdbuf();
+    std::string page = text.str();
+    const size_t at = page.find(horse);
+    ASSERT_NE(at, std::string::npos);
+    const size_t weight = page.find("470(+4)", at);
+    ASSERT_NE(weight, std::string::npos);
+    page.replace(weight, 7, "466(-4)");
+    std::ofstream(runners, std::ios::binary | std::ios::trunc) << page;
+
+    seen = open(kRaceKey);
+    for (const SeenRequest& r : seen) {
+        if (r.path.find("SYB") != std::string::npos) EXPECT_EQ(r.status, 200);
+    }
+    EXPECT_NE(cardRowOf(*m_store, horse).find("466(-4)"), std::string::npos) << cardRowOf(*m_store, horse);
+    seen = open(kRaceKey);
+    for (const SeenRequest& r : seen) {
+        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+    }
+    EXPECT_NE(cardRowOf(*m_store, horse).find("466(-4)"), std::string::npos) << cardRowOf(*m_store, horse);
+}
+
+// A JRA client whose every walk throws (one of them something that is no std::exception).
+class ThrowingClient : public JraClientApi {
+public:
+    int16_t GetRaceRest() override { throw std::runtime_error("broken"); }
+    int16_t GetRaceRestAuto() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOzTanPuku() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOzWaku() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOzUmaRen() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOzWide() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOzUmaTan() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOz3Ren() override { throw std::runtime_error("broken"); }
+    int16_t GetGridOz3Tan() override { throw 42; }
+    int16_t GetRaceList() override { return 0; }
+    int16_t GetKaisaiDay() override { return 0; }
+    bool PreDataGet(const std::string&, int16_t) override { return true; }
+};
+
+// A client whose walks each wait until `wanted` walks are under way at once (or a time limit).
+struct Gathering {
+    std::mutex mutex;
+    std::condition_variable cv;
+    size_t inside = 0, most = 0;
+    size_t wanted = 0;
+};
+class GatheringClient : public ThrowingClient {
+public:
+    explicit GatheringClient(Gathering& g) : m_g(g) {}
+    int16_t GetGridOz3Tan() override { return gather(); }
+    int16_t GetGridOz3Ren() override { return gather(); }
+    int16_t GetGridOzUmaTan() override { return gather(); }
+    int16_t GetGridOzWide() override { return gather(); }
+    int16_t GetGridOzTanPuku() override { return gather(); }
+    int16_t GetGridOzUmaRen() override { return gather(); }
+    int16_t GetGridOzWaku() override { return gather(); }
+    int16_t GetRaceRest() override { return gather(); }
+
+private:
+    int16_t gather() {
+        std::unique_lock<std::mutex> lock(m_g.mutex);
+        m_g.most = std::max(m_g.most, ++m_g.inside);
+        m_g.cv.notify_all();
+        m_g.cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_g.most >= m_g.wanted; });
+        --m_g.inside;
+        return 1;
+    }
+    Gathering& m_g;
+};
+
+// Walks that throw and a vendor page that hangs until its time-out fail only their own grids and
+// pages; afterwards every worker still takes walks (as many run at once as there are workers).
+TEST_F(RaceReopeningTest, TheWorkersSurviveWalksThatThrowAndAHungPage) {
+    startSites({sites::Site::VendorData}, /*slow=*/false, {{"vendor_delay_ms", "3000"}});
+    RaceOpeningRequest request;
+    request.raceKey = kRaceKey;
+    request.runnerPages = {"SYB20260322.html"};
+    request.vendorUrl = [](const std::string& name) {
+        return VendorDataUrl("/kestrova/bgmdata/" + name, false);
+    };
+    request.totalTimeoutMs = 300;
+    request.jraFactory = [](JraEvents&) -> std::unique_ptr<JraClientApi> {
+        return std::make_unique<ThrowingClient>();
+    };
+    const RaceOpeningResult broken = LoadRaceOpening(request);
+    for (const OpenedJraGrid& g : broken.jra) EXPECT_TRUE(g.failed) << g.id;
+    ASSERT_EQ(broken.runnerPages.size(), 1u);
+    EXPECT_FALSE(broken.runnerPages[0].error.empty());
+
+    Gathering gathering;
+    gathering.wanted = RaceOpeningWorkers();
+    request.runnerPages.clear();
+    request.jraFactory = [&](JraEvents&) -> std::unique_ptr<JraClientApi> {
+        return std::make_unique<GatheringClient>(gathering);
+    };
+    const RaceOpeningResult gathered = LoadRaceOpening(request);
+    EXPECT_EQ(gathering.most, RaceOpeningWorkers());
+    for (const OpenedJraGrid& g : gathered.jra) EXPECT_FALSE(g.failed) << g.id;
 }
 
 }  // namespace

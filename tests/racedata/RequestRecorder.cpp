@@ -20,7 +20,7 @@ std::vector<SeenRequest>& seen() {
 // request is recorded by the time its client has the answer.
 void installRecorder(httplib::Server& server, const sites::SiteOptions& options) {
     if (!options.on(kRecordSwitch)) return;
-    server.set_post_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         SeenRequest r;
         r.method = req.method;
         r.path = req.path;
@@ -29,6 +29,8 @@ void installRecorder(httplib::Server& server, const sites::SiteOptions& options)
         r.contentType = req.get_header_value("Content-Type");
         r.contentLength = req.get_header_value("Content-Length");
         if (req.has_param("cname")) r.cname = req.get_param_value("cname");
+        r.remotePort = req.remote_port;
+        r.status = res.status;
         std::lock_guard<std::mutex> lock(seenMutex());
         seen().push_back(std::move(r));
     });

@@ -16,6 +16,8 @@ struct SeenRequest {
     std::string contentType;
     std::string contentLength;  // "" when the header was not sent
     std::string cname;          // the posted "cname" form field, "" when none
+    int remotePort = 0;         // the client's end of the connection
+    int status = 0;             // the status answered
 };
 
 // Records the requests of the stand-in sites started with the switch kRecordSwitch = "1" (the

@@ -8,6 +8,7 @@
 namespace kestrova {
 
 class JraPageMemo;
+class JraRaceCodes;
 
 // The response of one page as the JRA site client hands it to a page handler: the body bytes as
 // received and the charset the response named ("" when it named none).
@@ -65,6 +66,10 @@ public:
     // The pages shared by the walks of one race opening (the first and meeting pages of the
     // result and odds sites); null: every walk reads its own.
     virtual JraPageMemo* PageMemo() { return nullptr; }
+
+    // The race page codes remembered across openings (JraRaceCodes.h); null: every walk reads its
+    // chain from the first page.
+    virtual JraRaceCodes* RaceCodes() { return nullptr; }
 };
 
 // The JRA site client's methods. The race is the global CurRaceKey (AutoRaceKey for

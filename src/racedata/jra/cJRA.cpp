@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "racedata/jra/JraMessagePump.h"
 #include "racedata/jra/JraPageCodes.h"
 #include "racedata/jra/JraPageMemo.h"
+#include "racedata/jra/JraRaceCodes.h"
 
 namespace kestrova {
 
@@ -24,17 +26,21 @@ int16_t clampCount(size_t n) {
 }
 
 // One chain's request object: opened once for the chain's access page, then one POST per page.
-// fetch() logs its failures under the method's name and returns nothing after any of them.
+// fetch() logs its failures under the method's name and returns nothing after any of them. On a
+// thread that keeps its connections (the opening's workers) the object is that thread's kept one
+// for the JRA host, so the chain goes over the connection the thread's earlier requests opened.
 class ChainSession {
 public:
     ChainSession(std::string method, const std::string& path, long connectTimeoutMs, long totalTimeoutMs,
                  JraEvents* holder = nullptr)
         : m_method(std::move(method)), m_holder(holder) {
         try {
-            m_request = CreateHttpRequest();
+            const std::string url = JraBaseUrl() + path;
+            m_lease = std::make_unique<HttpRequestLease>(url);
+            m_request = m_lease->get();
             m_request->setConnectTimeoutMs(connectTimeoutMs);
             m_request->setTotalTimeoutMs(totalTimeoutMs);
-            if (!m_request->open("POST", JraBaseUrl() + path)) fail(m_request->error());
+            if (!m_request->open("POST", url)) fail(m_request->error());
             if (!m_request->setRequestHeader("Content-Type", "application/x-www-form-urlencoded"))
                 fail("the request header was refused");
         } catch (const std::exception& e) {
@@ -60,7 +66,17 @@ public:
             fail(cJRA::kHtmlFailed, status == 0 ? std::string("応答なし") : "応答 " + std::to_string(status));
             return nullptr;
         }
-        return m_request.get();
+        return m_request;
+    }
+
+    // The response of one posted body, or nothing, without a log line or a word to the holder (a
+    // remembered page tried before the walk).
+    const HttpRequest* fetchQuietly(std::string_view body) {
+        try {
+            if (m_request && m_request->send(body) && m_request->status() == 200) return m_request;
+        } catch (const std::exception&) {
+        }
+        return nullptr;
     }
 
     // The page text (CP932 decoded) of one posted body.
@@ -94,7 +110,8 @@ private:
     std::string m_method;
     std::string m_page;
     JraEvents* m_holder = nullptr;
-    std::unique_ptr<HttpRequest> m_request;
+    std::unique_ptr<HttpRequestLease> m_lease;
+    HttpRequest* m_request = nullptr;
 };
 
 enum class Walk { FirstMatch, All };
@@ -110,6 +127,27 @@ std::vector<std::string> sendableCodes(std::string_view method, std::vector<std:
         return true;
     });
     return codes;
+}
+
+// Remembers the codes a meeting page lists for the other races of the meeting (the walk's own race
+// is remembered once its page has named it), as the walk of each would choose them: the first code
+// of the race and the count of its codes. A code is checked against its page when it is used.
+void rememberListedRaces(JraRaceCodes& codes, std::string_view marker, bool skipRepeated,
+                         const std::vector<std::string>& listed, const std::string& raceKey) {
+    std::map<std::string, std::vector<std::string>> byRace;
+    for (const std::string& code : listed) {
+        if (code.size() < 21 || raceKey.size() < 16) continue;
+        const std::string key = raceKey.substr(0, 14) + code.substr(19, 2);
+        if (key == raceKey) continue;
+        std::vector<std::string>& of = byRace[key];
+        if (skipRepeated && std::find(of.begin(), of.end(), code) != of.end()) continue;
+        of.push_back(code);
+    }
+    for (const auto& [key, of] : byRace) {
+        const auto chosen = std::find_if(of.begin(), of.end(),
+                                         [&](const std::string& code) { return RaceCodeChosen(code, key); });
+        if (chosen != of.end()) codes.remember(key, marker, {*chosen, clampCount(of.size())});
+    }
 }
 
 }  // namespace
@@ -150,6 +188,20 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
 
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs, &m_events);
     const std::string where = "レース " + *chain.raceKey + "、" + chain.pages + "の";
+    // The race's page straight from its remembered code; a code the site refuses is forgotten and
+    // the whole chain read again, so a wrong memory costs one request.
+    JraRaceCodes* codes = m_events.RaceCodes();
+    if (codes) {
+        if (const auto known = codes->find(*chain.raceKey, chain.raceMarker)) {
+            const HttpRequest* page = session.fetchQuietly(CnameBody(known->code));
+            if (page && RacePageNamesRace(page->responseBody(), *chain.raceKey)) {
+                raisePage(chain, *page);
+                chain.raiseOff();
+                return known->count;
+            }
+            codes->forget(*chain.raceKey, chain.raceMarker);
+        }
+    }
     JraPageMemo* memo = m_events.PageMemo();
     const std::string site = std::string(chain.path) + "?";
     session.setPage(where + "開催一覧のページ");
@@ -171,7 +223,11 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
         const std::string body = CnameBody(meeting);
         const auto page = session.fetchShared(memo, site + body, body);
         if (!page) return 0;
-        for (std::string& code : sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker))) {
+        std::vector<std::string> listed =
+            sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker));
+        if (codes)
+            rememberListedRaces(*codes, chain.raceMarker, chain.skipRepeatedCodes, listed, *chain.raceKey);
+        for (std::string& code : listed) {
             if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
             if (RaceNumberMatches(code, *chain.raceKey)) races.push_back(std::move(code));
         }
@@ -183,17 +239,23 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
         if (!RaceCodeChosen(code, *chain.raceKey)) continue;
         const HttpRequest* page = session.fetch(CnameBody(code));
         if (!page) return 0;
-        bool cancel = false;
-        try {
-            chain.raise(*page, cancel);
-        } catch (const std::exception& e) {
-            LogProcError(chain.name, e.what());
-        }
-        if (!cancel) JraDoEvents();
+        if (codes && RacePageNamesRace(page->responseBody(), *chain.raceKey))
+            codes->remember(*chain.raceKey, chain.raceMarker, {code, clampCount(races.size())});
+        raisePage(chain, *page);
         break;
     }
     chain.raiseOff();
     return clampCount(races.size());
+}
+
+void cJRA::raisePage(const RaceChain& chain, const HttpRequest& page) {
+    bool cancel = false;
+    try {
+        chain.raise(page, cancel);
+    } catch (const std::exception& e) {
+        LogProcError(chain.name, e.what());
+    }
+    if (!cancel) JraDoEvents();
 }
 
 namespace {

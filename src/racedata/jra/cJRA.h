@@ -22,7 +22,9 @@ class HttpRequest;
 // meeting ends with 0 after its Off event, so that a caller can tell "nothing yet" from a failure. A code
 // holding characters outside the page-code alphabet is never sent (logged and skipped). Result pages are
 // handed over as text decoded from CP932, odds pages as the response bytes. The client keeps nothing between
-// calls; the base address is read from SYS_HOST "JRA" at every call.
+// calls; the base address is read from SYS_HOST "JRA" at every call. A holder that remembers race
+// page codes (JraEvents::RaceCodes) has a result or odds walk go straight to the race's page when its
+// code is known (see JraRaceCodes).
 class cJRA : public JraClientApi {
 public:
     explicit cJRA(JraEvents& events);
@@ -58,6 +60,7 @@ public:
 private:
     struct RaceChain;
     int16_t walkRaceChain(const RaceChain& chain);
+    void raisePage(const RaceChain& chain, const HttpRequest& page);
     int16_t walkCardChain(bool raceCards);
 
     JraEvents& m_events;

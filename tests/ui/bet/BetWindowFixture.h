@@ -20,6 +20,7 @@
 #include "core/ScriptedDialogs.h"
 #include "core/ScriptedMessageBox.h"
 #include "racedata/RaceDataGlobals.h"
+#include "racedata/RaceOpening.h"
 #include "racedata/frmDG.h"
 #include "sites/SiteServer.h"
 #include "ui/bet/frmKaime.h"
@@ -103,6 +104,7 @@ protected:
     void TearDown() override {
         for (QWidget* w : registry.windows()) w->close();
         flush();
+        ForgetRaceOpenings();  // the openings' idle connections would hold the stand-ins' stop
         SetPurchaseListFactory(nullptr);
         wiring.reset();
         MainWindows::setContext(nullptr, nullptr);
@@ -112,6 +114,7 @@ protected:
     }
     // Restarts the stand-in sites with these switches (and the sample's otherwise).
     void restartSites(const std::map<std::string, std::string>& switches) {
+        ForgetRaceOpenings();  // what the openings learned and their connections were the old sites'
         m_sites.stop();
         m_sites.options().switches.clear();
         for (const auto& [key, value] : switches) m_sites.options().switches[key] = value;
