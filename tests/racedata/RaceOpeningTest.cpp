@@ -264,7 +264,9 @@ TEST_F(RaceReopeningTest, AReopenAndANextRaceReadOnlyTheRacesOwnPages) {
     EXPECT_EQ(countOf(again, &isJra), 8u) << "the result page and the seven odds pages";
     EXPECT_EQ(countOf(again, &isVendor), 2u);
     for (const SeenRequest& r : again) {
-        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+        if (isVendor(r)) {
+            EXPECT_EQ(r.status, 304) << r.path;
+        }
     }
     const StoreImage reopened = imageOf(*m_store);
     EXPECT_EQ(reopened.rows, opened.rows);
@@ -355,7 +357,9 @@ TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndACh
     std::vector<SeenRequest> seen = open(kRaceKey);
     ASSERT_EQ(countOf(seen, &isVendor), 2u);
     for (const SeenRequest& r : seen) {
-        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+        if (isVendor(r)) {
+            EXPECT_EQ(r.status, 304) << r.path;
+        }
     }
     EXPECT_NE(cardRowOf(*m_store, horse).find("470(+4)"), std::string::npos);
 
@@ -372,12 +376,16 @@ TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndACh
 
     seen = open(kRaceKey);
     for (const SeenRequest& r : seen) {
-        if (r.path.find("SYB") != std::string::npos) EXPECT_EQ(r.status, 200);
+        if (r.path.find("SYB") != std::string::npos) {
+            EXPECT_EQ(r.status, 200);
+        }
     }
     EXPECT_NE(cardRowOf(*m_store, horse).find("466(-4)"), std::string::npos) << cardRowOf(*m_store, horse);
     seen = open(kRaceKey);
     for (const SeenRequest& r : seen) {
-        if (isVendor(r)) EXPECT_EQ(r.status, 304) << r.path;
+        if (isVendor(r)) {
+            EXPECT_EQ(r.status, 304) << r.path;
+        }
     }
     EXPECT_NE(cardRowOf(*m_store, horse).find("466(-4)"), std::string::npos) << cardRowOf(*m_store, horse);
 }
