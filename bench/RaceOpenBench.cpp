@@ -312,7 +312,7 @@ void bareChain(benchmark::State& state, const std::vector<Recorded>& requests) {
 }
 
 // Every request at once, each on a handle of its own, at most six connections a host as a
-// browser keeps (the stand-ins serve eight connections at a time; one kept idle holds a server
+// browser keeps (the stand-ins serve 32 connections at a time; one kept idle holds a server
 // thread until it closes).
 void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) {
     CURLM* multi = curl_multi_init();

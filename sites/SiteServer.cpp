@@ -9,6 +9,10 @@
 namespace kestrova::sites {
 
 namespace {
+constexpr size_t kConnectionThreads = 32;
+}  // namespace
+
+namespace {
 std::multimap<Site, RouteInstaller>& registry() {
     static std::multimap<Site, RouteInstaller> r;
     return r;
@@ -41,10 +45,13 @@ const char* SysHostKey(Site site) {
 }
 
 // A connection carries up to 100 requests, as common web servers allow (the library's own default
-// is 5); an idle one is closed after 5 seconds and holds one of the server's threads until then. As
-// web servers do on kept connections, an answer's parts are sent at once (no delay waiting for the
-// client to acknowledge the headers before the body goes).
+// is 5); an idle one is closed after 5 seconds and holds one of the server's threads until then, so
+// the server keeps threads for 32 connections at a time (the library's own default is about one a
+// processor), enough for a program's kept connections beside another client's. As web servers do on
+// kept connections, an answer's parts are sent at once (no delay waiting for the client to
+// acknowledge the headers before the body goes).
 SiteServer::SiteServer(std::string name) : m_name(std::move(name)) {
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
     m_server.set_keep_alive_max_count(100);
     m_server.set_tcp_nodelay(true);
 }
