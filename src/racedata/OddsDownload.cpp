@@ -65,7 +65,6 @@ bool OddsDownload::RaceOpen_Load(const std::string& key) {
         m_state.value = 0;
         m_state.message = kSteps[0].message;
         changed();
-        SetMousePointer(0);  // events run once here, before the opening changes anything
         std::vector<int16_t> pending;
         for (const auto& step : kSteps) pending.push_back(step.id);
         // The grids come in as their pages do: the bar advances by 10 for each, and the message
@@ -79,7 +78,7 @@ bool OddsDownload::RaceOpen_Load(const std::string& key) {
                     break;
                 }
             changed();
-        });
+        }, [this] { SetMousePointer(0); });  // events run once, while the pages come in and before anything changes
         m_state.value = 0;
         changed();
         SetBusyPointer(false);

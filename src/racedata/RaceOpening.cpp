@@ -120,7 +120,8 @@ namespace {
 // walk's thread, notes failed requests and hands out the opening's shared pages.
 class WalkSink : public JraEvents {
 public:
-    WalkSink(OpenedJraGrid& out, JraPageMemo& memo) : m_out(out), m_memo(memo) {}
+    WalkSink(OpenedJraGrid& out, JraPageMemo& memo, const std::string& raceKey)
+        : m_out(out), m_memo(memo), m_raceKey(raceKey) {}
 
     void SetRaceRest(std::string& InHTML, bool& Cancel) override {
         ParseRaceResult(InHTML, m_out.grid, m_row, "frmDG:jra_SetRaceRest");
@@ -156,6 +157,7 @@ public:
     }
     JraPageMemo* PageMemo() override { return &m_memo; }
     JraRaceCodes* RaceCodes() override { return &raceCodes(); }
+    const std::string* RaceKey() override { return &m_raceKey; }
 
 private:
     bool load(const ResponseStream& s, const char* label) { return LoadOddsPage(m_stream, m_document, s, label); }
@@ -166,6 +168,7 @@ private:
 
     OpenedJraGrid& m_out;
     JraPageMemo& m_memo;
+    const std::string& m_raceKey;
     int32_t m_row = 0;
     HtmlDocument m_document;
     PersistStreamInit m_stream;
@@ -185,10 +188,11 @@ constexpr WalkPlan kWalks[] = {
     {grid_id::Oz3Ren, 7, &JraClientApi::GetGridOz3Ren},     {grid_id::Oz3Tan, 7, &JraClientApi::GetGridOz3Tan},
 };
 
-void runWalk(const WalkPlan& walk, const JraClientFactory& factory, JraPageMemo& memo, OpenedJraGrid& out) {
+void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMemo& memo, OpenedJraGrid& out) {
+    const JraClientFactory& factory = request.jraFactory;
     out.id = walk.id;
     out.grid = Grid(1, walk.cols, 0, 0);
-    WalkSink sink(out, memo);
+    WalkSink sink(out, memo, request.raceKey);
     try {
         if (!factory) throw std::runtime_error("No JRA client factory");
         std::unique_ptr<JraClientApi> client = factory(sink);
@@ -366,7 +370,7 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
     };
     const auto walkTask = [&](size_t i) {
         return [&, i] {
-            runWalk(kWalks[i], request.jraFactory, memo, result.jra[i]);
+            runWalk(kWalks[i], request, memo, result.jra[i]);
             done.push(kWalks[i].id);
         };
     };
@@ -380,6 +384,17 @@ RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
         workers.post(vendorTask(request.raceListPages[i], result.raceListPages[i]));
     for (const size_t i : {1, 3, 2, 0}) workers.post(walkTask(i));
 
+    // Every page is asked for: the caller's round of events runs while they come in. The tasks
+    // hold this frame's state, so nothing leaves before every grid is in.
+    if (request.whileWaiting) {
+        try {
+            request.whileWaiting();
+        } catch (const std::exception& e) {
+            LogProcError("RaceOpening", e.what());
+        } catch (...) {
+            LogProcError("RaceOpening", "Unknown error");
+        }
+    }
     const size_t grids = std::size(kWalks) + (vendorPages > 0 ? 1 : 0);
     for (size_t n = 0; n < grids; ++n) {
         const int16_t id = done.pop();

@@ -60,6 +60,9 @@ struct RaceOpeningRequest {
     // Called on the caller's thread as each grid's pages are in and parsed (the race card's id
     // once both its pages are), in the order they finish.
     std::function<void(int16_t grid)> finished;
+    // Called once on the caller's thread when every page has been asked for, before the wait (the
+    // caller's one round of window events, while nothing of the store has changed yet).
+    std::function<void()> whileWaiting;
 };
 
 struct RaceOpeningResult {
@@ -73,9 +76,10 @@ struct RaceOpeningResult {
 // task of its own, the longest chains first; the JRA walks share their common first and meeting
 // pages, and go straight to the race's pages whose codes an earlier opening of the day learned
 // (JraRaceCodes); the vendor pages are asked for conditionally when they were read before with
-// validators. Every page is parsed on the thread that read it. The caller's thread only waits (no
-// event processing) and hears of each grid as it is done; it returns once every page is in. The
-// JRA walks read the race as CurRaceKey, which must not change meanwhile.
+// validators. Every page is parsed on the thread that read it. The caller's thread runs
+// `whileWaiting` once the pages are asked for, then only waits (no event processing) and hears of
+// each grid as it is done; it returns once every page is in. The JRA walks read the race as
+// `raceKey` (a copy of their own, not the global CurRaceKey).
 RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request);
 
 // Forgets what openings keep between them (the race page codes, the vendor pages' rows) and closes

@@ -55,7 +55,9 @@ public:
     // grid as its own refresh would leave it. No event processing runs meanwhile; `finished`
     // hears of each grid as its pages are in. False (logged, nothing changed) while another
     // refresh of the store runs.
-    bool OpenRace(const std::string& key, const std::function<void(int16_t)>& finished);
+    // `whileWaiting` runs once on this thread while the pages come in, before anything changes.
+    bool OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
+                  const std::function<void()>& whileWaiting = {});
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
     // The caller reads and may change it in place; a later refresh changes what it shows.
     void SetGridData(int16_t SelGrid, Grid*& OutGrid);

@@ -1,4 +1,5 @@
 // The opening of a race: its pages read together by LoadRaceOpening, then put in the store at once.
+#include "core/Globals.h"
 #include "core/GridHelpers.h"
 #include "core/SsLogging.h"
 #include "racedata/RaceOpening.h"
@@ -8,7 +9,8 @@
 
 namespace kestrova {
 
-bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished) {
+bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
+                     const std::function<void()>& whileWaiting) {
     constexpr const char* kLabel = "frmDG:OpenRace";
     AppLog.TraceLog(kLabel);
     if (m_refreshing) {
@@ -42,7 +44,11 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
     request.totalTimeoutMs = m_totalTimeoutMs;
     request.jraFactory = m_jraFactory;
     request.finished = finished;
+    request.whileWaiting = whileWaiting;
     RaceOpeningResult result = LoadRaceOpening(request);
+    // The round of events while the pages came in may have pointed CurRaceKey elsewhere; the race
+    // card is put in for the race opened.
+    CurRaceKey = key;
 
     ApplyRaceCard(result.raceListPages, result.runnerPages);
     for (OpenedJraGrid& opened : result.jra) {

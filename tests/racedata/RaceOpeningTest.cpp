@@ -211,6 +211,43 @@ TEST_F(RaceOpeningTest, AnOpeningDuringARefreshIsRefused) {
     for (const SeenRequest& r : SeenRequests()) EXPECT_EQ(r.path.find("JRADB"), std::string::npos) << r.path;
 }
 
+// The caller's round of events runs while the pages are already being asked for, before anything
+// of the store changes; the walks read the race opened even when the round points CurRaceKey at
+// another race, and the store ends as a plain opening of that race leaves it.
+TEST_F(RaceOpeningTest, TheRoundOfEventsRunsWhileThePagesComeInAndChangesNothing) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    constexpr const char* kOther = "2026032206020810";
+    CurRaceKey = kOther;
+    ASSERT_TRUE(m_store->OpenRace(kOther, {}));
+    const StoreImage other = imageOf(*m_store);
+
+    bool asked = false, unchanged = false;
+    int rounds = 0;
+    CurRaceKey = kRaceKey;
+    ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}, [&] {
+        ++rounds;
+        // The stand-ins hold each request 40 ms: one is held while the round runs.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (g_inFlight.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        asked = g_inFlight.load() > 0;
+        unchanged = imageOf(*m_store).rows == other.rows;
+        CurRaceKey = kOther;  // a handler of the round points the global elsewhere
+    }));
+    EXPECT_EQ(rounds, 1);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(CurRaceKey, kRaceKey);
+    const StoreImage opened = imageOf(*m_store);
+
+    ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
+    const StoreImage plain = imageOf(*m_store);
+    EXPECT_EQ(opened.rows, plain.rows);
+    EXPECT_EQ(opened.failed, plain.failed);
+    EXPECT_NE(opened.rows.at(grid_id::Oz3Tan), other.rows.at(grid_id::Oz3Tan));
+    EXPECT_EQ(m_pumped, 0);
+}
+
 // ---- what openings keep between them
 
 bool isJra(const SeenRequest& r) {

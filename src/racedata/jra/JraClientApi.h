@@ -70,6 +70,10 @@ public:
     // The race page codes remembered across openings (JraRaceCodes.h); null: every walk reads its
     // chain from the first page.
     virtual JraRaceCodes* RaceCodes() { return nullptr; }
+
+    // The race the walks of CurRaceKey read instead of CurRaceKey (a copy of their own, so that the
+    // global may change while they run on another thread); null: CurRaceKey.
+    virtual const std::string* RaceKey() { return nullptr; }
 };
 
 // The JRA site client's methods. The race is the global CurRaceKey (AutoRaceKey for

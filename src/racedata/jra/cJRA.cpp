@@ -181,25 +181,27 @@ JraClientFactory cJRA::Factory() {
 }
 
 int16_t cJRA::walkRaceChain(const RaceChain& chain) {
+    const std::string* own = chain.raceKey == &CurRaceKey ? m_events.RaceKey() : nullptr;
+    const std::string& raceKey = own ? *own : *chain.raceKey;
     if (chain.infoEntry)
         AppLog.InfoLog(chain.name);
     else
         AppLog.TraceLog(chain.name);
 
     ChainSession session(chain.name, chain.path, m_connectTimeoutMs, m_totalTimeoutMs, &m_events);
-    const std::string where = "レース " + *chain.raceKey + "、" + chain.pages + "の";
+    const std::string where = "レース " + raceKey + "、" + chain.pages + "の";
     // The race's page straight from its remembered code; a code the site refuses is forgotten and
     // the whole chain read again, so a wrong memory costs one request.
     JraRaceCodes* codes = m_events.RaceCodes();
     if (codes) {
-        if (const auto known = codes->find(*chain.raceKey, chain.raceMarker)) {
+        if (const auto known = codes->find(raceKey, chain.raceMarker)) {
             const HttpRequest* page = session.fetchQuietly(CnameBody(known->code));
-            if (page && RacePageNamesRace(page->responseBody(), *chain.raceKey)) {
+            if (page && RacePageNamesRace(page->responseBody(), raceKey)) {
                 raisePage(chain, *page);
                 chain.raiseOff();
                 return known->count;
             }
-            codes->forget(*chain.raceKey, chain.raceMarker);
+            codes->forget(raceKey, chain.raceMarker);
         }
     }
     JraPageMemo* memo = m_events.PageMemo();
@@ -219,28 +221,28 @@ int16_t cJRA::walkRaceChain(const RaceChain& chain) {
     std::vector<std::string> races;
     session.setPage(where + "レース一覧のページ");
     for (const std::string& meeting : meetings) {
-        if (!MeetingCodeMatches(meeting, *chain.raceKey)) continue;
+        if (!MeetingCodeMatches(meeting, raceKey)) continue;
         const std::string body = CnameBody(meeting);
         const auto page = session.fetchShared(memo, site + body, body);
         if (!page) return 0;
         std::vector<std::string> listed =
             sendableCodes(chain.name, CollectPageCodes(*page, chain.raceMarker));
         if (codes)
-            rememberListedRaces(*codes, chain.raceMarker, chain.skipRepeatedCodes, listed, *chain.raceKey);
+            rememberListedRaces(*codes, chain.raceMarker, chain.skipRepeatedCodes, listed, raceKey);
         for (std::string& code : listed) {
             if (chain.skipRepeatedCodes && std::find(races.begin(), races.end(), code) != races.end()) continue;
-            if (RaceNumberMatches(code, *chain.raceKey)) races.push_back(std::move(code));
+            if (RaceNumberMatches(code, raceKey)) races.push_back(std::move(code));
         }
         if (chain.walk == Walk::FirstMatch) break;
     }
 
     session.setPage(where + "レースのページ");
     for (const std::string& code : races) {
-        if (!RaceCodeChosen(code, *chain.raceKey)) continue;
+        if (!RaceCodeChosen(code, raceKey)) continue;
         const HttpRequest* page = session.fetch(CnameBody(code));
         if (!page) return 0;
-        if (codes && RacePageNamesRace(page->responseBody(), *chain.raceKey))
-            codes->remember(*chain.raceKey, chain.raceMarker, {code, clampCount(races.size())});
+        if (codes && RacePageNamesRace(page->responseBody(), raceKey))
+            codes->remember(raceKey, chain.raceMarker, {code, clampCount(races.size())});
         raisePage(chain, *page);
         break;
     }
