@@ -238,7 +238,7 @@ private:
 // process, so that each opening finds their parse memory and connections warm. Each keeps one
 // connection per host (KeptHttpRequests) and closes them once idle for kKeepIdle, shorter than
 // servers commonly keep an idle connection, so that no kept connection holds a server's thread
-// beyond what the server allows anyway (the stand-ins serve a few connections at a time).
+// beyond what the server allows anyway (a server keeps a thread or a slot for each open connection).
 class OpeningWorkers {
 public:
     static constexpr size_t kWorkers = 5;
