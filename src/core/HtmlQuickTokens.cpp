@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/Encoding.h"
+
 namespace kestrova::quicktree {
 
 namespace {
@@ -190,7 +192,8 @@ constexpr bool isPlainCodePoint(uint32_t cp) {
 }  // namespace
 
 bool IsPlainText(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = begin;
     const auto* end = p + text.size();
     constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
     while (p < end) {
@@ -211,27 +214,9 @@ bool IsPlainText(std::string_view text) {
             ++p;
             continue;
         }
-        size_t len = 0;
         uint32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (static_cast<size_t>(end - p) < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-        if (!isPlainCodePoint(cp)) return false;
+        const size_t len = DecodeUtf8At(text, static_cast<size_t>(p - begin), cp);
+        if (len == 0 || !isPlainCodePoint(cp)) return false;
         p += len;
     }
     return true;
