@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BareReplay.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/SsLogging.h"
@@ -49,10 +50,7 @@ public:
 
 // The requests the stand-ins answered while recording was on (with their conditions), and of every
 // request: how many, their body bytes, and when the first and the last were answered.
-struct Recorded {
-    std::string method, url, body;
-    std::vector<std::string> headers;  // "If-None-Match: ..."
-};
+using Recorded = bench::BareRequest;
 std::mutex g_recordMutex;
 bool g_recording = false;
 std::vector<Recorded> g_recorded;
@@ -71,11 +69,7 @@ void installRecorder(httplib::Server& server, const sites::SiteOptions&) {
         std::string base;
         for (const auto& [name, url] : g_siteBase)
             if (std::to_string(req.local_port) == url.substr(url.rfind(':') + 1)) base = url;
-        Recorded r{req.method, base + req.path, req.body, {}};
-        for (const char* name : {"If-None-Match", "If-Modified-Since"})
-            if (req.has_header(name))
-                r.headers.push_back(std::string(name) + ": " + req.get_header_value(name));
-        g_recorded.push_back(std::move(r));
+        g_recorded.push_back(bench::BareRequestOf(req, base));
     });
 }
 const sites::RouteRegistration kVendorRecorder(sites::Site::VendorData, &installRecorder);
@@ -270,43 +264,20 @@ std::vector<Recorded> recordOpening(Opener open, const std::string& key, const s
     return g_recorded;
 }
 
-size_t discard(char*, size_t size, size_t count, void* bytes) {
-    *static_cast<size_t*>(bytes) += size * count;
-    return size * count;
-}
-
-void prepare(CURL* curl, const Recorded& r, size_t& bytes, curl_slist*& headers) {
-    curl_slist_free_all(headers);
-    headers = nullptr;
-    for (const std::string& h : r.headers) headers = curl_slist_append(headers, h.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes);
-    if (r.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
-    } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    }
-}
-
 // One easy handle (one kept connection) a host, the requests one after another.
 void bareChain(benchmark::State& state, const std::vector<Recorded>& requests) {
     std::map<std::string, CURL*> handles;
-    curl_slist* headers = nullptr;
+    bench::BareSetup setup;
     size_t bytes = 0;
     for (auto _ : state) {
         for (const Recorded& r : requests) {
             CURL*& curl = handles[r.url.substr(0, r.url.find('/', 8))];
             if (!curl) curl = curl_easy_init();
-            prepare(curl, r, bytes, headers);
+            setup.prepare(curl, r, &bytes);
             if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("a bare request failed");
         }
     }
     for (auto& [host, curl] : handles) curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
     state.counters["requests"] = static_cast<double>(requests.size());
     state.counters["MB"] = static_cast<double>(bytes) / state.iterations() / 1e6;
 }
@@ -318,12 +289,12 @@ void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) 
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     std::vector<CURL*> handles;
-    std::vector<curl_slist*> headers(requests.size(), nullptr);
+    std::vector<bench::BareSetup> setups(requests.size());
     for (size_t i = 0; i < requests.size(); ++i) handles.push_back(curl_easy_init());
     size_t bytes = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < requests.size(); ++i) {
-            prepare(handles[i], requests[i], bytes, headers[i]);
+            setups[i].prepare(handles[i], requests[i], &bytes);
             curl_multi_add_handle(multi, handles[i]);
         }
         int running = 1;
@@ -334,7 +305,6 @@ void bareAtOnce(benchmark::State& state, const std::vector<Recorded>& requests) 
         for (CURL* h : handles) curl_multi_remove_handle(multi, h);
     }
     for (CURL* h : handles) curl_easy_cleanup(h);
-    for (curl_slist* h : headers) curl_slist_free_all(h);
     curl_multi_cleanup(multi);
 }
 

@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "BareReplay.h"
 #include "app/KestrovaApplication.h"
 #include "app/MainWiring.h"
 #include "app/StartupSequence.h"
@@ -77,8 +78,7 @@ constexpr auto kPaintLimit = std::chrono::seconds(20);
 
 // --- what the stand-ins answered
 
-struct Recorded {
-    std::string method, url, body;
+struct Recorded : bench::BareRequest {
     Clock::time_point answered;
 };
 std::mutex g_recordMutex;
@@ -91,7 +91,7 @@ void installRecorder(httplib::Server& server, const sites::SiteOptions&) {
     server.set_logger([](const httplib::Request& req, const httplib::Response&) {
         std::lock_guard<std::mutex> lock(g_recordMutex);
         if (!g_recording) return;
-        g_recorded.push_back({req.method, g_siteBase[req.local_port] + req.path, req.body, Clock::now()});
+        g_recorded.push_back({bench::BareRequestOf(req, g_siteBase[req.local_port]), Clock::now()});
     });
 }
 const sites::RouteRegistration kVendorRecorder(sites::Site::VendorData, &installRecorder);
@@ -299,32 +299,17 @@ Program* g_program = nullptr;
 
 // --- the bare client
 
-size_t Discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
-void Prepare(CURL* curl, const Recorded& r) {
-    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-    if (r.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
-    } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    }
-}
-
 // The requests one after another, over one connection a host (opened by its first request, as
 // the program opens its own). Milliseconds; -1 when a request failed.
 double BareChain(const std::vector<Recorded>& requests) {
     std::map<std::string, CURL*> handles;
+    bench::BareSetup setup;
     bool ok = true;
     const auto start = Clock::now();
     for (const Recorded& r : requests) {
         CURL*& curl = handles[r.url.substr(0, r.url.find('/', 8))];
         if (!curl) curl = curl_easy_init();
-        Prepare(curl, r);
+        setup.prepare(curl, r);
         const auto sent = Clock::now();
         ok = curl_easy_perform(curl) == CURLE_OK && ok;
         if (getenv("KESTROVA_OPEN_BENCH_TRACE"))
@@ -341,10 +326,11 @@ double BareAtOnce(const std::vector<Recorded>& requests) {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     std::vector<CURL*> handles;
+    std::vector<bench::BareSetup> setups(requests.size());
     const auto start = Clock::now();
     for (const Recorded& r : requests) {
         handles.push_back(curl_easy_init());
-        Prepare(handles.back(), r);
+        setups[handles.size() - 1].prepare(handles.back(), r);
         curl_multi_add_handle(multi, handles.back());
     }
     int running = 1;
