@@ -105,11 +105,19 @@ class NotingMeasurer : public QtTextMeasurer {
 public:
     double textWidth(std::string_view fontName, double fontSize, bool bold, bool italic,
                      std::string_view text) override {
+        note();
+        return QtTextMeasurer::textWidth(fontName, fontSize, bold, italic, text);
+    }
+    void textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
+                    const std::vector<std::string_view>& texts, std::vector<double>& widths) override {
+        note();
+        QtTextMeasurer::textWidths(fontName, fontSize, bold, italic, texts, widths);
+    }
+    void note() {
         if (m_armed && std::this_thread::get_id() == m_windowThread) {
             m_armed = false;
             m_first = Clock::now();
         }
-        return QtTextMeasurer::textWidth(fontName, fontSize, bold, italic, text);
     }
     void arm() {
         m_armed = true;

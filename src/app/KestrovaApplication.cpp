@@ -1,5 +1,6 @@
 #include "app/KestrovaApplication.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,6 +19,11 @@
 namespace kestrova {
 
 void PrepareKestrovaProcess() {
+    // The memory of a large page (a 900 KB odds page read, decoded and parsed) is kept by the
+    // allocator once freed instead of being handed back and faulted in anew by the next race's
+    // page: each fresh page of memory costs a fault, and a race's pages need thousands.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The IPAT browser's renderer refuses to run as root inside its sandbox.
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 #include <stdexcept>
 
 #include "core/SsLogging.h"
@@ -88,8 +89,13 @@ void sAutoColWidth(Grid& grid, TextMeasurer& label, int col) {
         const bool bold = grid.cellFontBold();
         const bool italic = grid.cellFontItalic();
         int64_t widest = 0;
-        for (int r = 0; r < grid.rows(); ++r) {
-            const double w = label.textWidth(fontName, fontSize, bold, italic, grid.text(r, col));
+        std::vector<std::string_view> texts;
+        texts.reserve(static_cast<size_t>(grid.rows()));
+        for (int r = 0; r < grid.rows(); ++r) texts.push_back(grid.text(r, col));
+        std::vector<double> widths;
+        label.textWidths(fontName, fontSize, bold, italic, texts, widths);
+        if (widths.size() != texts.size()) throw std::runtime_error("The measurer gave no width for every text");
+        for (const double w : widths) {
             if (!std::isfinite(w) || std::fabs(w) > std::numeric_limits<int>::max())
                 throw std::overflow_error("Overflow");
             widest = std::max<int64_t>(widest, static_cast<int64_t>(std::nearbyint(w)));

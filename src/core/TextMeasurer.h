@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -15,6 +16,14 @@ public:
     // empty text measures 0. Callers round the value to whole twips.
     virtual double textWidth(std::string_view fontName, double fontSize, bool bold, bool italic,
                              std::string_view text) = 0;
+    // The widths of `texts` in one font, each as textWidth gives it, into `widths` (a column's
+    // texts are measured together; a measurer may do that faster than one by one).
+    virtual void textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
+                            const std::vector<std::string_view>& texts, std::vector<double>& widths) {
+        widths.clear();
+        widths.reserve(texts.size());
+        for (std::string_view text : texts) widths.push_back(textWidth(fontName, fontSize, bold, italic, text));
+    }
 };
 
 }  // namespace kestrova

@@ -216,7 +216,12 @@ public:
     void push(int16_t id) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done.push_back(id);
+        ++m_pushed;
         m_cv.notify_one();
+    }
+    size_t pushed() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pushed;
     }
     // The next grid done; waits in slices so that no single wait is unbounded (each worker's
     // requests end by their own time-outs).
@@ -229,9 +234,10 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<int16_t> m_done;
+    size_t m_pushed = 0;
 };
 
 // The openings' workers: a few threads started with the first opening and kept for the life of the
@@ -346,68 +352,112 @@ VendorDayPage readVendorPage(const std::string& fileName, const RaceOpeningReque
 
 }  // namespace
 
-RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
-    RaceOpeningResult result;
-    result.jra.resize(std::size(kWalks));
-    result.raceListPages.resize(request.raceListPages.size());
-    result.runnerPages.resize(request.runnerPages.size());
+// The state of one opening's pages, shared by its tasks and its taker: the tasks may outlive the
+// taker's interest (an opening asked for ahead and never taken), so each holds it.
+class RaceOpeningPages {
+public:
+    explicit RaceOpeningPages(const RaceOpeningRequest& r) : request(r), started(std::chrono::steady_clock::now()) {
+        request.finished = nullptr;
+        request.whileWaiting = nullptr;
+        result.jra.resize(std::size(kWalks));
+        result.raceListPages.resize(request.raceListPages.size());
+        result.runnerPages.resize(request.runnerPages.size());
+        vendorLeft = request.raceListPages.size() + request.runnerPages.size();
+        grids = std::size(kWalks) + (vendorLeft > 0 ? 1 : 0);
+    }
+
+    RaceOpeningRequest request;
+    const std::chrono::steady_clock::time_point started;
+    RaceOpeningResult result;  // written by the tasks, read once every grid is done
     JraPageMemo memo;
     DoneQueue done;
-    OpeningWorkers& workers = OpeningWorkers::instance();
+    std::atomic<size_t> vendorLeft{0};
+    size_t grids = 0;
+    bool taken = false;  // the taker's own
+};
 
+std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& request) {
+    auto pages = std::make_shared<RaceOpeningPages>(request);
+    OpeningWorkers& workers = OpeningWorkers::instance();
     // The race card's pages, each a task; the last one in tells that the card is.
-    const size_t vendorPages = request.raceListPages.size() + request.runnerPages.size();
-    std::atomic<size_t> vendorLeft{vendorPages};
     const auto vendorTask = [&](const std::string& fileName, VendorDayPage& out) {
-        return [&] {
+        return [pages, &fileName, &out] {
             try {
-                out = readVendorPage(fileName, request);
+                out = readVendorPage(fileName, pages->request);
             } catch (...) {
                 out.error = CurrentErrorDescription();
             }
-            if (--vendorLeft == 0) done.push(grid_id::RaceList);
+            if (--pages->vendorLeft == 0) pages->done.push(grid_id::RaceList);
         };
     };
     const auto walkTask = [&](size_t i) {
-        return [&, i] {
-            runWalk(kWalks[i], request, memo, result.jra[i]);
-            done.push(kWalks[i].id);
+        return [pages, i] {
+            runWalk(kWalks[i], pages->request, pages->memo, pages->result.jra[i]);
+            pages->done.push(kWalks[i].id);
         };
     };
+    const RaceOpeningRequest& own = pages->request;
+    RaceOpeningResult& result = pages->result;
     // The longest chains first (the ３連単 page is the largest to read and parse), the runners
     // pages among the odds walks, the small pages last.
     for (const size_t i : {7, 6, 5}) workers.post(walkTask(i));
-    for (size_t i = 0; i < request.runnerPages.size(); ++i)
-        workers.post(vendorTask(request.runnerPages[i], result.runnerPages[i]));
+    for (size_t i = 0; i < own.runnerPages.size(); ++i)
+        workers.post(vendorTask(own.runnerPages[i], result.runnerPages[i]));
     workers.post(walkTask(4));
-    for (size_t i = 0; i < request.raceListPages.size(); ++i)
-        workers.post(vendorTask(request.raceListPages[i], result.raceListPages[i]));
+    for (size_t i = 0; i < own.raceListPages.size(); ++i)
+        workers.post(vendorTask(own.raceListPages[i], result.raceListPages[i]));
     for (const size_t i : {1, 3, 2, 0}) workers.post(walkTask(i));
+    return pages;
+}
 
-    // Every page is asked for: the caller's round of events runs while they come in. The tasks
-    // hold this frame's state, so nothing leaves before every grid is in.
-    if (request.whileWaiting) {
+std::chrono::steady_clock::time_point RaceOpeningStarted(const RaceOpeningPages& pages) {
+    return pages.started;
+}
+
+bool RaceOpeningIn(const RaceOpeningPages& pages) {
+    return pages.done.pushed() >= pages.grids;
+}
+
+bool SameRaceOpening(const RaceOpeningPages& pages, const RaceOpeningRequest& request) {
+    const RaceOpeningRequest& own = pages.request;
+    return own.raceKey == request.raceKey && own.raceListPages == request.raceListPages &&
+           own.runnerPages == request.runnerPages && own.connectTimeoutMs == request.connectTimeoutMs &&
+           own.totalTimeoutMs == request.totalTimeoutMs;
+}
+
+RaceOpeningResult FinishRaceOpening(RaceOpeningPages& pages, const std::function<void(int16_t)>& finished,
+                                    const std::function<void()>& whileWaiting) {
+    if (pages.taken) return {};
+    pages.taken = true;
+    // Every page is asked for: the caller's round of events runs while they come in.
+    if (whileWaiting) {
         try {
-            request.whileWaiting();
+            whileWaiting();
         } catch (const std::exception& e) {
             LogProcError("RaceOpening", e.what());
         } catch (...) {
             LogProcError("RaceOpening", "Unknown error");
         }
     }
-    const size_t grids = std::size(kWalks) + (vendorPages > 0 ? 1 : 0);
-    for (size_t n = 0; n < grids; ++n) {
-        const int16_t id = done.pop();
-        if (request.finished) {
+    for (size_t n = 0; n < pages.grids; ++n) {
+        const int16_t id = pages.done.pop();
+        if (finished) {
             try {
-                request.finished(id);
+                finished(id);
             } catch (const std::exception& e) {
                 LogProcError("RaceOpening", e.what());
             }
         }
     }
-    result.sharedPages = memo.size();
+    // Every task is done with the result (each pushed its grid last).
+    RaceOpeningResult result = std::move(pages.result);
+    result.sharedPages = pages.memo.size();
     return result;
+}
+
+RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request) {
+    const std::shared_ptr<RaceOpeningPages> pages = StartRaceOpening(request);
+    return FinishRaceOpening(*pages, request.finished, request.whileWaiting);
 }
 
 void ForgetRaceOpenings() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,26 @@ struct RaceOpeningResult {
 // each grid as it is done; it returns once every page is in. The JRA walks read the race as
 // `raceKey` (a copy of their own, not the global CurRaceKey).
 RaceOpeningResult LoadRaceOpening(const RaceOpeningRequest& request);
+
+// One opening's pages on their way: asked for by StartRaceOpening, taken by FinishRaceOpening.
+// The workers' tasks hold it, so it may be let go before its pages are in.
+class RaceOpeningPages;
+
+// Asks for the race's pages as LoadRaceOpening does and returns at once (the opening of a race
+// the user has chosen can begin while what must come first, a save or a window's set-up, runs).
+// The pages hold their own copy of the request; its `finished` and `whileWaiting` are not used.
+std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& request);
+// Takes the pages started: runs `whileWaiting` once, then waits as LoadRaceOpening does while
+// `finished` hears of each grid (at once of those already in), and returns them. Only the first
+// call takes them; a later one returns an empty result.
+RaceOpeningResult FinishRaceOpening(RaceOpeningPages& pages, const std::function<void(int16_t)>& finished,
+                                    const std::function<void()>& whileWaiting);
+// When the pages were asked for.
+std::chrono::steady_clock::time_point RaceOpeningStarted(const RaceOpeningPages& pages);
+// True once every page is in (the tasks are done with them).
+bool RaceOpeningIn(const RaceOpeningPages& pages);
+// True when the pages are the ones `request` asks for (the race, its vendor pages, the time-outs).
+bool SameRaceOpening(const RaceOpeningPages& pages, const RaceOpeningRequest& request);
 
 // Forgets what openings keep between them (the race page codes, the vendor pages' rows) and closes
 // the workers' kept connections once they are idle.

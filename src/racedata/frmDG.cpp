@@ -43,7 +43,12 @@ private:
 frmDG::frmDG(JraClientFactory jraFactory, TextMeasurer& measurer, IpatInfoSource* ipat)
     : m_jraFactory(std::move(jraFactory)), lblGetCellWidth(measurer), m_ipat(ipat) {}
 
-frmDG::~frmDG() = default;
+frmDG::~frmDG() {
+    // Pages asked for ahead are read with what the store was given (the JRA client factory among
+    // them): the store outlives them.
+    if (m_prepared) FinishRaceOpening(*m_prepared, {}, {});
+    for (const auto& pages : m_letGo) FinishRaceOpening(*pages, {}, {});
+}
 
 const frmDG::GridEntry* frmDG::findEntry(int16_t id) const {
     static const GridEntry kEntries[] = {

@@ -12,6 +12,7 @@
 #include "core/PersistStreamInit.h"
 #include "core/TextMeasurer.h"
 #include "racedata/IpatInfoSource.h"
+#include "racedata/RaceOpening.h"
 #include "racedata/jra/JraClientApi.h"
 
 namespace kestrova {
@@ -58,6 +59,11 @@ public:
     // `whileWaiting` runs once on this thread while the pages come in, before anything changes.
     bool OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
                   const std::function<void()>& whileWaiting = {});
+    // Asks for the pages of the race `key` ahead of its opening: the user has chosen the race and
+    // what comes first (the race left saved, the bet window made) runs while they come in. Nothing
+    // of the store changes; OpenRace of the same race soon after takes them instead of asking
+    // again. Does nothing while a refresh runs or when the timetable has no such race.
+    void PrepareRace(const std::string& key);
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
     // The caller reads and may change it in place; a later refresh changes what it shows.
     void SetGridData(int16_t SelGrid, Grid*& OutGrid);
@@ -191,6 +197,13 @@ private:
     long m_connectTimeoutMs = 0;  // 0: the request object's default
     long m_totalTimeoutMs = 0;
     bool m_refreshing = false;
+    // The pages of the race asked for ahead of its opening (PrepareRace), until an opening takes
+    // or drops them.
+    std::shared_ptr<RaceOpeningPages> m_prepared;
+    // Pages asked for ahead and let go before they were all in; the store outlives them.
+    std::vector<std::shared_ptr<RaceOpeningPages>> m_letGo;
+    void letGo(std::shared_ptr<RaceOpeningPages> pages);
+    RaceOpeningRequest raceOpeningRequest(const std::string& key, const char* label) const;
 
     // The JRA client of the running refresh; null between refreshes.
     std::unique_ptr<JraClientApi> jra;

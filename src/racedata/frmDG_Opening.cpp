@@ -1,4 +1,6 @@
 // The opening of a race: its pages read together by LoadRaceOpening, then put in the store at once.
+#include <chrono>
+
 #include "core/Globals.h"
 #include "core/GridHelpers.h"
 #include "core/SsLogging.h"
@@ -9,24 +11,19 @@
 
 namespace kestrova {
 
-bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
-                     const std::function<void()>& whileWaiting) {
-    constexpr const char* kLabel = "frmDG:OpenRace";
-    AppLog.TraceLog(kLabel);
-    if (m_refreshing) {
-        AppLog.WarnLog(std::string(kLabel) + ": " + key + " refused while another refresh of the store is running");
-        return false;
-    }
-    m_refreshing = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_refreshing};
+namespace {
 
+// Pages asked for ahead are taken only this soon after: the odds move, and an opening should show
+// them as they were when the user chose the race, not after a long question on the race left.
+constexpr auto kPreparedFresh = std::chrono::seconds(3);
+
+}  // namespace
+
+RaceOpeningRequest frmDG::raceOpeningRequest(const std::string& key, const char* label) const {
     RaceOpeningRequest request;
     request.raceKey = key;
     std::vector<std::string> days;
-    TrapStep(kLabel, [&] { days = DaysInScope(kLabel); });
+    TrapStep(label, [&] { days = DaysInScope(label); });
     // The race's rows are on the pages of its own day only; the other days' pages are not read
     // (all of them when the race's day is not among the days in scope).
     std::vector<std::string> read;
@@ -43,9 +40,52 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
     request.connectTimeoutMs = m_connectTimeoutMs;
     request.totalTimeoutMs = m_totalTimeoutMs;
     request.jraFactory = m_jraFactory;
-    request.finished = finished;
-    request.whileWaiting = whileWaiting;
-    RaceOpeningResult result = LoadRaceOpening(request);
+    return request;
+}
+
+void frmDG::letGo(std::shared_ptr<RaceOpeningPages> pages) {
+    std::erase_if(m_letGo, [](const auto& p) { return RaceOpeningIn(*p); });
+    if (pages && !RaceOpeningIn(*pages)) m_letGo.push_back(std::move(pages));
+}
+
+void frmDG::PrepareRace(const std::string& key) {
+    if (m_refreshing || key.empty()) return;
+    bool listed = false;
+    for (int r = 0; r < GridTimeTable.rows() && !listed; ++r)
+        listed = GridTimeTable.text(r, 0) + GridTimeTable.text(r, 1) == key;
+    if (!listed) return;
+    try {
+        letGo(std::move(m_prepared));
+        m_prepared = StartRaceOpening(raceOpeningRequest(key, "frmDG:PrepareRace"));
+    } catch (const std::exception& e) {
+        // The opening asks for the pages itself.
+        m_prepared.reset();
+        LogProcError("frmDG:PrepareRace", e.what());
+    }
+}
+
+bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
+                     const std::function<void()>& whileWaiting) {
+    constexpr const char* kLabel = "frmDG:OpenRace";
+    AppLog.TraceLog(kLabel);
+    if (m_refreshing) {
+        AppLog.WarnLog(std::string(kLabel) + ": " + key + " refused while another refresh of the store is running");
+        return false;
+    }
+    m_refreshing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_refreshing};
+
+    RaceOpeningRequest request = raceOpeningRequest(key, kLabel);
+    std::shared_ptr<RaceOpeningPages> pages = std::move(m_prepared);
+    if (!pages || !SameRaceOpening(*pages, request) ||
+        std::chrono::steady_clock::now() - RaceOpeningStarted(*pages) > kPreparedFresh) {
+        letGo(std::move(pages));
+        pages = StartRaceOpening(request);
+    }
+    RaceOpeningResult result = FinishRaceOpening(*pages, finished, whileWaiting);
     // The round of events while the pages came in may have pointed CurRaceKey elsewhere; the race
     // card is put in for the race opened.
     CurRaceKey = key;

@@ -427,6 +427,55 @@ TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndACh
     EXPECT_NE(cardRowOf(*m_store, horse).find("466(-4)"), std::string::npos) << cardRowOf(*m_store, horse);
 }
 
+// Pages asked for ahead of an opening (the user chose the race; the race left is saved meanwhile)
+// are read once, and the opening of that race takes them: no request of its own, the store as an
+// opening alone leaves it. A race the timetable does not list is not asked for; an opening of
+// another race than the one asked for reads its own pages and shows its own race.
+TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    const StoreImage alone = freshImage(kRaceKey);
+    const StoreImage previousAlone = freshImage(kPreviousRace);
+    ForgetRaceOpenings();
+    Grid& timetable = grid(grid_id::TimeTable);
+    timetable.setRows(3);
+    for (int r = 1; r <= 2; ++r) {
+        const std::string key = r == 1 ? kRaceKey : kPreviousRace;
+        timetable.setText(r, 0, key.substr(0, 14));
+        timetable.setText(r, 1, key.substr(14));
+    }
+    ClearSeenRequests();
+    m_store->PrepareRace("2026032206020899");  // not in the timetable
+    EXPECT_TRUE(SeenRequests().empty());
+    m_store->PrepareRace(kRaceKey);
+    // Every page of the race comes in without the opening.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t asked = 0;
+    for (;;) {
+        asked = SeenRequests().size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if ((asked > 0 && asked == SeenRequests().size()) || std::chrono::steady_clock::now() > deadline) break;
+    }
+    ASSERT_GE(asked, 10u);
+    EXPECT_EQ(m_pumped, 0);
+    EXPECT_EQ(imageOf(*m_store).rows, previousAlone.rows) << "the store still shows the race opened last";
+    CurRaceKey = kRaceKey;
+    ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
+    EXPECT_EQ(SeenRequests().size(), asked) << "the opening read no page of its own";
+    StoreImage taken = imageOf(*m_store);
+    EXPECT_EQ(taken.rows, alone.rows);
+    EXPECT_EQ(taken.widths, alone.widths);
+    EXPECT_TRUE(taken.failed.empty());
+
+    // Asked for one race, opened another: the other's own pages and grids.
+    m_store->PrepareRace(kRaceKey);
+    const std::vector<SeenRequest> other = open(kPreviousRace);
+    EXPECT_GE(countOf(other, &isJra), 8u);
+    taken = imageOf(*m_store);
+    EXPECT_EQ(taken.rows, previousAlone.rows);
+    // Taken once only: a second opening of the race asks again.
+    EXPECT_GE(countOf(open(kPreviousRace), &isJra), 8u);
+}
+
 // A JRA client whose every walk throws (one of them something that is no std::exception).
 class ThrowingClient : public JraClientApi {
 public:

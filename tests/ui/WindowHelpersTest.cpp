@@ -129,5 +129,30 @@ TEST(QtTextMeasurerTest, KeptWidthsFollowTheFontAskedForAndTheApplicationsFont) 
     EXPECT_DOUBLE_EQ(second.textWidth("", 0, false, false, "WWW 99"), drawn(QFont(QString()), QStringLiteral("WWW 99")));
 }
 
+// A column measured at once gives every text the width it is drawn at: new and kept texts, empty
+// ones, texts of several lines (the widest line), in the font asked for.
+TEST(QtTextMeasurerTest, AColumnMeasuresAsItsTextsAreDrawn) {
+    const auto drawn = [](bool bold, const QString& text) {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSizeF(11);
+        font.setBold(bold);
+        double widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line) * 15.0);
+        return widest;
+    };
+    QtTextMeasurer measurer;
+    const std::vector<std::string_view> texts = {"12.3", "", "1-2-3", "12.3", "ab\nＭＳ ゴシック 1234", "1,234.5"};
+    for (const bool bold : {false, true})
+        for (int round = 0; round < 2; ++round) {  // the second round reads what the first kept
+            std::vector<double> widths = {99.0};  // what the vector held before is replaced
+            measurer.textWidths("Sans Serif", 11, bold, false, texts, widths);
+            ASSERT_EQ(widths.size(), texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                EXPECT_DOUBLE_EQ(widths[i], drawn(bold, QString::fromUtf8(texts[i].data(), texts[i].size())))
+                    << texts[i];
+        }
+}
+
 }  // namespace
 }  // namespace kestrova

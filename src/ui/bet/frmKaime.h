@@ -211,6 +211,12 @@ private:
                          std::string_view text) override {
             return text.empty() ? 0 : QtTextMeasurer::textWidth(fontName, fontSize, bold, italic, text) + 60;
         }
+        void textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
+                        const std::vector<std::string_view>& texts, std::vector<double>& widths) override {
+            QtTextMeasurer::textWidths(fontName, fontSize, bold, italic, texts, widths);
+            for (size_t i = 0; i < widths.size() && i < texts.size(); ++i)
+                if (!texts[i].empty()) widths[i] += 60;
+        }
     };
 
     QtWindowRegistry& m_windows;

@@ -489,6 +489,14 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
     {
         BusyScopeHolder hold(*this);
         setEnabled(false);
+        // The race chosen is known before the race left is saved: its pages are asked for now and
+        // come in while the save and the closing of the race's windows run.
+        const bool chosen = choose();
+        const std::string newKey1 = m_selRaceKey1, newKey2 = m_selRaceKey2;
+        m_selRaceKey1 = oldKey1;
+        m_selRaceKey2 = oldKey2;
+        if (chosen)
+            if (frmDG* store = usableStore()) store->PrepareRace(newKey1 + newKey2);
         std::string failed;
         if (saveRace(failed) != LeaveSave::Done) {
             if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
@@ -496,10 +504,12 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
             return;
         }
         wClose();
-        if (!choose()) {
+        if (!chosen) {
             setEnabled(true);
             return;
         }
+        m_selRaceKey1 = newKey1;
+        m_selRaceKey2 = newKey2;
         const KeptRace kept = keepRace();
         SetUp result = SetUp::Refused;
         bool failedPartWay = false;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,56 +20,84 @@ namespace {
 // texts again and again (each race's odds grids and horse table, each new window), and laying a
 // text out is the costly part. A width depends only on the font asked for, the text and the
 // application's font (the family a name resolves to, the default size), so the widths are
-// forgotten when that font changes.
+// forgotten when that font changes. Kept by font, then by text (looked up without a copy).
 class MeasuredWidths {
 public:
     std::mutex mutex;
 
-    // The metrics of the font, made once for each font in a row of measurements.
-    const QFontMetricsF& metrics(std::string_view fontName, double fontSize, bool bold, bool italic) {
-        if (!m_metrics || fontName != m_fontName || fontSize != m_fontSize || bold != m_bold || italic != m_italic) {
-            QFont font(QString::fromUtf8(fontName.data(), static_cast<qsizetype>(fontName.size())));
-            if (fontSize > 0) font.setPointSizeF(fontSize);
-            font.setBold(bold);
-            font.setItalic(italic);
-            m_metrics.emplace(font);
-            m_fontName.assign(fontName);
-            m_fontSize = fontSize;
-            m_bold = bold;
-            m_italic = italic;
-        }
-        return *m_metrics;
-    }
-    // The width kept for the text in the font, or null; `key` is left holding the text's key.
-    const double* find(std::string& key, std::string_view fontName, double fontSize, bool bold, bool italic,
-                       std::string_view text) {
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct Font {
+        QFontMetricsF metrics;
+        std::unordered_map<std::string, double, TextHash, std::equal_to<>> widths;
+    };
+
+    // The font's widths and metrics; forgets every width first when the application's font has
+    // changed since the last call.
+    Font& font(std::string_view fontName, double fontSize, bool bold, bool italic) {
         const QFont application = QGuiApplication::font();
         if (application != m_application || QCoreApplication::instance() != m_instance) {
-            m_widths.clear();
-            m_metrics.reset();
+            m_fonts.clear();
+            m_kept = 0;
+            m_last = nullptr;
             m_application = application;
             m_instance = QCoreApplication::instance();
         }
-        key.assign(fontName);
+        if (m_last && fontName == m_fontName && fontSize == m_fontSize && bold == m_bold && italic == m_italic)
+            return *m_last;
+        std::string key(fontName);
         key.push_back('\0');
         key.append(reinterpret_cast<const char*>(&fontSize), sizeof fontSize);
         key.push_back(bold ? 'b' : '-');
         key.push_back(italic ? 'i' : '-');
-        key.append(text);
-        const auto found = m_widths.find(key);
-        return found == m_widths.end() ? nullptr : &found->second;
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end()) {
+            QFont qfont(QString::fromUtf8(fontName.data(), static_cast<qsizetype>(fontName.size())));
+            if (fontSize > 0) qfont.setPointSizeF(fontSize);
+            qfont.setBold(bold);
+            qfont.setItalic(italic);
+            found = m_fonts.emplace(std::move(key), std::make_unique<Font>(Font{QFontMetricsF(qfont), {}})).first;
+        }
+        m_last = found->second.get();
+        m_fontName.assign(fontName);
+        m_fontSize = fontSize;
+        m_bold = bold;
+        m_italic = italic;
+        return *m_last;
     }
-    void keep(std::string&& key, double width) {
-        if (m_widths.size() >= kMostKept) m_widths.clear();
-        m_widths.emplace(std::move(key), width);
+
+    // The width of the text in the font, measured once.
+    double width(Font& font, std::string_view text) {
+        if (text.empty()) return 0.0;
+        if (const auto found = font.widths.find(text); found != font.widths.end()) return found->second;
+        const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        double widest = 0.0;
+        if (text.find_first_of("\r\n") == std::string_view::npos) {
+            widest = font.metrics.horizontalAdvance(all);
+        } else {
+            static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+            for (const QString& line : all.split(lineBreak))
+                widest = std::max(widest, font.metrics.horizontalAdvance(line));
+        }
+        const double measured = widest * QtTextMeasurer::kTwipsPerPixel;
+        if (m_kept >= kMostKept) {
+            for (auto& [key, kept] : m_fonts) kept->widths.clear();
+            m_kept = 0;
+        }
+        font.widths.emplace(std::string(text), measured);
+        ++m_kept;
+        return measured;
     }
 
 private:
     static constexpr size_t kMostKept = 200000;
     QFont m_application;
     const QCoreApplication* m_instance = nullptr;
-    std::unordered_map<std::string, double> m_widths;
-    std::optional<QFontMetricsF> m_metrics;
+    std::unordered_map<std::string, std::unique_ptr<Font>> m_fonts;
+    size_t m_kept = 0;
+    Font* m_last = nullptr;  // the font of the last call
     std::string m_fontName;
     double m_fontSize = 0;
     bool m_bold = false;
@@ -88,20 +117,17 @@ double QtTextMeasurer::textWidth(std::string_view fontName, double fontSize, boo
     if (text.empty()) return 0.0;
     MeasuredWidths& measured = Measured();
     std::lock_guard<std::mutex> lock(measured.mutex);
-    std::string key;
-    if (const double* width = measured.find(key, fontName, fontSize, bold, italic, text)) return *width;
-    const QFontMetricsF& metrics = measured.metrics(fontName, fontSize, bold, italic);
-    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    double widest = 0.0;
-    if (text.find_first_of("\r\n") == std::string_view::npos) {
-        widest = metrics.horizontalAdvance(all);
-    } else {
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        for (const QString& line : all.split(lineBreak)) widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
-    const double width = widest * kTwipsPerPixel;
-    measured.keep(std::move(key), width);
-    return width;
+    return measured.width(measured.font(fontName, fontSize, bold, italic), text);
+}
+
+void QtTextMeasurer::textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
+                                const std::vector<std::string_view>& texts, std::vector<double>& widths) {
+    widths.clear();
+    widths.reserve(texts.size());
+    MeasuredWidths& measured = Measured();
+    std::lock_guard<std::mutex> lock(measured.mutex);
+    MeasuredWidths::Font& font = measured.font(fontName, fontSize, bold, italic);
+    for (std::string_view text : texts) widths.push_back(measured.width(font, text));
 }
 
 }  // namespace kestrova

@@ -10,6 +10,8 @@ public:
     static constexpr double kTwipsPerPixel = 15.0;
     double textWidth(std::string_view fontName, double fontSize, bool bold, bool italic,
                      std::string_view text) override;
+    void textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
+                    const std::vector<std::string_view>& texts, std::vector<double>& widths) override;
 };
 
 }  // namespace kestrova

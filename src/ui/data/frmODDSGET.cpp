@@ -43,7 +43,15 @@ void frmODDSGET::showState(const ProgressState& state) {
     m_lblMSG->setText(QString::fromStdString(state.message));
     m_progBar1->setRange(state.minimum, state.maximum);
     m_progBar1->setValue(state.value);
-    if (m_paintAtOnce && isVisible()) repaint();
+    if (!m_paintAtOnce || !isVisible()) return;
+    // Steps that come in together (grids already in when the wait begins) are painted once a
+    // screen refresh; the last state waits for the next paint.
+    if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= kStepPaintMs) {
+        repaint();
+        m_lastPaint.start();
+    } else {
+        update();
+    }
 }
 
 bool frmODDSGET::RaceOpen_Load(const std::string& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
 private:
     void showState(const ProgressState& state);
 
+    static constexpr qint64 kStepPaintMs = 16;
+    QElapsedTimer m_lastPaint;  // since the last step painted at once
     bool m_paintAtOnce = false;  // during a race opening no events run: each step is painted at once
 
     OddsDownload m_logic;

@@ -66,7 +66,9 @@ QPixmap drawIcon(int size) {
 const QIcon& ProgramIcon() {
     static const QIcon icon = [] {
         QIcon drawn;
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) drawn.addPixmap(drawIcon(size));
+        // Every size is sent to the window system with each new top-level window (each progress
+        // dialog of a race opening among them): the largest, 256, alone was three quarters of it.
+        for (int size : {16, 24, 32, 48, 64, 128}) drawn.addPixmap(drawIcon(size));
         return drawn;
     }();
     return icon;

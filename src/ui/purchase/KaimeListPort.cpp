@@ -156,8 +156,11 @@ void KaimeListPort::refresh() {
     for (const Caption& cap : labels)
         if (auto* l = child<QLabel>(m_window, {cap.name, cap.otherName}))
             l->setText(QString::fromStdString(*cap.text));
-    if (auto* l = child<QLabel>(m_window, {"lblKAIKITAI"}))
-        l->setStyleSheet(c.kaikitaiRed ? "color: rgb(255,0,0);" : "color: rgb(0,0,0);");
+    if (auto* l = child<QLabel>(m_window, {"lblKAIKITAI"})) {
+        // A style sheet set again, even the same, has the label's style worked out anew.
+        const QString colour = c.kaikitaiRed ? QStringLiteral("color: rgb(255,0,0);") : QStringLiteral("color: rgb(0,0,0);");
+        if (l->styleSheet() != colour) l->setStyleSheet(colour);
+    }
     if (m_txtKIN) m_txtKIN->setText(QString::fromStdString(m_area->txtKIN));
     if (m_txtSOUKIN) m_txtSOUKIN->setText(QString::fromStdString(m_area->txtSOUKIN));
     if (m_optKIN1 && m_area->OptKIN == 1) m_optKIN1->setChecked(true);
