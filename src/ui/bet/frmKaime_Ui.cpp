@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -488,6 +489,16 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
     const std::string oldKey1 = m_selRaceKey1, oldKey2 = m_selRaceKey2;
     {
         BusyScopeHolder hold(*this);
+        // The window shows what it showed until the change ends, then the new race at once: its
+        // input is blocked by disabling it, which alone would paint all of it greyed and then
+        // again, and each part of the set-up would paint on its own.
+        struct UpdatesHeld {
+            QPointer<QWidget> window;
+            ~UpdatesHeld() {
+                if (window) window->setUpdatesEnabled(true);
+            }
+        } updatesHeld{updatesEnabled() ? this : nullptr};
+        if (updatesHeld.window) setUpdatesEnabled(false);
         setEnabled(false);
         // The race chosen is known before the race left is saved: its pages are asked for now and
         // come in while the save and the closing of the race's windows run.
