@@ -1,7 +1,13 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 
 #include "bet/HorseTable.h"
 #include "core/Encoding.h"
@@ -113,6 +119,50 @@ TEST_F(BetWindowTest, AToolbarClickQueuedDuringARaceChangeDoesNothing) {
     flush();
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_EQ(w->raceKey(), *next);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+// The window's paints during a race change: how many came while it was disabled, and the
+// heading's title at each of its paints.
+class RaceChangePaints : public QObject {
+public:
+    explicit RaceChangePaints(frmKaime* w) : m_w(w) { qApp->installEventFilter(this); }
+    ~RaceChangePaints() override { qApp->removeEventFilter(this); }
+    int whileDisabled = 0;
+    std::vector<QString> titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || (widget != m_w && !m_w->isAncestorOf(widget)))
+            return false;
+        if (!m_w->isEnabled()) ++whileDisabled;
+        if (widget == m_w->lblRaceInfo(0)) titles.push_back(m_w->lblRaceInfo(0)->text());
+        return false;
+    }
+
+private:
+    frmKaime* m_w;
+};
+
+// A race change paints the window once it is set up, with the new race: nothing while the window
+// is disabled (all of it greyed, or a race half set up), the heading only with the new title.
+TEST_F(BetWindowTest, ARaceChangePaintsTheWindowOnlyOnceTheNewRaceIsSetUp) {
+    frmKaime* w = open("2026032206020811");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QCoreApplication::processEvents();
+    const auto next = w->raceIndex().nextByTime(w->raceKey());
+    ASSERT_TRUE(next);
+    RaceChangePaints paints(w);
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    ASSERT_EQ(w->raceKey(), *next);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (paints.titles.empty() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(paints.whileDisabled, 0);
+    ASSERT_FALSE(paints.titles.empty()) << "the heading was not painted after the change";
+    for (const QString& title : paints.titles) EXPECT_EQ(title.toStdString(), w->lblRaceInfo(0)->text().toStdString());
     EXPECT_TRUE(w->isEnabled());
 }
 
