@@ -52,8 +52,9 @@ public:
     void GetGridData(int16_t SelGrid);
     // Opens the race `key`, which the caller has made CurRaceKey and keeps so until the call ends:
     // the race card (grid 3, from the vendor's pages of the race's day only), its result (4) and
-    // its odds (5 to 11) are read together (LoadRaceOpening), then put in the store at once, each
-    // grid as its own refresh would leave it. No event processing runs meanwhile; `finished`
+    // its odds (5 to 11) are read together (the pages PrepareRace asked for moments ago when they
+    // are this race's, else asked for now), then put in the store at once, each grid as its own
+    // refresh would leave it. No event processing runs meanwhile; `finished`
     // hears of each grid as its pages are in. False (logged, nothing changed) while another
     // refresh of the store runs.
     // `whileWaiting` runs once on this thread while the pages come in, before anything changes.

@@ -1,4 +1,5 @@
-// The opening of a race: its pages read together by LoadRaceOpening, then put in the store at once.
+// The opening of a race: its pages read together (StartRaceOpening, ahead of the opening when the user
+// chose the race, else at it), then put in the store at once.
 #include <chrono>
 
 #include "core/Globals.h"

@@ -476,6 +476,37 @@ TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace)
     EXPECT_GE(countOf(open(kPreviousRace), &isJra), 8u);
 }
 
+// A store that ends while pages it asked for ahead are still coming (one set let go for another
+// race, one still held) waits for them: every walk made its client before the store was gone, none
+// after (the client factory may hold what the store's owner gave it).
+TEST_F(RaceOpeningTest, AStoreThatEndsWaitsForThePagesItAskedForAhead) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    std::atomic<int> made{0};
+    const JraClientFactory real = cJRA::Factory();
+    auto store = std::make_unique<frmDG>(
+        [&](JraEvents& events) {
+            ++made;
+            return real(events);
+        },
+        m_measurer);
+    Grid* timetable = nullptr;
+    store->SetGridData(grid_id::TimeTable, timetable);
+    ASSERT_NE(timetable, nullptr);
+    timetable->setRows(3);
+    for (int r = 1; r <= 2; ++r) {
+        const std::string key = r == 1 ? kRaceKey : "2026032206020810";
+        timetable->setText(r, 0, key.substr(0, 14));
+        timetable->setText(r, 1, key.substr(14));
+    }
+    store->PrepareRace(kRaceKey);
+    store->PrepareRace("2026032206020810");
+    store.reset();
+    const int atEnd = made.load();
+    EXPECT_EQ(atEnd, 16) << "the eight walks of each race";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(made.load(), atEnd);
+}
+
 // A JRA client whose every walk throws (one of them something that is no std::exception).
 class ThrowingClient : public JraClientApi {
 public:
