@@ -4,8 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "core/SsLogging.h"
 #include "core/TextHelpers.h"
