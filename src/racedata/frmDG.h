@@ -65,6 +65,8 @@ public:
     // of the store changes; OpenRace of the same race soon after takes them instead of asking
     // again. Does nothing while a refresh runs or when the timetable has no such race.
     void PrepareRace(const std::string& key);
+    // True when the timetable (grid 2) lists the race `key`.
+    bool ListsRace(const std::string& key) const;
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
     // The caller reads and may change it in place; a later refresh changes what it shows.
     void SetGridData(int16_t SelGrid, Grid*& OutGrid);

@@ -49,12 +49,14 @@ void frmDG::letGo(std::shared_ptr<RaceOpeningPages> pages) {
     if (pages && !RaceOpeningIn(*pages)) m_letGo.push_back(std::move(pages));
 }
 
+bool frmDG::ListsRace(const std::string& key) const {
+    for (int r = 0; r < GridTimeTable.rows(); ++r)
+        if (GridTimeTable.text(r, 0) + GridTimeTable.text(r, 1) == key) return true;
+    return false;
+}
+
 void frmDG::PrepareRace(const std::string& key) {
-    if (m_refreshing || key.empty()) return;
-    bool listed = false;
-    for (int r = 0; r < GridTimeTable.rows() && !listed; ++r)
-        listed = GridTimeTable.text(r, 0) + GridTimeTable.text(r, 1) == key;
-    if (!listed) return;
+    if (m_refreshing || key.empty() || !ListsRace(key)) return;
     try {
         letGo(std::move(m_prepared));
         m_prepared = StartRaceOpening(raceOpeningRequest(key, "frmDG:PrepareRace"));

@@ -48,6 +48,15 @@ void installSlowness(httplib::Server& server, const sites::SiteOptions& options)
 const sites::RouteRegistration kVendorSlow(sites::Site::VendorData, &installSlowness);
 const sites::RouteRegistration kJraSlow(sites::Site::Jra, &installSlowness);
 
+// A timetable that lists these races, one row each below its heading row.
+void ListRaces(Grid& timetable, const std::vector<std::string>& keys) {
+    timetable.setRows(static_cast<int>(keys.size()) + 1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        timetable.setText(static_cast<int>(i) + 1, 0, keys[i].substr(0, 14));
+        timetable.setText(static_cast<int>(i) + 1, 1, keys[i].substr(14));
+    }
+}
+
 class RaceOpeningTest : public StoreJraWeekOddsTest {
 protected:
     void SetUp() override {
@@ -436,13 +445,7 @@ TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace)
     const StoreImage alone = freshImage(kRaceKey);
     const StoreImage previousAlone = freshImage(kPreviousRace);
     ForgetRaceOpenings();
-    Grid& timetable = grid(grid_id::TimeTable);
-    timetable.setRows(3);
-    for (int r = 1; r <= 2; ++r) {
-        const std::string key = r == 1 ? kRaceKey : kPreviousRace;
-        timetable.setText(r, 0, key.substr(0, 14));
-        timetable.setText(r, 1, key.substr(14));
-    }
+    ListRaces(grid(grid_id::TimeTable), {kRaceKey, kPreviousRace});
     ClearSeenRequests();
     m_store->PrepareRace("2026032206020899");  // not in the timetable
     EXPECT_TRUE(SeenRequests().empty());
@@ -492,12 +495,7 @@ TEST_F(RaceOpeningTest, AStoreThatEndsWaitsForThePagesItAskedForAhead) {
     Grid* timetable = nullptr;
     store->SetGridData(grid_id::TimeTable, timetable);
     ASSERT_NE(timetable, nullptr);
-    timetable->setRows(3);
-    for (int r = 1; r <= 2; ++r) {
-        const std::string key = r == 1 ? kRaceKey : "2026032206020810";
-        timetable->setText(r, 0, key.substr(0, 14));
-        timetable->setText(r, 1, key.substr(14));
-    }
+    ListRaces(*timetable, {kRaceKey, "2026032206020810"});
     store->PrepareRace(kRaceKey);
     store->PrepareRace("2026032206020810");
     store.reset();

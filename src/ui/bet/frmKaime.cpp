@@ -168,11 +168,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
         MsgInfo(kStoreBusy);
         return SetUp::Refused;
     }
-    Grid* timetable = storeGrid(*store, grid_id::TimeTable);
-    bool found = false;
-    for (int r = 0; timetable && r < timetable->rows() && !found; ++r)
-        found = timetable->text(r, 0) + timetable->text(r, 1) == CurRaceKey;
-    if (!found) {
+    if (!store->ListsRace(CurRaceKey)) {
         CurRaceKey = kept;
         MsgInfo("選択したレースはありません！");
         m_noRaceFlg = 1;

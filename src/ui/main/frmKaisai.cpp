@@ -551,7 +551,7 @@ void frmKaisai::Kaime_Loads() {
         if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
         // The race's pages are asked for at once: they come in while the calendar closes and the
         // bet window is made.
-        if (DataForm && !DataForm->refreshing()) DataForm->PrepareRace(CurRaceKey);
+        if (DataForm) DataForm->PrepareRace(CurRaceKey);
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);
