@@ -113,8 +113,9 @@ public:
         note();
         QtTextMeasurer::textWidths(fontName, fontSize, bold, italic, texts, widths);
     }
+    // The window thread's first measuring after arm() (the openings' workers fit their own grids).
     void note() {
-        if (m_armed && std::this_thread::get_id() == m_windowThread) {
+        if (std::this_thread::get_id() == m_windowThread && m_armed) {
             m_armed = false;
             m_first = Clock::now();
         }
@@ -307,10 +308,21 @@ Program* g_program = nullptr;
 
 // --- the bare client
 
-// The requests one after another, over one connection a host (opened by its first request, as
-// the program opens its own). Milliseconds; -1 when a request failed.
-double BareChain(const std::vector<Recorded>& requests) {
+// The bare client's connections, one a host, kept from one replay to the next as the program keeps
+// its own between openings (its workers' connections): neither pays a new connection, nor a
+// server thread that has not yet made such a page, in the steady state.
+struct BareConnections {
     std::map<std::string, CURL*> handles;
+    ~BareConnections() {
+        for (auto& [host, curl] : handles) curl_easy_cleanup(curl);
+    }
+};
+BareConnections g_bareConnections;
+
+// The requests one after another, over one connection a host (opened by its first request and
+// kept). Milliseconds; -1 when a request failed.
+double BareChain(const std::vector<Recorded>& requests) {
+    std::map<std::string, CURL*>& handles = g_bareConnections.handles;
     bench::BareSetup setup;
     bool ok = true;
     const auto start = Clock::now();
@@ -324,7 +336,6 @@ double BareChain(const std::vector<Recorded>& requests) {
             fprintf(stderr, "  chain %6.1f ms %s\n", MsBetween(sent, Clock::now()), r.url.c_str());
     }
     const double ms = MsBetween(start, Clock::now());
-    for (auto& [host, curl] : handles) curl_easy_cleanup(curl);
     return ok ? ms : -1;
 }
 

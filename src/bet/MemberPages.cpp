@@ -1,6 +1,9 @@
 #include "bet/MemberPages.h"
 
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "bet/HorseTable.h"
 #include "bet/HorseTableRules.h"
@@ -26,13 +29,26 @@ void setFore(Grid& g, int r, int c, uint32_t color) {
     g.setFormat(r, c, f);
 }
 
-// Fetches the page into `page`. The status, or 0 with `error` set when none arrived.
-int fetch(const std::string& path, HtmlDocument& page, std::string& error) {
+// The address of the member page at `path`, or why there is none.
+struct MemberAddress {
+    std::string url, error;
+    bool operator==(const MemberAddress&) const = default;
+};
+MemberAddress addressOf(const std::string& path) {
+    try {
+        return {VendorDataUrl(path, VendorUsesHttps()), {}};
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
+// Fetches the page at `url` into `page`. The status, or 0 with `error` set when none arrived.
+int fetch(const std::string& url, HtmlDocument& page, std::string& error) {
     try {
         auto request = CreateHttpRequest();
         request->setConnectTimeoutMs(kMemberConnectTimeoutMs);
         request->setTotalTimeoutMs(kMemberTotalTimeoutMs);
-        SendVendorRequest(*request, "GET", VendorDataUrl(path, VendorUsesHttps()));
+        SendVendorRequest(*request, "GET", url);
         const int status = request->status();
         if (status == 200) LoadVendorDocument(*request, page);
         return status;
@@ -44,11 +60,14 @@ int fetch(const std::string& path, HtmlDocument& page, std::string& error) {
     return 0;
 }
 
-// Reads the page at `path` (any thread).
-MemberPage readPage(const std::string& path) {
+// Reads the page at `at` (any thread).
+MemberPage readPage(const MemberAddress& at) {
     MemberPage read;
     read.page = std::make_unique<HtmlDocument>();
-    read.status = fetch(path, *read.page, read.error);
+    if (!at.error.empty())
+        read.error = at.error;
+    else
+        read.status = fetch(at.url, *read.page, read.error);
     return read;
 }
 
@@ -76,7 +95,7 @@ int finish(const char* name, MemberPage& fetched, const PageReader& read) {
 // The common run: fetch, and on 200 read the page with `read`; a failure shows the warning box.
 int run(const char* name, const std::string& path, const PageReader& read) {
     AppLog.TraceLog(name);
-    MemberPage fetched = readPage(path);
+    MemberPage fetched = readPage(addressOf(path));
     return finish(name, fetched, read);
 }
 
@@ -243,17 +262,89 @@ int GetRvLine(const std::string& raceKey, RvLineLabel& label) {
     return rvLine(raceKey, label, [&](const PageReader& read) { return run("GetRvLine", RvLinePagePath(raceKey), read); });
 }
 
-std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey) {
-    const std::string orv = OrvPagePath(raceKey), tya = TyaPagePath(raceKey), rv = RvLinePagePath(raceKey);
-    return std::async(std::launch::async, [orv, tya, rv] {
+namespace {
+
+// The addresses of a race's three member pages, as they are when asked for.
+struct MemberAddresses {
+    MemberAddress orv, tya, rvLine;
+    bool operator==(const MemberAddresses&) const = default;
+};
+
+// Reads the three pages, each on a thread of its own.
+std::future<RaceMemberPages> startMemberPages(const MemberAddresses& at) {
+    return std::async(std::launch::async, [at] {
         RaceMemberPages pages;
-        std::future<MemberPage> orvRead = std::async(std::launch::async, [&orv] { return readPage(orv); });
-        std::future<MemberPage> tyaRead = std::async(std::launch::async, [&tya] { return readPage(tya); });
-        pages.rvLine = readPage(rv);
+        std::future<MemberPage> orvRead = std::async(std::launch::async, [&at] { return readPage(at.orv); });
+        std::future<MemberPage> tyaRead = std::async(std::launch::async, [&at] { return readPage(at.tya); });
+        pages.rvLine = readPage(at.rvLine);
         pages.orv = orvRead.get();
         pages.tya = tyaRead.get();
         return pages;
     });
+}
+
+// The member pages of the race the user has just chosen, asked for ahead of its set-up, and those
+// let go before they were read (each future's end waits for its reads, which end by their
+// time-outs: they are dropped only once read).
+class PreparedMemberPages {
+public:
+    // Pages asked for ahead are taken only this soon after: the last-minute page changes.
+    static constexpr auto kFresh = std::chrono::seconds(3);
+
+    void prepare(const MemberAddresses& at) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        letGo();
+        m_at = at;
+        m_asked = std::chrono::steady_clock::now();
+        m_pages = startMemberPages(at);
+    }
+    std::future<RaceMemberPages> take(const MemberAddresses& at) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pages.valid() && m_at == at && std::chrono::steady_clock::now() - m_asked <= kFresh)
+            return std::move(m_pages);
+        letGo();
+        return startMemberPages(at);
+    }
+
+private:
+    void letGo() {
+        const auto read = [](const std::future<RaceMemberPages>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        std::erase_if(m_letGo, read);
+        if (m_pages.valid() && !read(m_pages)) m_letGo.push_back(std::move(m_pages));
+        m_pages = {};
+    }
+
+    std::mutex m_mutex;
+    MemberAddresses m_at;
+    std::chrono::steady_clock::time_point m_asked;
+    std::future<RaceMemberPages> m_pages;
+    std::vector<std::future<RaceMemberPages>> m_letGo;
+};
+
+PreparedMemberPages& prepared() {
+    static PreparedMemberPages pages;
+    return pages;
+}
+
+MemberAddresses addressesOf(const std::string& raceKey) {
+    return {addressOf(OrvPagePath(raceKey)), addressOf(TyaPagePath(raceKey)), addressOf(RvLinePagePath(raceKey))};
+}
+
+}  // namespace
+
+void PrepareRaceMemberPages(const std::string& raceKey) {
+    try {
+        prepared().prepare(addressesOf(raceKey));
+    } catch (const std::exception& e) {
+        // The set-up reads them itself.
+        LogProcError("PrepareRaceMemberPages", e.what());
+    }
+}
+
+std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey) {
+    return prepared().take(addressesOf(raceKey));
 }
 
 int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read) {

@@ -59,8 +59,13 @@ struct RaceMemberPages {
     MemberPage orv, tya, rvLine;
 };
 // Starts reading the race's member pages, each on a thread of its own; the future's value is all
-// three (its destructor waits for them).
+// three (its destructor waits for them). The pages PrepareRaceMemberPages asked for moments ago
+// (at most 3 s) are taken instead when they are this race's, from the same addresses.
 std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey);
+// Asks for the race's member pages ahead of its set-up: the user has chosen the race, and what
+// comes first (the race left saved, the bet window made, the race's other pages) runs while they
+// come in. Pages asked for ahead and not taken are dropped once read.
+void PrepareRaceMemberPages(const std::string& raceKey);
 // The procedures above over pages read ahead: the same writes, boxes, log lines and status.
 int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read);
 int GetTYA(Grid& table, TextMeasurer& measurer, MemberPage& read);

@@ -24,6 +24,8 @@ public:
         widths.reserve(texts.size());
         for (std::string_view text : texts) widths.push_back(textWidth(fontName, fontSize, bold, italic, text));
     }
+    // True when the measurer may be called from any thread, also from several at once.
+    virtual bool safeOnAnyThread() const { return false; }
 };
 
 }  // namespace kestrova

@@ -57,7 +57,7 @@ void OddsDownload::ODDS_Load() {
     }
 }
 
-bool OddsDownload::RaceOpen_Load(const std::string& key) {
+bool OddsDownload::RaceOpen_Load(const std::string& key, const std::function<void()>& setUp) {
     try {
         AppLog.InfoLog("frmODDSGET:ODDS_Load");
         m_state.maximum = 60;
@@ -78,7 +78,7 @@ bool OddsDownload::RaceOpen_Load(const std::string& key) {
                     break;
                 }
             changed();
-        }, [this] { SetMousePointer(0); });  // events run once, while the pages come in and before anything changes
+        }, [this] { SetMousePointer(0); }, setUp);  // events run once, while the pages come in and before anything changes
         m_state.value = 0;
         changed();
         SetBusyPointer(false);

@@ -23,8 +23,8 @@ public:
     void ODDS_Load();
     // Opens the race `key` in the store (frmDG::OpenRace) behind the same bar: each combination
     // odds grid advances it by 10 as it comes in, in whatever order they do. False when the store
-    // refused (another refresh runs) or the opening failed.
-    bool RaceOpen_Load(const std::string& key);
+    // refused (another refresh runs) or the opening failed. `setUp` as frmDG::OpenRace's.
+    bool RaceOpen_Load(const std::string& key, const std::function<void()>& setUp = {});
     // Logs its entry and runs the window's close handler.
     void kill();
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/ComError.h"
+#include "core/GridHelpers.h"
 #include "core/HtmlDocument.h"
 #include "core/HtmlElement.h"
 #include "core/HttpRequest.h"
@@ -207,6 +208,12 @@ void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMem
         out.failed = true;
         out.count = 0;
     }
+    // Fitted as the store fits a grid it takes: one with its heading row only stays as it is (a
+    // grid whose walk counted nothing is cleared by its taker first, and left to it).
+    if (request.fitter && out.count != 0 && !GridZeroChk(out.grid)) {
+        for (int c = 0; c < out.grid.cols(); ++c) sAutoColWidth(out.grid, *request.fitter, c);
+        out.fitted = true;
+    }
 }
 
 // The grids done, handed from the worker threads to the waiting caller.
@@ -271,6 +278,17 @@ public:
         }
         m_cv.notify_one();
     }
+    // A task that reads and parses a page of several hundred KB: the first worker runs it whenever
+    // it is free, so that such a page finds memory that page already used (each fresh page of
+    // memory costs a fault, and one such page needs thousands), and its request the first worker's
+    // kept connection. Another worker takes it only while the first is busy.
+    void postLarge(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_large.push_back(std::move(task));
+        }
+        m_cv.notify_all();
+    }
 
     // Has every worker close its kept connections once its task in hand (if any) is done; waits
     // for that a bounded while.
@@ -302,10 +320,18 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         uint64_t generation = m_closeGeneration;
         auto idleSince = std::chrono::steady_clock::now();
-        while (!(m_stop && m_tasks.empty())) {
-            if (!m_tasks.empty()) {
-                std::function<void()> task = std::move(m_tasks.front());
-                m_tasks.pop_front();
+        while (!(m_stop && m_tasks.empty() && m_large.empty())) {
+            std::deque<std::function<void()>>* queue = nullptr;
+            if (index == 0 && !m_large.empty())
+                queue = &m_large;
+            else if (!m_tasks.empty())
+                queue = &m_tasks;
+            else if (!m_large.empty() && m_firstBusy)
+                queue = &m_large;
+            if (queue) {
+                std::function<void()> task = std::move(queue->front());
+                queue->pop_front();
+                if (index == 0) m_firstBusy = true;
                 lock.unlock();
                 try {
                     task();
@@ -315,6 +341,7 @@ private:
                 task = nullptr;
                 idleSince = std::chrono::steady_clock::now();
                 lock.lock();
+                if (index == 0) m_firstBusy = false;
                 continue;
             }
             if (generation != m_closeGeneration) {
@@ -333,6 +360,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_tasks;
+    std::deque<std::function<void()>> m_large;  // for the first worker first
+    bool m_firstBusy = false;                   // the first worker runs a task
     bool m_stop = false;
     uint64_t m_closeGeneration = 0;
     std::vector<uint64_t> m_acked;  // the last close each worker did
@@ -398,16 +427,19 @@ std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& req
     };
     const RaceOpeningRequest& own = pages->request;
     RaceOpeningResult& result = pages->result;
-    // The longest chains first (the ３連単 page is the largest to read and parse), the runners
-    // pages among the odds walks, the small pages last.
-    for (const size_t i : {7, 6, 5}) workers.post(walkTask(i));
+    // The ３連単 page first (the largest to read and parse, by far), then what a window sets itself
+    // up from (the race card's pages and the win odds), then the other odds, the longest first.
+    workers.postLarge(walkTask(7));
     for (size_t i = 0; i < own.runnerPages.size(); ++i)
         workers.post(vendorTask(own.runnerPages[i], result.runnerPages[i]));
-    workers.post(walkTask(4));
     for (size_t i = 0; i < own.raceListPages.size(); ++i)
         workers.post(vendorTask(own.raceListPages[i], result.raceListPages[i]));
-    for (const size_t i : {1, 3, 2, 0}) workers.post(walkTask(i));
+    for (const size_t i : {1, 6, 5, 4, 3, 2, 0}) workers.post(walkTask(i));
     return pages;
+}
+
+RaceOpeningResult& RaceOpeningSoFar(RaceOpeningPages& pages) {
+    return pages.result;
 }
 
 std::chrono::steady_clock::time_point RaceOpeningStarted(const RaceOpeningPages& pages) {
@@ -422,7 +454,7 @@ bool SameRaceOpening(const RaceOpeningPages& pages, const RaceOpeningRequest& re
     const RaceOpeningRequest& own = pages.request;
     return own.raceKey == request.raceKey && own.raceListPages == request.raceListPages &&
            own.runnerPages == request.runnerPages && own.connectTimeoutMs == request.connectTimeoutMs &&
-           own.totalTimeoutMs == request.totalTimeoutMs;
+           own.totalTimeoutMs == request.totalTimeoutMs && own.fitter == request.fitter;
 }
 
 RaceOpeningResult FinishRaceOpening(RaceOpeningPages& pages, const std::function<void(int16_t)>& finished,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Grid.h"
+#include "core/TextMeasurer.h"
 #include "racedata/jra/JraClientApi.h"
 
 namespace kestrova {
@@ -47,6 +48,7 @@ struct OpenedJraGrid {
     Grid grid;
     int16_t count = 0;
     bool failed = false;
+    bool fitted = false;  // its columns were fitted to its texts (RaceOpeningRequest::fitter)
 };
 
 // What one opening of a race needs from the sites.
@@ -58,6 +60,10 @@ struct RaceOpeningRequest {
     long connectTimeoutMs = 0;  // of the vendor requests; 0: the request object's defaults
     long totalTimeoutMs = 0;
     JraClientFactory jraFactory;
+    // When set (a measurer safe on any thread), each JRA grid with rows is fitted on the worker
+    // that read it, as the store fits a grid it takes (every column to its widest text), instead
+    // of by its taker. Outlives the pages.
+    TextMeasurer* fitter = nullptr;
     // Called on the caller's thread as each grid's pages are in and parsed (the race card's id
     // once both its pages are), in the order they finish.
     std::function<void(int16_t grid)> finished;
@@ -96,11 +102,16 @@ std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& req
 // call takes them; a later one returns an empty result.
 RaceOpeningResult FinishRaceOpening(RaceOpeningPages& pages, const std::function<void(int16_t)>& finished,
                                     const std::function<void()>& whileWaiting);
+// The result as it fills: the parts of the grids that `finished` has heard of are complete and may
+// be taken (moved from) on the taker's thread while the others still come; FinishRaceOpening
+// returns all of it, taken parts included.
+RaceOpeningResult& RaceOpeningSoFar(RaceOpeningPages& pages);
 // When the pages were asked for.
 std::chrono::steady_clock::time_point RaceOpeningStarted(const RaceOpeningPages& pages);
 // True once every page is in (the tasks are done with them).
 bool RaceOpeningIn(const RaceOpeningPages& pages);
-// True when the pages are the ones `request` asks for (the race, its vendor pages, the time-outs).
+// True when the pages are the ones `request` asks for (the race, its vendor pages, the time-outs,
+// the fitting).
 bool SameRaceOpening(const RaceOpeningPages& pages, const RaceOpeningRequest& request);
 
 // Forgets what openings keep between them (the race page codes, the vendor pages' rows) and closes

@@ -58,13 +58,18 @@ public:
     // hears of each grid as its pages are in. False (logged, nothing changed) while another
     // refresh of the store runs.
     // `whileWaiting` runs once on this thread while the pages come in, before anything changes.
+    // `setUp`, when given, runs once on this thread when the store holds the race's card and its
+    // win and place odds (grids 3 and 5), and before OpenRace returns true: the caller's own
+    // set-up from them may run while the result and the other odds still come (it must not throw;
+    // an exception is logged). No event processing runs before it either, and the store counts
+    // as refreshing meanwhile.
     bool OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
-                  const std::function<void()>& whileWaiting = {});
+                  const std::function<void()>& whileWaiting = {}, const std::function<void()>& setUp = {});
     // Asks for the pages of the race `key` ahead of its opening: the user has chosen the race and
     // what comes first (the race left saved, the bet window made) runs while they come in. Nothing
     // of the store changes; OpenRace of the same race soon after takes them instead of asking
-    // again. Does nothing while a refresh runs or when the timetable has no such race.
-    void PrepareRace(const std::string& key);
+    // again. Does nothing (false) while a refresh runs or when the timetable has no such race.
+    bool PrepareRace(const std::string& key);
     // True when the timetable (grid 2) lists the race `key`.
     bool ListsRace(const std::string& key) const;
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
@@ -207,6 +212,8 @@ private:
     std::vector<std::shared_ptr<RaceOpeningPages>> m_letGo;
     void letGo(std::shared_ptr<RaceOpeningPages> pages);
     RaceOpeningRequest raceOpeningRequest(const std::string& key, const char* label) const;
+    // Puts one grid an opening read in the store, as its own refresh would leave it.
+    void takeOpenedGrid(OpenedJraGrid& opened, const char* label);
 
     // The JRA client of the running refresh; null between refreshes.
     std::unique_ptr<JraClientApi> jra;

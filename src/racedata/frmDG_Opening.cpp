@@ -1,10 +1,13 @@
 // The opening of a race: its pages read together (StartRaceOpening, ahead of the opening when the user
-// chose the race, else at it), then put in the store at once.
+// chose the race, else at it), then put in the store: what the caller sets itself up from as soon as
+// it is in, the rest once every page is.
 #include <chrono>
+#include <set>
 
 #include "core/Globals.h"
 #include "core/GridHelpers.h"
 #include "core/SsLogging.h"
+#include "racedata/RaceDataGlobals.h"
 #include "racedata/RaceOpening.h"
 #include "racedata/StepTrap.h"
 #include "racedata/VendorHost.h"
@@ -41,6 +44,8 @@ RaceOpeningRequest frmDG::raceOpeningRequest(const std::string& key, const char*
     request.connectTimeoutMs = m_connectTimeoutMs;
     request.totalTimeoutMs = m_totalTimeoutMs;
     request.jraFactory = m_jraFactory;
+    // The grids' columns are fitted by the workers when the measurer allows it.
+    if (lblGetCellWidth.safeOnAnyThread()) request.fitter = &lblGetCellWidth;
     return request;
 }
 
@@ -55,20 +60,39 @@ bool frmDG::ListsRace(const std::string& key) const {
     return false;
 }
 
-void frmDG::PrepareRace(const std::string& key) {
-    if (m_refreshing || key.empty() || !ListsRace(key)) return;
+bool frmDG::PrepareRace(const std::string& key) {
+    if (m_refreshing || key.empty() || !ListsRace(key)) return false;
     try {
         letGo(std::move(m_prepared));
         m_prepared = StartRaceOpening(raceOpeningRequest(key, "frmDG:PrepareRace"));
+        return true;
     } catch (const std::exception& e) {
         // The opening asks for the pages itself.
         m_prepared.reset();
         LogProcError("frmDG:PrepareRace", e.what());
+        return false;
     }
 }
 
+void frmDG::takeOpenedGrid(OpenedJraGrid& opened, const char* label) {
+    Grid* target = gridOf(opened.id);
+    if (!target) return;
+    Grid& grid = *target;
+    TrapStep(label, [&] {
+        grid.assignContents(std::move(opened.grid));
+        if (opened.count == 0) GridCls(grid);
+    });
+    if (opened.failed)
+        m_jraFailedGrids.insert(&grid);
+    else
+        m_jraFailedGrids.erase(&grid);
+    bool empty = true;
+    if (!opened.fitted && TrapStep(label, [&] { empty = GridZeroChk(grid); }) && !empty)
+        TrapStep(label, [&] { FitColumns(grid); });
+}
+
 bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
-                     const std::function<void()>& whileWaiting) {
+                     const std::function<void()>& whileWaiting, const std::function<void()>& setUp) {
     constexpr const char* kLabel = "frmDG:OpenRace";
     AppLog.TraceLog(kLabel);
     if (m_refreshing) {
@@ -88,27 +112,47 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
         letGo(std::move(pages));
         pages = StartRaceOpening(request);
     }
-    RaceOpeningResult result = FinishRaceOpening(*pages, finished, whileWaiting);
-    // The round of events while the pages came in may have pointed CurRaceKey elsewhere; the race
-    // card is put in for the race opened.
-    CurRaceKey = key;
 
-    ApplyRaceCard(result.raceListPages, result.runnerPages);
-    for (OpenedJraGrid& opened : result.jra) {
-        Grid* target = gridOf(opened.id);
-        if (!target) continue;
-        Grid& grid = *target;
-        TrapStep(kLabel, [&] {
-            grid.assignContents(std::move(opened.grid));
-            if (opened.count == 0) GridCls(grid);
-        });
-        if (opened.failed)
-            m_jraFailedGrids.insert(&grid);
-        else
-            m_jraFailedGrids.erase(&grid);
-        bool empty = true;
-        if (TrapStep(kLabel, [&] { empty = GridZeroChk(grid); }) && !empty) TrapStep(kLabel, [&] { FitColumns(grid); });
-    }
+    // The grids the caller's set-up reads are put in as soon as they are all in; the rest once
+    // every page is. The round of events while the pages came in may have pointed CurRaceKey
+    // elsewhere: the race card is put in for the race opened, and the set-up reads that race.
+    RaceOpeningResult& soFar = RaceOpeningSoFar(*pages);
+    const bool hasCard = !request.raceListPages.empty() || !request.runnerPages.empty();
+    std::set<int16_t> waitedFor = {grid_id::OzTanPuku};
+    if (hasCard) waitedFor.insert(grid_id::RaceList);
+    bool cardTaken = false;
+    std::set<int16_t> taken;
+    bool setUpRan = !setUp;
+    const auto takeJra = [&](OpenedJraGrid& opened) {
+        if (!taken.insert(opened.id).second) return;
+        takeOpenedGrid(opened, kLabel);
+    };
+    const auto runSetUp = [&] {
+        setUpRan = true;
+        CurRaceKey = key;
+        try {
+            setUp();
+        } catch (const std::exception& e) {
+            LogProcError(kLabel, e.what());
+        } catch (...) {
+            LogProcError(kLabel, "Unknown error");
+        }
+    };
+    const auto heard = [&](int16_t id) {
+        if (finished) finished(id);
+        if (setUpRan || !waitedFor.erase(id) || !waitedFor.empty()) return;
+        CurRaceKey = key;
+        ApplyRaceCard(soFar.raceListPages, soFar.runnerPages);
+        cardTaken = true;
+        for (OpenedJraGrid& opened : soFar.jra)
+            if (opened.id == grid_id::OzTanPuku) takeJra(opened);
+        runSetUp();
+    };
+    RaceOpeningResult result = FinishRaceOpening(*pages, heard, whileWaiting);
+    CurRaceKey = key;
+    if (!cardTaken) ApplyRaceCard(result.raceListPages, result.runnerPages);
+    for (OpenedJraGrid& opened : result.jra) takeJra(opened);
+    if (!setUpRan) runSetUp();
     return true;
 }
 

@@ -163,6 +163,49 @@ TEST_F(RaceOpeningTest, TheRacesPagesGoTogetherEachOnceAndFillTheStoreAsRefreshe
     }
 }
 
+// The fake's widths, from any thread, counting the texts measured on the test's own thread and on
+// others.
+class AnyThreadMeasurer : public FakeMeasurer {
+public:
+    double textWidth(std::string_view font, double size, bool bold, bool italic, std::string_view text) override {
+        ++(std::this_thread::get_id() == m_own ? onOwnThread : onOthers);
+        return FakeMeasurer::textWidth(font, size, bold, italic, text);
+    }
+    bool safeOnAnyThread() const override { return true; }
+    std::atomic<long> onOwnThread{0}, onOthers{0};
+
+private:
+    const std::thread::id m_own = std::this_thread::get_id();
+};
+
+// With a measurer safe on any thread the workers fit the JRA grids they read: the store ends
+// exactly as when it fits them itself, and its own thread measures only the race card.
+TEST_F(RaceOpeningTest, AMeasurerSafeOnAnyThreadHasTheWorkersFitTheOddsGrids) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
+    const StoreImage fittedByTaker = imageOf(*m_store);
+
+    ForgetRaceOpenings();
+    AnyThreadMeasurer measurer;
+    frmDG store(cJRA::Factory(), measurer);
+    store.setEventPump([this] { ++m_pumped; });
+    ASSERT_TRUE(store.OpenRace(kRaceKey, {}));
+    const StoreImage fittedByWorkers = imageOf(store);
+    for (int16_t id = grid_id::RaceList; id <= grid_id::Oz3Tan; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(fittedByWorkers.rows.at(id), fittedByTaker.rows.at(id));
+        EXPECT_EQ(fittedByWorkers.widths.at(id), fittedByTaker.widths.at(id));
+    }
+    const auto cells = [&](int16_t id) {
+        const auto& rows = fittedByWorkers.rows.at(id);
+        return static_cast<long>(rows.size() * rows.front().size());
+    };
+    long oddsCells = 0;
+    for (int16_t id = grid_id::RaceRest; id <= grid_id::Oz3Tan; ++id) oddsCells += cells(id);
+    EXPECT_EQ(measurer.onOwnThread.load(), cells(grid_id::RaceList));
+    EXPECT_EQ(measurer.onOthers.load(), oddsCells);
+}
+
 // A site that does not answer: its grids are empty and marked failed (the JRA ones) or reported
 // as their reader reports it (the vendor's), the others are filled; the store is free afterwards.
 TEST_F(RaceOpeningTest, ASiteDownFailsOnlyItsGrids) {
@@ -255,6 +298,49 @@ TEST_F(RaceOpeningTest, TheRoundOfEventsRunsWhileThePagesComeInAndChangesNothing
     EXPECT_EQ(opened.failed, plain.failed);
     EXPECT_NE(opened.rows.at(grid_id::Oz3Tan), other.rows.at(grid_id::Oz3Tan));
     EXPECT_EQ(m_pumped, 0);
+}
+
+// The caller's set-up runs once, as soon as the store holds the card and the win odds of the race
+// opened (also when the round of events pointed CurRaceKey elsewhere), with the store still busy
+// and no event run; the grids not yet heard of still hold the race before. The store ends as a
+// plain opening leaves it.
+TEST_F(RaceOpeningTest, TheCallersSetUpRunsOnceTheCardAndWinOddsOfTheRaceAreIn) {
+    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    constexpr const char* kOther = "2026032206020810";
+    ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
+    const StoreImage plain = imageOf(*m_store);
+    CurRaceKey = kOther;
+    ASSERT_TRUE(m_store->OpenRace(kOther, {}));
+    const StoreImage other = imageOf(*m_store);
+
+    CurRaceKey = kRaceKey;
+    std::set<int16_t> heard;
+    int setUps = 0;
+    ASSERT_TRUE(m_store->OpenRace(
+        kRaceKey, [&](int16_t id) { heard.insert(id); }, [&] { CurRaceKey = kOther; },
+        [&] {
+            ++setUps;
+            EXPECT_EQ(CurRaceKey, kRaceKey);
+            EXPECT_TRUE(m_store->refreshing());
+            EXPECT_TRUE(heard.count(grid_id::RaceList) && heard.count(grid_id::OzTanPuku));
+            const StoreImage now = imageOf(*m_store);
+            for (const int16_t id : {grid_id::RaceList, grid_id::OzTanPuku}) {
+                EXPECT_EQ(now.rows.at(id), plain.rows.at(id)) << id;
+                EXPECT_EQ(now.widths.at(id), plain.widths.at(id)) << id;
+            }
+            for (int16_t id = grid_id::OzWaku; id <= grid_id::Oz3Tan; ++id) {
+                if (!heard.count(id)) {
+                    EXPECT_EQ(now.rows.at(id), other.rows.at(id)) << id;
+                }
+            }
+        }));
+    EXPECT_EQ(setUps, 1);
+    const StoreImage opened = imageOf(*m_store);
+    EXPECT_EQ(opened.rows, plain.rows);
+    EXPECT_EQ(opened.widths, plain.widths);
+    EXPECT_EQ(opened.failed, plain.failed);
+    EXPECT_EQ(m_pumped, 0);
+    EXPECT_FALSE(m_store->refreshing());
 }
 
 // ---- what openings keep between them
@@ -581,6 +667,84 @@ TEST_F(RaceReopeningTest, TheWorkersSurviveWalksThatThrowAndAHungPage) {
     const RaceOpeningResult gathered = LoadRaceOpening(request);
     EXPECT_EQ(gathering.most, RaceOpeningWorkers());
     for (const OpenedJraGrid& g : gathered.jra) EXPECT_FALSE(g.failed) << g.id;
+}
+
+
+// A client whose ３連単 walk notes the thread it runs on and, while `hold` is set, waits until it
+// is let go; every other walk returns at once.
+struct LargeWalks {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<std::thread::id> threads;
+    bool hold = false, held = false, released = false;
+};
+class LargeWalkClient : public ThrowingClient {
+public:
+    explicit LargeWalkClient(LargeWalks& w) : m_w(w) {}
+    int16_t GetGridOz3Tan() override {
+        std::unique_lock<std::mutex> lock(m_w.mutex);
+        m_w.threads.push_back(std::this_thread::get_id());
+        if (m_w.hold) {
+            m_w.hold = false;
+            m_w.held = true;
+            m_w.cv.notify_all();
+            m_w.cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_w.released; });
+        }
+        return 1;
+    }
+    int16_t GetGridOz3Ren() override { return 1; }
+    int16_t GetGridOzUmaTan() override { return 1; }
+    int16_t GetGridOzWide() override { return 1; }
+    int16_t GetGridOzTanPuku() override { return 1; }
+    int16_t GetGridOzUmaRen() override { return 1; }
+    int16_t GetGridOzWaku() override { return 1; }
+    int16_t GetRaceRest() override { return 1; }
+
+private:
+    LargeWalks& m_w;
+};
+
+// The ３連単 page, by far the largest, is read by the same worker in every opening (its memory and
+// connection stay warm); while that worker is still held by an earlier opening's page, another
+// worker reads the new opening's, which does not wait for it.
+TEST_F(RaceReopeningTest, TheLargestPageIsReadByOneWorkerAndByAnotherWhileThatOneIsHeld) {
+    LargeWalks walks;
+    RaceOpeningRequest request;
+    request.raceKey = kRaceKey;
+    request.jraFactory = [&](JraEvents&) -> std::unique_ptr<JraClientApi> {
+        return std::make_unique<LargeWalkClient>(walks);
+    };
+    for (int i = 0; i < 6; ++i) {
+        const RaceOpeningResult opened = LoadRaceOpening(request);
+        for (const OpenedJraGrid& g : opened.jra) EXPECT_FALSE(g.failed) << g.id;
+    }
+    ASSERT_EQ(walks.threads.size(), 6u);
+    const std::thread::id first = walks.threads.front();
+    for (const std::thread::id& t : walks.threads) EXPECT_EQ(t, first);
+
+    {
+        std::lock_guard<std::mutex> lock(walks.mutex);
+        walks.hold = true;
+    }
+    const std::shared_ptr<RaceOpeningPages> earlier = StartRaceOpening(request);
+    {
+        std::unique_lock<std::mutex> lock(walks.mutex);
+        ASSERT_TRUE(walks.cv.wait_for(lock, std::chrono::seconds(20), [&] { return walks.held; }));
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const RaceOpeningResult later = LoadRaceOpening(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    for (const OpenedJraGrid& g : later.jra) EXPECT_FALSE(g.failed) << g.id;
+    {
+        std::lock_guard<std::mutex> lock(walks.mutex);
+        ASSERT_EQ(walks.threads.size(), 8u);
+        EXPECT_EQ(walks.threads[6], first);
+        EXPECT_NE(walks.threads[7], first);
+        walks.released = true;
+    }
+    walks.cv.notify_all();
+    const RaceOpeningResult released = FinishRaceOpening(*earlier, {}, {});
+    for (const OpenedJraGrid& g : released.jra) EXPECT_FALSE(g.failed) << g.id;
 }
 
 }  // namespace

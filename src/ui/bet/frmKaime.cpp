@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <future>
 
 #include "bet/BetGlobals.h"
@@ -183,16 +184,45 @@ frmKaime::SetUp frmKaime::RaceChange() {
         return s;
     };
     // The race's pages (card, odds, result) are read together behind the progress dialog, with no
-    // window event run meanwhile; the window is then set up once from the finished grids. The
+    // window event run meanwhile. The window is set up once: from the race's card and win odds as
+    // soon as the store holds them (the other odds and the result may still be coming), then what
+    // shows the others once all are in; nothing of it is painted before the opening ends. The
     // race's member pages are read beside them.
     std::future<RaceMemberPages> memberPages = ReadRaceMemberPages(key);
-    if (!ShowRaceOpening(*store, key, m_windows) || !(store = takeStore())) {
+    frmDG& opening = *store;
+    bool setUpRan = false;
+    std::exception_ptr setUpFailure;
+    const bool opened = ShowRaceOpening(*store, key, m_windows, [&] {
+        setUpRan = true;
+        try {
+            setUpRace(opening, key, memberPages);
+        } catch (...) {
+            setUpFailure = std::current_exception();
+        }
+    });
+    if (!setUpRan) {
         CurRaceKey = kept;
         return SetUp::Refused;
     }
+    // From here the window has changed: a refusal leaves m_raceReady false for the caller to set
+    // the race left up again.
+    if (setUpFailure) std::rethrow_exception(setUpFailure);
+    if (!opened || !(store = takeStore())) return SetUp::Refused;
+    // The odds state names every bet type whose odds could not be read: known once all are in.
+    // The window is laid out with it, and the race's voted list read, once the opening has ended.
+    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
+    int32_t voted = 0;
+    VoteCsvToGrid(key, m_kaimeLst, voted, 1);
+    paintVotedButton(voted != 0);
+    const Grid* result = storeGrid(*store, grid_id::RaceRest);
+    showLayout(result && !GridZeroChk(*result));
+    m_raceReady = true;
+    m_everSetUp = true;
+    return SetUp::Ready;
+}
 
-    // From here the window changes: until the set-up ends it holds no complete race, and a
-    // refusal leaves m_raceReady false for the caller to set the race left up again.
+void frmKaime::setUpRace(frmDG& store, const std::string& key, std::future<RaceMemberPages>& memberPages) {
+    // Until the set-up ends the window holds no complete race.
     m_raceReady = false;
     m_rstFlg = 0;
     m_sortFlags.fill(0);
@@ -204,20 +234,18 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_purchase->ResetSortModes(false);
 
     m_txtSOUKIN->setText(QString::fromStdString(SOUZAN.toString()));
-    const Grid* card = storeGrid(*store, grid_id::RaceList);
+    const Grid* card = storeGrid(store, grid_id::RaceList);
     const RaceLabels labels = card ? MakeRaceLabels(*card) : RaceLabels{};
     RaceTitle = labels.title;
     RaceInfo0 = labels.info0;
     RaceInfo1 = labels.info1;
     m_lblRaceInfo[0]->setText(QString::fromStdString(labels.info0));
     m_lblRaceInfo[1]->setText(QString::fromStdString(labels.info1));
-
-    if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
     {
         // The table is filled, read into from the member pages and its columns fitted three
         // times: its view takes all of it at once, and is sized below.
         GridView::RefreshHold hold(*m_gridSBH);
-        if (!fillHorseTable()) return SetUp::Refused;
+        fillHorseTable(store);
         RaceMemberPages member = memberPages.get();
         GetORV(m_sbh, m_measurer, key, member.orv);
         RvLineLabel rv;
@@ -227,17 +255,6 @@ frmKaime::SetUp frmKaime::RaceChange() {
         GetTYA(m_sbh, m_measurer, member.tya);
     }
     CurRaceKey = key;
-
-    int32_t voted = 0;
-    VoteCsvToGrid(key, m_kaimeLst, voted, 1);
-    paintVotedButton(voted != 0);
-
-    if (!(store = takeStore())) return SetUp::Refused;
-    const Grid* result = storeGrid(*store, grid_id::RaceRest);
-    showLayout(result && !GridZeroChk(*result));
-    m_raceReady = true;
-    m_everSetUp = true;
-    return SetUp::Ready;
 }
 
 QString frmKaime::oddsStateText(const frmDG& store, const Grid& winOdds) {
@@ -257,18 +274,16 @@ void frmKaime::showOddsState(const frmDG& store, const Grid& winOdds) {
     }
 }
 
-bool frmKaime::fillHorseTable() {
-    frmDG* store = usableStore();
-    if (!store) return false;
+void frmKaime::fillHorseTable(frmDG& store) {
     const std::string key = raceKey();
-    Grid* card = storeGrid(*store, grid_id::RaceList);
-    Grid* odds = storeGrid(*store, grid_id::OzTanPuku);
-    Grid* analysis = storeGrid(*store, grid_id::PreData);
-    Grid* axis = storeGrid(*store, grid_id::TRQ);
+    Grid* card = storeGrid(store, grid_id::RaceList);
+    Grid* odds = storeGrid(store, grid_id::OzTanPuku);
+    Grid* analysis = storeGrid(store, grid_id::PreData);
+    Grid* axis = storeGrid(store, grid_id::TRQ);
     RunnerData runners = card ? FillRaceCard(m_sbh, key, *card) : RunnerData{};
     {
         RedrawPause pause(m_sbh);
-        if (odds) FillOdds(m_sbh, *odds, true, store->JraFetchFailed(grid_id::OzTanPuku));
+        if (odds) FillOdds(m_sbh, *odds, true, store.JraFetchFailed(grid_id::OzTanPuku));
         if (analysis) FillAnalysis(m_sbh, *analysis, {OZCHK, KJN_MODE}, true);
         if (axis) FillAxis(m_sbh, *axis);
         MyJCsvToGrid(key, m_sbh);
@@ -278,7 +293,7 @@ bool frmKaime::fillHorseTable() {
     }
     FitHorseTable(m_sbh, m_measurer);
     m_engine.setRunnerData(runners);
-    return true;  // the table is sized with the layout (showLayout)
+    // the table is sized with the layout (showLayout)
 }
 
 void frmKaime::showLayout(bool result) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class GridView;
 class QtWindowRegistry;
 class frmDG;
 class SelectionPanelView;
+struct RaceMemberPages;
 
 // What the bet window opens that is built elsewhere: the odds window and the analysis window.
 // An empty member says that the window is not available in this version.
@@ -171,9 +173,13 @@ private:
     bool stayOnRace(const KeptRace& kept, const std::string& key1, const std::string& key2);
     // Refreshes the race's horse table; false when the data store refused (nothing was refreshed).
     bool RaceUpDate();
+    // Sets the window up for the race `key` from the store's card and win odds (which the
+    // opening has just put in), the race's member pages and its files; the heading's odds state,
+    // the voted list and the layout are the caller's, once every odds grid is in.
+    void setUpRace(frmDG& store, const std::string& key, std::future<RaceMemberPages>& memberPages);
     // Fills the horse table from the store's grids and the race's files and fits its columns;
-    // the window sizes it afterwards (showLayout). False when the store cannot be used.
-    bool fillHorseTable();
+    // the window sizes it afterwards (showLayout).
+    void fillHorseTable(frmDG& store);
     void showLayout(bool result);
     // The unload after the race's lists were saved; `failed` names what could not be saved.
     void Form_Unload(const std::string& failed);

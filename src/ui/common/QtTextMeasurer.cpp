@@ -125,9 +125,15 @@ void QtTextMeasurer::textWidths(std::string_view fontName, double fontSize, bool
     widths.clear();
     widths.reserve(texts.size());
     MeasuredWidths& measured = Measured();
-    std::lock_guard<std::mutex> lock(measured.mutex);
-    MeasuredWidths::Font& font = measured.font(fontName, fontSize, bold, italic);
-    for (std::string_view text : texts) widths.push_back(measured.width(font, text));
+    // A long column is measured in parts, each under the lock: a window measuring its own texts
+    // meanwhile waits for one part at most.
+    constexpr size_t kPart = 512;
+    for (size_t begin = 0; begin < texts.size(); begin += kPart) {
+        std::lock_guard<std::mutex> lock(measured.mutex);
+        MeasuredWidths::Font& font = measured.font(fontName, fontSize, bold, italic);
+        const size_t end = std::min(texts.size(), begin + kPart);
+        for (size_t i = begin; i < end; ++i) widths.push_back(measured.width(font, texts[i]));
+    }
 }
 
 }  // namespace kestrova

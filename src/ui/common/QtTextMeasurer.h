@@ -12,6 +12,8 @@ public:
                      std::string_view text) override;
     void textWidths(std::string_view fontName, double fontSize, bool bold, bool italic,
                     const std::vector<std::string_view>& texts, std::vector<double>& widths) override;
+    // Fonts and text layout are reentrant; the widths kept are shared under a lock.
+    bool safeOnAnyThread() const override { return true; }
 };
 
 }  // namespace kestrova

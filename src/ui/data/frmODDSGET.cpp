@@ -41,9 +41,20 @@ frmODDSGET::frmODDSGET(frmDG& store, QWidget* parent) : QDialog(parent), m_logic
 
 void frmODDSGET::showState(const ProgressState& state) {
     m_lblMSG->setText(QString::fromStdString(state.message));
+    // The bar paints itself at once when its value moves far enough; during an opening the
+    // dialog decides below when it paints.
+    const bool held = m_paintAtOnce && m_progBar1->updatesEnabled();
+    if (held) m_progBar1->setUpdatesEnabled(false);
     m_progBar1->setRange(state.minimum, state.maximum);
     m_progBar1->setValue(state.value);
+    if (held) m_progBar1->setUpdatesEnabled(true);
     if (!m_paintAtOnce || !isVisible()) return;
+    // The empty bar at the opening's start is painted with the dialog's first paint, and at its
+    // end the dialog closes.
+    if (state.value == state.minimum) {
+        update();
+        return;
+    }
     // Steps that come in together (grids already in when the wait begins) are painted once a
     // screen refresh; the last state waits for the next paint.
     if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= kStepPaintMs) {
@@ -54,9 +65,9 @@ void frmODDSGET::showState(const ProgressState& state) {
     }
 }
 
-bool frmODDSGET::RaceOpen_Load(const std::string& key) {
+bool frmODDSGET::RaceOpen_Load(const std::string& key, const std::function<void()>& setUp) {
     m_paintAtOnce = true;
-    const bool opened = m_logic.RaceOpen_Load(key);
+    const bool opened = m_logic.RaceOpen_Load(key, setUp);
     m_paintAtOnce = false;
     return opened;
 }
@@ -75,13 +86,14 @@ void ShowOddsGet(frmDG& store, QtWindowRegistry& windows) {
 
 namespace kestrova {
 
-bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows) {
+bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows,
+                     const std::function<void()>& setUp) {
     FormLdChk("frmODDSGET", 1);
     auto* dialog = new frmODDSGET(store);
     windows.add(dialog, "frmODDSGET");
     OddsGetForm = dialog;
     dialog->show();
-    const bool opened = dialog->RaceOpen_Load(key);
+    const bool opened = dialog->RaceOpen_Load(key, setUp);
     dialog->kill();
     return opened;
 }

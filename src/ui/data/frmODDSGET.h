@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 #include <string>
 
 #include "racedata/OddsDownload.h"
@@ -23,7 +24,7 @@ public:
     explicit frmODDSGET(frmDG& store, QWidget* parent = nullptr);
 
     void ODDS_Load() { m_logic.ODDS_Load(); }
-    bool RaceOpen_Load(const std::string& key);
+    bool RaceOpen_Load(const std::string& key, const std::function<void()>& setUp = {});
     void kill() { m_logic.kill(); }
 
     QLabel* lblMSG() const { return m_lblMSG; }
@@ -49,7 +50,9 @@ extern QPointer<frmODDSGET> OddsGetForm;
 // has closed.
 void ShowOddsGet(frmDG& store, QtWindowRegistry& windows);
 // Opens the race `key` in the store behind a new odds download dialog (frmDG::OpenRace): the
-// dialog moves through its steps as the grids come in. False when the store refused.
-bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows);
+// dialog moves through its steps as the grids come in. `setUp` as frmDG::OpenRace's. False when
+// the store refused.
+bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows,
+                     const std::function<void()>& setUp = {});
 
 }  // namespace kestrova

@@ -15,6 +15,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "bet/MemberPages.h"
 #include "core/Globals.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
@@ -549,9 +550,9 @@ void frmKaisai::Kaime_Loads() {
     AppLog.TraceLog("frmKaisai:Kaime_Loads");
     try {
         if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
-        // The race's pages are asked for at once: they come in while the calendar closes and the
-        // bet window is made.
-        if (DataForm) DataForm->PrepareRace(CurRaceKey);
+        // The race's pages (the store's and the member pages) are asked for at once: they come in
+        // while the calendar closes and the bet window is made.
+        if (DataForm && DataForm->PrepareRace(CurRaceKey)) PrepareRaceMemberPages(CurRaceKey);
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);

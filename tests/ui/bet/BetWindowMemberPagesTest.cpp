@@ -1,7 +1,9 @@
 #include <QCheckBox>
 #include <QLabel>
+#include <atomic>
 
 #include "bet/HorseTable.h"
+#include "bet/MemberPages.h"
 #include "ui/bet/BetWindowFixture.h"
 
 namespace kestrova {
@@ -11,6 +13,19 @@ using test::BetWindowTest;
 
 constexpr const char* kRace11 = "2026032206020811";
 constexpr const char* kTyaPage = "TYA2026032206020811.html";
+
+// With kCountSwitch the vendor data server counts the member pages asked of it as they arrive.
+constexpr const char* kCountSwitch = "test_count_member_pages";
+std::atomic<int> g_memberAsked{0};
+void countMemberPages(httplib::Server& server, const sites::SiteOptions& options) {
+    if (!options.on(kCountSwitch)) return;
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        for (const char* folder : {"/orvdata/", "/data/live/", "/data/trq/"})
+            if (request.path.find(folder) != std::string::npos) ++g_memberAsked;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+}
+const sites::RouteRegistration kCountMember(sites::Site::VendorData, &countMemberPages);
 
 TEST_F(BetWindowTest, MemberPagesFillTheTableAndTheDiagnosisLabel) {
     frmKaime* w = open(kRace11);
@@ -53,6 +68,31 @@ TEST_F(BetWindowTest, MemberPagesThatFailAtTheOpeningLeaveTheRestOfTheRaceSetUp)
     EXPECT_TRUE(w->lblRvLine()->text().contains(QStringLiteral("信頼度：")));
     for (const std::string& text : boxTexts()) EXPECT_EQ(text.find("Get"), std::string::npos) << text;
     EXPECT_TRUE(t.redraw());
+}
+
+// A race double-clicked in the calendar has its three member pages asked for at once, and the bet
+// window's set-up takes them instead of asking again; a race whose pages were asked for at other
+// addresses (the sites moved meanwhile) reads its own from the sites it sets up from.
+TEST_F(BetWindowTest, MemberPagesAskedForAtTheDoubleClickAreReadOnce) {
+    restartSites({{kCountSwitch, "1"}});
+    g_memberAsked = 0;
+    openFromCalendar(kRace11);
+    flush();
+    ASSERT_NE(KaimeForm, nullptr);
+    EXPECT_TRUE(KaimeForm->raceReady());
+    EXPECT_EQ(g_memberAsked.load(), 3);
+    EXPECT_TRUE(IsNumeric(KaimeForm->SetGridData()->text(1, sbh::kOrvel)));
+
+    KaimeForm->close();
+    flush();
+    PrepareRaceMemberPages(kRace11);
+    restartSites({{kCountSwitch, "1"}});
+    g_memberAsked = 0;
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->raceReady());
+    EXPECT_EQ(g_memberAsked.load(), 3) << "the pages of the sites now up";
+    EXPECT_TRUE(IsNumeric(w->SetGridData()->text(1, sbh::kOrvel)));
 }
 
 TEST_F(BetWindowTest, PreRaceInformationDownloadSaysWhenThePageIsMissingOrFails) {
