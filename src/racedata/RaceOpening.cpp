@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "core/ComError.h"
 #include "core/GridHelpers.h"
@@ -281,11 +282,13 @@ public:
     // A task that reads and parses a page of several hundred KB: the first worker runs it whenever
     // it is free, so that such a page finds memory that page already used (each fresh page of
     // memory costs a fault, and one such page needs thousands), and its request the first worker's
-    // kept connection. Another worker takes it only while the first is busy.
+    // kept connection. Another worker takes it only once it has waited kStealAfter for the first,
+    // still busy with an earlier task.
+    static constexpr auto kStealAfter = std::chrono::milliseconds(25);
     void postLarge(std::function<void()> task) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_large.push_back(std::move(task));
+            m_large.push_back({std::chrono::steady_clock::now(), std::move(task)});
         }
         m_cv.notify_all();
     }
@@ -321,16 +324,23 @@ private:
         uint64_t generation = m_closeGeneration;
         auto idleSince = std::chrono::steady_clock::now();
         while (!(m_stop && m_tasks.empty() && m_large.empty())) {
-            std::deque<std::function<void()>>* queue = nullptr;
-            if (index == 0 && !m_large.empty())
-                queue = &m_large;
-            else if (!m_tasks.empty())
-                queue = &m_tasks;
-            else if (!m_large.empty() && m_firstBusy)
-                queue = &m_large;
-            if (queue) {
-                std::function<void()> task = std::move(queue->front());
-                queue->pop_front();
+            std::function<void()> task;
+            // How long a large task still waits for the first worker (zero: none is waiting).
+            auto largeWaits = std::chrono::steady_clock::duration::zero();
+            if (index == 0 && !m_large.empty()) {
+                task = std::move(m_large.front().second);
+                m_large.pop_front();
+            } else if (!m_tasks.empty()) {
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            } else if (!m_large.empty() && m_firstBusy) {
+                largeWaits = m_large.front().first + kStealAfter - std::chrono::steady_clock::now();
+                if (largeWaits <= std::chrono::steady_clock::duration::zero()) {
+                    task = std::move(m_large.front().second);
+                    m_large.pop_front();
+                }
+            }
+            if (task) {
                 if (index == 0) m_firstBusy = true;
                 lock.unlock();
                 try {
@@ -352,15 +362,19 @@ private:
                 continue;
             }
             if (kept.size() > 0 && std::chrono::steady_clock::now() - idleSince >= kKeepIdle) kept.clear();
-            m_cv.wait_for(lock,
-                          kept.size() > 0 ? std::chrono::milliseconds(250) : std::chrono::milliseconds(2000));
+            if (largeWaits > std::chrono::steady_clock::duration::zero())
+                m_cv.wait_for(lock, largeWaits);
+            else
+                m_cv.wait_for(lock,
+                              kept.size() > 0 ? std::chrono::milliseconds(250) : std::chrono::milliseconds(2000));
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_tasks;
-    std::deque<std::function<void()>> m_large;  // for the first worker first
+    // for the first worker first, with when each was posted
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_large;
     bool m_firstBusy = false;                   // the first worker runs a task
     bool m_stop = false;
     uint64_t m_closeGeneration = 0;
