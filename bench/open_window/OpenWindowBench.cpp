@@ -4,16 +4,20 @@
 // frmKaisai::Kaime_Loads; the bet window's ▶ button). Each action is timed from its start to the
 // end of the last paint of the bet window's heading and horse table (the odds are in both), once
 // no paint is pending. Beside it, a bare libcurl client makes the requests the program made for
-// the same action (recorded by the stand-ins), one after another over one connection a host and
-// all at once, alternating with the program in one run.
+// the same action (recorded by the stand-ins), one after another over one connection a host (kept
+// between replays, as the program keeps its own) and all at once, alternating with the program in
+// one run.
 //   BM_WindowOpen  中山6R (18 runners) opened from the calendar, the bet window closed in between
 //   BM_WindowNext  ▶ from 中京1R through the day's races in start order, by the toolbar's button
 // Counters (medians over the iterations): program_ms, chain_ms, atonce_ms, the medians of the
 // pairs' ratios (ratio_chain, ratio_atonce) and how the program's time splits:
 //   before_ms   the action until the odds dialog shows (the calendar closes, the race left is saved)
-//   pages_ms    until the last page is in and parsed (requests and parsing, together)
-//   take_ms     the store takes the grids (rows put in, columns fitted)
-//   setup_ms    the window is set up from the grids and shown
+//   pages_ms    until the window thread first measures a text: the store takes the race card
+//               (requests and parsing before it, together)
+//   take_ms     until the odds dialog closes: the window sets itself up from the card and the win
+//               odds while the other odds still come, and the store takes those (the workers
+//               fitted their columns) once they are in
+//   setup_ms    the rest of the set-up once every grid is in, and the window shown
 //   paint_ms    until the last paint of the heading and the horse table has ended
 //   wire_ms     the action until the stand-ins sent the last answer of the opening's pages
 //   window_pages_ms  of the set-up, until the last of the pages the window reads itself (the
