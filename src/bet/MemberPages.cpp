@@ -17,6 +17,7 @@
 #include "core/UserInterface.h"
 #include "racedata/VendorHost.h"
 #include "racedata/VendorPage.h"
+#include "racedata/frmDG.h"
 #include "racefiles/RedrawPause.h"
 
 namespace kestrova {
@@ -345,6 +346,10 @@ void PrepareRaceMemberPages(const std::string& raceKey) {
 
 std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey) {
     return prepared().take(addressesOf(raceKey));
+}
+
+void PrepareRacePages(frmDG& store, const std::string& raceKey) {
+    if (store.PrepareRace(raceKey)) PrepareRaceMemberPages(raceKey);
 }
 
 int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read) {

@@ -10,6 +10,7 @@
 namespace kestrova {
 
 class HtmlDocument;
+class frmDG;
 
 // The three member pages of the vendor data server the bet window reads for its race: the Orvel
 // index of the day (horse table columns 12 and 13), the latest pre-race information of the race
@@ -66,6 +67,9 @@ std::future<RaceMemberPages> ReadRaceMemberPages(const std::string& raceKey);
 // comes first (the race left saved, the bet window made, the race's other pages) runs while they
 // come in. Pages asked for ahead and not taken are dropped once read.
 void PrepareRaceMemberPages(const std::string& raceKey);
+// Asks for every page of the race the user has just chosen ahead of its opening: the store's
+// (frmDG::PrepareRace) and, when the store asked for those, the member pages.
+void PrepareRacePages(frmDG& store, const std::string& raceKey);
 // The procedures above over pages read ahead: the same writes, boxes, log lines and status.
 int GetORV(Grid& table, TextMeasurer& measurer, const std::string& raceKey, MemberPage& read);
 int GetTYA(Grid& table, TextMeasurer& measurer, MemberPage& read);

@@ -507,8 +507,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         m_selRaceKey1 = oldKey1;
         m_selRaceKey2 = oldKey2;
         if (chosen)
-            if (frmDG* store = usableStore(); store && store->PrepareRace(newKey1 + newKey2))
-                PrepareRaceMemberPages(newKey1 + newKey2);
+            if (frmDG* store = usableStore()) PrepareRacePages(*store, newKey1 + newKey2);
         std::string failed;
         if (saveRace(failed) != LeaveSave::Done) {
             if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");

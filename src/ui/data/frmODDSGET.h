@@ -35,7 +35,7 @@ private:
 
     static constexpr qint64 kStepPaintMs = 16;
     QElapsedTimer m_lastPaint;  // since the last step painted at once
-    bool m_paintAtOnce = false;  // during a race opening no events run: each step is painted at once
+    bool m_paintAtOnce = false;  // during a race opening no events run: the dialog paints its steps itself
 
     OddsDownload m_logic;
     QLabel* m_lblMSG = nullptr;

@@ -552,7 +552,7 @@ void frmKaisai::Kaime_Loads() {
         if (CurRaceKey.empty() || MainWindows::RefuseKaimeForm()) return;
         // The race's pages (the store's and the member pages) are asked for at once: they come in
         // while the calendar closes and the bet window is made.
-        if (DataForm && DataForm->PrepareRace(CurRaceKey)) PrepareRaceMemberPages(CurRaceKey);
+        if (DataForm) PrepareRacePages(*DataForm, CurRaceKey);
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);
