@@ -192,7 +192,7 @@ constexpr WalkPlan kWalks[] = {
 
 void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMemo& memo, OpenedJraGrid& out) {
     const JraClientFactory& factory = request.jraFactory;
-    out.id = walk.id;
+    // out.id was set when the pages were asked for: the taker reads it while other walks still run.
     out.grid = Grid(1, walk.cols, 0, 0);
     WalkSink sink(out, memo, request.raceKey);
     try {
@@ -402,7 +402,10 @@ public:
     explicit RaceOpeningPages(const RaceOpeningRequest& r) : request(r), started(std::chrono::steady_clock::now()) {
         request.finished = nullptr;
         request.whileWaiting = nullptr;
+        // Each grid's id is set before any worker starts: a taker reads the ids while walks still
+        // run, and a walk writes only the other fields of its own grid.
         result.jra.resize(std::size(kWalks));
+        for (size_t i = 0; i < std::size(kWalks); ++i) result.jra[i].id = kWalks[i].id;
         result.raceListPages.resize(request.raceListPages.size());
         result.runnerPages.resize(request.runnerPages.size());
         vendorLeft = request.raceListPages.size() + request.runnerPages.size();

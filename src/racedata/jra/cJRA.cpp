@@ -143,7 +143,9 @@ void rememberListedRaces(JraRaceCodes& codes, std::string_view marker, bool skip
         if (skipRepeated && std::find(of.begin(), of.end(), code) != of.end()) continue;
         of.push_back(code);
     }
-    for (const auto& [key, of] : byRace) {
+    for (const auto& entry : byRace) {
+        const std::string& key = entry.first;
+        const std::vector<std::string>& of = entry.second;
         const auto chosen = std::find_if(of.begin(), of.end(),
                                          [&](const std::string& code) { return RaceCodeChosen(code, key); });
         if (chosen != of.end()) codes.remember(key, marker, {*chosen, clampCount(of.size())});
