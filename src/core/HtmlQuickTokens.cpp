@@ -386,9 +386,11 @@ bool ReadTag(std::string_view text, size_t from, bool end, Token& t, size_t& nex
                 if (!DecodeText(text, start, k, value, false)) return false;
             }
         }
-        bool duplicate = false;  // the first of a name wins
-        for (const auto& a : t.attributes) duplicate = duplicate || a.first == name;
-        if (!duplicate) t.attributes.emplace_back(std::move(name), std::move(value));
+        // A name given twice is left to the full parser: what it builds of the attributes after
+        // a repeated one is its own (a repeated name may run into the next one's).
+        for (const auto& a : t.attributes)
+            if (a.first == name) return false;
+        t.attributes.emplace_back(std::move(name), std::move(value));
     }
     next = k + 1;
     return true;

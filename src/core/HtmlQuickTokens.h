@@ -156,7 +156,7 @@ inline size_t leadingSpace(std::string_view s) {
     return k;
 }
 
-// A start or end tag: lower-case name, attributes in order (the first of a name only).
+// A start or end tag: lower-case name, attributes in order (no name twice: such a tag is not read).
 struct Token {
     T tag = T::Other;
     bool end = false;
@@ -175,7 +175,7 @@ bool DecodeText(std::string_view text, size_t from, size_t to, std::string& out,
 
 // Reads the tag whose name starts at text[from] (after "<" or "</") into `token`; `next` is the
 // position after its '>'. False for a tag the quick builder does not read (an unknown element,
-// odd attribute syntax, a cut tag, ...).
+// odd attribute syntax, an attribute name given twice, a cut tag, ...).
 bool ReadTag(std::string_view text, size_t from, bool end, Token& token, size_t& next);
 
 // Whether s equals `lower` but for ASCII case.

@@ -220,7 +220,16 @@ TEST(HtmlQuickTree, RulesCaseByCase) {
         {"<a href=?a=1&b=2>z</a>", true},
         {"<a href=a\"b'c<d`e>z</a>", true},
         // Attributes.
-        {"<div ID=a Class=\"b\" id=c data-x='1' hidden>x</div>", true},
+        {"<div ID=a Class=\"b\" data-x='1' hidden>x</div>", true},
+        // A name given twice, valueless or not, in any case: the full parser's own reading of
+        // what follows (it may run the repeated name into the next one).
+        {"<table><tr><td nowrap nowrap class=\"odds\">1.5</td></tr></table>", false},
+        {"<table><tr><td nowrap NOWRAP class=odds>1.5</td></tr></table>", false},
+        {"<div ID=a Class=\"b\" id=c data-x='1' hidden>x</div>", false},
+        {"<div hidden class=a hidden>x</div>", false},
+        {"<div class=a class=b>x</div>", false},
+        {"<p>a</p><div nowrap class=odds nowrap>x</div>", false},
+        {"<div nowrap class=odds>x</div><div nowrap class=odds>y</div>", true},
         {"<div a=\"1\"b=2>", false},
         {"<div a=>", false},
         {"<div a=b\"c>", true},
