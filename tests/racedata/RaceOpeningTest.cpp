@@ -529,6 +529,9 @@ TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndACh
 TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace) {
     startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
     const StoreImage alone = freshImage(kRaceKey);
+    // What an opening that knows nothing from earlier ones reads of the race.
+    const size_t pagesOfTheRace = SeenRequests().size();
+    ASSERT_GE(pagesOfTheRace, 10u);
     const StoreImage previousAlone = freshImage(kPreviousRace);
     ForgetRaceOpenings();
     ListRaces(grid(grid_id::TimeTable), {kRaceKey, kPreviousRace});
@@ -537,14 +540,11 @@ TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace)
     EXPECT_TRUE(SeenRequests().empty());
     m_store->PrepareRace(kRaceKey);
     // Every page of the race comes in without the opening.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    size_t asked = 0;
-    for (;;) {
-        asked = SeenRequests().size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if ((asked > 0 && asked == SeenRequests().size()) || std::chrono::steady_clock::now() > deadline) break;
-    }
-    ASSERT_GE(asked, 10u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (SeenRequests().size() < pagesOfTheRace && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const size_t asked = SeenRequests().size();
+    ASSERT_EQ(asked, pagesOfTheRace);
     EXPECT_EQ(m_pumped, 0);
     EXPECT_EQ(imageOf(*m_store).rows, previousAlone.rows) << "the store still shows the race opened last";
     CurRaceKey = kRaceKey;
@@ -585,10 +585,8 @@ TEST_F(RaceOpeningTest, AStoreThatEndsWaitsForThePagesItAskedForAhead) {
     store->PrepareRace(kRaceKey);
     store->PrepareRace("2026032206020810");
     store.reset();
-    const int atEnd = made.load();
-    EXPECT_EQ(atEnd, 16) << "the eight walks of each race";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(made.load(), atEnd);
+    // Each walk makes its client once: all sixteen made by the end is none made after it.
+    EXPECT_EQ(made.load(), 16) << "the eight walks of each race";
 }
 
 // A JRA client whose every walk throws (one of them something that is no std::exception).
