@@ -103,7 +103,8 @@ std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& req
 RaceOpeningResult FinishRaceOpening(RaceOpeningPages& pages, const std::function<void(int16_t)>& finished,
                                     const std::function<void()>& whileWaiting);
 // The result as it fills: the parts of the grids that `finished` has heard of are complete and may
-// be taken (moved from) on the taker's thread while the others still come; FinishRaceOpening
+// be taken (moved from) on the taker's thread while the others still come (each grid's `id` may be
+// read at any time: it is set before the workers start, and no worker writes it); FinishRaceOpening
 // returns all of it, taken parts included.
 RaceOpeningResult& RaceOpeningSoFar(RaceOpeningPages& pages);
 // When the pages were asked for.
