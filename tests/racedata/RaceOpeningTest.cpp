@@ -30,15 +30,27 @@ constexpr const char* kRaceKey = "2026032206020811";
 constexpr const char* kSlowSwitch = "test_slow_requests";
 
 // With kSlowSwitch every vendor and JRA request is held 40 ms before it is answered, and the
-// largest number of requests held at one moment is kept.
+// largest number of requests held at one moment is kept. The first requests after the sites start
+// are held until kGathered of them are held at once (or a time limit): requests sent together are
+// then seen together, however late a busy machine runs one of the threads that sends them.
+constexpr int kGathered = 4;
 std::atomic<int> g_inFlight{0};
 std::atomic<int> g_mostInFlight{0};
+std::mutex g_gatherMutex;
+std::condition_variable g_gatherCv;
+bool g_gathered = false;
 void installSlowness(httplib::Server& server, const sites::SiteOptions& options) {
     if (!options.on(kSlowSwitch)) return;
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         const int now = ++g_inFlight;
         int most = g_mostInFlight.load();
         while (now > most && !g_mostInFlight.compare_exchange_weak(most, now)) {
+        }
+        {
+            std::unique_lock<std::mutex> lock(g_gatherMutex);
+            if (now >= kGathered) g_gathered = true;
+            g_gatherCv.notify_all();
+            g_gatherCv.wait_for(lock, std::chrono::seconds(5), [] { return g_gathered; });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         --g_inFlight;
@@ -87,6 +99,8 @@ protected:
         ASSERT_TRUE(m_site->writeSysHost(IniFilePath(), false));
         ClearSeenRequests();
         g_mostInFlight = 0;
+        std::lock_guard<std::mutex> lock(g_gatherMutex);
+        g_gathered = false;
     }
 
     int m_pumped = 0;
@@ -125,7 +139,7 @@ TEST_F(RaceOpeningTest, TheRacesPagesGoTogetherEachOnceAndFillTheStoreAsRefreshe
     const std::vector<SeenRequest> seen = SeenRequests();
 
     // The stand-ins held several requests at one moment, and no event processing ran.
-    EXPECT_GE(g_mostInFlight.load(), 4);
+    EXPECT_GE(g_mostInFlight.load(), kGathered);
     EXPECT_EQ(m_pumped, 0);
     // Each grid was told once.
     std::sort(finished.begin(), finished.end());
