@@ -141,7 +141,8 @@ RecordText readRecord(const std::string& raceKey, std::string& error) {
 }
 
 // The record's first line.
-std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held, size_t untold = 0) {
+std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held,
+                   size_t untold = 0) {
     std::string head = prefix + std::to_string(at);
     if (!hash.empty()) head += " " + hash;
     if (!hash.empty() && held > 0) head += " held=" + std::to_string(held);
@@ -339,8 +340,8 @@ bool applySave(const std::string& raceKey, const RecordText& save, std::string& 
 // Replace for the purchase list `list` (read from the disk unless it holds bytes already). With
 // `told` the user has been told of every line kept from view; otherwise the lines newly kept from
 // view (a record for another list) are added to those not told of yet.
-bool replaceFor(const std::string& raceKey, const std::vector<std::string>& lines, PurchaseBytes& list, bool told,
-                std::string& error) {
+bool replaceFor(const std::string& raceKey, const std::vector<std::string>& lines, PurchaseBytes& list,
+                bool told, std::string& error) {
     // The lines kept from view stay, first, and the new record holds them.
     UnvotedFile::View view;
     std::string ignored;
@@ -414,8 +415,8 @@ bool UnvotedFile::Read(const std::string& raceKey, View& view, std::string& erro
     return true;
 }
 
-bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error,
-                          bool told) {
+bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines,
+                          std::string& error, bool told) {
     PurchaseBytes list;
     return replaceFor(raceKey, lines, list, told, error);
 }
@@ -468,8 +469,8 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
            writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, error);
 }
 
-bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::string& kept, const std::string& whole,
-                                    std::string& error) {
+bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
+                                    const std::string& whole, std::string& error) {
     std::string finishError;
     Finish(raceKey, finishError);
     const RecordText r = readRecord(raceKey, error);

@@ -88,8 +88,8 @@ public:
     // `kept` are the rows it keeps and the rest rows about to be added: a record written for
     // `whole` (the rows were written and the disk lost them) or for `kept` is left as it is, any
     // other is written for `kept` (as Replace does). Without a record, one for `kept`.
-    static bool MarkBeforeRewrite(const std::string& raceKey, const std::string& kept, const std::string& whole,
-                                  std::string& error);
+    static bool MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
+                                  const std::string& whole, std::string& error);
 
     static std::string RecordPath(const std::string& raceKey);
 };

@@ -221,7 +221,8 @@ TEST_F(JournalFailingDiskTest, TheLockSaysWhatThePurchaseListHolds) {
         rows.setText(2, kVoteState, "0");  // the run ended before writing the second
         ASSERT_TRUE(VoteGridToCsv(kRace, rows));
         if (c.recovered) {
-            const FailingFlush fails([&lists](const std::string& path, int) { return PathWithin(path, lists); });
+            const FailingFlush fails(
+                [&lists](const std::string& path, int) { return PathWithin(path, lists); });
             std::vector<std::string> errors;
             EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
         }

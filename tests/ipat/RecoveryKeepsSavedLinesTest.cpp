@@ -66,7 +66,8 @@ public:  // the cases' steps below take the fixture
     JournalPass buy01_02() {
         JournalPass p = pass({bet("3", "01－02", "100", "3")});
         EXPECT_TRUE(journal.begin(p, error)) << error;
-        EXPECT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error)) << error;
+        EXPECT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error))
+            << error;
         EXPECT_TRUE(journal.find(p.id, p));
         return p;
     }
@@ -85,7 +86,8 @@ public:  // the cases' steps below take the fixture
         int32_t heldBack = 0;
         const std::vector<std::string> offered = shown(heldBack);
         for (const std::string& kumi : offered)
-            EXPECT_NE(std::find(unbought.begin(), unbought.end(), kumi), unbought.end()) << kumi << " offered";
+            EXPECT_NE(std::find(unbought.begin(), unbought.end(), kumi), unbought.end())
+                << kumi << " offered";
         EXPECT_EQ(offered.size() + static_cast<size_t>(heldBack), unbought.size())
             << offered.size() << " offered, " << heldBack << " told of";
         int32_t again = 0;
@@ -109,10 +111,11 @@ TEST_F(RecoveryKeepsSavedLinesTest, ASavedLineIsOfferedOrToldOfAndTheListKeepsIt
         for (const bool recordAfterRows : {true, false}) {
             for (const bool oddLines : {true, false}) {
                 for (const bool savedAgain : {true, false}) {
-                    SCOPED_TRACE(std::string(zeros ? "zeros in the pass's row" : "the list cut back") +
-                                 (recordAfterRows ? ", the record of the vote" : ", the record before the vote") +
-                                 (oddLines ? ", an empty line and a bare line feed" : "") +
-                                 (savedAgain ? ", 05－06 saved again" : ""));
+                    SCOPED_TRACE(
+                        std::string(zeros ? "zeros in the pass's row" : "the list cut back") +
+                        (recordAfterRows ? ", the record of the vote" : ", the record before the vote") +
+                        (oddLines ? ", an empty line and a bare line feed" : "") +
+                        (savedAgain ? ", 05－06 saved again" : ""));
                     fresh();
                     std::string other = rowsOf("07－08", "0079");
                     if (oddLines) other.erase(other.size() - 2, 1);
@@ -121,7 +124,8 @@ TEST_F(RecoveryKeepsSavedLinesTest, ASavedLineIsOfferedOrToldOfAndTheListKeepsIt
                     std::vector<std::string> saved = {"09－10", "01－02"};
                     if (savedAgain) saved.insert(saved.begin(), "05－06");
                     save(saved);
-                    const std::string combi = RaceFilePaths::Combi(kRace), record = UnvotedFile::RecordPath(kRace);
+                    const std::string combi = RaceFilePaths::Combi(kRace),
+                                      record = UnvotedFile::RecordPath(kRace);
                     const std::string combiBefore = readFile(combi), recordBefore = readFile(record);
 
                     const JournalPass p = buy01_02();
@@ -165,7 +169,10 @@ TEST_F(RecoveryKeepsSavedLinesTest, ALineHeldBackIsToldOnceWhoeverHeldIt) {
              Grid window = windowRowsOf(t.buy01_02());
              ASSERT_TRUE(VoteGridToCsv(kRace, window));
          }},
-        {"a save of the saved list", [](RecoveryKeepsSavedLinesTest&) { save({"09－10", "11－12"}); }},
+        {"a save of the saved list",
+         [](RecoveryKeepsSavedLinesTest&) {
+             save({"09－10", "11－12"});
+         }},
         {"a recovery",
          [](RecoveryKeepsSavedLinesTest& t) {
              std::vector<std::string> errors;
