@@ -354,6 +354,11 @@ bool FlushChangedFile(const std::string& path, const std::string& changed) {
     return false;
 }
 
+void NoteInDoubt(const std::string& path, const std::string& why) {
+    markPending(path);
+    noteUnconfirmed(path, "written before, and not written whole again", {why, path});
+}
+
 void ForgetUnconfirmedFlushes() {
     std::lock_guard<std::mutex> lock(pendingMutex());
     pendingFlushes().clear();

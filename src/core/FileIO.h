@@ -86,6 +86,11 @@ bool FlushChangedFile(const std::string& path, const std::string& changed);
 // is one of `paths` or of a folder above one of them: a change made there may still be lost.
 bool IsUnconfirmed(const std::vector<std::string>& paths);
 
+// A file that was to be written whole again to leave a doubt (an earlier run may have left part of
+// it off the disk) and could not be (`why`): it is in doubt from now on, as after a failed flush of
+// it, and is named among the changes the disk did not confirm.
+void NoteInDoubt(const std::string& path, const std::string& why);
+
 // Tests: forgets the flushes that failed, as a new process knows nothing of them.
 void ForgetUnconfirmedFlushes();
 

@@ -94,22 +94,27 @@ std::vector<bool> rowsHeld(const JournalPass& pass, const std::string& bytes) {
     return PairBoughtRows(wanted, rows);
 }
 
-// The saved list and its record written again for the purchase list as it is; a failure is
-// logged (the record keeps the bought lines from view meanwhile, and the doubt keeps the pass).
+// The saved list and its record written again for the purchase list as it is. A write that fails
+// leaves the saved list in doubt (the pass stays to write it again; the record keeps the bought
+// lines from view meanwhile); one that cannot be tried (the files cannot be read, the record is
+// not one this program writes) is logged.
 void rewriteSavedList(const std::string& raceKey) {
     UnvotedFile::View view;
     std::string error;
     std::error_code ec;
-    bool done = true;
+    bool written = true;
     if (!UnvotedFile::Read(raceKey, view, error) || view.record == UnvotedFile::Record::Unreadable) {
-        done = false;
-    } else if (view.fileExists) {
-        done = view.lines.empty() && view.hidden.empty() ? UnvotedFile::Remove(raceKey, error)
-                                                         : UnvotedFile::Replace(raceKey, view.lines, error);
-    } else if (fs::exists(UnvotedFile::RecordPath(raceKey), ec)) {
-        done = UnvotedFile::Remove(raceKey, error);
+        AppLog.WarnLog("IpatJournal:rewrite<<" + error + " (the saved list is not written again)>>");
+        return;
     }
-    if (!done) AppLog.WarnLog("IpatJournal:rewrite<<" + error + " (the saved list is not written again)>>");
+    if (view.fileExists) {
+        written = view.lines.empty() && view.hidden.empty()
+                      ? UnvotedFile::Remove(raceKey, error)
+                      : UnvotedFile::Replace(raceKey, view.lines, error);
+    } else if (fs::exists(UnvotedFile::RecordPath(raceKey), ec)) {
+        written = UnvotedFile::Remove(raceKey, error);
+    }
+    if (!written) NoteInDoubt(RaceFilePaths::Combi(raceKey), error);
 }
 }  // namespace
 
@@ -118,7 +123,9 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass) {
     return rowsHeld(pass, bytes ? PurchaseListWithoutZeros(*bytes) : std::string());
 }
 
-bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
+namespace {
+// The purchase list written whole again with the pass's rows, then the saved list and its record.
+bool rewriteList(const JournalPass& pass, std::string& error) {
     const std::string list = RaceFilePaths::Vote(pass.raceKey);
     std::error_code ec;
     std::string kept;
@@ -147,6 +154,16 @@ bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
     // A folder whose failed flush no write above has made good (nothing was written in it).
     RenewFolders(PassKeepingFiles(pass));
     return true;
+}
+
+}  // namespace
+
+bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
+    const std::string list = RaceFilePaths::Vote(pass.raceKey);
+    if (rewriteList(pass, error)) return true;
+    // What an earlier run left of the list is as unsure as before: it stays in doubt, and is named.
+    NoteInDoubt(list, error);
+    return false;
 }
 
 IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,

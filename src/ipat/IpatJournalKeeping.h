@@ -31,7 +31,8 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass);
 // list and its record are written again for the list as it is now (the saved lines the pass's rows
 // take never offered). A folder of them left in doubt with nothing written in it is renewed
 // (RenewFolders). False (with `error`) when the purchase list could not be written; whether the
-// disk confirmed it all is PassKeepingInDoubt's to tell.
+// disk confirmed it all is PassKeepingInDoubt's to tell. A purchase list or saved list that could
+// not be written whole again stays in doubt (NoteInDoubt), named among the unconfirmed changes.
 bool RewritePassKeeping(const JournalPass& pass, std::string& error);
 
 // The purchase list's bytes with the runs of zero bytes taken out (the pages of a write the disk
