@@ -112,6 +112,15 @@ private:
     unsigned long long m_from;
 };
 
+// Removes from `folder` the temporary files the functions above leave when a write is cut short
+// (a crash, a power cut): a new file's text before its rename ("<name>.tmp<pid>_<n>") and a
+// folder's renewal mark (".renew<pid>_<n>.tmp"). Only files so named go, and only when the process
+// of that pid cannot be writing them: it is no longer running, or it runs another program. The
+// files removed, in name order; a file that cannot be removed is left.
+std::vector<std::string> RemoveLeftTemporaries(const std::string& folder);
+// True when `name` (without its folder) is named as such a temporary file.
+bool IsTemporaryName(const std::string& name);
+
 // The whole file, or nothing when it cannot be read (missing included).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
 

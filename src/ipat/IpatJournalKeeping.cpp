@@ -204,17 +204,15 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     std::error_code ec;
     std::vector<std::filesystem::path> strays, damaged;
     std::vector<JournalPass> found;
+    // A write cut short (the pass itself is still whole under its own name), or the empty mark a
+    // folder's renewal makes and removes again, left by a cut in between; one a running copy of the
+    // program may be writing is left, and passed over below.
+    m_removed = RemoveLeftTemporaries(m_folder);
     // One pass over the journal's own folder; the archive and "aside" below it are not read.
     for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
         if (!e.is_regular_file(ec)) continue;
         const std::string name = e.path().filename().string();
-        if (name.find(".pass.tmp") != std::string::npos ||
-            (name.starts_with(".renew") && name.ends_with(".tmp"))) {
-            // A write cut short (the pass itself is still whole under its own name), or the empty
-            // mark a folder's renewal makes and removes again, left by a cut in between.
-            if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
-            continue;
-        }
+        if (IsTemporaryName(name)) continue;
         JournalPass p;
         switch (IsJournalPassId(journal_files::passName(e.path())) ? journal_files::readPass(e.path(), p)
                                                                    : journal_files::PassFile::Foreign) {

@@ -2,12 +2,16 @@
 // bets as unknown, and a pass bought but not saved is saved to the race's purchase list once and
 // retired into the journal's archive.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/IpatInfoStandIn.h"
 #include "app/MainWiring.h"
 #include "core/FileIO.h"
+#include "core/InstallFolders.h"
 #include "core/ScriptedMessageBox.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
@@ -163,6 +167,44 @@ TEST_F(IpatStartupRecoveryTest, AFailedRewriteAtStartIsNamedInABox) {
         EXPECT_EQ(journal.lockOf(kRace, "3", "03－04", "100"), IpatJournal::Lock::WrittenUnconfirmed);
         EXPECT_EQ(listRows(), 1u);
     }
+}
+
+// A start after a crash leaves no temporary file of the program's writes in the purchase lists',
+// the saved lists' or the journal's folder (nor a month folder of the race lists); a file of the
+// user's there stays, and so does one this process may be writing.
+TEST_F(IpatStartupRecoveryTest, AStartRemovesTheTemporariesACrashLeft) {
+    namespace fs = std::filesystem;
+    std::string made;
+    ASSERT_TRUE(MakeInstallFolders(dir().string(), made)) << made;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string left = ".tmp" + std::to_string(ended) + "_3";
+    const std::string mine = ".tmp" + std::to_string(::getpid()) + "_3";
+    const fs::path appdata = dir() / "appdata";
+    fs::create_directories(appdata / "IpatJournal");
+    fs::create_directories(appdata / "DividendLst" / "202603");
+    const std::vector<fs::path> temporaries = {
+        appdata / "IpatLst" / (std::string(kRace) + ".lst" + left),
+        appdata / "CombiLst" / (std::string(kRace) + ".lst.voted" + left),
+        appdata / "CombiLst" / (".renew" + std::to_string(ended) + "_0.tmp"),
+        appdata / "IpatJournal" / ("20260322110000-001.pass" + left),
+        appdata / "DividendLst" / "202603" / (std::string(kRace) + ".lst" + left),
+        dir() / ("Kestrova.Ini" + left),
+    };
+    const std::vector<fs::path> kept = {appdata / "IpatLst" / "notes.tmp",
+                                        appdata / "CombiLst" / (std::string(kRace) + ".lst" + mine)};
+    for (const auto& f : temporaries) std::ofstream(f) << std::string(19752, 'x');
+    for (const auto& f : kept) std::ofstream(f) << "x";
+    QtTextMeasurer measurer;
+    IpatInfoStandIn ipat;
+    {
+        ScriptedMessageBox boxes;
+        MainWiring wiring(measurer, &ipat);
+    }
+    for (const auto& f : temporaries) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(appdata / "IpatLst" / "notes.tmp"));
 }
 
 }  // namespace
