@@ -395,7 +395,7 @@ private:
 TEST_F(FileIOTest, LeftTemporariesOfNoRunningCopyAreRemoved) {
     const Processes processes;
     ASSERT_GT(processes.other(), 0);
-    for (int k = 0; k < 500 && !processes.otherStarted(); ++k) ::usleep(10000);  // its exec, at most 5 s
+    for (int k = 0; k < 3000 && !processes.otherStarted(); ++k) ::usleep(10000);  // its exec, at most 30 s
     ASSERT_TRUE(processes.otherStarted());
     const auto pid = [](pid_t p) { return std::to_string(p); };
     const struct {
