@@ -1,33 +1,59 @@
 #include "app/MainWiring.h"
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
-#include "core/UserInterface.h"
-#include "racedata/RaceDataGlobals.h"
-#include "racedata/frmDG.h"
-#include "racedata/jra/cJRA.h"
-#include "ui/bet/frmKaime.h"
-#include "ui/common/QtWindowRegistry.h"
-#include "ui/ipat/IpatWindows.h"
-#include "ui/ipat/QtIpatVoteRunner.h"
+#include "core/FileIO.h"
+#include "core/InstallFolders.h"
+#include "core/Paths.h"
 #include "core/SsLogging.h"
+#include "core/UserInterface.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatJournalSave.h"
 #include "ipat/VoteOutcome.h"
 #include "purchase/IpatVoteRec.h"
+#include "racedata/RaceDataGlobals.h"
+#include "racedata/frmDG.h"
+#include "racedata/jra/cJRA.h"
+#include "tfjv/ContestEntry.h"
+#include "ui/analysis/KaimeFormLink.h"
+#include "ui/bet/frmKaime.h"
+#include "ui/common/QtWindowRegistry.h"
+#include "ui/ipat/IpatWindows.h"
+#include "ui/ipat/QtIpatVoteRunner.h"
 #include "ui/main/CalendarLinks.h"
 #include "ui/main/DataFormLoader.h"
 #include "ui/main/MainWindows.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmPrev.h"
-#include "ui/analysis/KaimeFormLink.h"
 #include "ui/purchase/KaimeListPort.h"
 #include "ui/tfjv/frmCorvane.h"
 #include "ui/tfjv/frmTFLink.h"
 #include "ui/tfjv/frmTarselLst.h"
-#include "tfjv/ContestEntry.h"
 
 namespace kestrova {
+
+namespace {
+// Temporary files a write cut short by a crash or a power cut left in the folders the program
+// writes to (the install folder, its folders, the month folders of the race lists) are removed at
+// start; the journal's own folder is its recovery's to clean.
+void removeLeftTemporaries() {
+    namespace fs = std::filesystem;
+    const std::string home = InstallFolder();
+    std::vector<std::string> folders = {home};
+    for (const char* f : kInstallSubfolders) {
+        folders.push_back(JoinPath(home, f));
+        if (!std::string_view(f).starts_with("appdata/")) continue;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folders.back(), ec))
+            if (e.is_directory(ec)) folders.push_back(e.path().string());
+    }
+    for (const std::string& folder : folders)
+        for (const std::string& f : RemoveLeftTemporaries(folder))
+            AppLog.WarnLog("MainWiring:removed the cut-short file " + f);
+}
+}  // namespace
 
 MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
     IpatInfoSource* source = ipat ? ipat : &m_ipat;
@@ -70,9 +96,10 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         // A vote cut short by a crash or a power cut: its passes left "submitting" become unknown
         // (their bets stay locked until the user answers) and a pass bought but not saved is saved
         // now, before any window can vote.
-        // Temporary files a write cut short are removed, and files the journal did not write are
-        // set aside; each is logged here, once.
+        // Temporary files a write cut short are removed (here and in every folder the program
+        // writes to), and files the journal did not write are set aside; each is logged here, once.
         // A change the disk did not confirm is named in a box with what a power cut may cost.
+        removeLeftTemporaries();
         std::vector<std::string> errors;
         IpatJournal journal = IpatJournal::Default();
         const UnconfirmedChanges unconfirmed;

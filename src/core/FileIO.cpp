@@ -1,6 +1,7 @@
 #include "core/FileIO.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,6 +355,11 @@ bool FlushChangedFile(const std::string& path, const std::string& changed) {
     return false;
 }
 
+void NoteInDoubt(const std::string& path, const std::string& why) {
+    markPending(path);
+    noteUnconfirmed(path, "written before, and not written whole again", {why, path});
+}
+
 void ForgetUnconfirmedFlushes() {
     std::lock_guard<std::mutex> lock(pendingMutex());
     pendingFlushes().clear();
@@ -534,6 +540,81 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
         return false;
     }
     return true;
+}
+
+namespace {
+// The pid of a temporary file the functions above name ("<name>.tmp<pid>_<n>" or
+// ".renew<pid>_<n>.tmp"); 0 for any other name.
+pid_t temporaryPid(const std::string& name) {
+    const auto number = [](std::string_view digits) -> long long {
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return -1;
+        return std::stoll(std::string(digits));
+    };
+    // "<pid>_<n>"
+    const auto pidOf = [&number](std::string_view mark) -> pid_t {
+        const size_t bar = mark.find('_');
+        if (bar == std::string_view::npos || number(mark.substr(bar + 1)) < 0) return 0;
+        const long long pid = number(mark.substr(0, bar));
+        return pid > 0 ? static_cast<pid_t>(pid) : 0;
+    };
+    const std::string_view n(name);
+    if (n.starts_with(".renew") && n.ends_with(".tmp")) return pidOf(n.substr(6, n.size() - 10));
+    const size_t tmp = n.rfind(".tmp");
+    if (tmp == std::string_view::npos || tmp == 0) return 0;
+    return pidOf(n.substr(tmp + 4));
+}
+
+// The program a process runs, "" when that cannot be read.
+std::string programOf(const std::string& process) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(("/proc/" + process + "/exe").c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, static_cast<size_t>(n));
+    // A program replaced on the disk since the process started (an update) is still the program.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.ends_with(deleted)) path.erase(path.size() - deleted.size());
+    return path;
+}
+
+// Whether the process may be writing a temporary file of ours: this process, or a running copy of
+// this program (or one that cannot be told apart).
+bool mayBeWriting(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const std::string program = programOf(std::to_string(pid));
+    if (program.empty()) {
+        // Gone meanwhile, or not ours to read: kept unless it is gone.
+        return ::kill(pid, 0) == 0 || errno != ESRCH;
+    }
+    return program == programOf("self");
+}
+}  // namespace
+
+bool IsTemporaryName(const std::string& name) {
+    return temporaryPid(name) != 0;
+}
+
+std::vector<std::string> RemoveLeftTemporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && temporaryPid(e.path().filename().string()) != 0)
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> removed;
+    for (const std::string& name : names) {
+        if (mayBeWriting(temporaryPid(name))) continue;
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        std::string why;
+        if (RemoveFile(path, FolderFlush::ByCaller, &why))
+            removed.push_back(path);
+        else
+            AppLog.WarnLog("FileIO<<" + why + ">>");
+    }
+    if (!removed.empty()) FlushChangedFolder(folder, "temporary files removed");
+    return removed;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error) {

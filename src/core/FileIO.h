@@ -86,6 +86,11 @@ bool FlushChangedFile(const std::string& path, const std::string& changed);
 // is one of `paths` or of a folder above one of them: a change made there may still be lost.
 bool IsUnconfirmed(const std::vector<std::string>& paths);
 
+// A file that was to be written whole again to leave a doubt (an earlier run may have left part of
+// it off the disk) and could not be (`why`): it is in doubt from now on, as after a failed flush of
+// it, and is named among the changes the disk did not confirm.
+void NoteInDoubt(const std::string& path, const std::string& why);
+
 // Tests: forgets the flushes that failed, as a new process knows nothing of them.
 void ForgetUnconfirmedFlushes();
 
@@ -106,6 +111,15 @@ public:
 private:
     unsigned long long m_from;
 };
+
+// Removes from `folder` the temporary files the functions above leave when a write is cut short
+// (a crash, a power cut): a new file's text before its rename ("<name>.tmp<pid>_<n>") and a
+// folder's renewal mark (".renew<pid>_<n>.tmp"). Only files so named go, and only when the process
+// of that pid cannot be writing them: it is no longer running, or it runs another program. The
+// files removed, in name order; a file that cannot be removed is left.
+std::vector<std::string> RemoveLeftTemporaries(const std::string& folder);
+// True when `name` (without its folder) is named as such a temporary file.
+bool IsTemporaryName(const std::string& name);
 
 // The whole file, or nothing when it cannot be read (missing included).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);

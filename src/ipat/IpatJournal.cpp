@@ -483,9 +483,11 @@ IpatJournal::Locks IpatJournal::locks() const {
         const bool open = p.state == JournalState::Unknown || p.state == JournalState::Submitting;
         const bool unsaved = p.state == JournalState::Bought && !p.saved;
         if (!open && !unsaved) continue;
-        // The rows of a pass whose keeping the disk left in doubt that the purchase list holds.
+        // The rows of an unsaved pass that the purchase list holds: written, and not yet confirmed,
+        // whatever left the pass unsaved (a flush in doubt, a rewrite that failed, a saved mark the
+        // run never wrote).
         std::vector<bool> written(p.bets.size(), false);
-        if (unsaved && PassKeepingInDoubt(p)) written = PassRowsWritten(p);
+        if (unsaved) written = PassRowsWritten(p);
         for (size_t k = 0; k < p.bets.size(); ++k) {
             const JournalBet& b = p.bets[k];
             Lock& lock = locks.m_bets[betKey(p.raceKey, b.sikiCd(), b.kumi(), b.stake())];

@@ -112,7 +112,8 @@ public:
     // Why a bet may not be voted now: it is in an Unknown or Submitting pass of the race (it may
     // have been bought), the journal cannot be read whole, it is in a pass bought but not yet
     // written to the race's purchase list (it was bought and will be written), or in a pass bought
-    // whose row the purchase list holds but the disk has not confirmed (IpatJournalKeeping.h).
+    // whose row the purchase list holds but that is not recorded saved yet (written, not confirmed:
+    // IpatJournalKeeping.h).
     using Lock = IpatBetLock;
     // The locks of the passes not retired, read once: a vote checks all its rows against it.
     class Locks {

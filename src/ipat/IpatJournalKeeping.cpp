@@ -29,16 +29,34 @@ bool PassKeepingInDoubt(const JournalPass& pass) {
 std::string PurchaseListWithoutZeros(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
-    size_t start = 0;
-    while (start < bytes.size()) {
+    for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line;
-        for (size_t k = start; k < end; ++k)
-            if (bytes[k] != '\0') line += bytes[k];
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) out += line + "\r\n";
-        start = end + 1;
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string_view line = std::string_view(bytes).substr(start, end - start);
+        start = end;
+        if (line.find('\0') == std::string_view::npos) {
+            out += line;
+            continue;
+        }
+        // A line a lost write reached: its pieces between the runs of zeros. A piece cut off by a run
+        // is ended before the next piece, and a line end left alone ends nothing but a lost row.
+        for (size_t k = 0; k < line.size();) {
+            if (line[k] == '\0') {
+                ++k;
+                continue;
+            }
+            size_t e = line.find('\0', k);
+            if (e == std::string_view::npos) e = line.size();
+            const std::string_view piece = line.substr(k, e - k);
+            k = e;
+            const bool open = !out.empty() && out.back() != '\n';
+            if (piece.find_first_not_of("\r\n") == std::string_view::npos) {
+                if (open) out += piece;
+                continue;
+            }
+            if (open) out += out.back() == '\r' ? "\n" : "\r\n";
+            out += piece;
+        }
     }
     return out;
 }
@@ -63,34 +81,40 @@ PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {
 std::vector<bool> rowsHeld(const JournalPass& pass, const std::string& bytes) {
     std::vector<BoughtRow> rows;
     for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find("\r\n", start);
+        size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
-        const std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
+        std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, or a bare LF
         if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, pass.raceKey).empty())
             rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
-        start = end + 2;
+        start = end + 1;
     }
     std::vector<BoughtRow> wanted;
     for (const JournalBet& bet : pass.bets) wanted.push_back(BoughtRowOf(passRow(pass, bet)));
     return PairBoughtRows(wanted, rows);
 }
 
-// The saved list and its record written again for the purchase list as it is; a failure is
-// logged (the record keeps the bought lines from view meanwhile, and the doubt keeps the pass).
+// The saved list and its record written again for the purchase list as it is. A write that fails
+// leaves the saved list in doubt (the pass stays to write it again; the record keeps the bought
+// lines from view meanwhile); one that cannot be tried (the files cannot be read, the record is
+// not one this program writes) is logged.
 void rewriteSavedList(const std::string& raceKey) {
     UnvotedFile::View view;
     std::string error;
     std::error_code ec;
-    bool done = true;
+    bool written = true;
     if (!UnvotedFile::Read(raceKey, view, error) || view.record == UnvotedFile::Record::Unreadable) {
-        done = false;
-    } else if (view.fileExists) {
-        done = view.lines.empty() && view.hidden.empty() ? UnvotedFile::Remove(raceKey, error)
-                                                         : UnvotedFile::Replace(raceKey, view.lines, error);
-    } else if (fs::exists(UnvotedFile::RecordPath(raceKey), ec)) {
-        done = UnvotedFile::Remove(raceKey, error);
+        AppLog.WarnLog("IpatJournal:rewrite<<" + error + " (the saved list is not written again)>>");
+        return;
     }
-    if (!done) AppLog.WarnLog("IpatJournal:rewrite<<" + error + " (the saved list is not written again)>>");
+    if (view.fileExists) {
+        written = view.lines.empty() && view.hidden.empty()
+                      ? UnvotedFile::Remove(raceKey, error)
+                      : UnvotedFile::Replace(raceKey, view.lines, error);
+    } else if (fs::exists(UnvotedFile::RecordPath(raceKey), ec)) {
+        written = UnvotedFile::Remove(raceKey, error);
+    }
+    if (!written) NoteInDoubt(RaceFilePaths::Combi(raceKey), error);
 }
 }  // namespace
 
@@ -99,30 +123,47 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass) {
     return rowsHeld(pass, bytes ? PurchaseListWithoutZeros(*bytes) : std::string());
 }
 
-bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
+namespace {
+// The purchase list written whole again with the pass's rows, then the saved list and its record.
+bool rewriteList(const JournalPass& pass, std::string& error) {
     const std::string list = RaceFilePaths::Vote(pass.raceKey);
-    // Rows about to reach the purchase list never show as saved, whatever the saved list holds.
-    std::string marking;
-    if (!UnvotedFile::MarkBeforeVote(pass.raceKey, marking))
-        AppLog.WarnLog("IpatJournal:rewrite<<" + marking + ">>");
     std::error_code ec;
-    std::string bytes;
+    std::string kept;
     if (fs::exists(list, ec)) {
         const auto read = ReadFileBytes(list, &error);
         if (!read) return false;
-        bytes = PurchaseListWithoutZeros(*read);
+        kept = PurchaseListWithoutZeros(*read);
     } else if (!MakeFolders(fs::path(list).parent_path().string(), FolderFlush::Now, &error)) {
         return false;
     }
-    // The pass's rows the list holds whole; the others are written again from the pass.
-    const std::vector<bool> held = rowsHeld(pass, bytes);
+    // The pass's rows the list holds whole; the others are written again from the pass, after a
+    // line end for a last line cut short.
+    const std::vector<bool> held = rowsHeld(pass, kept);
+    std::string missing;
     for (size_t k = 0; k < pass.bets.size(); ++k)
-        if (!held[k]) bytes += Utf8ToCp932(PurchaseRecord::Line(passRow(pass, pass.bets[k])));
+        if (!held[k]) missing += Utf8ToCp932(PurchaseRecord::Line(passRow(pass, pass.bets[k])));
+    if (!missing.empty() && !kept.empty() && kept.back() != '\n') kept += kept.back() == '\r' ? "\n" : "\r\n";
+    const std::string bytes = kept + missing;
+    // Rows about to reach the purchase list never show as saved, whatever the saved list holds; a
+    // record written for the list with them (the disk lost them since) holds again once they are.
+    std::string marking;
+    if (!UnvotedFile::MarkBeforeRewrite(pass.raceKey, kept, bytes, marking))
+        AppLog.WarnLog("IpatJournal:rewrite<<" + marking + ">>");
     if (!WriteFileAtomic(list, bytes, false, &error)) return false;
     rewriteSavedList(pass.raceKey);
     // A folder whose failed flush no write above has made good (nothing was written in it).
     RenewFolders(PassKeepingFiles(pass));
     return true;
+}
+
+}  // namespace
+
+bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
+    const std::string list = RaceFilePaths::Vote(pass.raceKey);
+    if (rewriteList(pass, error)) return true;
+    // What an earlier run left of the list is as unsure as before: it stays in doubt, and is named.
+    NoteInDoubt(list, error);
+    return false;
 }
 
 IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
@@ -163,17 +204,15 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     std::error_code ec;
     std::vector<std::filesystem::path> strays, damaged;
     std::vector<JournalPass> found;
+    // A write cut short (the pass itself is still whole under its own name), or the empty mark a
+    // folder's renewal makes and removes again, left by a cut in between; one a running copy of the
+    // program may be writing is left, and passed over below.
+    m_removed = RemoveLeftTemporaries(m_folder);
     // One pass over the journal's own folder; the archive and "aside" below it are not read.
     for (const auto& e : std::filesystem::directory_iterator(m_folder, ec)) {
         if (!e.is_regular_file(ec)) continue;
         const std::string name = e.path().filename().string();
-        if (name.find(".pass.tmp") != std::string::npos ||
-            (name.starts_with(".renew") && name.ends_with(".tmp"))) {
-            // A write cut short (the pass itself is still whole under its own name), or the empty
-            // mark a folder's renewal makes and removes again, left by a cut in between.
-            if (std::filesystem::remove(e.path(), ec)) m_removed.push_back(e.path().string());
-            continue;
-        }
+        if (IsTemporaryName(name)) continue;
         JournalPass p;
         switch (IsJournalPassId(journal_files::passName(e.path())) ? journal_files::readPass(e.path(), p)
                                                                    : journal_files::PassFile::Foreign) {

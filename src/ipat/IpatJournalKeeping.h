@@ -26,15 +26,19 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass);
 // one, its folder flushed: what a failed flush lost is then written anew. The purchase list is
 // what it holds, read back, with every row of the pass that is missing or damaged written again
 // from the pass itself; a run of zero bytes (the pages of a write the disk lost, read as zeros) is
-// no part of any line, so neither kept as one nor let spoil the row written after it. The saved
+// no part of any line, so neither kept as one nor let spoil the row written after it. Every other
+// byte of the list stays as it was, so a record of the saved list written for it stays sound. The saved
 // list and its record are written again for the list as it is now (the saved lines the pass's rows
 // take never offered). A folder of them left in doubt with nothing written in it is renewed
 // (RenewFolders). False (with `error`) when the purchase list could not be written; whether the
-// disk confirmed it all is PassKeepingInDoubt's to tell.
+// disk confirmed it all is PassKeepingInDoubt's to tell. A purchase list or saved list that could
+// not be written whole again stays in doubt (NoteInDoubt), named among the unconfirmed changes.
 bool RewritePassKeeping(const JournalPass& pass, std::string& error);
 
-// The purchase list's bytes with the runs of zero bytes taken out and every line ended by CR LF;
-// a line left empty is none.
+// The purchase list's bytes with the runs of zero bytes taken out (the pages of a write the disk
+// lost): a line that was nothing but zeros and its line end goes whole, and a piece of a line a
+// run cut off is ended (CR LF) before the text that follows the run. Every other byte stays as it
+// was: empty lines, bare line feeds, a last line without its line end.
 std::string PurchaseListWithoutZeros(const std::string& bytes);
 
 }  // namespace kestrova

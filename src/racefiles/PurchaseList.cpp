@@ -223,21 +223,25 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int3
         LogProcError(kName, error);
         return false;
     }
-    if (view.record == UnvotedFile::Record::Unreadable)
+    if (view.record == UnvotedFile::Record::Unreadable) {
         LogProcError(kName, UnvotedFile::RecordPath(raceKey) +
                                 " cannot be read: every saved combination the purchase list holds is left "
                                 "out (it stays in the file)");
-    else if (view.record == UnvotedFile::Record::Stale) {
-        AppLog.InfoLog(
-            std::string(kName) + ": " + RaceFilePaths::Vote(raceKey) +
-            " is not the list the saved combinations were last written for: every saved combination "
-            "it holds is left out (it stays in the file)");
-        const auto fresh = static_cast<int32_t>(view.hidden.size() - view.held);
-        if (heldBack && fresh > 0) {
-            // Told once: from now on the record holds them for the list as it is.
+    } else {
+        if (view.record == UnvotedFile::Record::Stale)
+            AppLog.InfoLog(
+                std::string(kName) + ": " + RaceFilePaths::Vote(raceKey) +
+                " is not the list the saved combinations were last written for: every saved combination "
+                "it holds is left out (it stays in the file)");
+        // Lines held back as bought that the user has not been told of: those the record holds
+        // untold (whoever wrote it: a vote, a recovery) and, with a stale record, those newly held.
+        const size_t newly = view.record == UnvotedFile::Record::Stale ? view.hidden.size() - view.held : 0;
+        const auto untold = static_cast<int32_t>(view.untold + newly);
+        if (heldBack && untold > 0) {
+            // Told once: from now on the record holds them, told, for the list as it is.
             std::string later;
-            if (!UnvotedFile::Replace(raceKey, view.lines, later)) LogProcError(kName, later);
-            *heldBack = fresh;
+            if (!UnvotedFile::Replace(raceKey, view.lines, later, true)) LogProcError(kName, later);
+            *heldBack = untold;
         }
     }
     std::vector<PurchaseRecord::Fields> records;

@@ -26,9 +26,11 @@ bool CombiGridToCsv(const std::string& raceKey, Grid& grid, int16_t mode);
 // the delete tick red, odds coloured, amounts "#,##0". `count` = rows loaded, 0 without a file.
 // Damaged lines are left out and reported (they stay in the file); the whole ones load. False
 // when the file cannot be read or holds damaged lines alone.
-// `heldBack`, when given (a caller that tells the user), receives how many saved lines are newly
-// kept from view as bought because the purchase list is not the one the file's record was written
-// for; the record is then written for the list as it is, holding them, so they are told once.
+// `heldBack`, when given (a caller that tells the user), receives how many saved lines are kept
+// from view as bought that the user has not been told of: those newly kept because the purchase
+// list is not the one the file's record was written for, and those an earlier writer of the record
+// (a vote, a recovery) kept from view so; the record is then written for the list as it is,
+// holding them as told, so they are told once.
 bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int32_t* heldBack = nullptr);
 
 // What the user is told when `count` saved lines are held back as bought (CombiCsvToGrid's

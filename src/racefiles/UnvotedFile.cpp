@@ -22,7 +22,8 @@ struct RecordText {
     long long at = 0;
     // The hash of the purchase list's first `at` bytes; empty in a record of the earlier form.
     std::string hash;
-    size_t held = 0;  // the unvoted file's first lines kept from view
+    size_t held = 0;    // the unvoted file's first lines kept from view
+    size_t untold = 0;  // of those, how many the user has not been told of
     std::vector<std::string> lines;
 };
 
@@ -77,20 +78,27 @@ bool allDigits(std::string_view s, size_t most) {
     return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "<n>", or for "seen=" and "save=" also "<n> <hash>" and "<n> <hash> held=<k>".
+// "<n>", or for "seen=" and "save=" also "<n> <hash>", "<n> <hash> held=<k>" and
+// "<n> <hash> held=<k> untold=<u>".
 bool parseHead(std::string_view rest, bool hashed, RecordText& r) {
     const auto parts = ListFile::Split(rest, ' ');
-    if (parts.empty() || parts.size() > (hashed ? 3u : 1u) || !allDigits(parts[0], 18)) return false;
+    if (parts.empty() || parts.size() > (hashed ? 4u : 1u) || !allDigits(parts[0], 18)) return false;
     r.at = std::stoll(parts[0]);
     if (parts.size() >= 2) {
         if (parts[1].size() != 16 || parts[1].find_first_not_of("0123456789abcdef") != std::string::npos)
             return false;
         r.hash = parts[1];
     }
-    if (parts.size() == 3) {
+    if (parts.size() >= 3) {
         const std::string_view held(parts[2]);
         if (!held.starts_with("held=") || !allDigits(held.substr(5), 9)) return false;
         r.held = static_cast<size_t>(std::stoll(std::string(held.substr(5))));
+    }
+    if (parts.size() == 4) {
+        const std::string_view untold(parts[3]);
+        if (!untold.starts_with("untold=") || !allDigits(untold.substr(7), 9)) return false;
+        r.untold = static_cast<size_t>(std::stoll(std::string(untold.substr(7))));
+        if (r.untold > r.held) return false;
     }
     return true;
 }
@@ -133,10 +141,12 @@ RecordText readRecord(const std::string& raceKey, std::string& error) {
 }
 
 // The record's first line.
-std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held) {
+std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held,
+                   size_t untold = 0) {
     std::string head = prefix + std::to_string(at);
     if (!hash.empty()) head += " " + hash;
     if (!hash.empty() && held > 0) head += " held=" + std::to_string(held);
+    if (!hash.empty() && held > 0 && untold > 0) head += " untold=" + std::to_string(std::min(untold, held));
     return head;
 }
 
@@ -240,7 +250,7 @@ void setLines(UnvotedFile::View& view, const std::vector<std::string>& lines) {
 }
 
 // The view the record gives, without writing anything; the purchase list it read goes to `read`
-// when given.
+// when given (a list `read` holds already is taken as the purchase list instead).
 bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& view, std::string& error,
             PurchaseBytes* read = nullptr) {
     using F = RecordText::Form;
@@ -248,7 +258,7 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
     if (!readFile(raceKey, view, error)) return false;
     PurchaseBytes own;
     PurchaseBytes& list = read ? *read : own;
-    if (r.form != F::None && !readPurchaseList(raceKey, list, error)) return false;
+    if (r.form != F::None && !list.read && !readPurchaseList(raceKey, list, error)) return false;
     const std::vector<bool> none(view.lines.size(), false);
     switch (r.form) {
         case F::None:
@@ -261,6 +271,7 @@ bool viewOf(const std::string& raceKey, const RecordText& r, UnvotedFile::View& 
             std::vector<bool> held(view.lines.size(), false);
             for (size_t i = 0; i < r.held && i < held.size(); ++i) held[i] = true;
             view.held = std::min(r.held, held.size());
+            view.untold = std::min(r.untold, view.held);
             if (accountsFor(r, list)) {
                 sortLines(view, held,
                           linesTaken(raceKey, view.lines, purchaseKeysFrom(raceKey, list, r.at), held));
@@ -323,7 +334,34 @@ bool removeRecord(const std::string& raceKey, std::string& error) {
 bool applySave(const std::string& raceKey, const RecordText& save, std::string& error) {
     if (!writeFileLines(raceKey, save.lines, error)) return false;
     if (save.lines.empty()) return removeRecord(raceKey, error);
-    return writeRecord(raceKey, headOf("seen=", save.at, save.hash, save.held), {}, error);
+    return writeRecord(raceKey, headOf("seen=", save.at, save.hash, save.held, save.untold), {}, error);
+}
+
+// Replace for the purchase list `list` (read from the disk unless it holds bytes already). With
+// `told` the user has been told of every line kept from view; otherwise the lines newly kept from
+// view (a record for another list) are added to those not told of yet.
+bool replaceFor(const std::string& raceKey, const std::vector<std::string>& lines, PurchaseBytes& list,
+                bool told, std::string& error) {
+    // The lines kept from view stay, first, and the new record holds them.
+    UnvotedFile::View view;
+    std::string ignored;
+    const RecordText r = readRecord(raceKey, ignored);
+    if (!viewOf(raceKey, r, view, error, &list)) return false;
+    RecordText save;
+    save.held = view.hidden.size();
+    save.untold = told ? 0 : view.untold + (view.hidden.size() - view.held);
+    save.lines = view.hidden;
+    save.lines.insert(save.lines.end(), lines.begin(), lines.end());
+    if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, save.lines, error);
+    if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
+    if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, save.held, save.untold), save.lines, error))
+        return false;
+    // From here the change holds: a step that fails now is finished by the next reader.
+    std::string later;
+    if (!applySave(raceKey, save, later))
+        AppLog.ErrorLog("UnvotedFile:" + later +
+                        " (the saved list is changed; the file is written when it is next read)");
+    return true;
 }
 
 }  // namespace
@@ -378,27 +416,9 @@ bool UnvotedFile::Read(const std::string& raceKey, View& view, std::string& erro
 }
 
 bool UnvotedFile::Replace(const std::string& raceKey, const std::vector<std::string>& lines,
-                          std::string& error) {
-    // The lines kept from view stay, first, and the new record holds them.
-    View view;
-    std::string ignored;
-    const RecordText r = readRecord(raceKey, ignored);
+                          std::string& error, bool told) {
     PurchaseBytes list;
-    if (!viewOf(raceKey, r, view, error, &list)) return false;
-    RecordText save;
-    save.held = view.hidden.size();
-    save.lines = view.hidden;
-    save.lines.insert(save.lines.end(), lines.begin(), lines.end());
-    if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, save.lines, error);
-    if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
-    if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, save.held), save.lines, error))
-        return false;
-    // From here the change holds: a step that fails now is finished by the next reader.
-    std::string later;
-    if (!applySave(raceKey, save, later))
-        AppLog.ErrorLog("UnvotedFile:" + later +
-                        " (the saved list is changed; the file is written when it is next read)");
-    return true;
+    return replaceFor(raceKey, lines, list, told, error);
 }
 
 bool UnvotedFile::Remove(const std::string& raceKey, std::string& error) {
@@ -447,6 +467,36 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
     std::string hash;
     return recordNow(raceKey, list, at, hash, error) &&
            writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, error);
+}
+
+bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
+                                    const std::string& whole, std::string& error) {
+    std::string finishError;
+    Finish(raceKey, finishError);
+    const RecordText r = readRecord(raceKey, error);
+    error.clear();
+    PurchaseBytes keptList{kept, true};
+    switch (r.form) {
+        case RecordText::Form::Seen:
+        case RecordText::Form::Save: {
+            // Written for the list with the rows (which the disk then lost), or for the list before
+            // them: either holds once the list is written.
+            if (accountsFor(r, PurchaseBytes{whole, true}) || accountsFor(r, keptList)) return true;
+            View view;
+            if (!viewOf(raceKey, r, view, error, &keptList)) return false;
+            return replaceFor(raceKey, view.lines, keptList, false, error);
+        }
+        case RecordText::Form::Unreadable:
+            return true;
+        case RecordText::Form::Size:
+        case RecordText::Form::Remove:
+            error = finishError;
+            return false;
+        case RecordText::Form::None:
+            break;
+    }
+    if (!ListFile::Exists(RaceFilePaths::Combi(raceKey))) return true;
+    return writeRecord(raceKey, headOf("seen=", keptList.size(), hashOf(kept), 0), {}, error);
 }
 
 }  // namespace kestrova

@@ -8,14 +8,14 @@ namespace kestrova {
 // The race's unvoted file (CombiLst/<RaceKey>.lst) and the record kept beside it
 // (<RaceKey>.lst.voted), which says how much of the race's purchase list the unvoted file
 // accounts for. The record's first line is one of:
-//   seen=<n> <hash>[ held=<k>]
+//   seen=<n> <hash>[ held=<k>[ untold=<u>]]
 //              the unvoted file accounts for the purchase list's first n bytes, whose FNV-1a 64 hash
 //              (16 hex digits) is <hash>. Every purchase row the list holds after them was voted from
 //              the saved list: it takes one saved line of the same bet type, combination and stake
 //              whenever the file is read. The file's first k lines are kept from view: lines the
 //              purchase rows may have taken while the list could not be told (see below), never
-//              offered, never dropped.
-//   save=<n> <hash>[ held=<k>]
+//              offered, never dropped. Of them, u the user has not been told of yet (0 without it).
+//   save=<n> <hash>[ held=<k>[ untold=<u>]]
 //              followed by the file's new lines, accounting for n bytes: a change being made. Whoever
 //              reads next finishes it (the file, then "seen=").
 //   seen=<n>, save=<n>   the same without the hash, as the previous version wrote them: trusted as
@@ -46,6 +46,9 @@ public:
         // then unknown, so each takes one). They come first in the file.
         std::vector<std::string> hidden;
         size_t held = 0;  // of `hidden`, the lines the record held already (they come first)
+        // Of those, how many the user has not been told of yet; with a stale record the lines
+        // newly kept from view (`hidden` beyond `held`) are not told of either.
+        size_t untold = 0;
         Record record = Record::None;
         bool fileExists = false;
     };
@@ -60,7 +63,10 @@ public:
     // The lines kept from view (View::hidden) stay in the file, before `lines`, and the record
     // holds them. While the record cannot be read, the file alone is replaced and the record left
     // as it is. With no line at all, the file is removed and then the record.
-    static bool Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error);
+    // Lines newly kept from view (the record was for another list) join those the user has not been
+    // told of, which the record counts until a caller that told of them all says so (`told`).
+    static bool Replace(const std::string& raceKey, const std::vector<std::string>& lines, std::string& error,
+                        bool told = false);
 
     // Removes the file, then its record. False (with `error`) when the file stays.
     static bool Remove(const std::string& raceKey, std::string& error);
@@ -77,6 +83,13 @@ public:
     // unvoted file without a record, or with a record of the previous version past the list's
     // end, could not be given one.
     static bool MarkBeforeVote(const std::string& raceKey, std::string& error);
+
+    // As MarkBeforeVote, before the purchase list is written anew as `whole`, whose first bytes
+    // `kept` are the rows it keeps and the rest rows about to be added: a record written for
+    // `whole` (the rows were written and the disk lost them) or for `kept` is left as it is, any
+    // other is written for `kept` (as Replace does). Without a record, one for `kept`.
+    static bool MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
+                                  const std::string& whole, std::string& error);
 
     static std::string RecordPath(const std::string& raceKey);
 };

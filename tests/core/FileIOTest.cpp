@@ -3,8 +3,14 @@
 // folder whose entries changed; a failure leaves the files as they were, and a change made that
 // the disk did not confirm is reported made and said to be unconfirmed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/FileIO.h"
@@ -342,6 +348,82 @@ TEST(PathWithinTest, AFolderHoldsItselfAndWhatLiesBelowIt) {
         {"/x.lst", "/", true},
     };
     for (const auto& c : cases) EXPECT_EQ(PathWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;
+}
+
+namespace fs = std::filesystem;
+
+// Processes a temporary file may name: one that ended, a running copy of this program (a fork of
+// the test, which runs the same program) and a running other program.
+class Processes {
+public:
+    Processes() {
+        m_ended = ::fork();
+        if (m_ended == 0) ::_exit(0);
+        ::waitpid(m_ended, nullptr, 0);
+        m_copy = ::fork();
+        if (m_copy == 0) {
+            for (;;) ::pause();
+        }
+        char sleep[] = "sleep", seconds[] = "600";
+        char* argv[] = {sleep, seconds, nullptr};
+        if (::posix_spawnp(&m_other, "sleep", nullptr, nullptr, argv, environ) != 0) m_other = 0;
+    }
+    ~Processes() {
+        for (pid_t pid : {m_copy, m_other})
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+    pid_t ended() const { return m_ended; }
+    pid_t copy() const { return m_copy; }
+    pid_t other() const { return m_other; }
+    // Whether the other program's process runs it yet (its exec is done).
+    bool otherStarted() const {
+        char buffer[256];
+        const ssize_t n =
+            ::readlink(("/proc/" + std::to_string(m_other) + "/exe").c_str(), buffer, sizeof buffer);
+        return n > 0 && std::string(buffer, static_cast<size_t>(n)).find("sleep") != std::string::npos;
+    }
+
+private:
+    pid_t m_ended = 0, m_copy = 0, m_other = 0;
+};
+
+// Left temporaries are removed by their names alone, and only those no running copy of the program
+// can be writing: this process's and a running copy's stay, as does every other file.
+TEST_F(FileIOTest, LeftTemporariesOfNoRunningCopyAreRemoved) {
+    const Processes processes;
+    ASSERT_GT(processes.other(), 0);
+    for (int k = 0; k < 3000 && !processes.otherStarted(); ++k) ::usleep(10000);  // its exec, at most 30 s
+    ASSERT_TRUE(processes.otherStarted());
+    const auto pid = [](pid_t p) { return std::to_string(p); };
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"2026032206020811.lst.tmp" + pid(processes.ended()) + "_3", true},
+        {"2026032206020811.lst.voted.tmp" + pid(processes.ended()) + "_0", true},
+        {".renew" + pid(processes.ended()) + "_12.tmp", true},
+        {"Kestrova.Ini.tmp" + pid(processes.other()) + "_1", true},
+        {"2026032206020812.lst.tmp" + pid(processes.copy()) + "_4", false},
+        {".renew" + pid(::getpid()) + "_0.tmp", false},
+        {"2026032206020813.lst.tmp" + pid(::getpid()) + "_7", false},
+        {"notes.tmp", false},
+        {"2026032206020811.lst", false},
+        {"a.tmp12x_3", false},
+        {".tmp1_2", false},
+    };
+    const fs::path folder = dir() / "lists";
+    fs::create_directories(folder);
+    for (const auto& c : cases) std::ofstream(folder / c.name) << "x";
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        if (c.removed) expected.push_back((folder / c.name).string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(RemoveLeftTemporaries(folder.string()), expected);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(RemoveLeftTemporaries(folder.string()).empty());
 }
 
 }  // namespace

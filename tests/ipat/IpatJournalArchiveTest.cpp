@@ -161,10 +161,10 @@ TEST_F(IpatJournalArchiveTest, RetirementCutByACrashLosesNothingAndSavesNothingT
                 break;
         }
         // Before recovery nothing locks and the pass reads as saved (or, cut while writing, as
-        // bought and waiting to be saved).
+        // bought and not recorded saved, its rows written to the list and not yet confirmed).
         const bool waiting = c.cut == Cut::WhileWritingSaved;
         EXPECT_EQ(journal.lockOf(kRace, "3", "01－03", "100"),
-                  waiting ? IpatJournal::Lock::BoughtUnsaved : IpatJournal::Lock::None);
+                  waiting ? IpatJournal::Lock::WrittenUnconfirmed : IpatJournal::Lock::None);
 
         for (int start = 0; start < 2; ++start) {
             IpatJournal restarted = IpatJournal::Default();

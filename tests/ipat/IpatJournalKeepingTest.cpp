@@ -107,10 +107,58 @@ TEST_F(IpatJournalKeepingTest, TheRewriteWritesThePassesRowsFromThePassAndDropsZ
     }
 }
 
+// Zeros are no line and spoil no line after them; every other byte stays.
 TEST_F(IpatJournalKeepingTest, ZerosAreNoLine) {
-    EXPECT_EQ(PurchaseListWithoutZeros(std::string("a\r\n\0\0\0b\r\n\0\0", 11)), "a\r\nb\r\n");
-    EXPECT_EQ(PurchaseListWithoutZeros(std::string("\0\0\r\n", 4)), "");
-    EXPECT_EQ(PurchaseListWithoutZeros("a\r\nb"), "a\r\nb\r\n");
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes, kept;
+    } cases[] = {
+        {"a\r\n\0\0\0b\r\n\0\0"s, "a\r\nb\r\n"},
+        {"\0\0\r\n"s, ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\r\n\r\nb\nc\r\n", "a\r\n\r\nb\nc\r\n"},
+        {"a\r\n\r\n\0\0\0b\n"s, "a\r\n\r\nb\n"},
+        {"cut\0\0b\r\n"s, "cut\r\nb\r\n"},
+        {"cut\r\0\0b\r\n"s, "cut\r\nb\r\n"},
+        {"cut\0\0\r\nb\r\n"s, "cut\r\nb\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PurchaseListWithoutZeros(c.bytes), c.kept) << c.bytes.size();
+}
+
+// The purchase list holds earlier rows with an empty line and a line ended by a bare line feed
+// among them, and the saved list's record was written for it. The rewrite of a pass left in doubt
+// changes nothing of those bytes, so the record stays sound and every saved line is offered: with
+// the pass's rows there, or lost as zeros after the bytes the record counts.
+TEST_F(IpatJournalKeepingTest, TheRewriteKeepsEveryByteItNeedNotChange) {
+    const JournalPass earlier = bought({bet("3", "05－06", "100", "1")}, "0079");
+    const JournalPass other = bought({bet("3", "07－08", "100", "1")}, "0081");
+    const JournalPass p = bought({bet("3", "01－02", "100", "1")}, "0080");
+    std::string o = linesOf(other);
+    o.erase(o.size() - 2, 1);  // its line ended by a bare line feed
+    const std::string before = linesOf(earlier) + "\r\n" + o, rows = linesOf(p);
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the pass's rows lost as zeros" : "the pass's rows there");
+        fs::remove_all(dir() / "appdata" / "CombiLst");
+        fs::create_directories(dir() / "appdata" / "CombiLst");
+        std::ofstream(list(), std::ios::binary | std::ios::trunc) << (lost ? before : before + rows);
+        // Saved after the earlier purchase: 05－06 again, to buy it a second time, and 09－10.
+        Grid saved(3, kColumns, 1, 0);
+        const JournalBet savedBets[] = {bet("3", "05－06", "100", "1"), bet("3", "09－10", "100", "2")};
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 0; c < kColumns; ++c) saved.setText(r, c, savedBets[r - 1].cells[c]);
+        ASSERT_TRUE(CombiGridToCsv(kRace, saved, 0));
+        if (lost) std::ofstream(list(), std::ios::binary | std::ios::app) << std::string(rows.size(), '\0');
+
+        ASSERT_TRUE(RewritePassKeeping(p, error)) << error;
+        EXPECT_EQ(*ReadFileBytes(list()), before + rows);
+        Grid shown(2, kColumns, 1, 0);
+        int32_t count = 0, heldBack = 0;
+        ASSERT_TRUE(CombiCsvToGrid(kRace, shown, count, &heldBack));
+        EXPECT_EQ(heldBack, 0);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(shown.text(1, kKumi), "05－06");
+        EXPECT_EQ(shown.text(2, kKumi), "09－10");
+    }
 }
 
 // The saved list held the voted bets; the purchase list lost the pass's rows (zeros where they

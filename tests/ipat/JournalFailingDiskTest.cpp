@@ -191,6 +191,49 @@ TEST_F(JournalFailingDiskTest, APassStaysInTheJournalUntilTheDiskConfirmsItsRows
     }
 }
 
+// A pass bought and not recorded saved, one of whose rows the purchase list holds (written and
+// flushed: the saved mark is what is missing). That bet is locked as a row written and not yet
+// confirmed, the other as one not written yet; once the vote's recovery has written the other too
+// while every flush under the purchase lists' folder fails, both are.
+TEST_F(JournalFailingDiskTest, TheLockSaysWhatThePurchaseListHolds) {
+    using Lock = IpatJournal::Lock;
+    const std::string lists = fs::path(RaceFilePaths::Vote(kRace)).parent_path().string();
+    const struct {
+        const char* name;
+        bool recovered;
+        Lock second;
+    } cases[] = {
+        {"before any recovery", false, Lock::BoughtUnsaved},
+        {"after the vote's recovery on a failing disk", true, Lock::WrittenUnconfirmed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetUnconfirmedFlushes();
+        fs::remove_all(dir() / "appdata");
+        fs::create_directories(lists);
+        journal = IpatJournal::Default();
+        JournalPass p = pass({bet("3", "01－04", "100", "1"), bet("3", "07－08", "200", "2")});
+        ASSERT_TRUE(journal.begin(p, error)) << error;
+        ASSERT_TRUE(journal.settle(p.id, JournalState::Bought, "0080", "2026/03/22 11:00:00", error))
+            << error;
+        ASSERT_TRUE(journal.find(p.id, p));
+        Grid rows = windowRowsOf(p);
+        rows.setText(2, kVoteState, "0");  // the run ended before writing the second
+        ASSERT_TRUE(VoteGridToCsv(kRace, rows));
+        if (c.recovered) {
+            const FailingFlush fails(
+                [&lists](const std::string& path, int) { return PathWithin(path, lists); });
+            std::vector<std::string> errors;
+            EXPECT_EQ(journal.recover(&SaveJournalPass, errors), 0);
+        }
+        JournalPass read;
+        ASSERT_TRUE(journal.find(p.id, read));
+        EXPECT_FALSE(read.saved);
+        EXPECT_EQ(journal.lockOf(kRace, "3", "01－04", "100"), Lock::WrittenUnconfirmed);
+        EXPECT_EQ(journal.lockOf(kRace, "3", "07－08", "200"), c.second);
+    }
+}
+
 // While the disk still fails, the recovery leaves the pass in the journal and says so; the start's
 // box names the file with what a power cut may cost.
 TEST_F(JournalFailingDiskTest, ARecoveryWhoseFlushFailsLeavesThePassAndNamesTheFile) {

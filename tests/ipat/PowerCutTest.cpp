@@ -371,12 +371,21 @@ protected:
                 // Any other flush follows a change made, which is reported made, said unconfirmed and
                 // named in a box with what a power cut may cost there.
                 const bool beforeTheChange = failedFlush.find(".tmp") != std::string::npos;
-                EXPECT_EQ(unconfirmed.any(), !beforeTheChange);
                 const bool passFile = step == Step::PassRecord;
                 // Whether the change is still in doubt: no later flush of its file or folder confirmed it.
                 const bool inDoubt = !beforeTheChange && IsUnconfirmed({failedFlush});
                 const char* cost = costOf(failedFlush, journal, passFile);
-                if (beforeTheChange) {
+                const bool keepingFile = cost == ipat_vote_text::kUnconfirmedPurchaseList ||
+                                         cost == ipat_vote_text::kUnconfirmedSavedList;
+                // A recovery whose rewrite could not be written (its new file not flushed) leaves the
+                // pass waiting for the next one, as one the disk did not confirm, and the file it could
+                // not write whole again is named with what a power cut may cost there.
+                JournalPass read;
+                const bool rewriteFailed = !passFile && beforeTheChange && keepingFile &&
+                                           keeper != Keeper::BetWindow && journal.find(b->pass.id, read) &&
+                                           !read.saved;
+                EXPECT_EQ(unconfirmed.any(), !beforeTheChange || rewriteFailed);
+                if (beforeTheChange && !rewriteFailed) {
                     for (const std::string& box : boxes)
                         EXPECT_EQ(box.find(ipat_vote_text::kUnconfirmedHead), std::string::npos) << box;
                 } else {
@@ -385,8 +394,8 @@ protected:
                     // cost; one a later flush confirmed as confirmed.
                     const char* said = passFile && failedFlush == journal.folder()
                                            ? ipat_vote_text::kUnconfirmedPassRefused
-                                       : inDoubt ? cost
-                                                 : ipat_vote_text::kUnconfirmedRewritten;
+                                       : inDoubt || rewriteFailed ? cost
+                                                                  : ipat_vote_text::kUnconfirmedRewritten;
                     EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
                     for (const char* other :
                          {ipat_vote_text::kUnconfirmedPurchaseList, ipat_vote_text::kUnconfirmedSavedList,
@@ -410,15 +419,8 @@ protected:
                     std::vector<std::string> inList = listed(wrong), bought = m_ledger;
                     std::sort(inList.begin(), inList.end());
                     std::sort(bought.begin(), bought.end());
-                    JournalPass read;
                     ASSERT_TRUE(journal.find(b->pass.id, read));
-                    const bool keepingFile = cost == ipat_vote_text::kUnconfirmedPurchaseList ||
-                                             cost == ipat_vote_text::kUnconfirmedSavedList;
                     const bool keepingInDoubt = inDoubt && keepingFile;
-                    // A recovery whose rewrite could not be written (its new file not flushed)
-                    // leaves the pass waiting for the next one, as one the disk did not confirm.
-                    const bool rewriteFailed =
-                        beforeTheChange && keepingFile && keeper != Keeper::BetWindow && !read.saved;
                     EXPECT_EQ(kept, inList == bought && (read.saved || keepingInDoubt || rewriteFailed));
                     if (keepingInDoubt) {
                         EXPECT_FALSE(read.saved);

@@ -3,10 +3,12 @@
 // and a vote refused when the settings file cannot keep the member of the account in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "core/FileIO.h"
 #include "core/Options.h"
 #include "core/Paths.h"
 #include "core/ProgramClock.h"
@@ -223,6 +225,45 @@ TEST_F(VoteRunnerAnswerTest, AVoteIsRefusedWhenTheSettingsFileCannotKeepTheMembe
     bool named = false;
     for (const auto& b : boxes.shown()) named = named || b.text.find(IniFilePath()) != std::string::npos;
     EXPECT_TRUE(named) << ::testing::PrintToString(boxes.shown().size());
+}
+
+// A pass bought whose row an earlier run wrote to the purchase list, not recorded saved, voted
+// again while every flush under the purchase lists' folder fails: the vote's recovery cannot write
+// the list whole again. The bet is left out with the box for a row written and not yet confirmed,
+// and the vote's end names the list in doubt with what a power cut may cost.
+TEST_F(VoteRunnerAnswerTest, ABetLockedByAPassWhoseRewriteFailedGetsTheBoxThatSaysWhy) {
+    std::filesystem::remove_all(journal.folder());
+    SetProgramClock([] { return JapanMoment(2024, 6, 2, 10, 0, 0); });
+    pass = test::pass({quinella()});
+    pass.raceKey = kSundayRace;
+    std::string error;
+    ASSERT_TRUE(journal.begin(pass, error)) << error;
+    ASSERT_TRUE(journal.settle(pass.id, JournalState::Bought, "0003", kSendTime, error)) << error;
+    ASSERT_TRUE(journal.find(pass.id, pass));
+    SetProgramClock([] { return JapanMoment(2024, 6, 2, 12, 0, 0); });
+    Grid rows = windowRowsOf(pass);
+    ASSERT_TRUE(VoteGridToCsv(kSundayRace, rows));
+    const std::string list = RaceFilePaths::Vote(kSundayRace);
+    const std::string lists = std::filesystem::path(list).parent_path().string();
+    SetFlushFault([&lists](const std::string& path) { return PathWithin(path, lists); });
+    auto recs = records();
+    runner->run(recs);
+    runner->finish(true);
+    SetFlushFault({});
+    EXPECT_EQ(recs[0].VoteStat, -1);  // left out
+    EXPECT_FALSE(current().saved);
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.shown()) texts.push_back(b.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_vote_text::kBoughtUnconfirmedLocked)),
+              1)
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_vote_text::kBoughtLocked)), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("有効な買い目がありません。")), 0);
+    bool named = false;
+    for (const std::string& t : texts)
+        named = named || (t.find(list) != std::string::npos &&
+                          t.find(ipat_vote_text::kUnconfirmedPurchaseList) != std::string::npos);
+    EXPECT_TRUE(named) << ::testing::PrintToString(texts);
 }
 
 }  // namespace
