@@ -216,6 +216,10 @@ frmKaime::SetUp frmKaime::RaceChange() {
     paintVotedButton(voted != 0);
     const Grid* result = storeGrid(*store, grid_id::RaceRest);
     showLayout(result && !GridZeroChk(*result));
+    // The window is painted once with the race: the tables' own layout, otherwise left for the
+    // next round of events, would paint them again.
+    m_gridSBH->layOutNow();
+    m_gridKaimeLst->layOutNow();
     m_raceReady = true;
     m_everSetUp = true;
     return SetUp::Ready;
