@@ -178,7 +178,7 @@ protected:
                     m_measurer.arm();
                 }
                 break;
-            case QEvent::Close:
+            case QEvent::Hide:  // the openings' dialog is kept: it hides at the opening's end
                 if (qobject_cast<frmODDSGET*>(watched)) {
                     m_moments.dialogClosed = Clock::now();
                     m_moments.takeBegun = m_measurer.first();
