@@ -78,7 +78,7 @@ bool OddsDownload::RaceOpen_Load(const std::string& key, const std::function<voi
                     break;
                 }
             changed();
-        }, [this] { SetMousePointer(0); }, setUp);  // events run once, while the pages come in and before anything changes
+        }, [] { SetMousePointer(0); }, setUp);  // events run once, while the pages come in and before anything changes
         m_state.value = 0;
         changed();
         SetBusyPointer(false);
