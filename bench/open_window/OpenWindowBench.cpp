@@ -11,10 +11,11 @@
 //   BM_WindowNext  ▶ from 中京1R through the day's races in start order, by the toolbar's button
 // Counters (medians over the iterations): program_ms, chain_ms, atonce_ms, the medians of the
 // pairs' ratios (ratio_chain, ratio_atonce) and how the program's time splits:
-//   before_ms   the action until the odds dialog shows (the calendar closes, the race left is saved)
+//   before_ms   the action until the odds dialog shows (the calendar closes and the bet window is
+//               built; at ▶ the race left's purchase list is saved, its ticks are written beside)
 //   pages_ms    until the window thread first measures a text: the store takes the race card
 //               (requests and parsing before it, together)
-//   take_ms     until the odds dialog closes: the window sets itself up from the card and the win
+//   take_ms     until the odds dialog hides: the window sets itself up from the card and the win
 //               odds while the other odds still come, and the store takes those (the workers
 //               fitted their columns) once they are in
 //   setup_ms    the rest of the set-up once every grid is in, and the window shown
@@ -144,7 +145,7 @@ struct Moments {
     Clock::time_point lastWindowAnswer;  // the last of the pages the window reads while it is set up
 };
 
-// Watches every event of the application during an action: the odds dialog's show and close,
+// Watches every event of the application during an action: the odds dialog's show and hide,
 // every update and paint, and the end of each paint of the bet window's heading labels and
 // horse table (the probe paints them itself to see when the paint ends).
 class PaintProbe : public QObject {
@@ -178,7 +179,7 @@ protected:
                     m_measurer.arm();
                 }
                 break;
-            case QEvent::Close:
+            case QEvent::Hide:  // the openings' dialog is kept: it hides at the opening's end
                 if (qobject_cast<frmODDSGET*>(watched)) {
                     m_moments.dialogClosed = Clock::now();
                     m_moments.takeBegun = m_measurer.first();

@@ -28,6 +28,9 @@ public:
     // Logs its entry and runs the window's close handler.
     void kill();
 
+    // The store the dialog reads into.
+    const frmDG& store() const { return m_store; }
+
 private:
     frmDG& m_store;
 };

@@ -193,6 +193,9 @@ frmKaime::SetUp frmKaime::RaceChange() {
     bool setUpRan = false;
     std::exception_ptr setUpFailure;
     const bool opened = ShowRaceOpening(*store, key, m_windows, [&] {
+        // The race left's lists were written while the pages came: one not saved keeps the
+        // window on the race left, unchanged (the race change says so).
+        if (m_leftSaved.valid() && !(m_leftNotSaved = m_leftSaved.get()).empty()) return;
         setUpRan = true;
         try {
             setUpRace(opening, key, memberPages);
@@ -216,6 +219,10 @@ frmKaime::SetUp frmKaime::RaceChange() {
     paintVotedButton(voted != 0);
     const Grid* result = storeGrid(*store, grid_id::RaceRest);
     showLayout(result && !GridZeroChk(*result));
+    // The window is painted once with the race: the tables' own layout, otherwise left for the
+    // next round of events, would paint them again.
+    m_gridSBH->layOutNow();
+    m_gridKaimeLst->layOutNow();
     m_raceReady = true;
     m_everSetUp = true;
     return SetUp::Ready;
@@ -452,6 +459,17 @@ void trySave(const char* name, const std::function<bool()>& save, const char* wh
     }
     if (!saved) failed += what;
 }
+
+
+// The race's ticks, then its horse checks and comments, from its horse table.
+void SaveTableLists(const std::string& key, Grid& table, std::string& failed) {
+    trySave(
+        "frmKaime:ChkSave", [&] { return UserChkGridToCsv(key, table); }, "\r\n・印（①②③・ユーザー印）",
+        failed);
+    trySave(
+        "frmKaime:UmaChkSave", [&] { return UmaChkGridToCsv(key, table); }, "\r\n・馬チェックとコメント",
+        failed);
+}
 }  // namespace
 
 void frmKaime::ChkSave(std::string& failed) {
@@ -466,7 +484,7 @@ void frmKaime::UmaChkSave(std::string& failed) {
         "\r\n・馬チェックとコメント", failed);
 }
 
-LeaveSave frmKaime::saveRace(std::string& failed) {
+LeaveSave frmKaime::saveRace(std::string& failed, std::future<std::string>* tablesSaved) {
     if (!m_raceReady) {
         // A half-built table never overwrites the race's lists.
         AppLog.WarnLog("frmKaime:saveRace: no race is completely set up; nothing is saved");
@@ -481,6 +499,17 @@ LeaveSave frmKaime::saveRace(std::string& failed) {
         combinations = LeaveSave::Failed;
     }
     if (combinations == LeaveSave::Dismissed) return combinations;
+    if (tablesSaved && combinations == LeaveSave::Done) {
+        // The thread has its own copy of the table, one no view listens to, and the race's key.
+        Grid table = m_sbh;
+        table.setChangeListener(nullptr);
+        *tablesSaved = std::async(std::launch::async, [key = raceKey(), table = std::move(table)]() mutable {
+            std::string notSaved;
+            SaveTableLists(key, table, notSaved);
+            return notSaved;
+        });
+        return combinations;
+    }
     const size_t before = failed.size();
     ChkSave(failed);
     UmaChkSave(failed);

@@ -186,9 +186,17 @@ private:
     void Tim1_Timer();
     // Saves the race's lists, each save on its own, and adds what was not saved to `failed`.
     // Failed when a save failed (the purchase list has shown its own failure); Dismissed when the
-    // save question was dismissed (then nothing else is saved).
-    LeaveSave saveRace(std::string& failed);
+    // save question was dismissed (then nothing else is saved). With `tablesSaved`, once the
+    // purchase list is saved the ticks and horse checks are saved from a copy of the horse table
+    // on a thread of their own, after it as they would be here: the future gives what was not
+    // saved, as `failed` would have it (empty when all were). The window's table may change
+    // meanwhile; its race's files are not read until the future is ready.
+    LeaveSave saveRace(std::string& failed, std::future<std::string>* tablesSaved = nullptr);
     void changeRace(const std::function<bool()>& choose);
+    // During a race change to another race: the save of the race left's ticks and horse checks
+    // (saveRace's `tablesSaved`), and what it did not save once heard of.
+    std::future<std::string> m_leftSaved;
+    std::string m_leftNotSaved;
     void storePlace() const;
     void applyTableSize();
     // The left part's width: in the compact layout as wide as the compact table or the panel,

@@ -509,7 +509,12 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         if (chosen)
             if (frmDG* store = usableStore()) PrepareRacePages(*store, newKey1 + newKey2);
         std::string failed;
-        if (saveRace(failed) != LeaveSave::Done) {
+        // Going to another race, the race left's ticks and horse checks are written while the new
+        // race opens (their files are not the new race's); the change ends once they are on the
+        // disk, and one not saved keeps the window on the race left, as before it.
+        const bool elsewhere = chosen && newKey1 + newKey2 != oldKey1 + oldKey2;
+        m_leftNotSaved.clear();
+        if (saveRace(failed, elsewhere ? &m_leftSaved : nullptr) != LeaveSave::Done) {
             if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
             setEnabled(true);
             return;
@@ -530,6 +535,14 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
             SetMousePointer(1);
             LogProcError("frmKaime:RaceChange", e.what());
             failedPartWay = true;
+        }
+        // A change that ended before its opening has its save's end heard here.
+        if (m_leftSaved.valid()) m_leftNotSaved = m_leftSaved.get();
+        if (!m_leftNotSaved.empty()) {
+            if (!stayOnRace(kept, oldKey1, oldKey2)) return;
+            setEnabled(true);
+            MsgError("次のデータを保存できませんでした。" + m_leftNotSaved + "\r\n\r\nレースは変更しません。");
+            return;
         }
         if (result == SetUp::Refused) {
             // The store could not be used, or the set-up failed: the window stays on its race.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 namespace kestrova {
@@ -281,16 +282,21 @@ void GridView::placeFrozen() {
         overlay->setWordWrap(wordWrap());
         overlay->setHorizontalScrollMode(horizontalScrollMode());
         overlay->setVerticalScrollMode(verticalScrollMode());
-        for (int c = 0; c < cols; ++c) {
-            const bool shown = c < colLimit && !isColumnHidden(c);
-            overlay->setColumnHidden(c, !shown);
-            if (shown) overlay->setColumnWidth(c, columnWidth(c));
+        {
+            // As the view's own sizes (applySizes): taken at once.
+            const QSignalBlocker across(overlay->horizontalHeader()), down(overlay->verticalHeader());
+            for (int c = 0; c < cols; ++c) {
+                const bool shown = c < colLimit && !isColumnHidden(c);
+                overlay->setColumnHidden(c, !shown);
+                if (shown) overlay->setColumnWidth(c, columnWidth(c));
+            }
+            for (int r = 0; r < rows; ++r) {
+                const bool shown = r < rowLimit && !isRowHidden(r);
+                overlay->setRowHidden(r, !shown);
+                if (shown) overlay->setRowHeight(r, rowHeight(r));
+            }
         }
-        for (int r = 0; r < rows; ++r) {
-            const bool shown = r < rowLimit && !isRowHidden(r);
-            overlay->setRowHidden(r, !shown);
-            if (shown) overlay->setRowHeight(r, rowHeight(r));
-        }
+        overlay->doItemsLayout();
     };
     const int f = frameWidth();
     if (m_frozen) {
@@ -329,18 +335,32 @@ void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (index.row() < m_frozenRowCount) verticalScrollBar()->setValue(down);
 }
 
+void GridView::layOutNow() {
+    doItemsLayout();
+    for (QTableView* overlay : {m_frozen, m_frozenTop, m_frozenCorner})
+        if (overlay) overlay->doItemsLayout();
+}
+
 void GridView::applySizes() {
     Grid& g = m_model->grid();
-    for (int c = 0; c < g.cols(); ++c) {
-        const int w = g.colWidth(c);
-        setColumnHidden(c, w == 0);
-        if (w > 0) setColumnWidth(c, twipsToPixels(w));
+    {
+        // Each size that changes would have the view repaint its cells from that row or column
+        // on at the next round of events, after a paint of the window that already showed them:
+        // the view takes all the sizes at once below instead.
+        const QSignalBlocker across(horizontalHeader()), down(verticalHeader());
+        for (int c = 0; c < g.cols(); ++c) {
+            const int w = g.colWidth(c);
+            setColumnHidden(c, w == 0);
+            if (w > 0) setColumnWidth(c, twipsToPixels(w));
+        }
+        for (int r = 0; r < g.rows(); ++r) {
+            const int h = g.rowHeight(r);
+            setRowHidden(r, h == 0);
+            if (h > 0) setRowHeight(r, std::max(1, twipsToPixels(h)));
+        }
     }
-    for (int r = 0; r < g.rows(); ++r) {
-        const int h = g.rowHeight(r);
-        setRowHidden(r, h == 0);
-        if (h > 0) setRowHeight(r, std::max(1, twipsToPixels(h)));
-    }
+    updateGeometries();
+    viewport()->update();
     placeFrozen();
 }
 

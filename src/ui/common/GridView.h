@@ -66,6 +66,9 @@ public:
     };
     // Applies the grid's column widths and row heights to the view.
     void applySizes();
+    // Lays the cells out now instead of at the next round of events, where the view would paint
+    // all of them once more: for a view whose window is about to be painted with it.
+    void layOutNow();
     // Word wrap: cell texts wrap and their CR LF pairs break lines (off by default).
     void setGridWordWrap(bool on);
 

@@ -35,6 +35,11 @@ void QtWindowRegistry::unload(int index) {
     if (w && !deletesItself) w->deleteLater();
 }
 
+void QtWindowRegistry::remove(QWidget* window) {
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+    prune();
+}
+
 std::vector<QWidget*> QtWindowRegistry::windows() {
     prune();
     std::vector<QWidget*> r;

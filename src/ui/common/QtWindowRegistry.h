@@ -21,6 +21,9 @@ public:
     // at once and is deleted when control returns to the event loop. One that refuses stays loaded.
     void unload(int index) override;
 
+    // The window leaves the list without being closed or deleted (one hidden and kept for later).
+    void remove(QWidget* window);
+
     // The loaded windows, oldest first.
     std::vector<QWidget*> windows();
 

@@ -86,15 +86,43 @@ void ShowOddsGet(frmDG& store, QtWindowRegistry& windows) {
 
 namespace kestrova {
 
+namespace {
+// The race openings' dialog between two openings: hidden, neither listed nor OddsGetForm.
+QPointer<frmODDSGET> g_openingDialog;
+}  // namespace
+
+void frmODDSGET::keepWhenClosed() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A closed window lets its native window go; a hidden one keeps it.
+    m_logic.setCloseHandler([this] { hide(); });
+}
+
+void frmODDSGET::reload() {
+    m_logic.Form_Load();
+    move(0, 0);
+}
+
 bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows,
                      const std::function<void()>& setUp) {
     FormLdChk("frmODDSGET", 1);
-    auto* dialog = new frmODDSGET(store);
+    QPointer<frmODDSGET> dialog = g_openingDialog;
+    if (dialog && dialog->readsInto(store) && !dialog->isVisible()) {
+        dialog->reload();
+    } else {
+        if (dialog) dialog->deleteLater();
+        dialog = new frmODDSGET(store);
+        dialog->keepWhenClosed();
+        g_openingDialog = dialog;
+    }
     windows.add(dialog, "frmODDSGET");
     OddsGetForm = dialog;
     dialog->show();
     const bool opened = dialog->RaceOpen_Load(key, setUp);
+    if (!dialog) return opened;  // unloaded meanwhile (a box of the set-up ran events)
     dialog->kill();
+    // Unloaded as a dialog that deletes itself would be.
+    windows.remove(dialog);
+    if (OddsGetForm == dialog) OddsGetForm = nullptr;
     return opened;
 }
 

@@ -26,6 +26,12 @@ public:
     void ODDS_Load() { m_logic.ODDS_Load(); }
     bool RaceOpen_Load(const std::string& key, const std::function<void()>& setUp = {});
     void kill() { m_logic.kill(); }
+    // From now on the dialog hides when it is closed (its native window stays) and stays
+    // until deleted; reload() loads it again.
+    void keepWhenClosed();
+    // Loads the dialog again for another opening (a dialog kept hidden since its last one).
+    void reload();
+    bool readsInto(const frmDG& store) const { return &m_logic.store() == &store; }
 
     QLabel* lblMSG() const { return m_lblMSG; }
     QProgressBar* ProgBar1() const { return m_progBar1; }
@@ -49,9 +55,11 @@ extern QPointer<frmODDSGET> OddsGetForm;
 // `windows` while it is open; a dialog still loaded is unloaded first. Returns when the dialog
 // has closed.
 void ShowOddsGet(frmDG& store, QtWindowRegistry& windows);
-// Opens the race `key` in the store behind a new odds download dialog (frmDG::OpenRace): the
-// dialog moves through its steps as the grids come in. `setUp` as frmDG::OpenRace's. False when
-// the store refused.
+// Opens the race `key` in the store behind the odds download dialog (frmDG::OpenRace): the
+// dialog moves through its steps as the grids come in. The race openings' dialog is made once
+// and kept hidden between openings (its native window is not made again each time); it is
+// loaded, listed in `windows` and OddsGetForm while an opening shows it. `setUp` as
+// frmDG::OpenRace's. False when the store refused.
 bool ShowRaceOpening(frmDG& store, const std::string& key, QtWindowRegistry& windows,
                      const std::function<void()>& setUp = {});
 

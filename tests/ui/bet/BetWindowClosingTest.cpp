@@ -1,19 +1,23 @@
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QLabel>
 
 #include "bet/HorseTable.h"
 #include "core/Encoding.h"
+#include "core/FileIO.h"
 #include "racefiles/RaceFilePaths.h"
 #include "support/FileSizeLimit.h"
 #include "ui/bet/BetWindowFixture.h"
+#include "ui/data/frmODDSGET.h"
 
 namespace kestrova {
 namespace {
@@ -39,7 +43,8 @@ TEST_F(BetWindowTest, AFailedSaveOnCloseIsShownOnceAndTheCalendarStillComesBack)
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
     ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(boxTexts()[0],
-              "次のデータを保存できませんでした。\r\n・印（①②③・ユーザー印）\r\n・馬チェックとコメント\r\n・買い目画面の設定");
+              "次のデータを保存できませんでした。\r\n・印（①②③・ユーザー印）\r\n・馬チェックとコメント\r\n・"
+              "買い目画面の設定");
 }
 
 TEST_F(BetWindowTest, ARaceChangeWhoseSaveFailedStaysOnItsRace) {
@@ -63,8 +68,51 @@ std::string tickFile(const std::string& appdata, const std::string& key) {
     if (!std::filesystem::exists(appdata)) return {};
     for (const auto& e : std::filesystem::recursive_directory_iterator(appdata))
         if (e.path().filename() == key + ".lst" && e.path().string().find("CchkLst") != std::string::npos)
-            return std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(e.path(), std::ios::binary)), {});
+            return std::string(
+                std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(e.path(), std::ios::binary)),
+                {});
     return {};
+}
+
+// At ▶ the race left's ticks and horse checks are written while the next race's pages come in:
+// the window has gone on to the opening (its odds dialog shows) before they are on the disk, and
+// the change ends with them saved.
+TEST_F(BetWindowTest, TheRaceLeftsListsAreWrittenWhileTheNextRaceOpens) {
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    w->GridSBH_Click(2, sbh::kTick1);
+    std::mutex m;
+    std::condition_variable cv;
+    bool dialogShown = false;
+    struct ShowWatch : QObject {
+        std::function<void()> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<frmODDSGET*>(o)) shown();
+            return false;
+        }
+    } watch;
+    watch.shown = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        dialogShown = true;
+        cv.notify_all();
+    };
+    qApp->installEventFilter(&watch);
+    std::atomic<int> savedAfterShown{0}, saved{0};
+    SetFileOpRecorder([&](const FileOp& op) {
+        if (op.kind != FileOp::Kind::Rename || op.to.find(kRace11) == std::string_view::npos) return;
+        std::unique_lock<std::mutex> lock(m);
+        // Never on the window's thread in the change: this waits for what that thread does next.
+        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return dialogShown; })) ++savedAfterShown;
+        ++saved;
+    });
+    w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    SetFileOpRecorder(nullptr);
+    qApp->removeEventFilter(&watch);
+    EXPECT_NE(w->raceKey(), kRace11);
+    EXPECT_EQ(saved.load(), 2);  // the ticks, the horse checks
+    EXPECT_EQ(savedAfterShown.load(), 2);
+    EXPECT_NE(Cp932ToUtf8(tickFile(path("appdata"), kRace11)).find("ν"), std::string::npos);
+    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(BetWindowTest, ACloseAskedForDuringASetUpWaitsForIt) {
@@ -82,7 +130,8 @@ TEST_F(BetWindowTest, ACloseAskedForDuringASetUpWaitsForIt) {
     // the set-up to end, and the race's saved ticks are written back unchanged.
     bool closedDuringChange = false;
     QMetaObject::invokeMethod(
-        w, [w, &closedDuringChange] {
+        w,
+        [w, &closedDuringChange] {
             w->close();
             closedDuringChange = w->busy();
         },
@@ -110,7 +159,8 @@ TEST_F(BetWindowTest, AToolbarClickQueuedDuringARaceChangeDoesNothing) {
     ASSERT_TRUE(next);
     bool disabledMeanwhile = false;
     QMetaObject::invokeMethod(
-        w, [w, &disabledMeanwhile] {
+        w,
+        [w, &disabledMeanwhile] {
             disabledMeanwhile = !w->isEnabled();
             w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
         },
@@ -162,7 +212,8 @@ TEST_F(BetWindowTest, ARaceChangePaintsTheWindowOnlyOnceTheNewRaceIsSetUp) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(paints.whileDisabled, 0);
     ASSERT_FALSE(paints.titles.empty()) << "the heading was not painted after the change";
-    for (const QString& title : paints.titles) EXPECT_EQ(title.toStdString(), w->lblRaceInfo(0)->text().toStdString());
+    for (const QString& title : paints.titles)
+        EXPECT_EQ(title.toStdString(), w->lblRaceInfo(0)->text().toStdString());
     EXPECT_TRUE(w->isEnabled());
 }
 

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "BetWindowFixture.h"
+#include "core/Paths.h"
+#include "core/SsLogging.h"
 #include "racedata/jra/JraMessagePump.h"
+#include "ui/data/frmODDSGET.h"
 
 namespace kestrova::test {
 namespace {
@@ -19,7 +22,8 @@ frmKaime* betWindowIn(QtWindowRegistry& registry) {
 
 // A timer that fires at every round of event processing, running through the opening and ▶,
 // always finds the window whole (on the race it had before, or on the new one once it is set
-// up) or not shown yet, never showing a half-built race; neither the store's nor the JRA client's event processing is called.
+// up) or not shown yet, never showing a half-built race; neither the store's nor the JRA client's event
+// processing is called.
 TEST_F(BetWindowTest, NoWindowEventRunsWhileARaceIsSetUp) {
     int pumped = 0;
     DataForm->setEventPump([&] { ++pumped; });
@@ -34,10 +38,10 @@ TEST_F(BetWindowTest, NoWindowEventRunsWhileARaceIsSetUp) {
         ticks.setInterval(0);
         QObject::connect(&ticks, &QTimer::timeout, [&] {
             frmKaime* w = betWindowIn(registry);
-            seen.insert(!w                ? "none"
-                        : w->raceReady()  ? w->raceKey()
-                        : w->isVisible()  ? "half-built"
-                                          : "not shown yet");
+            seen.insert(!w               ? "none"
+                        : w->raceReady() ? w->raceKey()
+                        : w->isVisible() ? "half-built"
+                                         : "not shown yet");
         });
         ticks.start();
         if (std::string(step) == "opening")
@@ -57,6 +61,48 @@ TEST_F(BetWindowTest, NoWindowEventRunsWhileARaceIsSetUp) {
         before = now;
     }
     SetJraMessagePump(nullptr);
+}
+
+// The odds dialogs shown, each with its native window, and the steps each showed.
+class ShownDialogs : public QObject {
+public:
+    ShownDialogs() { qApp->installEventFilter(this); }
+    ~ShownDialogs() override { qApp->removeEventFilter(this); }
+    std::vector<std::pair<frmODDSGET*, WId>> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* d = qobject_cast<frmODDSGET*>(watched)) shown.emplace_back(d, d->winId());
+        return false;
+    }
+};
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The odds dialog of an opening and of each ▶ is one window, made once: loaded (listed, the
+// current odds dialog) while it shows the opening, unloaded and hidden after it, with its log
+// lines at each opening as before.
+TEST_F(BetWindowTest, TheOddsDialogOfTheOpeningsIsMadeOnceAndLoadedForEach) {
+    ShownDialogs dialogs;
+    open("2026032206020811");
+    ASSERT_NE(KaimeForm, nullptr);
+    for (int press = 0; press < 2; ++press) KaimeForm->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    for (const auto& [dialog, window] : dialogs.shown) {
+        EXPECT_EQ(dialog, dialogs.shown[0].first);
+        EXPECT_EQ(window, dialogs.shown[0].second);
+    }
+    EXPECT_FALSE(dialogs.shown[0].first->isVisible());
+    EXPECT_TRUE(OddsGetForm.isNull());
+    EXPECT_FALSE(FormLdChk("frmODDSGET", 0));
+    const std::string log = Cp932ToUtf8(readFile(JoinPath(path("logs"), AppLog.fileName())));
+    for (const char* line : {"frmODDSGET:Form_Load", "frmODDSGET:ODDS_Load", "frmODDSGET:kill"})
+        EXPECT_EQ(Occurrences(log, line), 3u) << line;
 }
 
 }  // namespace

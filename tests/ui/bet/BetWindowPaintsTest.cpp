@@ -1,0 +1,113 @@
+// How often the bet window is painted when it opens a race and at ▶: once, with the new race.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <chrono>
+#include <functional>
+
+#include "BetWindowFixture.h"
+#include "ui/common/GridView.h"
+
+namespace kestrova::test {
+namespace {
+
+// The paints of the bet window's heading and of its horse table's cells (of any bet window: the
+// one an opening makes is painted before the opener hands it back), the heading's title at each,
+// and whether the marker was painted.
+class WindowPaints : public QObject {
+public:
+    WindowPaints() { qApp->installEventFilter(this); }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    void reset() {
+        heading.clear();
+        table = 0;
+        marker = nullptr;
+        markerPainted = false;
+    }
+    QWidget* marker = nullptr;
+    std::vector<QString> heading;
+    int table = 0;
+    bool markerPainted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        if (widget == marker) markerPainted = true;
+        const QWidget* parent = widget->parentWidget();
+        if (widget->objectName() == QLatin1String("lblRaceInfo_0") && parent &&
+            qobject_cast<const frmKaime*>(parent))
+            heading.push_back(static_cast<QLabel*>(widget)->text());
+        if (parent && parent->objectName() == QLatin1String("GridSBH") &&
+            widget == static_cast<const GridView*>(parent)->viewport())
+            ++table;
+        return false;
+    }
+};
+
+bool RunEventsUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Waits for the window's first paint with its race, then has a label of the heading beside the
+// title repainted and waits for that paint: every paint the window still had pending came with
+// it or before it, so what was counted by then is all the race was painted.
+void ExpectOnePaintOfTheRace(WindowPaints& paints, frmKaime* w) {
+    const QString title = w->lblRaceInfo(0)->text();
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_TRUE(RunEventsUntil([&] { return !paints.heading.empty() && paints.table > 0; }))
+        << "the window was not painted";
+    paints.marker = w->lblRaceInfo(2);
+    paints.marker->update();
+    ASSERT_TRUE(RunEventsUntil([&] { return paints.markerPainted; }));
+    ASSERT_EQ(paints.heading.size(), 1u) << "the heading was painted more than once";
+    EXPECT_EQ(paints.heading[0].toStdString(), title.toStdString());
+    EXPECT_EQ(paints.table, 1) << "the horse table was painted more than once";
+}
+
+// In the main window's area, as the program shows it: a calendar opening and two ▶ each paint the
+// heading and the horse table once, already with the race they open.
+TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1600, 1000);
+    main.show();
+    MainWindows::setContext(&registry, area);
+    MainWindows::OpenKaisaiForm();
+    ASSERT_NE(KaisaiForm, nullptr);
+    ASSERT_TRUE(RunEventsUntil([] { return KaisaiForm->isVisible(); }));
+
+    WindowPaints paints;
+    {
+        SCOPED_TRACE("the calendar's double-click");
+        openFromCalendar("2026032206020806");  // 中山6R, 18 runners
+        ASSERT_NE(KaimeForm, nullptr);
+        ASSERT_EQ(KaimeForm->raceKey(), "2026032206020806");
+        ExpectOnePaintOfTheRace(paints, KaimeForm);
+    }
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE("▶ " + std::to_string(press + 1));
+        frmKaime* w = KaimeForm;
+        const auto next = w->raceIndex().nextByTime(w->raceKey());
+        ASSERT_TRUE(next);
+        paints.reset();
+        w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+        ASSERT_EQ(w->raceKey(), *next);
+        ExpectOnePaintOfTheRace(paints, w);
+    }
+    for (QWidget* w : registry.windows()) w->close();
+    flush();
+    MainWindows::setContext(&registry, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova::test
