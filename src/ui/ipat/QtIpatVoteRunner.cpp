@@ -1,7 +1,6 @@
 #include "ui/ipat/QtIpatVoteRunner.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -26,6 +25,7 @@
 #include "ipat/VoteReceipts.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/OwnedWindow.h"
+#include "ui/common/StackedRun.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatBr.h"
@@ -143,20 +143,22 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    QEventLoop loop;
+    // Inside the vote the wait hands the thread back to the program's loops (StackedRun.h).
+    StackedWait wait;
     QTimer tick;
     auto update = [&] {
         const long long left = waitMs - elapsed.elapsed();
         if (left <= 0) {
-            loop.quit();
+            wait.wake();
             return;
         }
         if (dialog) dialog->showSettle(pass.submitted, static_cast<int>((left + 999) / 1000));
     };
-    QObject::connect(&tick, &QTimer::timeout, &loop, update);
+    QObject::connect(&tick, &QTimer::timeout, &tick, update);
     tick.start(200);
     update();
-    if (waitMs - elapsed.elapsed() > 0) loop.exec();
+    if (waitMs - elapsed.elapsed() > 0) wait.exec();
+    tick.stop();
     if (own && dialog) dialog->kill();
 }
 
