@@ -455,12 +455,16 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // whose outcome is still asked about.
     const IpatJournal::Locks locksAfter = m_journal.locks();
     int unbought = 0;
+    long long unboughtYen = 0;
     for (size_t i : sent)
         if (records[i].VoteStat != 9 &&
             locksAfter.lockOf(records[i].RaceKey, rows[i].sikiCd(), rows[i].kumi(), rows[i].stake()) ==
-                IpatJournal::Lock::None)
+                IpatJournal::Lock::None) {
             ++unbought;
-    m_outcome.unbought(unbought);
+            // What the vote page was sent: the record's units of 100 yen.
+            unboughtYen += 100LL * records[i].Maisuu;
+        }
+    m_outcome.unbought(unbought, unboughtYen);
     if (IpatErrCode != 0) {
         m_outcome.fail(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;
