@@ -59,7 +59,7 @@ void KaimeListPort::connectControls(QWidget* w) {
     // The close held while an action runs (the vote among them) is held by the guard once the
     // filter below has said that a vote runs.
     WindowCloseGuard::install(w);
-    w->installEventFilter(this);  // the window's close, refused while a vote runs
+    w->installEventFilter(this);  // the window's close during a vote: said, then held
     m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
     m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
     m_optKIN1 = child<QRadioButton>(w, {"OptKIN_1", "OptKIN1", "OptKIN(1)"});
