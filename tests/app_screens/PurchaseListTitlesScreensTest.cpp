@@ -52,11 +52,12 @@ public:
     LocalTime now() const override { return {2026, 3, 22, 11, 0, 0}; }
 };
 
-// One kind of row, written `count` times (the popularity counting up).
+// One kind of row, written `count` times, the popularity counting down from `ninki`.
 struct Rows {
     int siki;
     std::string kumi, odds, stake, expected, finalOdds, payout, balance;
     int count;
+    int ninki;
 };
 
 class PurchaseListTitlesTest : public test::AppSandbox {
@@ -128,7 +129,7 @@ protected:
                 {kSikiName, MAKE_SIKISEL(static_cast<int16_t>(rows.siki))},
                 {kKumi, rows.kumi},
                 {kOdds, rows.odds},
-                {kNinki, std::to_string(rows.count - r + 1)},
+                {kNinki, std::to_string(rows.ninki - r + 1)},
                 {kStake, rows.stake},
                 {kExpected, rows.expected},
                 {kFinalOdds, rows.finalOdds},
@@ -154,19 +155,19 @@ TEST_F(PurchaseListTitlesTest, EveryTitleIsWholeAndAValueIsCutOnlyWhenTheListCan
     // The widest rows of each bet type: the longest combination, odds, popularity, the largest
     // stake (9,999 hundreds) and its expected payout; then ordinary lists, and settled ones.
     const Rows cases[] = {
-        {0, "18", "999.9", "999,900", "99,980,001", "", "0", "0", 18},
-        {1, "18", "999.9", "999,900", "99,980,001", "", "0", "0", 18},
-        {2, "8－8", "9999.9", "999,900", "999,890,001", "", "0", "0", 36},
-        {3, "17－18", "9999.9", "999,900", "999,890,001", "", "0", "0", 153},
-        {4, "17－18", "999.9", "999,900", "99,980,001", "", "0", "0", 153},
-        {5, "18→17", "9999.9", "999,900", "999,890,001", "", "0", "0", 306},
-        {6, "16－17－18", "99999.9", "999,900", "9,999,890,001", "", "0", "0", 816},
-        {7, "18→17→16", "99999.9", "999,900", "9,999,890,001", "", "0", "0", 4896},
-        {6, "01－02－03", "12.5", "100", "1,250", "", "0", "0", 120},
-        {3, "01－02", "8.1", "100", "810", "", "0", "0", 8},
-        {7, "18→17→16", "99999.9", "999,900", "9,999,890,001", "99999.9", "9,999,890,001", "9,999,890,001",
-         30},
-        {7, "18→17→16", "12.5", "100", "1,250", "12.5", "0", "-100", 200},
+        {0, "18", "999.9", "999,900", "99,980,001", "", "0", "0", 18, 18},
+        {1, "18", "999.9", "999,900", "99,980,001", "", "0", "0", 18, 18},
+        {2, "8－8", "9999.9", "999,900", "999,890,001", "", "0", "0", 36, 36},
+        {3, "17－18", "9999.9", "999,900", "999,890,001", "", "0", "0", 60, 153},
+        {4, "17－18", "999.9", "999,900", "99,980,001", "", "0", "0", 60, 153},
+        {5, "18→17", "9999.9", "999,900", "999,890,001", "", "0", "0", 60, 306},
+        {6, "16－17－18", "99999.9", "999,900", "9,999,890,001", "", "0", "0", 60, 816},
+        {7, "18→17→16", "99999.9", "999,900", "9,999,890,001", "", "0", "0", 60, 4896},
+        {6, "01－02－03", "12.5", "100", "1,250", "", "0", "0", 120, 120},
+        {3, "01－02", "8.1", "100", "810", "", "0", "0", 8, 8},
+        {7, "18→17→16", "99999.9", "999,900", "9,999,890,001", "99999.9", "9,999,890,001", "9,999,890,001", 30,
+         4896},
+        {7, "18→17→16", "12.5", "100", "1,250", "12.5", "0", "-100", 60, 4896},
     };
     for (const char* name : {"left", "middle"}) {
         QScreen* screen = screenNamed(name);
