@@ -78,6 +78,7 @@ void VoteOutcome::start(WriteBack writeBack) {
     m_failure.clear();
     m_leftOut = 0;
     m_unbought = 0;
+    m_unboughtYen = 0;
     m_complete = false;
     m_listFailed = false;
     m_unconfirmed = UnconfirmedChanges();
@@ -110,7 +111,7 @@ void VoteOutcome::nameBought() {
         stop = m_reports.back();
         m_reports.pop_back();
     }
-    m_failure = StoppedText(stop, receipts(), m_unbought);
+    m_failure = StoppedText(stop, receipts(), m_unbought, m_unboughtYen);
 }
 
 void VoteOutcome::noteFailure(const std::string& id, const std::string& what,

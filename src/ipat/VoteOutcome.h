@@ -53,9 +53,14 @@ public:
     }
 
     // Bets this vote set out to buy that it did not buy and that stay in the list unvoted (not
-    // left out, not waiting for an answer about their pass): named when the vote stopped.
-    void unbought(int bets) { m_unbought = bets; }
+    // left out, not waiting for an answer about their pass), and their stakes in yen: named when
+    // the vote stopped.
+    void unbought(int bets, long long yen) {
+        m_unbought = bets;
+        m_unboughtYen = yen;
+    }
     int unbought() const { return m_unbought; }
+    long long unboughtYen() const { return m_unboughtYen; }
 
     // Rows the vote left out because they may have been bought already.
     void leftOut(int rows) { m_leftOut += rows; }
@@ -108,6 +113,7 @@ private:
     std::string m_failure;
     int m_leftOut = 0;
     int m_unbought = 0;
+    long long m_unboughtYen = 0;
     bool m_complete = false;
     bool m_listFailed = false;  // the bet window's last write-back failed
     UnconfirmedChanges m_unconfirmed;  // since the vote started, or since they were last named

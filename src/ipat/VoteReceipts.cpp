@@ -41,12 +41,14 @@ std::string CompletionText(const std::vector<PassReceipt>& passes, const std::st
     return "投票が完了しました。\r\n" + (passes.empty() ? lastReceiptText : ReceiptLines(passes));
 }
 
-std::string StoppedText(const std::string& stop, const std::vector<PassReceipt>& passes, int unbought) {
+std::string StoppedText(const std::string& stop, const std::vector<PassReceipt>& passes, int unbought,
+                        long long unboughtYen) {
     if (passes.empty()) return stop;
     std::string bought = std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + ReceiptLines(passes);
     if (unbought > 0) {
         std::string left = ipat_vote_text::kNotBoughtLine;
         left.replace(left.find("%1"), 2, std::to_string(unbought));
+        left.replace(left.find("%2"), 2, yen(unboughtYen));
         bought += "\r\n\r\n" + left;
     }
     return stop.empty() ? bought : stop + "\r\n\r\n" + bought;

@@ -25,16 +25,17 @@ std::string CompletionText(const std::vector<PassReceipt>& passes, const std::st
 
 // The box that ends a vote that stopped: its message (`stop`; empty when the vote stopped without
 // one, as after the user's answer), then the passes it bought under a line that says so and, when
-// `unbought` bets of the vote were not bought, a line that says how many stay in the list unvoted.
-// The message alone when nothing was bought.
-std::string StoppedText(const std::string& stop, const std::vector<PassReceipt>& passes, int unbought = 0);
+// `unbought` bets of the vote (`unboughtYen` yen in all) were not bought, a line that says how many
+// stay in the list unvoted and what they come to. The message alone when nothing was bought.
+std::string StoppedText(const std::string& stop, const std::vector<PassReceipt>& passes, int unbought = 0,
+                        long long unboughtYen = 0);
 
 namespace ipat_vote_text {
 // Leads the passes a stopped vote bought.
 inline constexpr const char* kBoughtBeforeStop = "この投票で購入されたのは次の分です。";
-// Follows them when bets of the vote were not bought ("%1" how many).
+// Follows them when bets of the vote were not bought ("%1" how many, "%2" their yen).
 inline constexpr const char* kNotBoughtLine =
-    "残りの%1件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
+    "残りの%1件（%2）の買い目は購入されていません。未投票のまま買い目リストに残っています。";
 }  // namespace ipat_vote_text
 
 }  // namespace kestrova

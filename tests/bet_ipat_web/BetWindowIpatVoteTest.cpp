@@ -4,7 +4,11 @@
 // again; a simulated vote the same. Each ends with the ledger proof.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 
 #include "core/Options.h"
@@ -14,6 +18,8 @@
 #include "sites/IpatStandIn.h"
 #include "support/RaceDayClock.h"
 #include "ui/ipat/QtIpatInfoSource.h"
+#include "ui/main/WallClock.h"
+#include "ui/main/frmMain.h"
 #include "ui_purchase/SavedListWindowFixture.h"
 
 namespace kestrova::test {
@@ -114,6 +120,125 @@ TEST_F(BetWindowIpatVoteTest, ASavedListVotedBySimulationIsNotOfferedAgain) {
     flush();
     nothingOfferedAgain();
     prove(0);
+}
+
+
+// The boxes of the end asked for during a vote: the end's question is a box with an event loop of
+// its own, answered only once the vote has bought a pass under it (at most 15 s); the vote's
+// question, the save question and every other box are answered at once, はい or OK.
+class EndDuringVoteBoxes : public MessageBoxService {
+public:
+    explicit EndDuringVoteBoxes(sites::IpatStandIn& site) : m_site(site), m_previous(CurrentMessageBoxService()) {
+        SetMessageBoxService(this);
+    }
+    ~EndDuringVoteBoxes() override { SetMessageBoxService(m_previous); }
+    int show(const std::string& text, const std::string&, int) override {
+        shown.push_back(text);
+        if (text == "終了してよろしいですか？") {
+            QEventLoop loop;
+            QElapsedTimer up;
+            up.start();
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!m_site.ledger().purchases().empty() || up.elapsed() >= 15000) loop.quit();
+            });
+            poll.start(20);
+            loop.exec();
+            boughtUnderQuestion = m_site.ledger().purchases().size();
+            return mb::kResultYes;
+        }
+        if (text.find("IPAT投票してよろしいですか？") != std::string::npos || text.rfind("未投票の買い目があります。", 0) == 0)
+            return mb::kResultYes;
+        return mb::kResultOk;
+    }
+    // The place of the first box that starts with `start`; -1 when none did.
+    int indexOf(const std::string& start) const {
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i].rfind(start, 0) == 0) return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<std::string> shown;
+    size_t boughtUnderQuestion = 0;
+
+private:
+    sites::IpatStandIn& m_site;
+    MessageBoxService* m_previous;
+};
+
+class FixedClock : public WallClock {
+public:
+    LocalTime now() const override { return {2026, 3, 22, 11, 0, 0}; }
+};
+
+// 終了 answered はい while a vote of 60 bets runs: the question does not hold the vote; the vote
+// goes on to its end (the member's limit stops it after the first pass) and its end box, then the
+// bet window's save question comes for the 10 bets left, and the program ends.
+TEST_F(BetWindowIpatVoteTest, EndAnsweredYesDuringAVoteEndsTheProgramAfterIt) {
+    std::vector<std::string> kumis;
+    for (int a = 1; a <= 12 && kumis.size() < 60; ++a)
+        for (int b = a + 1; b <= 12 && kumis.size() < 60; ++b)
+            kumis.push_back(std::string(a < 10 ? "0" : "") + std::to_string(a) + "－" + (b < 10 ? "0" : "") +
+                            std::to_string(b));
+    FixedClock clock;
+    QPointer<frmMain> main = new frmMain(registry, &clock);
+    main->Tim1()->stop();
+    main->show();
+    flush();
+    // The account and the automatic vote, as the main window's start may have read them otherwise.
+    IpatVoteMode = 0;
+    IpatAcctNo = "1";
+    IpatInetId = sites::IpatStandIn::kInetId;
+    IpatKanyuNo = sites::IpatStandIn::kKanyuNo;
+    IpatAnNo = sites::IpatStandIn::kAnNo;
+    IpatParsNo = sites::IpatStandIn::kParsNo;
+    frmKaime* w = open(kRace11);
+    ASSERT_NE(w, nullptr);
+    std::vector<ListRow> rows;
+    for (const auto& k : kumis) rows.push_back({"3", "馬連", k, "12.5"});
+    putRows(w, rows);
+    w->findChild<QLineEdit*>("txtKIN")->setText("1");
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdKIN"), Qt::LeftButton);
+    QPointer<frmKaime> bet = w;
+    ipat->set("limit_yen", "5000");  // the first pass: 50 bets of 100 yen
+    ipat->set("slow", "/pw_050_i.cgi:300");
+
+    EndDuringVoteBoxes answers(*ipat);
+    QTimer watch;
+    bool asked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked || ipat->ledger().votePages() < 1) return;
+        asked = true;
+        watch.stop();
+        main->ToBar1()->findChild<QAction*>(QStringLiteral("End"))->trigger();
+    });
+    watch.start(2);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdIpatGo"), Qt::LeftButton);
+    ASSERT_TRUE(asked) << ::testing::PrintToString(answers.shown) << ::testing::PrintToString(boxTexts());
+    EXPECT_GE(answers.boughtUnderQuestion, 1u);
+    const int question = answers.indexOf("終了してよろしいですか？");
+    const int waitBox = answers.indexOf("投票処理中です。終了するまでお待ち下さい。");
+    const int endBox = answers.indexOf("購入限度額を超えました。");
+    ASSERT_GE(question, 0) << ::testing::PrintToString(answers.shown);
+    EXPECT_GT(waitBox, question);
+    EXPECT_GT(endBox, waitBox);
+    ASSERT_GE(endBox, 0) << ::testing::PrintToString(answers.shown);
+    EXPECT_NE(answers.shown[static_cast<size_t>(endBox)].find("残りの10件（1,000円）"), std::string::npos)
+        << answers.shown[static_cast<size_t>(endBox)];
+    EXPECT_EQ(answers.indexOf("未投票の買い目があります。"), -1);  // nothing closed before the end box
+    // The end, carried out once the vote has ended: the save question, then the program ends.
+    for (int i = 0; i < 50 && main; ++i) flush();
+    const int save = answers.indexOf("未投票の買い目があります。");
+    EXPECT_GT(save, endBox) << ::testing::PrintToString(answers.shown);
+    EXPECT_TRUE(bet.isNull());
+    EXPECT_TRUE(main.isNull());
+    ASSERT_EQ(ipat->ledger().purchases().size(), 1u);
+    prove(50);
+    // The 10 bets left are the race's saved list.
+    std::vector<PurchaseRecord::Fields> saved;
+    std::vector<ListFile::DamagedLine> damaged;
+    std::string error;
+    PurchaseRecord::Load(combiFile(), PurchaseRecord::Kind::Combination, saved, damaged, error);
+    EXPECT_EQ(saved.size(), 10u) << error;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ const std::string kSecondLine = "受付番号：0002 受付時刻：11:00:07 受
 const std::string kBought = "この投票で購入されたのは次の分です。\r\n";
 const std::string kClosed = "IPAT投票受付時間外です";
 const std::string kLeft34 =
-    "残りの34件の買い目は購入されていません。未投票のまま買い目リストに残っています。";
+    "残りの34件（3,400円）の買い目は購入されていません。未投票のまま買い目リストに残っています。";
 
 // The boxes a vote's end shows, as the vote runner shows them: the end's boxes, then for a
 // completed vote the completion box.
@@ -97,27 +97,42 @@ TEST(VoteReceiptsTest, EveryEndOfAVoteNamesThePassesItBought) {
         {"the limit after the first pass, 34 bets left: they are said to stay in the list unvoted",
          [](VoteOutcome& o) {
              o.bought("p1", kFirst);
-             o.unbought(34);
+             o.unbought(34, 3400);
              o.report(ipat_text::kLimitMessage);
          },
          {std::string(ipat_text::kLimitMessage) + "\r\n\r\n" + kBought + kFirstLine + "\r\n\r\n" + kLeft34}},
         {"the user's no after a pass bought, 10 bets left",
          [](VoteOutcome& o) {
              o.bought("p1", kFirst);
-             o.unbought(10);
+             o.unbought(10, 1234500);
          },
          {kBought + kFirstLine +
-          "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
+          "\r\n\r\n残りの10件（1,234,500円）の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
+        {"the member's limit with 70 bets of 100 yen left",
+         [](VoteOutcome& o) {
+             o.bought("p1", kFirst);
+             o.unbought(70, 7000);
+             o.report(ipat_text::kLimitMessage);
+         },
+         {std::string(ipat_text::kLimitMessage) + "\r\n\r\n" + kBought + kFirstLine +
+          "\r\n\r\n残りの70件（7,000円）の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
+        {"one bet of 9,999,900 yen left",
+         [](VoteOutcome& o) {
+             o.bought("p1", kFirst);
+             o.unbought(1, 9999900);
+         },
+         {kBought + kFirstLine +
+          "\r\n\r\n残りの1件（9,999,900円）の買い目は購入されていません。未投票のまま買い目リストに残っています。"}},
         {"completed: nothing is left to name",
          [](VoteOutcome& o) {
              o.bought("p1", kFirst);
-             o.unbought(0);
+             o.unbought(0, 0);
              o.complete();
          },
          {"投票が完了しました。\r\n" + kFirstLine}},
         {"nothing bought: the message as it was",
          [](VoteOutcome& o) {
-             o.unbought(8);
+             o.unbought(8, 800);
              o.report(ipat_text::kLimitMessage);
          },
          {ipat_text::kLimitMessage}},

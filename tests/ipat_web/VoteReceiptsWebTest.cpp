@@ -27,7 +27,7 @@ protected:
 
 // 60 bets, and a purchase limit that the first pass (50 bets) reaches: the second pass is refused.
 // The limit's box names the first pass, which the window and the file hold, and the 10 bets left
-// in the list unvoted; the side panel is refreshed; no contest entry is offered for a vote that
+// in the list unvoted with their yen; the side panel is refreshed; no contest entry is offered for a vote that
 // did not complete.
 TEST_F(VoteReceiptsWebTest, LimitInTheSecondPassNamesTheFirstPass) {
     auto bets = mixedBets();
@@ -42,10 +42,12 @@ TEST_F(VoteReceiptsWebTest, LimitInTheSecondPassNamesTheFirstPass) {
     ASSERT_EQ(purchases[0].bets.size(), 50u);
     EXPECT_EQ(unvotedRows(), 10);
     EXPECT_EQ(listFile().size(), 50u);
+    long long left = 0;
+    for (int i = 50; i < 60; ++i) left += bets[i].units * 100;
     EXPECT_EQ(boxTexts().back(),
               std::string(ipat_text::kLimitMessage) + "\r\n\r\n" +
-                  "この投票で購入されたのは次の分です。\r\n" + lineOf(purchases[0]) +
-                  "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
+                  "この投票で購入されたのは次の分です。\r\n" + lineOf(purchases[0]) + "\r\n\r\n残りの10件（" +
+                  YenText(left) + "）の買い目は購入されていません。未投票のまま買い目リストに残っています。")
         << ::testing::PrintToString(boxTexts());
     // The limit's message is shown once, with the passes bought.
     const auto texts = boxTexts();
@@ -86,9 +88,11 @@ TEST_F(VoteReceiptsWebTest, NotBoughtAnswerAfterAFirstPassEndsNamingIt) {
     EXPECT_EQ(unvotedRows(), 10);
     const auto texts = boxTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(ipat_text::kOutcomeUnknown)), 1);
+    long long left = 0;
+    for (int i = 50; i < 60; ++i) left += bets[i].units * 100;
     EXPECT_EQ(texts.back(),
-              std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + lineOf(purchases[0]) +
-                  "\r\n\r\n残りの10件の買い目は購入されていません。未投票のまま買い目リストに残っています。")
+              std::string(ipat_vote_text::kBoughtBeforeStop) + "\r\n" + lineOf(purchases[0]) + "\r\n\r\n残りの10件（" +
+                  YenText(left) + "）の買い目は購入されていません。未投票のまま買い目リストに残っています。")
         << ::testing::PrintToString(texts);
     EXPECT_EQ(panelRefreshes, 1);
     EXPECT_EQ(contestOffers, 0);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -145,6 +146,12 @@ private:
     };
 
     void buildWindow();
+    // A press of 閉 or a race button that the disabled toolbar of a race change kept from the
+    // window: 閉 closes once the change has ended (the close is held), a race button is queued.
+    void heldPress(const QString& key);
+    // After a race change: the next race button pressed meanwhile is carried out, from the event
+    // loop; nothing more when the change left the window on the race `before`.
+    void goOnWithHeldMoves(const std::string& before);
     void buildToolbar();
     void buildPurchaseArea();
     void Form_Load();
@@ -252,6 +259,9 @@ private:
     QMenu* m_jyoMenu = nullptr;
     QMenu* m_raceMenu = nullptr;
     std::map<QString, QAction*> m_actions;
+    // The race buttons pressed during a race change, carried out one after another once it has
+    // ended (each press counts); dropped when a change leaves the window where it was.
+    std::deque<QString> m_heldMoves;
     QPushButton* m_cmdBUYINS = nullptr;
     QPushButton* m_cmdBUYCLS = nullptr;
     QLineEdit* m_txtKIN = nullptr;

@@ -1,5 +1,6 @@
 // The bet window's controls, toolbar and race navigation.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include "bet/BetGlobals.h"
 #include "bet/DependentWindows.h"
 #include "bet/HorseTable.h"
+#include "ui/bet/HeldButtonPresses.h"
 #include "racefiles/AxisHorseFile.h"
 #include "bet/MemberPages.h"
 #include "bet/RaceLabels.h"
@@ -324,6 +326,32 @@ void frmKaime::buildToolbar() {
         }
         connect(a, &QAction::triggered, this, [this, key] { ToBar1_ButtonClick(key); });
     }
+    // A race change disables the window (nothing of it runs in the middle of the set-up): a press
+    // of 閉 or of a race button meanwhile is not lost.
+    auto* held = new HeldButtonPresses(this, [this](const QString& key) { heldPress(key); });
+    for (const char* key : {"Close", "Pre2Race", "PreRace", "NextRace", "Next2Race"})
+        if (QAction* a = toolAction(QString::fromLatin1(key)))
+            held->watch(qobject_cast<QAbstractButton*>(m_toolbar->widgetForAction(a)), QString::fromLatin1(key));
+}
+
+void frmKaime::heldPress(const QString& key) {
+    if (m_unloaded) return;
+    if (key == QLatin1String("Close")) {
+        close();  // held by the window's close guard until the change has ended
+        return;
+    }
+    if (busy()) m_heldMoves.push_back(key);
+}
+
+void frmKaime::goOnWithHeldMoves(const std::string& before) {
+    if (m_heldMoves.empty()) return;
+    if (m_unloaded || raceKey() == before) {
+        m_heldMoves.clear();
+        return;
+    }
+    const QString key = m_heldMoves.front();
+    m_heldMoves.pop_front();
+    QMetaObject::invokeMethod(this, [this, key] { ToBar1_ButtonClick(key); }, Qt::QueuedConnection);
 }
 
 QAction* frmKaime::toolAction(const QString& key) const {
@@ -411,6 +439,11 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
         } else if (key == QLatin1String("PreRace") || key == QLatin1String("NextRace") ||
                    key == QLatin1String("Pre2Race") || key == QLatin1String("Next2Race")) {
             const std::string current = raceKey();
+            struct GoOn {
+                frmKaime& w;
+                const std::string before;
+                ~GoOn() { w.goOnWithHeldMoves(before); }
+            } goOn{*this, current};
             changeRace([&]() {
                 std::optional<std::string> next;
                 if (key == QLatin1String("PreRace")) next = m_index.previousByTime(current);
@@ -465,6 +498,11 @@ void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& ite
     WindowCloseGuard::Busy handler(this);
     try {
         const std::string value = MenuKeyValue(itemKey.toStdString());
+        struct GoOn {
+            frmKaime& w;
+            const std::string before;
+            ~GoOn() { w.goOnWithHeldMoves(before); }
+        } goOn{*this, raceKey()};
         changeRace([&]() {
             if (menuKey == QLatin1String("JyoSel")) m_selRaceKey1 = value;
             if (menuKey == QLatin1String("RaceSel")) m_selRaceKey2 = value;
@@ -499,7 +537,13 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
             }
         } updatesHeld{updatesEnabled() ? this : nullptr};
         if (updatesHeld.window) setUpdatesEnabled(false);
+        // The keyboard stays with the window's frame meanwhile: disabled, the window drops its
+        // focus, and the frame's Ctrl+F4 would no longer reach it (its close is then held until
+        // the change has ended, as the close box's).
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const bool keyboardHere = sub && sub->isAncestorOf(QApplication::focusWidget());
         setEnabled(false);
+        if (keyboardHere && !QApplication::focusWidget()) sub->setFocus(Qt::OtherFocusReason);
         // The race chosen is known before the race left is saved: its pages are asked for now and
         // come in while the save and the closing of the race's windows run.
         const bool chosen = choose();

@@ -1,6 +1,5 @@
 #include "ui/ipat/QtIpatBrowser.h"
 
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "core/SsLogging.h"
+#include "ui/common/StackedRun.h"
 
 namespace kestrova {
 
@@ -134,29 +134,31 @@ LoadOutcome QtIpatBrowser::waitForLoad(const std::function<void(std::function<vo
         bool ok = false;
     };
     auto state = std::make_shared<State>();
-    QEventLoop loop;
-    QPointer<QEventLoop> loopGuard(&loop);
+    // Woken by the page's signals, the script's answer or the time-out; each handler holds only
+    // the shared state and the wait's own shared part, so a late one touches nothing gone.
+    auto wait = std::make_shared<StackedWait>();
+    QObject context;
     QPointer<IpatWebPage> page(m_page);
     // Only a load that began during this wait ends it (not the late end of a stopped one).
-    connect(m_page, &QWebEnginePage::loadStarted, &loop, [state] { state->loading = true; });
-    const auto conn = connect(m_page, &QWebEnginePage::loadFinished, &loop, [state, page, &loop](bool ok) {
+    connect(m_page, &QWebEnginePage::loadStarted, &context, [state] { state->loading = true; });
+    connect(m_page, &QWebEnginePage::loadFinished, &context, [state, page, wait](bool ok) {
         if (!state->loading || !page || page->url().toString() == QStringLiteral("about:blank")) return;
         state->finished = true;
         state->ok = ok;
-        if (state->decided) loop.quit();
+        if (state->decided) wait->wake();
     });
-    connect(m_page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(m_page, &QObject::destroyed, &context, [wait] { wait->wake(); });
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &context, [wait] { wait->wake(); });
     timer.start(timeoutMs);
-    start([state, loopGuard](bool started) {
+    start([state, weak = std::weak_ptr<StackedWait>(wait)](bool started) {
         state->decided = true;
         state->started = started;
-        if (loopGuard && (!started || state->finished)) loopGuard->quit();
+        if (auto w = weak.lock(); w && (!started || state->finished)) w->wake();
     });
-    if (!(state->decided && (!state->started || state->finished))) loop.exec();
-    disconnect(conn);
+    if (!(state->decided && (!state->started || state->finished))) wait->exec();
+    timer.stop();
     if (!page) return LoadOutcome::Failed;
     if (state->decided && !state->started) return LoadOutcome::NoNavigation;
     if (!state->finished) {
@@ -199,19 +201,21 @@ std::optional<ScriptValue> QtIpatBrowser::run(const IpatScript& script, int time
         ScriptValue value;
     };
     auto state = std::make_shared<State>();
-    QEventLoop loop;
-    QPointer<QEventLoop> loopGuard(&loop);
-    connect(m_page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    auto wait = std::make_shared<StackedWait>();
+    QObject context;
+    connect(m_page, &QObject::destroyed, &context, [wait] { wait->wake(); });
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &context, [wait] { wait->wake(); });
     timer.start(timeoutMs);
-    m_page->runJavaScript(wrapped(script), QWebEngineScript::ApplicationWorld, [state, loopGuard](const QVariant& r) {
-        state->done = true;
-        state->value = toScriptValue(r);
-        if (loopGuard) loopGuard->quit();
-    });
-    if (!state->done) loop.exec();
+    m_page->runJavaScript(wrapped(script), QWebEngineScript::ApplicationWorld,
+                          [state, weak = std::weak_ptr<StackedWait>(wait)](const QVariant& r) {
+                              state->done = true;
+                              state->value = toScriptValue(r);
+                              if (auto w = weak.lock()) w->wake();
+                          });
+    if (!state->done) wait->exec();
+    timer.stop();
     if (!state->done) return std::nullopt;
     return state->value;
 }

@@ -19,7 +19,9 @@ class IpatWebPage;
 // The IPAT browser on Qt WebEngine: one off-the-record profile of its own (its cookies live and
 // die with it, nothing is kept on disk), page dialogs captured instead of shown, new windows and
 // certificate errors refused, console messages of the pages never logged with their text.
-// Waits run a nested event loop with a timer, so the program stays live while a page loads.
+// Waits end on the page's signal or a timer and keep the program live while a page loads: inside a
+// run on its own stack (a vote, StackedRun.h) they hand the thread back to the program's loops,
+// elsewhere they run a nested event loop.
 class QtIpatBrowser : public QObject, public IpatBrowser {
     Q_OBJECT
 public:

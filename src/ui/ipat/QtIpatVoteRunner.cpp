@@ -1,7 +1,6 @@
 #include "ui/ipat/QtIpatVoteRunner.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -26,6 +25,7 @@
 #include "ipat/VoteReceipts.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/OwnedWindow.h"
+#include "ui/common/StackedRun.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/frmIpatBets.h"
 #include "ui/ipat/frmIpatBr.h"
@@ -143,20 +143,22 @@ void QtIpatVoteRunner::Settle(const JournalPass& pass, bool fromNow) {
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    QEventLoop loop;
+    // Inside the vote the wait hands the thread back to the program's loops (StackedRun.h).
+    StackedWait wait;
     QTimer tick;
     auto update = [&] {
         const long long left = waitMs - elapsed.elapsed();
         if (left <= 0) {
-            loop.quit();
+            wait.wake();
             return;
         }
         if (dialog) dialog->showSettle(pass.submitted, static_cast<int>((left + 999) / 1000));
     };
-    QObject::connect(&tick, &QTimer::timeout, &loop, update);
+    QObject::connect(&tick, &QTimer::timeout, &tick, update);
     tick.start(200);
     update();
-    if (waitMs - elapsed.elapsed() > 0) loop.exec();
+    if (waitMs - elapsed.elapsed() > 0) wait.exec();
+    tick.stop();
     if (own && dialog) dialog->kill();
 }
 
@@ -453,12 +455,16 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // whose outcome is still asked about.
     const IpatJournal::Locks locksAfter = m_journal.locks();
     int unbought = 0;
+    long long unboughtYen = 0;
     for (size_t i : sent)
         if (records[i].VoteStat != 9 &&
             locksAfter.lockOf(records[i].RaceKey, rows[i].sikiCd(), rows[i].kumi(), rows[i].stake()) ==
-                IpatJournal::Lock::None)
+                IpatJournal::Lock::None) {
             ++unbought;
-    m_outcome.unbought(unbought);
+            // What the vote page was sent: the record's units of 100 yen.
+            unboughtYen += 100LL * records[i].Maisuu;
+        }
+    m_outcome.unbought(unbought, unboughtYen);
     if (IpatErrCode != 0) {
         m_outcome.fail(IpatErrCode == 2 ? std::string("IPATログインエラー発生") + "しました。" : "IPAT投票受付時間外です");
         return false;

@@ -11,6 +11,7 @@
 #include "core/SsLogging.h"
 #include "ui/common/OwnedWindow.h"
 #include "ui/common/QtWindowRegistry.h"
+#include "ui/common/StackedRun.h"
 #include "ui/ipat/IpatWindows.h"
 #include "ui/ipat/QtIpatBrowser.h"
 #include "ui/main/MainWindows.h"
@@ -107,7 +108,9 @@ void frmIpatBr::BrExec(std::vector<IpatVoteRec>& list, const std::vector<Journal
             if (IpatBrForm == this) IpatBrForm = nullptr;
             if (confirmShown) confirmShown();
         });
-        driver.BrExec(list, rows);
+        // The vote's steps wait only on its pages: a box or a menu opened meanwhile elsewhere in
+        // the program does not hold them (StackedRun.h). What follows the vote waits for its end.
+        RunOnOwnStack([&] { driver.BrExec(list, rows); });
         run.unknownPasses.insert(run.unknownPasses.end(), driver.unknownPasses().begin(), driver.unknownPasses().end());
         run.evidence.insert(driver.evidence().begin(), driver.evidence().end());
     }

@@ -280,8 +280,9 @@ void frmMain::MDIForm_Unload() {
 
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
-        // While a vote runs the bet window says so and the program goes on.
+        // While a vote runs the bet window says so; the program ends once the vote has ended.
         if (MainWindows::RefuseKaimeForm()) {
+            WindowCloseGuard::closeWhenAllIdle(this);
             event->ignore();
             return;
         }

@@ -56,9 +56,10 @@ void KaimeListPort::onClick(const char* name, std::function<void()> action) {
 
 void KaimeListPort::connectControls(QWidget* w) {
     if (!w) return;
-    // The close held while an action runs answers after the refusal during a vote below.
+    // The close held while an action runs (the vote among them) is held by the guard once the
+    // filter below has said that a vote runs.
     WindowCloseGuard::install(w);
-    w->installEventFilter(this);  // the window's close, refused while a vote runs
+    w->installEventFilter(this);  // the window's close during a vote: said, then held
     m_txtKIN = child<QLineEdit>(w, {"txtKIN"});
     m_txtSOUKIN = child<QLineEdit>(w, {"txtSOUKIN"});
     m_optKIN1 = child<QRadioButton>(w, {"OptKIN_1", "OptKIN1", "OptKIN(1)"});
@@ -173,8 +174,12 @@ void KaimeListPort::refresh() {
 
 bool KaimeListPort::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && m_area->voteBusy()) {
+        // The close waits for the vote, as the box says (the box does not hold the vote): the
+        // vote's handler holds the window's close, which is carried out once the vote has ended
+        // and its end box is answered.
         event->ignore();
         MsgInfo(kVoteRunningMessage);
+        if (m_window && WindowCloseGuard::busy(m_window)) return false;
         return true;
     }
     if (watched == m_txtKIN && event->type() == QEvent::KeyPress) {

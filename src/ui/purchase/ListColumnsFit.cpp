@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "racefiles/PurchaseRecord.h"
 #include "ui/common/GridView.h"
 
 namespace kestrova {
@@ -37,11 +38,48 @@ private:
 
 }  // namespace
 
+namespace {
+
+struct Column {
+    int index;
+    int width;  // now
+    int floor;  // how narrow it may be made in the current round
+};
+
+// Narrows the widest columns, down to one width for all of them but never below each one's floor,
+// until `excess` pixels are taken or every column is at its floor. The narrow columns (the number,
+// the bet type, the combination) stay whole as long as they can. Returns what is left of `excess`.
+int TakeFromWidest(std::vector<Column>& shown, int excess) {
+    while (excess > 0) {
+        int widest = 0;
+        for (const Column& c : shown)
+            if (c.width > c.floor) widest = std::max(widest, c.width);
+        if (widest == 0) break;
+        // The columns at that width that can still give, and the next width down (a floor among it).
+        int count = 0, next = 0;
+        for (const Column& c : shown) {
+            if (c.width > c.floor && c.width == widest) {
+                ++count;
+                next = std::max(next, c.floor);
+            } else if (c.width < widest) {
+                next = std::max(next, c.width);
+            }
+        }
+        const int step = std::max(1, std::min(widest - next, (excess + count - 1) / count));
+        for (Column& c : shown) {
+            if (c.width != widest || c.width <= c.floor || excess <= 0) continue;
+            const int take = std::min({step, excess, c.width - c.floor});
+            c.width -= take;
+            excess -= take;
+        }
+    }
+    return excess;
+}
+
+}  // namespace
+
 void FitColumnsIntoView(GridView& view) {
     const Grid& grid = view.grid();
-    struct Column {
-        int index, width, cells;
-    };
     std::vector<Column> shown;
     int total = 0;
     for (int c = 0; c < grid.cols(); ++c) {
@@ -52,58 +90,40 @@ void FitColumnsIntoView(GridView& view) {
     const int room = view.viewport()->width();
     int excess = total - room;
     if (excess <= 0 || room <= 0) return;
-    // How narrow each column can be made before its cells are cut.
     const QFontMetrics metrics(view.font());
-    for (Column& c : shown) {
-        for (int r = grid.fixedRows(); r < grid.rows(); ++r)
-            c.cells =
-                std::max(c.cells, metrics.horizontalAdvance(QString::fromStdString(grid.text(r, c.index))));
-        // A title keeps at least its first character and the mark that it goes on.
-        const QString title = QString::fromStdString(grid.text(0, c.index)).trimmed();
-        const int titleStart = metrics.horizontalAdvance(title.left(1) + QChar(0x2026));
-        c.cells = std::min(c.width, std::max(c.cells, titleStart) + kCellPadding);
+    const auto titleOf = [&](const Column& c) { return QString::fromStdString(grid.text(0, c.index)).trimmed(); };
+    // First the values: a column may be narrowed as far as its whole title, the widest first; a
+    // value that no longer fits ends in "…" and shows whole in its tooltip. The amounts (odds,
+    // popularity, money) give first, the bet itself (its number, mark, type and combination) only
+    // when they are not enough.
+    const auto titleFloor = [&](const Column& c) {
+        return std::min(c.width, metrics.horizontalAdvance(titleOf(c)) + kCellPadding);
+    };
+    for (Column& c : shown) c.floor = c.index >= kaime::kOdds ? titleFloor(c) : c.width;
+    excess = TakeFromWidest(shown, excess);
+    if (excess > 0) {
+        for (Column& c : shown) c.floor = titleFloor(c);
+        excess = TakeFromWidest(shown, excess);
     }
-    // First what the titles take beyond their cells, from each title in proportion to it.
-    int slack = 0;
-    for (const Column& c : shown) slack += c.width - c.cells;
-    if (slack > 0) {
-        const int fromTitles = std::min(excess, slack);
-        int taken = 0;
-        for (Column& c : shown) {
-            const int take = (c.width - c.cells) * fromTitles / slack;
-            c.width -= take;
-            taken += take;
-        }
-        for (Column& c : shown) {  // what rounding left, a pixel each
-            if (taken == fromTitles) break;
-            if (c.width > c.cells) {
-                --c.width;
-                ++taken;
-            }
-        }
-        excess -= fromTitles;
+    // Only when the titles alone are wider than the view: a title keeps at least its first
+    // character and the mark that it goes on.
+    if (excess > 0) {
+        for (Column& c : shown)
+            c.floor = std::min(c.width, metrics.horizontalAdvance(titleOf(c).left(1) + QChar(0x2026)) + kCellPadding);
+        excess = TakeFromWidest(shown, excess);
     }
-    // Then the widest columns, down to one width for all of them, so that the narrow ones (the
-    // number, the bet type, the combination) stay whole as long as they can.
-    while (excess > 0) {
-        int widest = 0, count = 0, next = 0;
-        for (const Column& c : shown) widest = std::max(widest, c.width);
-        for (const Column& c : shown) {
-            if (c.width == widest)
-                ++count;
-            else
-                next = std::max(next, c.width);
-        }
-        if (widest <= 1) break;
-        // As far as the next width, or what the excess asks spread over them.
-        const int step = std::max(1, std::min(widest - std::max(next, 1), (excess + count - 1) / count));
-        for (Column& c : shown) {
-            if (c.width != widest || excess <= 0) continue;
-            c.width -= std::min(step, excess);
-            excess -= std::min(step, excess);
-        }
+    if (excess > 0) {
+        for (Column& c : shown) c.floor = 1;
+        TakeFromWidest(shown, excess);
     }
     for (const Column& c : shown) view.setColumnWidth(c.index, c.width);
+}
+
+bool CellCut(GridView& view, int row, int col) {
+    const Grid& grid = view.grid();
+    if (row < 0 || col < 0 || row >= grid.rows() || col >= grid.cols()) return false;
+    const QFontMetrics metrics(view.font());
+    return metrics.horizontalAdvance(QString::fromStdString(grid.text(row, col))) + kCellPadding > view.columnWidth(col);
 }
 
 void KeepColumnsInView(GridView* view) {
@@ -111,6 +131,10 @@ void KeepColumnsInView(GridView* view) {
     QObject::connect(view->gridModel(), &GridModel::gridChanged, view, [view] { FitColumnsIntoView(*view); });
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->viewport()->installEventFilter(new ViewportWatch(view));
+    // A value cut to fit shows whole in its tooltip.
+    QObject::connect(view, &GridView::cellHovered, view, [view](int row, int col) {
+        view->setToolTipText(CellCut(*view, row, col) ? QString::fromStdString(view->grid().text(row, col)) : QString());
+    });
 }
 
 }  // namespace kestrova

@@ -6,11 +6,16 @@ class GridView;
 
 // Keeps every shown column of the purchase list inside its view, so that none is pushed off to
 // the right whatever the list holds. The columns keep the widths their contents ask for while
-// they fit; when together they are wider than the view, the columns whose title is wider than
-// their cells are narrowed to their cells first (a title keeps its first character and "…"), then
-// the widest columns, down to one width (a text that no longer fits ends in "…"). Refitted whenever the view
-// applies the grid's widths or changes size.
+// they fit; when together they are wider than the view, the widest columns are narrowed, down to
+// one width but never narrower than their whole title, the amounts before the bet's own columns
+// (number, mark, type, combination): a value that no longer fits ends in "…" and shows whole in
+// its tooltip. Only when the titles alone are wider than the view are titles cut (to
+// their first character and "…"). Refitted whenever the view applies the grid's widths or changes
+// size.
 void KeepColumnsInView(GridView* view);
+
+// Whether the cell's text is wider than its column leaves room for (it is shown ending in "…").
+bool CellCut(GridView& view, int row, int col);
 
 // Fits the view's columns once (what KeepColumnsInView does on every change).
 void FitColumnsIntoView(GridView& view);

@@ -1,11 +1,20 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -18,6 +27,7 @@
 #include "support/FileSizeLimit.h"
 #include "ui/bet/BetWindowFixture.h"
 #include "ui/data/frmODDSGET.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 namespace {
@@ -232,6 +242,123 @@ TEST_F(BetWindowTest, TheAxisCellShowsTheStrongestAxisInformation) {
     EXPECT_EQ(boxes.shown()[0].title, "Tarsel情報");
     EXPECT_EQ(boxes.shown()[0].text,
               "1着率 30]\r\n2着率 20\r\n複勝率 60\r\n\r\n左から 勝率 連対率 複勝率 単回収率 複回収率(%)");
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+using test::BetWindowTest;
+
+// The button of a toolbar key of the bet window.
+QToolButton* toolButton(frmKaime* w, const char* key) {
+    return qobject_cast<QToolButton*>(w->toolbar()->widgetForAction(w->toolAction(QString::fromLatin1(key))));
+}
+
+// The bet window in the main window's area, as the program shows it.
+class BetWindowInAreaTest : public BetWindowTest {
+protected:
+    void SetUp() override {
+        BetWindowTest::SetUp();
+        area.resize(1400, 900);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        // The keyboard's window, as the main window is for the user.
+        QApplication::setActiveWindow(&area);
+        MainWindows::setContext(&registry, &area);
+    }
+    void TearDown() override {
+        for (QWidget* w : registry.windows()) w->close();
+        flush();
+        MainWindows::setContext(&registry, nullptr);
+        BetWindowTest::TearDown();
+    }
+    frmKaime* openInArea(const std::string& key) {
+        frmKaime* w = open(key);
+        if (w) {
+            QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            EXPECT_NE(sub, nullptr);
+            if (sub) area.setActiveSubWindow(sub);
+            QApplication::setActiveWindow(&area);
+            // The keyboard where a click in the purchase list left it.
+            if (auto* list = w->findChild<QWidget*>(QStringLiteral("GridKaimeLst"))) list->setFocus();
+            flush();
+        }
+        return w;
+    }
+    // Runs `during` while the window changes to the next race; true when it ran while the change
+    // was still going on.
+    static bool duringANextRace(frmKaime* w, const std::function<void()>& during) {
+        bool ranDuringChange = false;
+        QMetaObject::invokeMethod(
+            w, [w, during, &ranDuringChange] {
+                ranDuringChange = w->busy();
+                during();
+            },
+            Qt::QueuedConnection);
+        w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
+        return ranDuringChange;
+    }
+    QMdiArea area;
+};
+
+// Every way of closing the window during a race change (the window's close box, 閉, Ctrl+F4) is
+// held until the new race is set up and then carried out.
+TEST_F(BetWindowInAreaTest, EveryCloseDuringARaceChangeIsCarriedOutOnceTheRaceIsSetUp) {
+    const struct {
+        const char* how;
+        std::function<void(frmKaime*)> close;
+    } ways[] = {
+        {"the close box", [](frmKaime* w) { qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); }},
+        {"閉", [](frmKaime* w) { QTest::mouseClick(toolButton(w, "Close"), Qt::LeftButton); }},
+        {"Ctrl+F4",
+         [this](frmKaime*) {
+             // The keyboard's window is the main window's; the keys go where its focus is.
+             QApplication::setActiveWindow(&area);
+             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &area;
+             QTest::keyClick(target, Qt::Key_F4, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        QPointer<frmKaime> w = openInArea(kRace11);
+        ASSERT_TRUE(w);
+        const auto next = w->raceIndex().nextByTime(w->raceKey());
+        ASSERT_TRUE(next);
+        std::string raceWhenClosed;
+        QObject::connect(w, &QObject::destroyed, [&] { raceWhenClosed = CurRaceKey; });
+        EXPECT_TRUE(duringANextRace(w, [&] { way.close(w); }));
+        for (int i = 0; i < 20 && w; ++i) flush();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(raceWhenClosed, *next);
+        EXPECT_FALSE(FormLdChk("frmKaime", 0));
+    }
+}
+
+// ▶ pressed three times while the window changes to the next race: each press counts, the window
+// ends four races on.
+TEST_F(BetWindowInAreaTest, EveryPressOfARaceButtonDuringARaceChangeCounts) {
+    frmKaime* w = openInArea(kRace11);
+    ASSERT_NE(w, nullptr);
+    std::string want = w->raceKey();
+    for (int i = 0; i < 4; ++i) {
+        const auto next = w->raceIndex().nextByTime(want);
+        ASSERT_TRUE(next) << i;
+        want = *next;
+    }
+    EXPECT_TRUE(duringANextRace(w, [w] {
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(toolButton(w, "NextRace"), Qt::LeftButton);
+    }));
+    QElapsedTimer waited;
+    waited.start();
+    while ((w->raceKey() != want || w->busy()) && waited.elapsed() < 20000) {
+        flush();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(w->raceKey(), want);
+    EXPECT_TRUE(w->isEnabled());
 }
 
 }  // namespace

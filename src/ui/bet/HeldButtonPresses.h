@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+
+namespace kestrova {
+
+// Presses on buttons that the window holding them keeps disabled for a while (the bet window
+// during a race change, so that nothing of it runs in the middle of the set-up). Qt drops a press
+// on a disabled button; this hands each one on instead, with the button's key, so that the window
+// can carry it out once it is enabled again.
+class HeldButtonPresses : public QObject {
+public:
+    HeldButtonPresses(QObject* parent, std::function<void(const QString& key)> pressed);
+
+    // Watches `button` (nothing for null); a press on it while it is disabled goes to the
+    // callback with `key`.
+    void watch(QAbstractButton* button, const QString& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QString&)> m_pressed;
+    QObject* m_down = nullptr;  // the disabled button the left button went down on
+};
+
+}  // namespace kestrova
