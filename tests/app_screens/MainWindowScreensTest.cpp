@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "MainWindowScreenFixture.h"
 #include "app/AppTestSupport.h"
 #include "app/MainWiring.h"
 #include "app/StartupSequence.h"
@@ -37,52 +38,9 @@ namespace {
 namespace kestrova {
 namespace {
 
-class SundayClock : public WallClock {
-public:
-    LocalTime now() const override { return {2026, 3, 22, 15, 20, 0}; }
-};
-
-class MainWindowScreensTest : public test::AppSandbox {
+class MainWindowScreensTest : public test::MainWindowScreenFixture {
 protected:
-    void SetUp() override {
-        AppSandbox::SetUp();
-        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
-        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
-        ASSERT_TRUE(mDir());
-        ThisWeekDays = {"20260321", "20260322"};
-        // An account is chosen: no account dialog over the window.
-        ASSERT_TRUE(WriteIniSetting(iniPath(), "IPAT_ENV", "UseIpat", "0"));
-        ASSERT_TRUE(WriteIniSetting(iniPath(), "IPAT_ENV", "IpatInetName1", "メイン口座"));
-        SetWindowRegistry(&m_registry);
-        SetPointerService(&m_pointer);
-        m_wiring = std::make_unique<MainWiring>(m_measurer);
-        MainLinks().clock = &m_clock;
-    }
-    void TearDown() override {
-        if (MainForm) MainForm->close();
-        for (QWidget* w : m_registry.windows()) w->close();
-        flush();
-        m_wiring.reset();
-        MainLinks().clock = nullptr;
-        SetPointerService(nullptr);
-        SetWindowRegistry(nullptr);
-        IpatAcctNo.clear();
-        IpatAcctName.clear();
-        KaisaiLst.clear();
-        AnalysisDaysText.clear();
-        AppSandbox::TearDown();
-    }
-    static void flush() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static QScreen* screenNamed(const char* name) {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->name() == QLatin1String(name)) return s;
-        return nullptr;
-    }
+    MainWindowScreensTest() : MainWindowScreenFixture(LocalTime{2026, 3, 22, 15, 20, 0}) {}
     // Stores a place (pixels) as the settings keys hold it (twips).
     void storePlace(const QRect& r) {
         for (const auto& [key, value] : {std::pair{"M_Top", r.top()}, std::pair{"M_Left", r.left()},
@@ -104,14 +62,6 @@ protected:
         flush();
         return main;
     }
-
-    sites::StandInSites m_sites;
-    QtWindowRegistry m_registry;
-    QtPointerService m_pointer;
-    QtTextMeasurer m_measurer;
-    ScriptedMessageBox m_boxes;
-    SundayClock m_clock;
-    std::unique_ptr<MainWiring> m_wiring;
 };
 
 TEST_F(MainWindowScreensTest, AWindowLeftOnAScreenOpensThereAndKeepsItsPlace) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowScreenFixture.h"
 #include "app/AppTestSupport.h"
 #include "app/MainWiring.h"
 #include "app/StartupSequence.h"
@@ -47,11 +48,6 @@ namespace {
 
 using namespace kaime;
 
-class SundayClock : public WallClock {
-public:
-    LocalTime now() const override { return {2026, 3, 22, 11, 0, 0}; }
-};
-
 // One kind of row, written `count` times, the popularity counting down from `ninki`.
 struct Rows {
     int siki;
@@ -60,46 +56,9 @@ struct Rows {
     int ninki;
 };
 
-class PurchaseListTitlesTest : public test::AppSandbox {
+class PurchaseListTitlesTest : public test::MainWindowScreenFixture {
 protected:
-    void SetUp() override {
-        AppSandbox::SetUp();
-        ASSERT_TRUE(m_sites.start({sites::Site::VendorData, sites::Site::Jra}));
-        ASSERT_TRUE(m_sites.writeSysHost(iniPath(), false));
-        ASSERT_TRUE(mDir());
-        ThisWeekDays = {"20260321", "20260322"};
-        ASSERT_TRUE(WriteIniSetting(iniPath(), "IPAT_ENV", "UseIpat", "0"));
-        ASSERT_TRUE(WriteIniSetting(iniPath(), "IPAT_ENV", "IpatInetName1", "メイン口座"));
-        SetWindowRegistry(&m_registry);
-        SetPointerService(&m_pointer);
-        m_wiring = std::make_unique<MainWiring>(m_measurer);
-        MainLinks().clock = &m_clock;
-    }
-    void TearDown() override {
-        if (MainForm) MainForm->close();
-        for (QWidget* w : m_registry.windows()) w->close();
-        flush();
-        m_wiring.reset();
-        MainLinks().clock = nullptr;
-        SetPointerService(nullptr);
-        SetWindowRegistry(nullptr);
-        IpatAcctNo.clear();
-        IpatAcctName.clear();
-        KaisaiLst.clear();
-        AnalysisDaysText.clear();
-        AppSandbox::TearDown();
-    }
-    static void flush() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static QScreen* screenNamed(const char* name) {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->name() == QLatin1String(name)) return s;
-        return nullptr;
-    }
+    PurchaseListTitlesTest() : MainWindowScreenFixture(LocalTime{2026, 3, 22, 11, 0, 0}) {}
     // The main window filling the screen, and the bet window of 中山11R in it.
     frmKaime* openOn(QScreen* screen) {
         const QRect r = screen->availableGeometry();
@@ -141,14 +100,6 @@ protected:
         w->purchaseList().GridKaimeLstAdj();
         flush();
     }
-
-    sites::StandInSites m_sites;
-    QtWindowRegistry m_registry;
-    QtPointerService m_pointer;
-    QtTextMeasurer m_measurer;
-    ScriptedMessageBox m_boxes;
-    SundayClock m_clock;
-    std::unique_ptr<MainWiring> m_wiring;
 };
 
 TEST_F(PurchaseListTitlesTest, EveryTitleIsWholeAndAValueIsCutOnlyWhenTheListCannotHoldIt) {
