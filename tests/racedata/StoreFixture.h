@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ public:
     }
 };
 
-// What the fake JRA clients did, shared by all clients of one test.
+// What the fake JRA clients did, shared by all clients of one test. The clients of an opening run
+// on its workers: they write under `mutex`; the test reads once the work it started has ended.
 struct FakeJraLog {
+    std::mutex mutex;
     std::vector<std::string> calls;    // "GetGridOzUmaRen@<CurRaceKey>"
     std::vector<std::string> preData;  // "<name>:<mode>"
     int created = 0;
@@ -47,8 +50,14 @@ struct FakeJraLog {
 // PreDataGet posts to the vendor data server as the real client does.
 class FakeJraClient : public JraClientApi {
 public:
-    FakeJraClient(JraEvents& events, FakeJraLog& log) : m_events(events), m_log(log) { ++m_log.created; }
-    ~FakeJraClient() override { ++m_log.destroyed; }
+    FakeJraClient(JraEvents& events, FakeJraLog& log) : m_events(events), m_log(log) {
+        std::lock_guard<std::mutex> lock(m_log.mutex);
+        ++m_log.created;
+    }
+    ~FakeJraClient() override {
+        std::lock_guard<std::mutex> lock(m_log.mutex);
+        ++m_log.destroyed;
+    }
 
     int16_t GetRaceRest() override {
         return call(
@@ -85,7 +94,10 @@ public:
     }
 
     bool PreDataGet(const std::string& InFileNm, int16_t InMode) override {
-        m_log.preData.push_back(InFileNm + ":" + std::to_string(InMode));
+        {
+            std::lock_guard<std::mutex> lock(m_log.mutex);
+            m_log.preData.push_back(InFileNm + ":" + std::to_string(InMode));
+        }
         HttpRequest request;
         if (!request.open("POST", VendorDataUrl("/kestrova/data3/" + InFileNm, VendorUsesHttps())) ||
             !request.send())
@@ -98,6 +110,7 @@ public:
         try {
             m_events.OnPreDataLoad(stream, cancel);
         } catch (...) {
+            std::lock_guard<std::mutex> lock(m_log.mutex);
             ++m_log.handlerFailures;
         }
         if (cancel) return true;
@@ -108,14 +121,24 @@ public:
 private:
     template <class Page, class Off>
     int16_t call(const std::string& name, Page&& page, Off&& off) {
-        m_log.calls.push_back(name + "@" + CurRaceKey);
-        if (m_log.raisePage) {
+        // The race the client reads: its own copy where its caller gives one (an opening's walk),
+        // else the current race, as the real client does.
+        const std::string* own = m_events.RaceKey();
+        bool raisePage = false;
+        int16_t result = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_log.mutex);
+            m_log.calls.push_back(name + "@" + (own ? *own : CurRaceKey));
+            raisePage = m_log.raisePage;
+            result = m_log.result;
+        }
+        if (raisePage) {
             ResponseStream stream;
             bool cancel = false;
             page(stream, cancel);
         }
         off();
-        return m_log.result;
+        return result;
     }
 
     JraEvents& m_events;
