@@ -13,8 +13,10 @@
 namespace kestrova::test {
 namespace {
 
-// How long the box stays up at most: far longer than the whole vote takes on a busy machine.
-constexpr int kBoxUpMs = 15000;
+// How long the box stays up at most: far longer than the whole vote takes, also on a machine whose
+// every core is busy (a vote of three passes took more than 15 s there). The box is answered as
+// soon as every pass is bought.
+constexpr int kBoxUpMs = 60000;
 
 TEST_F(IpatVoteWebTest, ABoxOpenedDuringTheVoteDoesNotHoldIt) {
     IpatStandIn& site = *Suite().ipat;
