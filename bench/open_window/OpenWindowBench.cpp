@@ -8,11 +8,12 @@
 // between replays, as the program keeps its own) and all at once, alternating with the program in
 // one run.
 //   BM_WindowOpen  中山6R (18 runners) opened from the calendar, the bet window closed in between
+//                  and the next one built ahead, as while a person picks the race
 //   BM_WindowNext  ▶ from 中京1R through the day's races in start order, by the toolbar's button
 // Counters (medians over the iterations): program_ms, chain_ms, atonce_ms, the medians of the
 // pairs' ratios (ratio_chain, ratio_atonce) and how the program's time splits:
-//   before_ms   the action until the odds dialog shows (the calendar closes and the bet window is
-//               built; at ▶ the race left's purchase list is saved, its ticks are written beside)
+//   before_ms   the action until the odds dialog shows (the calendar closes and the bet window
+//               built ahead takes the race; at ▶ the race left's purchase list is saved, its ticks are written beside)
 //   pages_ms    until the window thread first measures a text: the store takes the race card
 //               (requests and parsing before it, together)
 //   take_ms     until the odds dialog hides: the window sets itself up from the card and the win
@@ -291,12 +292,13 @@ struct Program {
     }
 
     // The calendar shown and painted, the bet window closed (a closing bet window brings the
-    // calendar back).
+    // calendar back), and the program left waiting as a person picking a race leaves it: until
+    // the bet window of the next opening has been built ahead.
     void backToCalendar() {
         if (KaimeForm) KaimeForm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!KaisaiForm) MainWindows::OpenKaisaiForm();
-        Settle(probe);
+        Settle(probe, [] { return BetWindowAheadReady(); });
     }
     // The calendar's double-click on `race`.
     static void doubleClick(const std::string& race) {

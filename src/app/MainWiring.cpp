@@ -68,6 +68,7 @@ MainWiring::MainWiring(TextMeasurer& measurer, IpatInfoSource* ipat) {
         return OpenBetWindow(windows);
     });
     MainWindows::setBetWindowGuard([] { return RefuseBetWindowWhileVoting(); });
+    KeepBetWindowAhead([] { return MainWindows::registry(); });
     CalendarLinks& links = MainLinks();
     links.showPrevPicker = [] {
         bool chosen = false;
@@ -139,6 +140,7 @@ bool MainWiring::DataStoreOdds::fetchFailed(int16_t gridId) {
 MainWiring::~MainWiring() {
     DataFormLoader::Unload();
     DataFormLoader::setFactory({});
+    DropBetWindowAhead();
     MainWindows::setBetWindowFactory({});
     MainWindows::setBetWindowGuard({});
     RemoveAnalysisWindowOpeners();

@@ -75,12 +75,21 @@ Grid* storeGrid(frmDG& store, int16_t id) {
 
 }  // namespace
 
-frmKaime::frmKaime(QtWindowRegistry& windows) : QWidget(nullptr), m_windows(windows) {
+frmKaime::frmKaime(QtWindowRegistry& windows) : frmKaime(windows, Unopened{}) {
+    open();
+}
+
+frmKaime::frmKaime(QtWindowRegistry& windows, Unopened) : QWidget(nullptr), m_windows(windows) {
     setAttribute(Qt::WA_DeleteOnClose);
     // First of the window's filters: a close while a handler runs is held until it has ended.
     WindowCloseGuard::install(this);
+    setWindowTitle(QStringLiteral("買い目作成 ＆ IPAT投票"));
+    buildWindow();
+}
+
+void frmKaime::open() {
     setObjectName(QStringLiteral("frmKaime"));
-    windows.add(this, QStringLiteral("frmKaime"));
+    m_windows.add(this, QStringLiteral("frmKaime"));
     m_purchase = CreatePurchaseList(*this);
     m_engine.setUserMarkHost(this);
     Form_Load();
@@ -116,8 +125,6 @@ void frmKaime::Form_Load() {
 
 void frmKaime::InitF() {
     BusyScopeHolder busy(*this);
-    setWindowTitle(QStringLiteral("買い目作成 ＆ IPAT投票"));
-    buildWindow();
     move(PnlLeft / kTwips + PnlWidth / kTwips, PnlTop / kTwips);
     for (QLabel* l : m_lblRaceInfo) l->clear();
     CalcTop = {};
@@ -685,21 +692,6 @@ bool RefuseBetWindowWhileVoting() {
     CurRaceKey = KaimeForm->raceKey();
     MsgInfo(frmKaime::kVoteRunning);
     return true;
-}
-
-QWidget* OpenBetWindow(QtWindowRegistry& windows) {
-    if (RefuseBetWindowWhileVoting()) return nullptr;
-    if (KaimeForm && KaimeForm->busy()) {
-        AppLog.WarnLog("frmKaime: a bet window is still being set up; no second one is opened");
-        return nullptr;
-    }
-    auto* form = new frmKaime(windows);
-    if (form->refused()) {
-        form->close();  // after its constructor: the calendar comes back, nothing is saved
-        return nullptr;
-    }
-    KaimeForm = form;
-    return form;
 }
 
 }  // namespace kestrova

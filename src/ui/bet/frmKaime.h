@@ -18,6 +18,7 @@
 #include "selection/UserMarkHost.h"
 #include "ui/common/QtTextMeasurer.h"
 #include "ui/common/WindowCloseGuard.h"
+#include "ui/bet/BetWindowAhead.h"
 
 class QAction;
 class QCheckBox;
@@ -62,6 +63,14 @@ public:
 
     explicit frmKaime(QtWindowRegistry& windows);
     ~frmKaime() override;
+
+    // A window built without a race: its widgets, their layout and their style, nothing of the
+    // settings or of a race, not listed among the program's windows. open() then sets CurRaceKey's
+    // race up in it as the constructor above does.
+    struct Unopened {};
+    frmKaime(QtWindowRegistry& windows, Unopened);
+    void open();
+    QtWindowRegistry& registry() const { return m_windows; }
 
     // True when the set-up refused the race; the window is then closed by its opener.
     bool refused() const { return m_refused; }
@@ -291,10 +300,6 @@ private:
 // The bet window opened last; null once it is gone.
 extern frmKaime* KaimeForm;
 
-// Opens a bet window for CurRaceKey (the opener MainWindows::OpenKaimeForm uses): returns it, or
-// null when the race was refused (the window has then closed itself and brought the calendar
-// back) or a bet window is still busy with a set-up.
-QWidget* OpenBetWindow(QtWindowRegistry& windows);
 // True, after telling the user, while the open bet window's IPAT vote runs: no other bet window
 // may open then (the guard MainWindows::RefuseKaimeForm asks; OpenBetWindow asks it too).
 bool RefuseBetWindowWhileVoting();

@@ -1,10 +1,14 @@
 // Opening a race and ▶ in the bet window: the race's pages are read with no window event run
 // in the middle of the set-up, and the window shows what the opening brought.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <set>
 
 #include "BetWindowFixture.h"
+#include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/SsLogging.h"
 #include "racedata/jra/JraMessagePump.h"
@@ -103,6 +107,42 @@ TEST_F(BetWindowTest, TheOddsDialogOfTheOpeningsIsMadeOnceAndLoadedForEach) {
     const std::string log = Cp932ToUtf8(readFile(JoinPath(path("logs"), AppLog.fileName())));
     for (const char* line : {"frmODDSGET:Form_Load", "frmODDSGET:ODDS_Load", "frmODDSGET:kill"})
         EXPECT_EQ(Occurrences(log, line), 3u) << line;
+}
+
+// The bet window a calendar opening uses is built ahead while the program waits for the user:
+// hidden and not listed among the program's windows until the opening takes it. The race and the
+// settings are those of the click, and the next window is built once the one taken is gone.
+TEST_F(BetWindowTest, TheCalendarOpensTheWindowBuiltAheadWithTheSettingsOfTheClick) {
+    const auto builtAhead = []() -> frmKaime* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* k = qobject_cast<frmKaime*>(w); k && k != KaimeForm) return k;
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([] { return BetWindowAheadReady(); }, 30000));
+    QPointer<frmKaime> ahead = builtAhead();
+    ASSERT_FALSE(ahead.isNull());
+    EXPECT_FALSE(ahead->isVisible());
+    EXPECT_EQ(betWindowIn(registry), nullptr);
+    EXPECT_FALSE(FormLdChk("frmKaime", 0));
+
+    ASSERT_TRUE(WriteIniSetting(IniFilePath(), "USE_ENV", "OZFF", "123"));
+    openFromCalendar("2026032206020811");
+    flush();
+    ASSERT_EQ(KaimeForm, ahead.data());
+    EXPECT_TRUE(KaimeForm->raceReady());
+    EXPECT_EQ(KaimeForm->raceKey(), "2026032206020811");
+    EXPECT_EQ(KaimeForm->SetGridData()->rows(), 17);  // the heading row and 16 runners
+    EXPECT_EQ(KaimeForm->oddsFilterBound(0), "123");
+    EXPECT_EQ(betWindowIn(registry), KaimeForm);
+    EXPECT_TRUE(FormLdChk("frmKaime", 0));
+    EXPECT_FALSE(BetWindowAheadReady());
+
+    KaimeForm->close();
+    flush();
+    EXPECT_TRUE(ahead.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([] { return BetWindowAheadReady(); }, 30000));
+    EXPECT_NE(builtAhead(), nullptr);
+    EXPECT_EQ(betWindowIn(registry), nullptr);
 }
 
 }  // namespace
