@@ -73,8 +73,9 @@ void ExpectOnePaintOfTheRace(WindowPaints& paints, frmKaime* w) {
     EXPECT_EQ(paints.table, 1) << "the horse table was painted more than once";
 }
 
-// In the main window's area, as the program shows it: a calendar opening and two ▶ each paint the
-// heading and the horse table once, already with the race they open.
+// In the main window's area, as the program shows it: a calendar opening (with the window built
+// ahead, and with one built at the click) and two ▶ each paint the heading and the horse table
+// once, already with the race they open.
 TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
     QMainWindow main;
     auto* area = new QMdiArea;
@@ -88,7 +89,10 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
 
     WindowPaints paints;
     {
+        // As a person opens it: the program waited while the race was picked, and the window was
+        // built ahead.
         SCOPED_TRACE("the calendar's double-click");
+        ASSERT_TRUE(RunEventsUntil([] { return BetWindowAheadReady(); }));
         openFromCalendar("2026032206020806");  // 中山6R, 18 runners
         ASSERT_NE(KaimeForm, nullptr);
         ASSERT_EQ(KaimeForm->raceKey(), "2026032206020806");
@@ -103,6 +107,19 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
         w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
         ASSERT_EQ(w->raceKey(), *next);
         ExpectOnePaintOfTheRace(paints, w);
+    }
+    {
+        // Closed, and opened again at once: the window is built at the click.
+        SCOPED_TRACE("the calendar's double-click right after a close");
+        KaimeForm->close();
+        flush();
+        ASSERT_NE(KaisaiForm, nullptr);
+        ASSERT_FALSE(BetWindowAheadReady());
+        paints.reset();
+        openFromCalendar("2026032206020811");
+        ASSERT_NE(KaimeForm, nullptr);
+        ASSERT_EQ(KaimeForm->raceKey(), "2026032206020811");
+        ExpectOnePaintOfTheRace(paints, KaimeForm);
     }
     for (QWidget* w : registry.windows()) w->close();
     flush();
