@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/Globals.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "ui/bet/frmKaime.h"
@@ -30,7 +31,8 @@ void buildAhead() {
     if (!a.registry || a.window) return;
     QtWindowRegistry* windows = a.registry();
     // An open bet window (also one being set up) is the window: the next is built once it is gone.
-    if (!windows || KaimeForm || FormLdChk("frmKaime", 0)) return;
+    // Nothing is built while the program ends.
+    if (!windows || AppClosing || KaimeForm || FormLdChk("frmKaime", 0)) return;
     auto* form = new frmKaime(*windows, frmKaime::Unopened{});
     form->ensurePolished();
     a.window = form;
