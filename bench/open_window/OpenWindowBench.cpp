@@ -13,7 +13,8 @@
 // Counters (medians over the iterations): program_ms, chain_ms, atonce_ms, the medians of the
 // pairs' ratios (ratio_chain, ratio_atonce) and how the program's time splits:
 //   before_ms   the action until the odds dialog shows (the calendar closes and the bet window
-//               built ahead takes the race; at ▶ the race left's purchase list is saved, its ticks are written beside)
+//               built ahead takes the race; at ▶ the race left's purchase list is saved, its
+//               ticks are written beside)
 //   pages_ms    until the window thread first measures a text: the store takes the race card
 //               (requests and parsing before it, together)
 //   take_ms     until the odds dialog hides: the window sets itself up from the card and the win
