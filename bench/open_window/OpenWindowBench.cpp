@@ -63,6 +63,7 @@
 #include "core/SsLogging.h"
 #include "racedata/RaceDataGlobals.h"
 #include "sites/SiteServer.h"
+#include "ui/bet/BetWindowAhead.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtUiServices.h"
 #include "ui/data/frmODDSGET.h"

@@ -18,6 +18,7 @@
 #include "racedata/jra/cJRA.h"
 #include "tfjv/ContestEntry.h"
 #include "ui/analysis/KaimeFormLink.h"
+#include "ui/bet/BetWindowAhead.h"
 #include "ui/bet/frmKaime.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"

@@ -30,6 +30,7 @@
 #include "racefiles/RaceFilePaths.h"
 #include "sites/SiteServer.h"
 #include "support/NestedLoop.h"
+#include "ui/bet/BetWindowAhead.h"
 #include "ui/common/QtPointerService.h"
 #include "ui/common/QtTextMeasurer.h"
 #include "ui/common/QtWindowRegistry.h"

@@ -18,7 +18,6 @@
 #include "selection/UserMarkHost.h"
 #include "ui/common/QtTextMeasurer.h"
 #include "ui/common/WindowCloseGuard.h"
-#include "ui/bet/BetWindowAhead.h"
 
 class QAction;
 class QCheckBox;
@@ -48,7 +47,7 @@ BetWindowLinks& BetLinks();
 
 // The bet window: the race heading, the horse table GridSBH, the selection panel, the purchase
 // list area (its behaviour is the PurchaseListPort's) and the toolbar that moves between races.
-// Open it with OpenBetWindow, which also refuses a race the timetable does not hold.
+// Open it with OpenBetWindow (BetWindowAhead.h), which also refuses a race the timetable does not hold.
 class frmKaime : public QWidget, public BetWindowHost, public UserMarkHost {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "core/Paths.h"
 #include "core/SsLogging.h"
 #include "racedata/jra/JraMessagePump.h"
+#include "ui/bet/BetWindowAhead.h"
 #include "ui/data/frmODDSGET.h"
 
 namespace kestrova::test {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "BetWindowFixture.h"
+#include "ui/bet/BetWindowAhead.h"
 #include "ui/common/GridView.h"
 
 namespace kestrova::test {
