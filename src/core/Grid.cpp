@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kestrova {
 
@@ -26,6 +27,17 @@ void Grid::assignContents(Grid&& other) {
     *this = std::move(other);  // the lifetime token is this grid's own (see Lifetime)
     m_listener = std::move(listener);
     changed();
+}
+
+void Grid::swapContents(Grid& other) {
+    if (&other == this) return;
+    std::function<void()> mine = std::move(m_listener);
+    std::function<void()> theirs = std::move(other.m_listener);
+    std::swap(*this, other);  // each lifetime token stays with its grid (see Lifetime)
+    m_listener = std::move(mine);
+    other.m_listener = std::move(theirs);
+    changed();
+    other.changed();
 }
 
 void Grid::setRows(int rows) {

@@ -104,6 +104,9 @@ public:
     // Takes every cell, size and setting of `other` but keeps this grid's change listener and
     // lifetime, so that a view bound to this grid stays bound; the listener hears of it once.
     void assignContents(Grid&& other);
+    // Trades every cell, size and setting with `other`; each grid keeps its own change listener
+    // and lifetime, and each listener hears of it once.
+    void swapContents(Grid& other);
 
     // Called after changes while redraw is on (the UI model refreshes its view).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }

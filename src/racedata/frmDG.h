@@ -70,6 +70,15 @@ public:
     // of the store changes; OpenRace of the same race soon after takes them instead of asking
     // again. Does nothing (false) while a refresh runs or when the timetable has no such race.
     bool PrepareRace(const std::string& key);
+    // An opening keeps what the grids it replaced (3 to 11) held before it, and their fetch
+    // failures, until the caller has set itself up for the race opened or given it up.
+    // KeepOpenedRace lets them go: the race opened stays. PutRaceLeftBack puts each of them back
+    // exactly as it was before the last opening (the grids handed out stay the same objects), so
+    // that a race change that does not happen leaves the store on the race left. Both do nothing
+    // when no opening's grids are kept; PutRaceLeftBack is refused while a refresh runs (logged;
+    // what was kept is let go) and is false then and when nothing was kept.
+    void KeepOpenedRace();
+    bool PutRaceLeftBack();
     // True when the timetable (grid 2) lists the race `key`.
     bool ListsRace(const std::string& key) const;
     // Points `OutGrid` at the store's own grid of `SelGrid` (1 to 11, 50, 80, 82), else null.
@@ -214,6 +223,15 @@ private:
     RaceOpeningRequest raceOpeningRequest(const std::string& key, const char* label) const;
     // Puts one grid an opening read in the store, as its own refresh would leave it.
     void takeOpenedGrid(OpenedJraGrid& opened, const char* label);
+    // What the running or last opening replaced: each store grid with what it held before (in the
+    // order replaced), and the JRA grids whose fetch had failed then.
+    struct RaceLeft {
+        std::vector<std::pair<Grid*, Grid>> grids;
+        std::set<const Grid*> jraFailed;
+    };
+    std::unique_ptr<RaceLeft> m_raceLeft;
+    // The race card as it is, kept before an opening puts its own in.
+    void keepRaceCard();
 
     // The JRA client of the running refresh; null between refreshes.
     std::unique_ptr<JraClientApi> jra;

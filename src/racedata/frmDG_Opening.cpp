@@ -79,7 +79,13 @@ void frmDG::takeOpenedGrid(OpenedJraGrid& opened, const char* label) {
     if (!target) return;
     Grid& grid = *target;
     TrapStep(label, [&] {
-        grid.assignContents(std::move(opened.grid));
+        if (m_raceLeft) {
+            // What the grid held is kept for a put-back: traded, not copied.
+            grid.swapContents(opened.grid);
+            m_raceLeft->grids.emplace_back(&grid, std::move(opened.grid));
+        } else {
+            grid.assignContents(std::move(opened.grid));
+        }
         if (opened.count == 0) GridCls(grid);
     });
     if (opened.failed)
@@ -89,6 +95,37 @@ void frmDG::takeOpenedGrid(OpenedJraGrid& opened, const char* label) {
     bool empty = true;
     if (!opened.fitted && TrapStep(label, [&] { empty = GridZeroChk(grid); }) && !empty)
         TrapStep(label, [&] { FitColumns(grid); });
+}
+
+void frmDG::keepRaceCard() {
+    if (!m_raceLeft) return;
+    // The card is filled in place: a copy of it is kept (one race's rows, or every race's).
+    TrapStep("frmDG:OpenRace", [&] {
+        Grid held = GridRaceList;
+        held.setChangeListener(nullptr);
+        m_raceLeft->grids.emplace_back(&GridRaceList, std::move(held));
+    });
+}
+
+void frmDG::KeepOpenedRace() {
+    m_raceLeft.reset();
+}
+
+bool frmDG::PutRaceLeftBack() {
+    constexpr const char* kLabel = "frmDG:PutRaceLeftBack";
+    if (!m_raceLeft) return false;
+    std::unique_ptr<RaceLeft> left = std::move(m_raceLeft);
+    if (m_refreshing) {
+        // The running refresh fills some grid in place: nothing is traded under it.
+        AppLog.ErrorLog(std::string(kLabel) + "<<refused while another refresh of the store is running>>");
+        return false;
+    }
+    AppLog.TraceLog(kLabel);
+    // The last replaced first, so that a grid replaced twice gets what it held before both.
+    for (auto it = left->grids.rbegin(); it != left->grids.rend(); ++it)
+        TrapStep(kLabel, [&] { it->first->assignContents(std::move(it->second)); });
+    m_jraFailedGrids = std::move(left->jraFailed);
+    return true;
 }
 
 bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>& finished,
@@ -104,6 +141,9 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
         bool& flag;
         ~Done() { flag = false; }
     } done{m_refreshing};
+    // What the race's grids hold now is kept until the caller keeps the race opened or puts it back.
+    m_raceLeft = std::make_unique<RaceLeft>();
+    m_raceLeft->jraFailed = m_jraFailedGrids;
 
     RaceOpeningRequest request = raceOpeningRequest(key, kLabel);
     std::shared_ptr<RaceOpeningPages> pages = std::move(m_prepared);
@@ -142,6 +182,7 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
         if (finished) finished(id);
         if (setUpRan || !waitedFor.erase(id) || !waitedFor.empty()) return;
         CurRaceKey = key;
+        keepRaceCard();
         ApplyRaceCard(soFar.raceListPages, soFar.runnerPages);
         cardTaken = true;
         for (OpenedJraGrid& opened : soFar.jra)
@@ -150,7 +191,10 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
     };
     RaceOpeningResult result = FinishRaceOpening(*pages, heard, whileWaiting);
     CurRaceKey = key;
-    if (!cardTaken) ApplyRaceCard(result.raceListPages, result.runnerPages);
+    if (!cardTaken) {
+        keepRaceCard();
+        ApplyRaceCard(result.raceListPages, result.runnerPages);
+    }
     for (OpenedJraGrid& opened : result.jra) takeJra(opened);
     if (!setUpRan) runSetUp();
     return true;

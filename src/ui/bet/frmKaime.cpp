@@ -199,9 +199,27 @@ frmKaime::SetUp frmKaime::RaceChange() {
     frmDG& opening = *store;
     bool setUpRan = false;
     std::exception_ptr setUpFailure;
+    // The store keeps what the opening replaces until the race is set up: a set-up that does not
+    // end on the race (refused, failed, the race left's lists not saved) puts the race left back
+    // in the store before anything reads it again (the race left set up again included), so that
+    // its odds, card and fetch states are there as before the press. A store replaced meanwhile
+    // kept nothing of it.
+    store->KeepOpenedRace();
+    struct RaceLeftInStore {
+        bool ready = false;
+        ~RaceLeftInStore() {
+            if (!DataForm) return;
+            if (ready) {
+                DataForm->KeepOpenedRace();
+            } else if (DataForm->PutRaceLeftBack()) {
+                AppLog.InfoLog("frmKaime:RaceChange the data store holds the race left again");
+            }
+        }
+    } raceLeft;
     const bool opened = ShowRaceOpening(*store, key, m_windows, [&] {
         // The race left's lists were written while the pages came: one not saved keeps the
-        // window on the race left, unchanged (the race change says so).
+        // window on the race left, unchanged, and the store gets the race left back (the race
+        // change says so).
         if (m_leftSaved.valid() && !(m_leftNotSaved = m_leftSaved.get()).empty()) return;
         setUpRan = true;
         try {
@@ -232,6 +250,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
     m_gridKaimeLst->layOutNow();
     m_raceReady = true;
     m_everSetUp = true;
+    raceLeft.ready = true;
     return SetUp::Ready;
 }
 

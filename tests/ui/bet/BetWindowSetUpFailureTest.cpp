@@ -10,6 +10,7 @@
 #include "bet/HorseTable.h"
 #include "ui/analysis/KaimeFormLink.h"
 #include "ui/bet/BetWindowFixture.h"
+#include "ui/bet/StoreRaceGrids.h"
 
 namespace kestrova {
 namespace {
@@ -26,8 +27,8 @@ std::vector<std::string> horseNames(const Grid& g) {
 }
 
 // From a toolbar button and from the R menu (a Qt slot): the window says so, is on 中山11R again
-// with its table and heading, takes the odds and analysis windows' hand-overs of 11R, and a tick
-// made afterwards is saved at close.
+// with its table and heading, the data store holds 11R again as before, the odds and analysis
+// windows' hand-overs of 11R are taken, and a tick made afterwards is saved at close.
 TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
     const struct {
         const char* how;
@@ -49,6 +50,7 @@ TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
         const std::vector<std::string> names = horseNames(*w->SetGridData());
         const QString heading = w->lblRaceInfo(0)->text();
         const int16_t runnersLast = w->UmaMaxIdx();
+        const test::StoreRaceGrids store = test::StoreRaceGrids::of(*DataForm);
 
         purchase.throwIn = "CombiDisp";
         boxes.clear();
@@ -63,6 +65,9 @@ TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
         EXPECT_EQ(w->lblRaceInfo(0)->text(), heading);
         EXPECT_EQ(w->UmaMaxIdx(), runnersLast);
         EXPECT_EQ(horseNames(*w->SetGridData()), names);
+        ASSERT_NE(DataForm, nullptr);
+        const test::StoreRaceGrids storeAfter = test::StoreRaceGrids::of(*DataForm);
+        EXPECT_TRUE(storeAfter == store) << "before: " << store.keys() << "\nafter: " << storeAfter.keys();
         // The odds and analysis windows hand 11R's picks and candidates over.
         Grid picked(2, oddscol::kCols, 1, 0);
         picked.setText(1, oddscol::kKey1, std::string(kRace11).substr(0, 14));
