@@ -1,7 +1,8 @@
 // The purchase list's column titles on a 1600×1000 and on a 1366×768 screen (tests/fixtures/screens),
 // the main window filling the screen: for the widest rows of every bet type, an ordinary list and a
 // settled one, every title is whole and every column in view; a value is cut (ending in "…", whole
-// in its tooltip) only when the values cannot all be shown whole with every column in view.
+// in its tooltip) only when the values cannot all be shown whole with every column in view; on the
+// 1600×1000 screen the widest values of every bet type are shown whole.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
@@ -48,7 +50,7 @@ namespace {
 
 using namespace kaime;
 
-// One kind of row, written `count` times, the popularity counting down from `ninki`.
+// One kind of row, written `count` times, the popularity counting down from `ninki` (0: none).
 struct Rows {
     int siki;
     std::string kumi, odds, stake, expected, finalOdds, payout, balance;
@@ -74,11 +76,15 @@ protected:
         flush();
         return KaimeForm;
     }
-    static void fill(frmKaime* w, const Rows& rows) {
+    static void fill(frmKaime* w, const Rows& rows) { fill(w, {rows}, rows.count); }
+    // `count` rows, taking the kinds in turn.
+    static void fill(frmKaime* w, const std::vector<Rows>& kinds, int count) {
         w->purchaseList().KaimeCls();
         Grid& g = w->purchaseGrid();
-        g.setRows(rows.count + 1);
-        for (int r = 1; r <= rows.count; ++r) {
+        g.setRows(count + 1);
+        const int n = static_cast<int>(kinds.size());
+        for (int r = 1; r <= count; ++r) {
+            const Rows& rows = kinds[static_cast<size_t>((r - 1) % n)];
             const std::pair<int, std::string> cells[] = {
                 {kRaceKey1, w->raceKey().substr(0, 14)},
                 {kRaceKey2, w->raceKey().substr(14, 2)},
@@ -88,7 +94,7 @@ protected:
                 {kSikiName, MAKE_SIKISEL(static_cast<int16_t>(rows.siki))},
                 {kKumi, rows.kumi},
                 {kOdds, rows.odds},
-                {kNinki, std::to_string(rows.ninki - r + 1)},
+                {kNinki, rows.ninki > 0 ? std::to_string(rows.ninki - (r - 1) / n) : std::string()},
                 {kStake, rows.stake},
                 {kExpected, rows.expected},
                 {kFinalOdds, rows.finalOdds},
@@ -164,6 +170,56 @@ TEST_F(PurchaseListTitlesTest, EveryTitleIsWholeAndAValueIsCutOnlyWhenTheListCan
         flush();
         if (MainForm) MainForm->close();
         flush();
+    }
+}
+
+// On the 1600×1000 screen the list has room for the widest values of every bet type: odds of six
+// figures and odds not fetched, the type's widest popularity and the payout such odds promise on
+// 100 yen, in a list long enough to scroll, and in the mixed list of ３連単 beside a 馬連 whose odds
+// failed. None of them is cut, nor any other value of those lists.
+TEST_F(PurchaseListTitlesTest, TheWidestValuesOfEveryBetTypeAreWholeOnALargeScreen) {
+    const int widestNinki[] = {18, 18, 36, 153, 153, 306, 816, 4896};
+    const char* widestKumi[] = {"18", "18", "8－8", "17－18", "17－18", "18→17", "16－17－18", "18→17→16"};
+    std::vector<std::vector<Rows>> lists;
+    for (int siki = 0; siki <= 7; ++siki) {
+        const auto kind = [&](const char* odds, const char* expected) {
+            return Rows{siki, widestKumi[siki], odds, "100", expected, "", "0", "0", 0, widestNinki[siki]};
+        };
+        lists.push_back(
+            {kind("145398.7", "14,539,870"), kind("取得失敗", "0"), kind("999999.9", "99,999,990")});
+    }
+    lists.push_back({{3, "17－18", "取得失敗", "100", "0", "", "0", "0", 0, 0},
+                     {7, "18→17→16", "145398.7", "100", "14,539,870", "", "0", "0", 0, 3148}});
+
+    QScreen* screen = screenNamed("left");
+    ASSERT_NE(screen, nullptr);
+    frmKaime* w = openOn(screen);
+    ASSERT_NE(w, nullptr);
+    auto* view = w->findChild<GridView*>(QStringLiteral("GridKaimeLst"));
+    ASSERT_NE(view, nullptr);
+    for (const std::vector<Rows>& kinds : lists) {
+        SCOPED_TRACE(MAKE_SIKISEL(static_cast<int16_t>(kinds.back().siki)) + " " + kinds.back().kumi);
+        fill(w, kinds, 60);
+        ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+        const Grid& g = view->grid();
+        int total = 0;
+        std::string cut;  // the first value cut in each column
+        for (int col = 0; col < g.cols(); ++col) {
+            if (view->isColumnHidden(col) || view->columnWidth(col) == 0) continue;
+            total += view->columnWidth(col);
+            for (int r = 0; r < g.rows(); ++r)
+                if (CellCut(*view, r, col)) {
+                    cut +=
+                        " \"" + g.text(r, col) + "\" in " + std::to_string(view->columnWidth(col)) + " px;";
+                    break;
+                }
+        }
+        EXPECT_EQ(cut, "");
+        EXPECT_LE(total, view->viewport()->width());
+    }
+    if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) {
+        EXPECT_TRUE(MainForm->grab().save(QString::fromLocal8Bit(folder) +
+                                          QStringLiteral("/purchase-list-1600.png")));
     }
 }
 

@@ -321,6 +321,18 @@ void GridView::placeFrozen() {
     }
 }
 
+void GridView::setWidthHint(int pixels) {
+    if (pixels == m_widthHint) return;
+    m_widthHint = pixels;
+    updateGeometry();
+}
+
+QSize GridView::sizeHint() const {
+    QSize hint = QTableView::sizeHint();
+    if (m_widthHint > 0) hint.setWidth(m_widthHint);
+    return hint;
+}
+
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     placeFrozen();

@@ -86,6 +86,9 @@ public:
     // table then scrolls by pixels, so the rows below slide under them.
     void setFrozenRows(int count);
     int frozenRows() const { return m_frozenRowCount; }
+    // The width the view asks of its layout, whatever its columns hold now (0: the default ask).
+    void setWidthHint(int pixels);
+    QSize sizeHint() const override;
 
 signals:
     // The pointer moved onto a cell (mouse tracking is on); the tooltip is cleared first.
@@ -121,6 +124,7 @@ private:
     QTableView* m_frozenCorner = nullptr;  // where the two meet
     int m_frozenCount = 0;
     int m_frozenRowCount = 0;
+    int m_widthHint = 0;
 };
 
 }  // namespace kestrova

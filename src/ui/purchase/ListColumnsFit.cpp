@@ -4,9 +4,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QObject>
+#include <QScrollBar>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "bet/HorseTable.h"
+#include "core/RaceCodes.h"
 #include "racefiles/PurchaseRecord.h"
 #include "ui/common/GridView.h"
 
@@ -126,7 +130,44 @@ bool CellCut(GridView& view, int row, int col) {
     return metrics.horizontalAdvance(QString::fromStdString(grid.text(row, col))) + kCellPadding > view.columnWidth(col);
 }
 
+int WidestRowsWidth(GridView& view) {
+    using namespace kaime;
+    // The widest text each shown column holds, whatever the bet type: the longest list (a box of
+    // 18 horses in ３連単) and its popularity, odds of six figures or not fetched, the largest stake,
+    // and payouts of such odds on a stake of 100 yen.
+    std::vector<QString> typeNames;
+    for (int siki = 0; siki <= 7; ++siki) typeNames.push_back(QString::fromStdString(MAKE_SIKISEL(siki)));
+    const std::pair<int, std::vector<QString>> widest[] = {
+        {kNo, {QStringLiteral("9999")}},
+        {kVoteMark, {QStringLiteral("仮"), QStringLiteral("済")}},
+        {kSikiName, typeNames},
+        {kKumi, {QStringLiteral("18→17→16"), QStringLiteral("16－17－18")}},
+        {kDelete, {QStringLiteral("ν")}},
+        {kOdds, {QStringLiteral("999999.9"), QString::fromUtf8(kOddsNotFetchedCell)}},
+        {kNinki, {QStringLiteral("4896")}},
+        {kStake, {QStringLiteral("999,900")}},
+        {kExpected, {QStringLiteral("99,999,990")}},
+        {kFinalOdds, {QStringLiteral("999999.9")}},
+        {kPayout, {QStringLiteral("99,999,990")}},
+        {kBalance, {QStringLiteral("99,999,990"), QStringLiteral("-999,900")}},
+    };
+    const Grid& grid = view.grid();
+    const QFontMetrics metrics(view.font());
+    int width = 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width();
+    for (const auto& [col, texts] : widest) {
+        int column = grid.rows() > 0 && col < grid.cols()
+                         ? metrics.horizontalAdvance(QString::fromStdString(grid.text(0, col)).trimmed())
+                         : 0;
+        for (const QString& text : texts) column = std::max(column, metrics.horizontalAdvance(text));
+        width += column + kCellPadding;
+    }
+    return width;
+}
+
 void KeepColumnsInView(GridView* view) {
+    // The list asks for room for its widest rows, the same whatever it holds now: where the
+    // window has that room no value is cut, and the window does not change with the list.
+    view->setWidthHint(WidestRowsWidth(*view));
     // After the view's own application of the grid's widths (connected first).
     QObject::connect(view->gridModel(), &GridModel::gridChanged, view, [view] { FitColumnsIntoView(*view); });
     view->horizontalHeader()->setMinimumSectionSize(1);

@@ -11,8 +11,13 @@ class GridView;
 // (number, mark, type, combination): a value that no longer fits ends in "…" and shows whole in
 // its tooltip. Only when the titles alone are wider than the view are titles cut (to
 // their first character and "…"). Refitted whenever the view applies the grid's widths or changes
-// size.
+// size. The view asks its layout for the room of the widest rows (WidestRowsWidth), so that
+// where the window can be that wide no value is cut.
 void KeepColumnsInView(GridView* view);
+
+// The width the list's view needs to show its widest rows of any bet type whole (each shown
+// column as wide as its title or its widest possible text, a vertical scroll bar and the frame).
+int WidestRowsWidth(GridView& view);
 
 // Whether the cell's text is wider than its column leaves room for (it is shown ending in "…").
 bool CellCut(GridView& view, int row, int col);
