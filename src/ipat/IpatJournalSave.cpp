@@ -1,7 +1,9 @@
 #include "ipat/IpatJournalSave.h"
 
+#include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/SsLogging.h"
+#include "ipat/IpatJournalKeeping.h"
 #include "ipat/PassRows.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -11,16 +13,20 @@
 namespace kestrova {
 
 namespace {
-// Which bets of the pass the race's purchase list, or `waiting`, holds already (PassRows.h).
+// Which bets of the pass the race's purchase list, or `waiting`, holds already (PassRows.h). The
+// list is read as the keeping's rewrite reads it (IpatJournalKeeping.h): a run of zeros ends the
+// line it cuts, so a whole row after it counts, and is neither written again nor kept twice.
 bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, std::vector<bool>& held,
                 std::string& error, Pairing pairing = Pairing::EitherForm) {
-    std::vector<PurchaseRecord::Fields> records;
-    std::vector<ListFile::DamagedLine> damaged;
-    const auto read = PurchaseRecord::Load(RaceFilePaths::Vote(pass.raceKey), PurchaseRecord::Kind::Purchase, records,
-                                           damaged, error);
-    if (read == ListFile::Read::Failed) return false;
+    const std::string path = RaceFilePaths::Vote(pass.raceKey);
     std::vector<BoughtRow> rows = waiting;
-    for (const auto& r : records) rows.push_back(BoughtRowOf(r));
+    if (ListFile::Exists(path)) {
+        const auto bytes = ReadFileBytes(path, &error);
+        if (!bytes) return false;
+        const std::vector<BoughtRow> inList =
+            PurchaseListRows(pass.raceKey, PurchaseListWithoutZeros(*bytes));
+        rows.insert(rows.end(), inList.begin(), inList.end());
+    }
     held = PassBetsHeld(pass, rows, pairing);
     return true;
 }
@@ -71,7 +77,7 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
         grid.setText(row, kVoteTime, pass.time);
         ++row;
     }
-    if (!VoteGridToCsv(pass.raceKey, grid, &error)) {
+    if (!SaveRecoveredRows(pass.raceKey, grid, &error)) {
         if (error.empty()) error = RaceFilePaths::Vote(pass.raceKey) + ": could not be written";
         return false;
     }
