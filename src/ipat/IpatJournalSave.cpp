@@ -1,5 +1,7 @@
 #include "ipat/IpatJournalSave.h"
 
+#include <optional>
+
 #include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/SsLogging.h"
@@ -34,9 +36,19 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
 // The saved list tidied as the vote that wrote the rows tidies it: its lines that purchase rows
 // took are removed from the file. Needed only where an earlier run wrote the rows and ended before
 // (or failed at) the tidy: the record hides those lines meanwhile, so a failure costs nothing.
+// An earlier recovery may have ended between the saved list's record and the purchase list it was
+// written for (the rows written again, the list not yet written whole): the record is first made
+// sure of for the list as it is (UnvotedFile::MarkBeforeRewrite), so the tidy takes no line the
+// rows do not stand for.
 void tidySavedList(const std::string& raceKey) {
     UnvotedFile::View view;
     std::string error;
+    const std::string path = RaceFilePaths::Vote(raceKey);
+    if (const auto list =
+            ListFile::Exists(path) ? ReadFileBytes(path, &error) : std::optional<std::string>("")) {
+        if (!UnvotedFile::MarkBeforeRewrite(raceKey, *list, *list, error))
+            AppLog.WarnLog("IpatJournal:save<<" + error + ">>");
+    }
     if (!UnvotedFile::Read(raceKey, view, error) || !view.fileExists ||
         view.record == UnvotedFile::Record::Unreadable)
         return;

@@ -22,6 +22,7 @@
 #include "racefiles/RaceFilePaths.h"
 #include "racefiles/UnvotedFile.h"
 #include "support/LogSandbox.h"
+#include "support/PowerCutDisk.h"
 
 namespace kestrova::test {
 namespace {
@@ -260,6 +261,57 @@ TEST_F(SavedAgainAfterVoteTest, ALineTheRecoveryCannotPlaceIsKeptAndToldOf) {
                     << ::testing::PrintToString(log);
             }
         }
+    }
+}
+
+// The power is cut after every prefix of the recovery's file operations (support/PowerCutDisk.h),
+// and the program starts again: whatever the cut kept, the next start's recovery leaves the line
+// saved after the vote offered and each bet of the pass in the purchase list once.
+TEST_F(SavedAgainAfterVoteTest, ACutAnywhereInTheRecoveryLeavesTheLineOffered) {
+    for (const Loss loss : {Loss::Whole, Loss::CutBack, Loss::ZerosAtHead}) {
+        SCOPED_TRACE(nameOf(loss));
+        fresh();
+        JournalPass bought;
+        std::string rows;
+        ASSERT_NO_FATAL_FAILURE(voteSaveAgainAndLose({"02－03", "04－05"}, earlierRow("07－08", "0079"),
+                                                     {"02－03", "04－05", "09－10"}, {"09－10", "02－03"},
+                                                     loss, bought, rows));
+        ForgetUnconfirmedFlushes();  // a new run
+        PowerCutDisk disk(dir() / "appdata");
+        {
+            RecordingFileOps recording(disk);
+            std::vector<std::string> errors;
+            ASSERT_EQ(journal.recover(&SaveJournalPass, errors), 0) << errors.front();
+        }
+        ASSERT_GT(disk.operations(), 0u);
+        size_t states = 0, wrong = 0;
+        std::string first;
+        for (size_t ops = 0; ops <= disk.operations(); ++ops) {
+            for (size_t outcome = 0; outcome < disk.outcomes(ops); ++outcome) {
+                disk.cut(ops, outcome);
+                ForgetUnconfirmedFlushes();  // the next start
+                ++states;
+                std::vector<std::string> errors;
+                const int failed = journal.recover(&SaveJournalPass, errors);
+                int32_t heldBack = 0;
+                const std::vector<std::string> offered = shown(heldBack);
+                std::string why;
+                if (failed != 0) why = "recovery failed: " + errors.front();
+                if (offered != std::vector<std::string>{"09－10", "02－03"} || heldBack != 0)
+                    why += " offered " + ::testing::PrintToString(offered) + ", " + std::to_string(heldBack) +
+                           " held back;";
+                for (const char* kumi : {"02－03", "04－05"})
+                    if (rowsBought(kumi, "0081") != 1)
+                        why += std::string(" ") + kumi + " in the list " +
+                               std::to_string(rowsBought(kumi, "0081")) + " times;";
+                if (why.empty()) continue;
+                if (wrong++ == 0)
+                    first = "cut after " + std::to_string(ops) + " of " + std::to_string(disk.operations()) +
+                            " operations" + (ops > 0 ? " (the last: " + disk.describe(ops - 1) + ")" : "") +
+                            ", " + disk.describeOutcome(ops, outcome) + ":" + why;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << wrong << " of " << states << " states wrong; the first: " << first;
     }
 }
 
