@@ -239,15 +239,16 @@ BetKey keyOf(const PurchaseRecord::Fields& f) {
     return {f[kSikiCd], f[kKumi], StakeDigits(f[kStake])};
 }
 
-// The purchase rows of the race that start at byte `from` of its purchase list or later.
+// The purchase rows of the race that start at byte `from` of its purchase list or later. A run of
+// zero bytes ends the line it cuts, as in rowsOf: a whole row after it is a row.
 std::vector<BetKey> purchaseKeysFrom(const std::string& raceKey, const PurchaseBytes& list, long long from) {
     std::vector<BetKey> keys;
     const std::string& bytes = list.bytes;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
+        size_t end = bytes.find_first_of(std::string_view("\n\0", 2), start);
         if (end == std::string::npos) end = bytes.size();
-        if (static_cast<long long>(start) >= from) {
+        if (static_cast<long long>(start) >= from && end > start) {
             std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())

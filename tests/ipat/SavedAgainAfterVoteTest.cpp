@@ -121,6 +121,8 @@ protected:
                               Loss loss, JournalPass& bought, std::string& rows) {
         if (!earlier.empty()) put(list(), earlier);
         ASSERT_NO_FATAL_FAILURE(save(before));
+        savedBefore = readFile(RaceFilePaths::Combi(kRace));
+        recordBefore = readFile(UnvotedFile::RecordPath(kRace));
         std::vector<JournalBet> bets;
         for (size_t k = 0; k < passKumis.size(); ++k)
             bets.push_back(bet("3", passKumis[k], "100", std::to_string(k + 1)));
@@ -133,7 +135,9 @@ protected:
         ASSERT_TRUE(VoteGridToCsv(kRace, window));
         rows = readFile(list()).substr(earlier.size());
         ASSERT_FALSE(rows.empty());
-        ASSERT_NO_FATAL_FAILURE(save(after));
+        if (!after.empty()) {
+            ASSERT_NO_FATAL_FAILURE(save(after));
+        }
         const size_t half = rows.size() / 2, third = rows.size() / 3;
         switch (loss) {
             case Loss::Whole:
@@ -171,6 +175,7 @@ protected:
 
     IpatJournal journal{""};
     std::string error;
+    std::string savedBefore, recordBefore;  // the saved list and its record before the vote
 };
 
 // The line saved after the vote is offered after the start, and told of as nothing held back; the
@@ -211,6 +216,38 @@ TEST_F(SavedAgainAfterVoteTest, ALineSavedAfterTheVoteIsOfferedAfterTheRecovery)
                     EXPECT_EQ(shown(heldBack), (std::vector<std::string>{"09－10", "02－03"}));
                     for (const std::string& kumi : passKumis) EXPECT_EQ(rowsBought(kumi, "0081"), 1u) << kumi;
                 }
+            }
+        }
+    }
+}
+
+// Without a save after the vote, the recovery leaves the lines the vote bought out of the saved
+// list, each of them, whatever the disk lost of the rows (a whole row after the zeros included),
+// and the line saved and not voted offered; also when the disk lost the vote's tidy of the saved
+// list with its rows.
+TEST_F(SavedAgainAfterVoteTest, NoLineTheVoteBoughtIsOfferedAfterTheRecovery) {
+    for (const Path path : {Path::Saver, Path::KeepingRewrite}) {
+        for (const bool tidyLost : {false, true}) {
+            for (const Loss loss :
+                 {Loss::Whole, Loss::CutBack, Loss::ZerosAtHead, Loss::ZerosAtTail, Loss::ZerosInMiddle}) {
+                SCOPED_TRACE(
+                    std::string(path == Path::Saver ? "the saver's path" : "the keeping rewrite's path") +
+                    ", " + nameOf(loss) + (tidyLost ? ", the saved list as before the vote" : ""));
+                fresh();
+                JournalPass bought;
+                std::string rows;
+                ASSERT_NO_FATAL_FAILURE(
+                    voteSaveAgainAndLose({"02－03", "04－05"}, earlierRow("07－08", "0079"),
+                                         {"02－03", "04－05", "09－10"}, {}, loss, bought, rows));
+                if (tidyLost) {
+                    put(RaceFilePaths::Combi(kRace), savedBefore);
+                    put(UnvotedFile::RecordPath(kRace), recordBefore);
+                }
+                ASSERT_NO_FATAL_FAILURE(recover(path, bought));
+                int32_t heldBack = 0;
+                EXPECT_EQ(shown(heldBack), (std::vector<std::string>{"09－10"}));
+                EXPECT_EQ(heldBack, 0);
+                for (const char* kumi : {"02－03", "04－05"}) EXPECT_EQ(rowsBought(kumi, "0081"), 1u) << kumi;
             }
         }
     }
