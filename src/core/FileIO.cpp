@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -544,19 +545,28 @@ bool MakeFolders(const std::string& folder, FolderFlush flush, std::string* erro
 
 namespace {
 // The pid of a temporary file the functions above name ("<name>.tmp<pid>_<n>" or
-// ".renew<pid>_<n>.tmp"); 0 for any other name.
+// ".renew<pid>_<n>.tmp"); 0 for any other name. The pid and the counter are spelt as the writers
+// spell them (std::to_string of a pid_t above 0 and of an unsigned counter): decimal digits without
+// a sign and without a leading zero (the counter's first value is "0"). A name spelt otherwise is
+// none of the program's, whatever its digits read as, and stays.
 pid_t temporaryPid(const std::string& name) {
-    const auto number = [](std::string_view digits) -> long long {
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string_view::npos)
+    // The value of `digits` written as std::to_string writes a number no greater than `most`; -1
+    // for anything else.
+    const auto number = [](std::string_view digits, long long most) -> long long {
+        if (digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos ||
+            (digits.size() > 1 && digits.front() == '0'))
             return -1;
-        return std::stoll(std::string(digits));
+        const long long value = std::stoll(std::string(digits));
+        return value <= most ? value : -1;
     };
     // "<pid>_<n>"
     const auto pidOf = [&number](std::string_view mark) -> pid_t {
         const size_t bar = mark.find('_');
-        if (bar == std::string_view::npos || number(mark.substr(bar + 1)) < 0) return 0;
-        const long long pid = number(mark.substr(0, bar));
+        if (bar == std::string_view::npos ||
+            number(mark.substr(bar + 1), std::numeric_limits<unsigned>::max()) < 0)
+            return 0;
+        const long long pid = number(mark.substr(0, bar), std::numeric_limits<pid_t>::max());
         return pid > 0 ? static_cast<pid_t>(pid) : 0;
     };
     const std::string_view n(name);

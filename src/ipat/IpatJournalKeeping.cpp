@@ -61,6 +61,20 @@ std::string PurchaseListWithoutZeros(const std::string& bytes) {
     return out;
 }
 
+std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, const std::string& bytes) {
+    std::vector<BoughtRow> rows;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, or a bare LF
+        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())
+            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
+        start = end + 1;
+    }
+    return rows;
+}
+
 namespace {
 // The cells of the row the pass's purchase leaves for `bet`, as the purchase list holds it.
 PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {
@@ -79,16 +93,7 @@ PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {
 // For each bet of the pass, whether the purchase list `bytes` (zeros taken out) holds its row whole:
 // paired as the bet window's write-back pairs them (the same purchase and bet, one row each).
 std::vector<bool> rowsHeld(const JournalPass& pass, const std::string& bytes) {
-    std::vector<BoughtRow> rows;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, or a bare LF
-        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, pass.raceKey).empty())
-            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
-        start = end + 1;
-    }
+    const std::vector<BoughtRow> rows = PurchaseListRows(pass.raceKey, bytes);
     std::vector<BoughtRow> wanted;
     for (const JournalBet& bet : pass.bets) wanted.push_back(BoughtRowOf(passRow(pass, bet)));
     return PairBoughtRows(wanted, rows);

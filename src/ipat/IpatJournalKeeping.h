@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ipat/IpatJournal.h"
+#include "racefiles/BoughtRows.h"
 
 namespace kestrova {
 
@@ -29,9 +30,11 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass);
 // no part of any line, so neither kept as one nor let spoil the row written after it. Every other
 // byte of the list stays as it was, so a record of the saved list written for it stays sound. The saved
 // list and its record are written again for the list as it is now (the saved lines the pass's rows
-// take never offered). A folder of them left in doubt with nothing written in it is renewed
-// (RenewFolders). False (with `error`) when the purchase list could not be written; whether the
-// disk confirmed it all is PassKeepingInDoubt's to tell. A purchase list or saved list that could
+// take never offered; a line saved again after the pass's vote is none of them, and a line the
+// record cannot place is kept and told of, never removed: UnvotedFile::MarkBeforeRewrite). A
+// folder of them left in doubt with nothing written in it is renewed (RenewFolders). False (with
+// `error`) when the purchase list could not be written; whether the disk confirmed it all is
+// PassKeepingInDoubt's to tell. A purchase list or saved list that could
 // not be written whole again stays in doubt (NoteInDoubt), named among the unconfirmed changes.
 bool RewritePassKeeping(const JournalPass& pass, std::string& error);
 
@@ -40,5 +43,9 @@ bool RewritePassKeeping(const JournalPass& pass, std::string& error);
 // run cut off is ended (CR LF) before the text that follows the run. Every other byte stays as it
 // was: empty lines, bare line feeds, a last line without its line end.
 std::string PurchaseListWithoutZeros(const std::string& bytes);
+
+// The whole purchase rows of the race in the purchase list `bytes` (zeros taken out already), in
+// file order; damaged lines and rows of another race are not among them.
+std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, const std::string& bytes);
 
 }  // namespace kestrova

@@ -1,7 +1,11 @@
 #include "ipat/IpatJournalSave.h"
 
+#include <optional>
+
+#include "core/FileIO.h"
 #include "core/Grid.h"
 #include "core/SsLogging.h"
+#include "ipat/IpatJournalKeeping.h"
 #include "ipat/PassRows.h"
 #include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
@@ -11,16 +15,20 @@
 namespace kestrova {
 
 namespace {
-// Which bets of the pass the race's purchase list, or `waiting`, holds already (PassRows.h).
+// Which bets of the pass the race's purchase list, or `waiting`, holds already (PassRows.h). The
+// list is read as the keeping's rewrite reads it (IpatJournalKeeping.h): a run of zeros ends the
+// line it cuts, so a whole row after it counts, and is neither written again nor kept twice.
 bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, std::vector<bool>& held,
                 std::string& error, Pairing pairing = Pairing::EitherForm) {
-    std::vector<PurchaseRecord::Fields> records;
-    std::vector<ListFile::DamagedLine> damaged;
-    const auto read = PurchaseRecord::Load(RaceFilePaths::Vote(pass.raceKey), PurchaseRecord::Kind::Purchase, records,
-                                           damaged, error);
-    if (read == ListFile::Read::Failed) return false;
+    const std::string path = RaceFilePaths::Vote(pass.raceKey);
     std::vector<BoughtRow> rows = waiting;
-    for (const auto& r : records) rows.push_back(BoughtRowOf(r));
+    if (ListFile::Exists(path)) {
+        const auto bytes = ReadFileBytes(path, &error);
+        if (!bytes) return false;
+        const std::vector<BoughtRow> inList =
+            PurchaseListRows(pass.raceKey, PurchaseListWithoutZeros(*bytes));
+        rows.insert(rows.end(), inList.begin(), inList.end());
+    }
     held = PassBetsHeld(pass, rows, pairing);
     return true;
 }
@@ -28,9 +36,19 @@ bool rowsInList(const JournalPass& pass, const std::vector<BoughtRow>& waiting, 
 // The saved list tidied as the vote that wrote the rows tidies it: its lines that purchase rows
 // took are removed from the file. Needed only where an earlier run wrote the rows and ended before
 // (or failed at) the tidy: the record hides those lines meanwhile, so a failure costs nothing.
+// An earlier recovery may have ended between the saved list's record and the purchase list it was
+// written for (the rows written again, the list not yet written whole): the record is first made
+// sure of for the list as it is (UnvotedFile::MarkBeforeRewrite), so the tidy takes no line the
+// rows do not stand for.
 void tidySavedList(const std::string& raceKey) {
     UnvotedFile::View view;
     std::string error;
+    const std::string path = RaceFilePaths::Vote(raceKey);
+    if (const auto list =
+            ListFile::Exists(path) ? ReadFileBytes(path, &error) : std::optional<std::string>("")) {
+        if (!UnvotedFile::MarkBeforeRewrite(raceKey, *list, *list, error))
+            AppLog.WarnLog("IpatJournal:save<<" + error + ">>");
+    }
     if (!UnvotedFile::Read(raceKey, view, error) || !view.fileExists ||
         view.record == UnvotedFile::Record::Unreadable)
         return;
@@ -71,7 +89,7 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
         grid.setText(row, kVoteTime, pass.time);
         ++row;
     }
-    if (!VoteGridToCsv(pass.raceKey, grid, &error)) {
+    if (!SaveRecoveredRows(pass.raceKey, grid, &error)) {
         if (error.empty()) error = RaceFilePaths::Vote(pass.raceKey) + ": could not be written";
         return false;
     }

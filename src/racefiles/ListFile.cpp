@@ -170,19 +170,26 @@ bool ListFile::WriteText(const std::string& path, std::string_view utf8, std::st
     return WriteFileAtomic(path, Utf8ToCp932(utf8), false, &error);
 }
 
-bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::string& error) {
+std::string ListFile::BytesToAppend(std::string_view existing, std::string_view utf8) {
     std::string bytes = Utf8ToCp932(utf8);
     // A file whose last line was cut short gets its line end first: the new records start on a
     // line of their own and the cut line stays a single damaged line. A line cut between its CR
     // and its LF is whole but for the LF, which completes it.
+    if (!existing.empty() && existing.back() != '\n')
+        bytes.insert(0, existing.back() == '\r' ? "\n" : "\r\n");
+    return bytes;
+}
+
+bool ListFile::AppendText(const std::string& path, std::string_view utf8, std::string& error) {
+    std::string last;
     std::ifstream existing(path, std::ios::binary | std::ios::ate);
     if (existing && existing.tellg() > 0) {
         existing.seekg(-1, std::ios::end);
-        char last = 0;
-        if (existing.get(last) && last != '\n') bytes.insert(0, last == '\r' ? "\n" : "\r\n");
+        char c = 0;
+        if (existing.get(c)) last = c;
     }
     existing.close();
-    return AppendFileWhole(path, bytes, &error);
+    return AppendFileWhole(path, BytesToAppend(last, utf8), &error);
 }
 
 bool ListFile::Remove(const std::string& path, std::string& error) {

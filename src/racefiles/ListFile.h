@@ -65,6 +65,8 @@ public:
     // does not end with a line end (a line cut short), CR LF is written first, or LF alone after a
     // last CR.
     static bool AppendText(const std::string& path, std::string_view utf8, std::string& error);
+    // The bytes AppendText writes after a file whose bytes end as `existing` does.
+    static std::string BytesToAppend(std::string_view existing, std::string_view utf8);
     // Removes the file; a missing file is no failure.
     static bool Remove(const std::string& path, std::string& error);
     static bool Exists(const std::string& path);

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/FileIO.h"
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "racefiles/BoughtRows.h"
@@ -115,14 +116,15 @@ std::vector<std::string> linesOfRows(const Grid& grid, const std::vector<int>& r
 }
 
 // Appends the vote's rows to the purchase list (`append`). The unvoted file's record is made sure
-// of first, so the rows take their saved lines from the moment they are in the list, whatever
-// becomes of the unvoted file; then the file is rewritten without them. False only when the rows
-// could not be appended; a failure after that is logged and shown once, saying what it means.
-bool appendRemovingUnvoted(const std::string& raceKey, const std::function<bool(std::string&)>& append,
-                           std::string& error) {
+// of first (`mark`), so the rows take their saved lines from the moment they are in the list,
+// whatever becomes of the unvoted file; then the file is rewritten without them. False only when
+// the rows could not be appended; a failure after that is logged and shown once, saying what it
+// means.
+bool appendRemovingUnvoted(const std::string& raceKey, const std::function<bool(std::string&)>& mark,
+                           const std::function<bool(std::string&)>& append, std::string& error) {
     static constexpr const char* kName = "VoteGridToCsv";
     std::string markError;
-    const bool marked = UnvotedFile::MarkBeforeVote(raceKey, markError);
+    const bool marked = mark(markError);
     if (!append(error)) return false;
     std::string later;
     UnvotedFile::View view;
@@ -264,7 +266,12 @@ bool CombiCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int3
     return true;
 }
 
-bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure) {
+namespace {
+// What the vote's rows are: voted now, or bought by a vote of an earlier run (a recovery).
+enum class Voted { Now, Earlier };
+
+// VoteGridToCsv and SaveRecoveredRows.
+bool writeVotedRows(const std::string& raceKey, Grid& grid, std::string* failure, Voted voted) {
     static constexpr const char* kName = "VoteGridToCsv";
     AppLog.InfoLog(std::string(kName) + ":Exec");
     ContestVoteList.clear();
@@ -297,10 +304,32 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure)
                        ListFile::RemoveCommas(fields[kaime::kStake]) + "|";
         }
     }
-    const auto append = [&](std::string& e) {
-        return ListFile::AppendText(RaceFilePaths::Vote(raceKey), text, e);
+    const std::string path = RaceFilePaths::Vote(raceKey);
+    std::string listBefore, bytes;  // a recovery's: the list as it is, and what it is to be given
+    std::string readError;
+    bool listRead = true;
+    const auto mark = [&](std::string& e) {
+        if (voted == Voted::Now) return UnvotedFile::MarkBeforeVote(raceKey, e);
+        // Rows an earlier run bought, which the disk may have lost after the saved list was saved
+        // again: the record tells which saved lines they stand for, as the list is to be.
+        if (ListFile::Exists(path)) {
+            const auto read = ReadFileBytes(path, &readError);
+            listRead = read.has_value();
+            if (!listRead) return true;  // nothing is appended
+            listBefore = *read;
+        }
+        bytes = ListFile::BytesToAppend(listBefore, text);
+        return UnvotedFile::MarkBeforeRewrite(raceKey, listBefore, listBefore + bytes, e);
     };
-    if (!text.empty() && !appendRemovingUnvoted(raceKey, append, error))
+    const auto append = [&](std::string& e) {
+        if (voted == Voted::Now) return ListFile::AppendText(path, text, e);
+        if (!listRead) {
+            e = readError;
+            return false;
+        }
+        return AppendFileWhole(path, bytes, &e);
+    };
+    if (!text.empty() && !appendRemovingUnvoted(raceKey, mark, append, error))
         return fail(error, " (the voted rows stay unwritten)");
     {
         RedrawPause pause(grid);
@@ -308,6 +337,16 @@ bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* failure)
     }
     ContestVoteList = ListFile::RemoveAll(ListFile::RemoveAll(std::move(contest), "→"), "－");
     return true;
+}
+
+}  // namespace
+
+bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* error) {
+    return writeVotedRows(raceKey, grid, error, Voted::Now);
+}
+
+bool SaveRecoveredRows(const std::string& raceKey, Grid& grid, std::string* error) {
+    return writeVotedRows(raceKey, grid, error, Voted::Earlier);
 }
 
 bool VoteCsvToGrid(const std::string& raceKey, Grid& grid, int32_t& count, int16_t mode) {

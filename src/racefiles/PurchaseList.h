@@ -60,6 +60,14 @@ inline constexpr const char* kUnvotedStillSavedMessage =
 // `error`, when given, receives what failed (the file and why).
 bool VoteGridToCsv(const std::string& raceKey, Grid& grid, std::string* error = nullptr);
 
+// As VoteGridToCsv, for rows a vote of an earlier run bought and the purchase list may have lost
+// since (a recovery writes them again): the saved list may by now hold a line saved again after
+// that vote, to be bought later. The saved lines the rows take are those the unvoted file's record
+// tells they stand for (UnvotedFile::MarkBeforeRewrite, with the list as it is to be): none once
+// the record was written with the rows in the list; where that cannot be told, a line they may take
+// is kept from view and told of, never removed from the file.
+bool SaveRecoveredRows(const std::string& raceKey, Grid& grid, std::string* error = nullptr);
+
 // Mode 1: `count` -1 when the race has a settled copy or a purchase list, else 0; the grid is
 // left alone. Other modes load the race's rows into the grid from row 1: Ｎｏ renumbered, the vote
 // mark light cyan, the delete tick dropped, odds coloured, amounts "#,##0"; `count` = rows loaded,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "core/Encoding.h"
@@ -24,6 +25,8 @@ struct RecordText {
     std::string hash;
     size_t held = 0;    // the unvoted file's first lines kept from view
     size_t untold = 0;  // of those, how many the user has not been told of
+    // The purchase rows of those bytes, as rowsOf gives them; empty in a record without it.
+    std::string rows;
     std::vector<std::string> lines;
 };
 
@@ -34,17 +37,69 @@ struct PurchaseBytes {
     long long size() const { return static_cast<long long>(bytes.size()); }
 };
 
-// FNV-1a, 64 bits, as 16 lowercase hex digits.
-std::string hashOf(std::string_view bytes) {
+// FNV-1a, 64 bits.
+uint64_t fnv1a(std::string_view bytes) {
     uint64_t h = 14695981039346656037ULL;
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 1099511628211ULL;
     }
+    return h;
+}
+
+// 16 lowercase hex digits.
+std::string hexOf(uint64_t h) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out(16, '0');
     for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<size_t>(i)] = kHex[h & 0xF];
     return out;
+}
+
+std::string hashOf(std::string_view bytes) {
+    return hexOf(fnv1a(bytes));
+}
+
+bool isHex16(std::string_view s) {
+    return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Which purchase rows of the race the bytes of a purchase list hold, whatever else the bytes hold:
+// each whole row (PurchaseRecord::Check) as the purchase and bet it is (BoughtRows.h), added up
+// with no regard to order, as 16 hex digits. A run of zero bytes (the pages of a write the disk lost)
+// ends the line it cuts, as a line end does, so the pieces of a row it reached are rows of nothing;
+// a row the disk lost and the same row written again by a recovery, whatever its other cells hold,
+// give the same sum. So a record can tell, when the purchase list is no longer the one it was
+// written for, whether the rows it accounted for were those of the list now.
+std::string rowsOf(const std::string& raceKey, std::string_view bytes) {
+    uint64_t sum = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\0') ++end;
+        std::string_view piece = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        if (piece.empty()) continue;
+        const std::string line = Cp932ToUtf8(piece);
+        if (!PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty()) continue;
+        const BoughtRow row = BoughtRowOf(ListFile::SplitRecord(line));
+        std::string identity;
+        for (const std::string* f :
+             {&row.account, &row.receipt, &row.sikiCd, &row.kumi, &row.stakeYen, &row.voteDay, &row.raceKey})
+            identity += *f + '\x1f';
+        sum += fnv1a(identity);
+    }
+    return hexOf(sum);
+}
+
+// What a record says of the purchase list it accounts for: its length, its hash and its rows.
+struct Anchor {
+    long long at = 0;
+    std::string hash, rows;
+};
+
+Anchor anchorOf(const std::string& raceKey, const std::string& bytes) {
+    return {static_cast<long long>(bytes.size()), hashOf(bytes), rowsOf(raceKey, bytes)};
 }
 
 bool readPurchaseList(const std::string& raceKey, PurchaseBytes& list, std::string& error) {
@@ -78,29 +133,34 @@ bool allDigits(std::string_view s, size_t most) {
     return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "<n>", or for "seen=" and "save=" also "<n> <hash>", "<n> <hash> held=<k>" and
-// "<n> <hash> held=<k> untold=<u>".
+// "<n>", or for "seen=" and "save=" also "<n> <hash>" followed by any of " held=<k>",
+// " untold=<u>" (only after held) and " rows=<sum>", in that order.
 bool parseHead(std::string_view rest, bool hashed, RecordText& r) {
     const auto parts = ListFile::Split(rest, ' ');
-    if (parts.empty() || parts.size() > (hashed ? 4u : 1u) || !allDigits(parts[0], 18)) return false;
+    if (parts.empty() || parts.size() > (hashed ? 5u : 1u) || !allDigits(parts[0], 18)) return false;
     r.at = std::stoll(parts[0]);
-    if (parts.size() >= 2) {
-        if (parts[1].size() != 16 || parts[1].find_first_not_of("0123456789abcdef") != std::string::npos)
-            return false;
-        r.hash = parts[1];
+    if (parts.size() == 1) return true;
+    if (!isHex16(parts[1])) return false;
+    r.hash = parts[1];
+    size_t k = 2;
+    const auto value = [&parts, &k](std::string_view key) -> std::optional<std::string_view> {
+        if (k >= parts.size() || !std::string_view(parts[k]).starts_with(key)) return std::nullopt;
+        return std::string_view(parts[k++]).substr(key.size());
+    };
+    if (const auto held = value("held=")) {
+        if (!allDigits(*held, 9)) return false;
+        r.held = static_cast<size_t>(std::stoll(std::string(*held)));
+        if (const auto untold = value("untold=")) {
+            if (!allDigits(*untold, 9)) return false;
+            r.untold = static_cast<size_t>(std::stoll(std::string(*untold)));
+            if (r.untold > r.held) return false;
+        }
     }
-    if (parts.size() >= 3) {
-        const std::string_view held(parts[2]);
-        if (!held.starts_with("held=") || !allDigits(held.substr(5), 9)) return false;
-        r.held = static_cast<size_t>(std::stoll(std::string(held.substr(5))));
+    if (const auto rows = value("rows=")) {
+        if (!isHex16(*rows)) return false;
+        r.rows = std::string(*rows);
     }
-    if (parts.size() == 4) {
-        const std::string_view untold(parts[3]);
-        if (!untold.starts_with("untold=") || !allDigits(untold.substr(7), 9)) return false;
-        r.untold = static_cast<size_t>(std::stoll(std::string(untold.substr(7))));
-        if (r.untold > r.held) return false;
-    }
-    return true;
+    return k == parts.size();
 }
 
 // Reads the record. Form Unreadable (with `error` naming the file and why) when it cannot be read
@@ -141,13 +201,18 @@ RecordText readRecord(const std::string& raceKey, std::string& error) {
 }
 
 // The record's first line.
-std::string headOf(const char* prefix, long long at, const std::string& hash, size_t held,
-                   size_t untold = 0) {
-    std::string head = prefix + std::to_string(at);
-    if (!hash.empty()) head += " " + hash;
-    if (!hash.empty() && held > 0) head += " held=" + std::to_string(held);
-    if (!hash.empty() && held > 0 && untold > 0) head += " untold=" + std::to_string(std::min(untold, held));
+std::string headOf(const char* prefix, const Anchor& a, size_t held, size_t untold = 0) {
+    std::string head = prefix + std::to_string(a.at);
+    if (a.hash.empty()) return head;
+    head += " " + a.hash;
+    if (held > 0) head += " held=" + std::to_string(held);
+    if (held > 0 && untold > 0) head += " untold=" + std::to_string(std::min(untold, held));
+    if (!a.rows.empty()) head += " rows=" + a.rows;
     return head;
+}
+
+Anchor anchorOf(const RecordText& r) {
+    return {r.at, r.hash, r.rows};
 }
 
 bool writeRecord(const std::string& raceKey, const std::string& head, const std::vector<std::string>& lines,
@@ -161,11 +226,9 @@ bool writeRecord(const std::string& raceKey, const std::string& head, const std:
 
 // A record accounting for the whole purchase list as it is now (`list` when this call has read it
 // already).
-bool recordNow(const std::string& raceKey, PurchaseBytes& list, long long& at, std::string& hash,
-               std::string& error) {
+bool recordNow(const std::string& raceKey, PurchaseBytes& list, Anchor& anchor, std::string& error) {
     if (!list.read && !readPurchaseList(raceKey, list, error)) return false;
-    at = list.size();
-    hash = hashOf(list.bytes);
+    anchor = anchorOf(raceKey, list.bytes);
     return true;
 }
 
@@ -176,15 +239,16 @@ BetKey keyOf(const PurchaseRecord::Fields& f) {
     return {f[kSikiCd], f[kKumi], StakeDigits(f[kStake])};
 }
 
-// The purchase rows of the race that start at byte `from` of its purchase list or later.
+// The purchase rows of the race that start at byte `from` of its purchase list or later. A run of
+// zero bytes ends the line it cuts, as in rowsOf: a whole row after it is a row.
 std::vector<BetKey> purchaseKeysFrom(const std::string& raceKey, const PurchaseBytes& list, long long from) {
     std::vector<BetKey> keys;
     const std::string& bytes = list.bytes;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
+        size_t end = bytes.find_first_of(std::string_view("\n\0", 2), start);
         if (end == std::string::npos) end = bytes.size();
-        if (static_cast<long long>(start) >= from) {
+        if (static_cast<long long>(start) >= from && end > start) {
             std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())
@@ -334,7 +398,26 @@ bool removeRecord(const std::string& raceKey, std::string& error) {
 bool applySave(const std::string& raceKey, const RecordText& save, std::string& error) {
     if (!writeFileLines(raceKey, save.lines, error)) return false;
     if (save.lines.empty()) return removeRecord(raceKey, error);
-    return writeRecord(raceKey, headOf("seen=", save.at, save.hash, save.held, save.untold), {}, error);
+    return writeRecord(raceKey, headOf("seen=", anchorOf(save), save.held, save.untold), {}, error);
+}
+
+// Writes `save` (its lines, what it holds, the list it accounts for): the record "save=" first, so
+// the change either takes place or leaves all as it was; from there a step that fails is finished
+// by the next reader.
+bool writeSave(const std::string& raceKey, const RecordText& save, std::string& error) {
+    if (!writeRecord(raceKey, headOf("save=", anchorOf(save), save.held, save.untold), save.lines, error))
+        return false;
+    std::string later;
+    if (!applySave(raceKey, save, later))
+        AppLog.ErrorLog("UnvotedFile:" + later +
+                        " (the saved list is changed; the file is written when it is next read)");
+    return true;
+}
+
+void setAnchor(RecordText& r, const Anchor& a) {
+    r.at = a.at;
+    r.hash = a.hash;
+    r.rows = a.rows;
 }
 
 // Replace for the purchase list `list` (read from the disk unless it holds bytes already). With
@@ -353,15 +436,29 @@ bool replaceFor(const std::string& raceKey, const std::vector<std::string>& line
     save.lines = view.hidden;
     save.lines.insert(save.lines.end(), lines.begin(), lines.end());
     if (r.form == RecordText::Form::Unreadable) return writeFileLines(raceKey, save.lines, error);
-    if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
-    if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, save.held, save.untold), save.lines, error))
-        return false;
-    // From here the change holds: a step that fails now is finished by the next reader.
-    std::string later;
-    if (!applySave(raceKey, save, later))
-        AppLog.ErrorLog("UnvotedFile:" + later +
-                        " (the saved list is changed; the file is written when it is next read)");
-    return true;
+    Anchor anchor;
+    if (!recordNow(raceKey, list, anchor, error)) return false;
+    setAnchor(save, anchor);
+    return writeSave(raceKey, save, error);
+}
+
+// The record `r`, stale, written again for the purchase list `list`, whose rows are those it was
+// written for: the saved list stays as the record has it, its held lines held, and no row of
+// `list` takes a line.
+bool recordAgainFor(const std::string& raceKey, const RecordText& r, const PurchaseBytes& list,
+                    std::string& error) {
+    RecordText save;
+    if (r.form == RecordText::Form::Save) {
+        save.lines = r.lines;
+    } else {
+        UnvotedFile::View file;
+        if (!readFile(raceKey, file, error)) return false;
+        save.lines = file.lines;
+    }
+    save.held = std::min(r.held, save.lines.size());
+    save.untold = std::min(r.untold, save.held);
+    setAnchor(save, anchorOf(raceKey, list.bytes));
+    return writeSave(raceKey, save, error);
 }
 
 }  // namespace
@@ -387,10 +484,11 @@ bool UnvotedFile::Finish(const std::string& raceKey, std::string& error) {
             PurchaseBytes list;
             if (!viewOf(raceKey, r, view, error, &list)) return false;
             RecordText save;
-            if (!recordNow(raceKey, list, save.at, save.hash, error)) return false;
+            Anchor anchor;
+            if (!recordNow(raceKey, list, anchor, error)) return false;
+            setAnchor(save, anchor);
             save.lines = view.lines;
-            if (!writeRecord(raceKey, headOf("save=", save.at, save.hash, 0), save.lines, error))
-                return false;
+            if (!writeRecord(raceKey, headOf("save=", anchor, 0), save.lines, error)) return false;
             return applySave(raceKey, save, error);
         }
     }
@@ -407,10 +505,9 @@ bool UnvotedFile::Read(const std::string& raceKey, View& view, std::string& erro
     if (r.form == RecordText::Form::None && view.fileExists) {
         std::string ignored;
         PurchaseBytes list;
-        long long at = 0;
-        std::string hash;
-        if (recordNow(raceKey, list, at, hash, ignored))
-            writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, ignored);
+        Anchor anchor;
+        if (recordNow(raceKey, list, anchor, ignored))
+            writeRecord(raceKey, headOf("seen=", anchor, 0), {}, ignored);
     }
     return true;
 }
@@ -463,10 +560,9 @@ bool UnvotedFile::MarkBeforeVote(const std::string& raceKey, std::string& error)
     }
     if (!ListFile::Exists(RaceFilePaths::Combi(raceKey))) return true;
     PurchaseBytes list;
-    long long at = 0;
-    std::string hash;
-    return recordNow(raceKey, list, at, hash, error) &&
-           writeRecord(raceKey, headOf("seen=", at, hash, 0), {}, error);
+    Anchor anchor;
+    return recordNow(raceKey, list, anchor, error) &&
+           writeRecord(raceKey, headOf("seen=", anchor, 0), {}, error);
 }
 
 bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
@@ -475,16 +571,34 @@ bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::strin
     Finish(raceKey, finishError);
     const RecordText r = readRecord(raceKey, error);
     error.clear();
-    PurchaseBytes keptList{kept, true};
+    PurchaseBytes keptList{kept, true}, wholeList{whole, true};
     switch (r.form) {
         case RecordText::Form::Seen:
         case RecordText::Form::Save: {
             // Written for the list with the rows (which the disk then lost), or for the list before
             // them: either holds once the list is written.
-            if (accountsFor(r, PurchaseBytes{whole, true}) || accountsFor(r, keptList)) return true;
+            if (accountsFor(r, wholeList) || accountsFor(r, keptList)) return true;
+            // Written for another list of the same rows: the list with the rows, its bytes changed
+            // since (the disk lost the rows, and a recovery wrote them again), so the rows stand
+            // for no line the file holds, not even one saved again after their vote; or the list
+            // before them, so they take the lines the user voted.
+            if (!r.rows.empty() && r.rows == rowsOf(raceKey, whole))
+                return recordAgainFor(raceKey, r, wholeList, error);
+            if (!r.rows.empty() && r.rows == rowsOf(raceKey, kept))
+                return recordAgainFor(raceKey, r, keptList, error);
+            // Which lines the rows stand for cannot be told: a line the user voted, or one saved
+            // again after the vote. Every row of the list takes one line, but only kept from view
+            // and told of, never removed: the record is written for the list with the rows,
+            // holding them.
             View view;
-            if (!viewOf(raceKey, r, view, error, &keptList)) return false;
-            return replaceFor(raceKey, view.lines, keptList, false, error);
+            if (!viewOf(raceKey, r, view, error, &wholeList)) return false;
+            if (view.hidden.size() > view.held)
+                AppLog.WarnLog("UnvotedFile:" + RaceFilePaths::Combi(raceKey) + ": " +
+                               std::to_string(view.hidden.size() - view.held) +
+                               " saved lines are kept from view (they stay in the file, and the user is "
+                               "told of them): the purchase list is not the one the record was written "
+                               "for, and which of its rows bought them cannot be told");
+            return replaceFor(raceKey, view.lines, wholeList, false, error);
         }
         case RecordText::Form::Unreadable:
             return true;
@@ -496,7 +610,7 @@ bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::strin
             break;
     }
     if (!ListFile::Exists(RaceFilePaths::Combi(raceKey))) return true;
-    return writeRecord(raceKey, headOf("seen=", keptList.size(), hashOf(kept), 0), {}, error);
+    return writeRecord(raceKey, headOf("seen=", anchorOf(raceKey, kept), 0), {}, error);
 }
 
 }  // namespace kestrova

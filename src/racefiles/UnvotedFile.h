@@ -8,14 +8,18 @@ namespace kestrova {
 // The race's unvoted file (CombiLst/<RaceKey>.lst) and the record kept beside it
 // (<RaceKey>.lst.voted), which says how much of the race's purchase list the unvoted file
 // accounts for. The record's first line is one of:
-//   seen=<n> <hash>[ held=<k>[ untold=<u>]]
+//   seen=<n> <hash>[ held=<k>[ untold=<u>]][ rows=<sum>]
 //              the unvoted file accounts for the purchase list's first n bytes, whose FNV-1a 64 hash
 //              (16 hex digits) is <hash>. Every purchase row the list holds after them was voted from
 //              the saved list: it takes one saved line of the same bet type, combination and stake
 //              whenever the file is read. The file's first k lines are kept from view: lines the
 //              purchase rows may have taken while the list could not be told (see below), never
 //              offered, never dropped. Of them, u the user has not been told of yet (0 without it).
-//   save=<n> <hash>[ held=<k>[ untold=<u>]]
+//              <sum> (16 hex digits) names the purchase rows of those n bytes as purchases and bets,
+//              whatever their order and other cells, so a recovery that finds the list changed
+//              under the record can tell whether the record was written with the rows it writes
+//              again in the list (a record written without it cannot tell).
+//   save=<n> <hash>[ held=<k>[ untold=<u>]][ rows=<sum>]
 //              followed by the file's new lines, accounting for n bytes: a change being made. Whoever
 //              reads next finishes it (the file, then "seen=").
 //   seen=<n>, save=<n>   the same without the hash, as the previous version wrote them: trusted as
@@ -84,10 +88,16 @@ public:
     // end, could not be given one.
     static bool MarkBeforeVote(const std::string& raceKey, std::string& error);
 
-    // As MarkBeforeVote, before the purchase list is written anew as `whole`, whose first bytes
-    // `kept` are the rows it keeps and the rest rows about to be added: a record written for
-    // `whole` (the rows were written and the disk lost them) or for `kept` is left as it is, any
-    // other is written for `kept` (as Replace does). Without a record, one for `kept`.
+    // As MarkBeforeVote, before the purchase list becomes `whole`, whose first bytes `kept` are
+    // the list as it is and the rest rows of a vote of an earlier run written again (a recovery):
+    // a record written for `whole` (the rows were written and the disk lost them) or for `kept` is
+    // left as it is. A record for a list of the same rows as `whole` (its bytes changed since: the
+    // rows lost, cut back or zeroed and written again) is written for `whole`, so the rows take no
+    // line, not one saved again after their vote; one for a list of the same rows as `kept` is
+    // written for `kept`, so they take the lines the user voted. Any other (which lines the rows
+    // stand for cannot be told) is written for `whole` holding every line its rows take: kept in
+    // the file, kept from view, told of (the lines newly held count as untold), logged, never
+    // removed. Without a record, one for `kept`.
     static bool MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
                                   const std::string& whole, std::string& error);
 
