@@ -55,12 +55,13 @@ TEST_F(IpatVoteWebTest, TheDialogIsInFrontAgainOnceABoxOpenedDuringTheVoteCloses
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!opened) {
             bool loggedIn = false;
-            for (const auto& r : site.requests()) loggedIn = loggedIn || r.target.rfind("/pw_080_i.cgi", 0) == 0;
+            for (const auto& r : site.requests())
+                loggedIn = loggedIn || r.target.rfind("/pw_080_i.cgi", 0) == 0;
             if (!loggedIn) return;
             opened = true;
             dialogWasUp = IpatDlgForm && IpatDlgForm->isVisible();
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"), QStringLiteral("別の画面の確認"),
-                            QMessageBox::Ok, &around.main);
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"),
+                            QStringLiteral("別の画面の確認"), QMessageBox::Ok, &around.main);
             box.setWindowModality(Qt::ApplicationModal);
             QTimer answer;
             answer.setInterval(10);
@@ -111,7 +112,8 @@ TEST_F(IpatVoteWebTest, TheVoteCountsAsAnIpatRunUntilItsEndBoxIsAnswered) {
         if (opened || site.ledger().votePages() < 1) return;
         opened = true;
         watch.stop();
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"), QStringLiteral("別の画面の確認"));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"),
+                        QStringLiteral("別の画面の確認"));
         QElapsedTimer up;
         up.start();
         QTimer answer;
@@ -130,9 +132,10 @@ TEST_F(IpatVoteWebTest, TheVoteCountsAsAnIpatRunUntilItsEndBoxIsAnswered) {
                 requestsAfter = site.requests().size();
                 errCode = IpatErrCode;
                 sameBrowser = browser && IpatBrForm == browser;
-                endBoxBeforeAnswer = std::find_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& b) {
-                                         return b.text.rfind(kCompletion, 0) == 0;
-                                     }) != boxes.shown().end();
+                endBoxBeforeAnswer =
+                    std::find_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& b) {
+                        return b.text.rfind(kCompletion, 0) == 0;
+                    }) != boxes.shown().end();
             }
             if (bodyEnded || up.elapsed() >= kBoxUpMs) box.done(0);
         });

@@ -102,7 +102,8 @@ TEST(StackedRunEndTest, TheProgramsEndEndsTheRunsWaitsAsTimeOutsAndTheProgramRet
                 c.end();
                 return;
             }
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"), QStringLiteral("別の画面の確認"));
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"),
+                            QStringLiteral("別の画面の確認"));
             QTimer::singleShot(20, &box, [&] {
                 boxShown = box.isVisible();
                 endAt = clock.elapsed();
@@ -130,7 +131,8 @@ TEST(StackedRunEndTest, TheProgramsEndEndsTheRunsWaitsAsTimeOutsAndTheProgramRet
         QTimer::singleShot(0, [&] { delivered = true; });
         QElapsedTimer again;
         again.start();
-        while (!delivered && again.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (!delivered && again.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_TRUE(delivered);
     }
 }

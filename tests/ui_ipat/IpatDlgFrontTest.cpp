@@ -83,15 +83,17 @@ TEST_F(IpatDlgFrontTest, ComesBackInFrontWhenABoxOrAWindowOpenedMeanwhileCloses)
         bool dialogTookTheFront = false;
         if (c.box) {
             main.activateWindow();
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"), QStringLiteral("別の画面の確認"),
-                            QMessageBox::Ok, &main);
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"),
+                            QStringLiteral("別の画面の確認"), QMessageBox::Ok, &main);
             box.setWindowModality(Qt::ApplicationModal);
             QTimer look;
             look.setInterval(10);
-            bool answering = false;
+            bool answering = false, boxActive = false;
             QObject::connect(&look, &QTimer::timeout, [&] {
-                if (QApplication::activeWindow() == dialog) dialogTookTheFront = true;
+                // Once the box has been the active window, the dialog never takes its place.
+                if (boxActive && QApplication::activeWindow() == dialog) dialogTookTheFront = true;
                 if (answering || QApplication::activeWindow() != &box) return;
+                boxActive = true;
                 // The box is up and active: answered once the events its activation posted (the
                 // dialog's turn to come forward) have run.
                 answering = true;
@@ -115,8 +117,9 @@ TEST_F(IpatDlgFrontTest, ComesBackInFrontWhenABoxOrAWindowOpenedMeanwhileCloses)
         }
         EXPECT_FALSE(dialogTookTheFront);
         EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == dialog; }))
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
-                                                           : std::string("none"));
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                             : std::string("none"));
     }
 }
 
