@@ -23,10 +23,8 @@ namespace kestrova {
 QPointer<frmIpatDlg> IpatDlgForm;
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-}  // namespace
 
-namespace {
+constexpr int kTwipsPerPixel = 15;
 
 // The main window, when the program has one: the dialog is its window, which a window manager keeps
 // in front of it.
@@ -75,10 +73,7 @@ bool frmIpatDlg::eventFilter(QObject* watched, QEvent* event) {
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
         if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
-            QPointer<frmIpatDlg> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self) self->comeForward(true);
-            });
+            QTimer::singleShot(0, this, [this] { comeForward(true); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -93,10 +88,7 @@ void frmIpatDlg::focusMoved(QWindow* now) {
     if (now) m_lastActive = now;
     if (!isVisible() || (now && now == windowHandle())) return;
     // Once the change has settled (the box's own return, the window manager's activation).
-    QPointer<frmIpatDlg> self(this);
-    QTimer::singleShot(0, this, [self, closed] {
-        if (self) self->comeForward(closed);
-    });
+    QTimer::singleShot(0, this, [this, closed] { comeForward(closed); });
 }
 
 void frmIpatDlg::comeForward(bool activate) {
