@@ -104,11 +104,17 @@ TEST(StackedRunEndTest, TheProgramsEndEndsTheRunsWaitsAsTimeOutsAndTheProgramRet
             }
             QMessageBox box(QMessageBox::Information, QStringLiteral("Kestrova"),
                             QStringLiteral("別の画面の確認"));
-            QTimer::singleShot(20, &box, [&] {
-                boxShown = box.isVisible();
+            // The end comes from the box's own loop, once the box is up.
+            QTimer inBox;
+            inBox.setInterval(5);
+            QObject::connect(&inBox, &QTimer::timeout, [&] {
+                if (!box.isVisible() || endAt >= 0) return;
+                inBox.stop();
+                boxShown = true;
                 endAt = clock.elapsed();
                 c.end();
             });
+            inBox.start();
             box.exec();
         });
         trigger.start();
