@@ -3,19 +3,31 @@
 namespace kestrova {
 
 namespace {
-bool g_busy = false;  // interface thread only
-}
+// Interface thread only.
+bool g_driver = false;  // a driver runs
+bool g_vote = false;    // a vote holds the mark
+}  // namespace
 
-bool IpatBusy::active() { return g_busy; }
+bool IpatBusy::active() { return g_driver || g_vote; }
 
-IpatBusyScope::IpatBusyScope() {
-    if (g_busy) return;
-    g_busy = true;
+IpatBusyScope::IpatBusyScope(bool ofVote) {
+    if (g_driver || (g_vote && !ofVote)) return;
+    g_driver = true;
     m_acquired = true;
 }
 
 IpatBusyScope::~IpatBusyScope() {
-    if (m_acquired) g_busy = false;
+    if (m_acquired) g_driver = false;
+}
+
+IpatVoteHold::IpatVoteHold() {
+    if (g_driver || g_vote) return;
+    g_vote = true;
+    m_acquired = true;
+}
+
+IpatVoteHold::~IpatVoteHold() {
+    if (m_acquired) g_vote = false;
 }
 
 }  // namespace kestrova

@@ -396,7 +396,8 @@ void IpatVoteDriver::Purchase(std::vector<IpatVoteRec>& list, const std::vector<
 
 void IpatVoteDriver::BrExec(std::vector<IpatVoteRec>& list, const std::vector<JournalBet>& rows) {
     AppLog.InfoLog(std::string(kType) + "BrExec");
-    IpatBusyScope busy;
+    // Under the mark its vote holds, when it runs for one (IpatVoteHold).
+    IpatBusyScope busy(/*ofVote=*/true);
     if (!busy.acquired()) {
         AppLog.WarnLog(std::string(kType) + "BrExec: refused while another IPAT run is in progress");
         return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Fiber.h"
+#include "core/SsLogging.h"
 
 namespace kestrova {
 
@@ -19,6 +20,8 @@ struct OwnStack {
     std::unique_ptr<Fiber> fiber;
     int level = 0;
     QEventLoop* callerLoop = nullptr;  // where RunOnOwnStack waits for the end
+    // The program's end came before the body's: from then on its waits end at once, as a time-out.
+    bool cutShort = false;
     std::exception_ptr error;
 };
 
@@ -61,8 +64,18 @@ void RunOnOwnStack(const std::function<void()>& body) {
     s->callerLoop = &loop;
     Resume(s);
     // The body's events resume it from whichever loop delivers them; this loop only waits for
-    // its end (and runs again when the program's end quit every loop before that).
-    while (!s->fiber->finished()) loop.exec();
+    // its end. Only the program's end (QCoreApplication::quit or exit, QThread::exit) quits it
+    // before that: then every event loop, this one and any box's, returns at once without
+    // delivering an event until the outermost one has returned, so nothing would resume the body
+    // again. It goes on from here instead, each of its waits ending at once as a time-out ends it,
+    // until it has ended: what it bought is kept and the program can end.
+    if (!s->fiber->finished()) loop.exec();
+    if (!s->fiber->finished()) {
+        s->cutShort = true;
+        AppLog.WarnLog("RunOnOwnStack: the program ends while a run waits; its waits end now");
+        // Once it is cut short no wait suspends the body: this resume runs it to its end.
+        while (!s->fiber->finished()) Resume(s);
+    }
     s->callerLoop = nullptr;
     auto& stacks = Stacks();
     stacks.erase(
@@ -90,16 +103,27 @@ void StackedWait::exec() {
     if (m_state->woken) return;
     Fiber* fiber = Fiber::current();
     if (auto s = StackOf(fiber); s && LoopLevel() == s->level) {
-        m_state->suspended = s;
+        const std::weak_ptr<OwnStack> run = s;
         s.reset();
-        while (!m_state->woken) fiber->suspend();
+        const auto cutShort = [&run] {
+            const auto r = run.lock();
+            return r && r->cutShort;
+        };
+        m_state->suspended = run;
+        while (!m_state->woken && !cutShort()) fiber->suspend();
         m_state->suspended.reset();
         return;
     }
+    // Once the program's end has come this loop returns at once, unwoken: a time-out.
     QEventLoop loop;
     m_state->loop = &loop;
     loop.exec();
     m_state->loop = nullptr;
+}
+
+bool RunCutShort() {
+    const auto s = StackOf(Fiber::current());
+    return s && s->cutShort;
 }
 
 void StackedWait::wake() {

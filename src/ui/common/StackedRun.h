@@ -20,11 +20,20 @@ class Fiber;
 //
 // Everything stays on the one thread: the body and the program's handlers take turns only where
 // the body waits, exactly as they did around a nested loop.
+//
+// When the program's end comes before the body's (QCoreApplication::quit or exit while it waits),
+// the body is not left waiting: its waits end at once, unwoken, as a time-out ends them, until it
+// has ended, and RunOnOwnStack returns then.
 void RunOnOwnStack(const std::function<void()>& body);
+
+// True inside a body of RunOnOwnStack that the program's end has cut short: what it would start
+// now (a page, a script) it leaves unstarted, as after a time-out.
+bool RunCutShort();
 
 // One wait for an event: `wake()` (from any handler on this thread) ends it. Waited for from the
 // body of RunOnOwnStack, at the body's own level (not inside a box the body opened itself), the
-// body is suspended until the wake; anywhere else, a nested event loop runs until then.
+// body is suspended until the wake; anywhere else, a nested event loop runs until then. Once the
+// program's end has come, exec() returns at once without the wake (woken() false).
 class StackedWait {
 public:
     StackedWait();

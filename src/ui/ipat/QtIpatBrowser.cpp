@@ -126,6 +126,8 @@ QWebEnginePage* QtIpatBrowser::page() const { return m_page.data(); }
 
 LoadOutcome QtIpatBrowser::waitForLoad(const std::function<void(std::function<void(bool)>)>& start, int timeoutMs) {
     if (!m_page) return LoadOutcome::Failed;
+    // The program ends: nothing more is sent to the site, and the wait ends as a time-out.
+    if (RunCutShort()) return LoadOutcome::TimedOut;
     struct State {
         bool started = true;    // false once the starter said it started nothing
         bool decided = false;   // the starter has answered
@@ -195,7 +197,7 @@ LoadOutcome QtIpatBrowser::runAndWait(const IpatScript& script, int timeoutMs, S
 
 std::optional<ScriptValue> QtIpatBrowser::run(const IpatScript& script, int timeoutMs) {
     AppLog.DebugLog("frmIpatBr: page script " + script.name);
-    if (!m_page) return std::nullopt;
+    if (!m_page || RunCutShort()) return std::nullopt;
     struct State {
         bool done = false;
         ScriptValue value;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "bet/RaceLabels.h"
 #include "core/Currency.h"
@@ -308,6 +309,9 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
         AppLog.WarnLog("frmIpatBr:BrExec: refused while another IPAT run is in progress");
         return false;
     }
+    // From here until its end box is answered (finish) the vote counts as an IPAT run for every
+    // check: a side panel refresh meanwhile would reset what the vote's end still reads.
+    m_hold.emplace();
     m_settings.voteMode = IpatVoteMode;
     m_settings.acctNo = IpatAcctNo;
     m_settings.member = ipat_account::MemberTag(IpatAcctNo);
@@ -473,6 +477,11 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
 }
 
 void QtIpatVoteRunner::finish(bool saved) {
+    // The vote ends with its end box; whatever ends this (a hook that throws), the mark goes.
+    struct Release {
+        std::optional<IpatVoteHold>& hold;
+        ~Release() { hold.reset(); }
+    } release{m_hold};
     m_outcome.commitJournal(saved);
     // This vote's own result, taken once: a hook below that throws leaves nothing for a later vote.
     const bool complete = m_outcome.takeCompleted();
@@ -489,16 +498,19 @@ void QtIpatVoteRunner::finish(bool saved) {
     // The side panel reads IPAT's balance again after every vote that bought anything.
     const std::vector<PassReceipt> bought = m_outcome.receipts();
     if (!complete) {
+        m_hold.reset();
         if (!bought.empty() && m_hooks.refreshPanel) m_hooks.refreshPanel();
         return;
     }
     if (m_settings.confirm()) {
         MsgInfo("この投票はシステムでは投票が完了したものとみなされます。");
+        m_hold.reset();
     } else {
         std::string text = CompletionText(bought, IpatRcptText);
         if (m_outcome.leftOut() > 0)
             text += "\r\n" + ReplaceArg(ipat_vote_text::kLeftOutLine, std::to_string(m_outcome.leftOut()));
         MsgInfo(text);
+        m_hold.reset();
         if (m_hooks.refreshPanel) m_hooks.refreshPanel();
     }
     if (m_hooks.contestOffer) m_hooks.contestOffer();

@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Grid.h"
 #include "ipat/AnswerWeighing.h"
+#include "ipat/IpatBusy.h"
 #include "ipat/IpatDriver.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/IpatVoteDriver.h"
@@ -90,6 +92,8 @@ private:
     std::function<bool()> m_writeBack;
     std::vector<std::string> m_unknownOfVote;  // this vote's passes whose outcome was unknown at its end
     QPointer<frmIpatBr> m_confirm;
+    // Held from the start of run() until the end box of finish() is answered (IpatBusy.h).
+    std::optional<IpatVoteHold> m_hold;
 };
 
 // The balance page's figures about an unknown pass as the question shows them.

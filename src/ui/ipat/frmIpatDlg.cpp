@@ -1,27 +1,41 @@
 #include "ui/ipat/frmIpatDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/ipat/IpatWindows.h"
+#include "ui/main/MainWindows.h"
 
 namespace kestrova {
 
 QPointer<frmIpatDlg> IpatDlgForm;
 
 namespace {
+
 constexpr int kTwipsPerPixel = 15;
+
+// The main window, when the program has one: the dialog is its window, which a window manager keeps
+// in front of it.
+QWidget* MainWindowOf() {
+    QMdiArea* area = MainWindows::area();
+    return area ? area->window() : nullptr;
+}
+
 }  // namespace
 
-frmIpatDlg::frmIpatDlg(QtWindowRegistry& windows) : QWidget(nullptr, Qt::Dialog), m_windows(windows) {
+frmIpatDlg::frmIpatDlg(QtWindowRegistry& windows) : QWidget(MainWindowOf(), Qt::Dialog), m_windows(windows) {
     AppLog.InfoLog("frmIpatDlg:Form_Load");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IPAT"));
@@ -47,6 +61,42 @@ frmIpatDlg::frmIpatDlg(QtWindowRegistry& windows) : QWidget(nullptr, Qt::Dialog)
     ProgBar1->setValue(100);
     m_windows.add(this, QStringLiteral("frmIpatDlg"));
     IpatDlgForm = this;
+    m_lastActive = QGuiApplication::focusWindow();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmIpatDlg::focusMoved);
+    // A window of the program that closes (a box answered, a window opened meanwhile) does not
+    // always hand the activation on: without a window manager none is active after it.
+    qApp->installEventFilter(this);
+}
+
+bool frmIpatDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+            QTimer::singleShot(0, this, [this] { comeForward(true); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmIpatDlg::focusMoved(QWindow* now) {
+    const QPointer<QWindow> before = m_lastActive;
+    const bool closed = !before || !before->isVisible();
+    // None: the window active before has closed and left no window active (no window manager hands
+    // the activation on), or another program's window is in front, which is left alone.
+    if (!now && !closed) return;
+    if (now) m_lastActive = now;
+    if (!isVisible() || (now && now == windowHandle())) return;
+    // Once the change has settled (the box's own return, the window manager's activation).
+    QTimer::singleShot(0, this, [this, closed] { comeForward(closed); });
+}
+
+void frmIpatDlg::comeForward(bool activate) {
+    if (!isVisible()) return;
+    // A box (or a menu) is up: it stays in front until it is answered.
+    if (QGuiApplication::modalWindow() || QApplication::activePopupWidget()) return;
+    raise();
+    if (activate) activateWindow();
 }
 
 int frmIpatDlg::progress() const { return ProgBar1->value(); }

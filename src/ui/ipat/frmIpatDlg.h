@@ -7,13 +7,17 @@
 class QLabel;
 class QProgressBar;
 class QGroupBox;
+class QWindow;
 
 namespace kestrova {
 
 class QtWindowRegistry;
 
 // "通信中...": the small window shown while a vote talks to IPAT. It takes no input; its bar
-// stands half full while it is open and at three quarters as it closes.
+// stands half full while it is open and at three quarters as it closes. While it is open it stays
+// in front of the program's windows whenever no box is up: a window of the main window's (kept
+// above it), raised again whenever another window of the program becomes active, and active again
+// once a box or a window opened meanwhile has closed.
 class frmIpatDlg : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +34,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Another window of the program became the active one (`now`): the dialog comes in front of it
+    // again once no box is up, and takes the activation back when the window active before (a box,
+    // a window opened meanwhile) has closed.
+    void focusMoved(QWindow* now);
+    void comeForward(bool activate);
+
     QtWindowRegistry& m_windows;
+    QPointer<QWindow> m_lastActive;  // the program's window active last (never null once set)
     QLabel* lblMSG = nullptr;
     QGroupBox* Frame1 = nullptr;
     QProgressBar* ProgBar1 = nullptr;
