@@ -23,6 +23,7 @@
 // opening's last log line (frmODDSGET:kill) to the last change, and the load at start and end.
 // --frames DIR writes the picture of every change (PPM) for a look at what was painted.
 #include <curl/curl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -363,6 +364,11 @@ struct Series {
         }
     }
     void report() const {
+        if (bare.empty()) {  // the control: no requests
+            std::printf("%-8s n=%zu  click to change %.1f ms  changes %.0f (%s)\n", name.c_str(), program.size(),
+                        Median(program), Median(changes), Join(changes).c_str());
+            return;
+        }
         std::printf("%-8s n=%zu  program %.1f ms  bare %.1f ms  ratio %.2f (%.2f..%.2f)  changes %.0f (%s)"
                     "  kill->last %.1f ms  requests %.0f\n",
                     name.c_str(), program.size(), Median(program), Median(bare), Median(ratio),
@@ -425,7 +431,8 @@ Series MeasureControl(Driver& d, XInput& x, const std::string& self, int clicks)
     }
     close(out[1]);
     char buffer[64] = {};
-    const ssize_t got = read(out[0], buffer, sizeof buffer - 1);
+    pollfd ready{out[0], POLLIN, 0};
+    const ssize_t got = poll(&ready, 1, 20000) == 1 ? read(out[0], buffer, sizeof buffer - 1) : 0;
     close(out[0]);
     std::vector<std::pair<Window, Rect>> found;
     for (int i = 0; i < 100 && found.empty() && got > 0; ++i) {
@@ -435,14 +442,11 @@ Series MeasureControl(Driver& d, XInput& x, const std::string& self, int clicks)
     if (!found.empty()) {
         const Rect r = found.front().second;
         const Rect inside{r.x + 4, r.y + 4, r.w - 8, r.h - 8};
-        const Point saved = d.origin;
-        d.origin = {0, 0};
         for (int i = 0; i < clicks; ++i) {
             const Watched w = d.watch(inside, {r.x + r.w / 2, r.y + r.h / 2}, 1, "", "control-" + std::to_string(i));
             if (w.ok) s.add(w, 0);
             PrintAction("control", i, w, 0);
         }
-        d.origin = saved;
     } else {
         std::printf("control: its window did not show\n");
     }
