@@ -111,9 +111,9 @@ void ExpectOnePaintOfTheRace(WindowPaints& paints, frmKaime* w) {
 }
 
 // In the main window's area, as the program shows it: a calendar opening (with the window built
-// ahead, and with one built at the click) and two ▶ (to races of other field sizes: the table's
-// height changes) each paint the heading and the horse table once, already with the race they
-// open, in one picture on the screen.
+// ahead, and with one built at the click) and three ▶ (to races of 14, 18 and 8 runners: the
+// table's height changes each time) each paint the heading and the horse table once, already with
+// the race they open, in one picture on the screen.
 TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
     QMainWindow main;
     auto* area = new QMdiArea;
@@ -137,7 +137,7 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
         ASSERT_EQ(KaimeForm->raceKey(), "2026032206020806");
         ExpectOnePaintOfTheRace(paints, KaimeForm);
     }
-    for (int press = 0; press < 2; ++press) {
+    for (int press = 0; press < 3; ++press) {
         SCOPED_TRACE("▶ " + std::to_string(press + 1));
         frmKaime* w = KaimeForm;
         const auto next = w->raceIndex().nextByTime(w->raceKey());
