@@ -37,6 +37,7 @@
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
 #include "racefiles/RedrawPause.h"
+#include "ui/common/PaintHold.h"
 #include "ui/data/frmODDSGET.h"
 #include "ui/bet/FigureRows.h"
 #include "ui/bet/FittingScrollArea.h"
@@ -529,14 +530,9 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         BusyScopeHolder hold(*this);
         // The window shows what it showed until the change ends, then the new race at once: its
         // input is blocked by disabling it, which alone would paint all of it greyed and then
-        // again, and each part of the set-up would paint on its own.
-        struct UpdatesHeld {
-            QPointer<QWidget> window;
-            ~UpdatesHeld() {
-                if (window) window->setUpdatesEnabled(true);
-            }
-        } updatesHeld{updatesEnabled() ? this : nullptr};
-        if (updatesHeld.window) setUpdatesEnabled(false);
+        // again, and each part of the set-up would paint on its own (the tables' new sizes moving
+        // the parts below them in a second paint).
+        PaintHold updatesHeld(this);
         // The keyboard stays with the window's frame meanwhile: disabled, the window drops its
         // focus, and the frame's Ctrl+F4 would no longer reach it (its close is then held until
         // the change has ended, as the close box's).

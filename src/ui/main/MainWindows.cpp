@@ -11,6 +11,7 @@
 
 #include "core/SsLogging.h"
 #include "core/UserInterface.h"
+#include "ui/common/PaintHold.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/main/MainGlobals.h"
@@ -209,6 +210,9 @@ void MainWindows::OpenKaimeForm() {
         AppLog.ErrorLog("MainWindows:OpenKaimeForm<<no bet window is installed>>");
         return;
     }
+    // The area goes on showing what it showed (the calendar, which the bet window's load closes)
+    // until the bet window has its race, then shows it in one paint.
+    PaintHold areaHeld(g_area.data());
     if (QWidget* form = g_betWindowFactory(Registry())) ShowInArea(form);
 }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "core/WebPageOpener.h"
 #include "racedata/RaceDataGlobals.h"
 #include "racedata/frmDG.h"
+#include "ui/common/PaintHold.h"
 #include "ui/common/QtWindowRegistry.h"
 #include "ui/data/frmPreDataGet.h"
 #include "ui/main/CalendarLinks.h"
@@ -553,6 +555,11 @@ void frmKaisai::Kaime_Loads() {
         // The race's pages (the store's and the member pages) are asked for at once: they come in
         // while the calendar closes and the bet window is made.
         if (DataForm) PrepareRacePages(*DataForm, CurRaceKey);
+        // The area goes on showing the calendar until the bet window has its race, then shows
+        // the bet window in one paint (an empty area meanwhile would be painted by the events
+        // that run while the race's pages come in).
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        PaintHold areaHeld(sub ? sub->mdiArea() : nullptr);
         // The calendar goes first; from here on only program-wide state is touched.
         close();
         FormLdChk("frmKaime", 1);

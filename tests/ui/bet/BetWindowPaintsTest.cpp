@@ -16,28 +16,46 @@ namespace {
 
 // The paints of the bet window's heading and of its horse table's cells (of any bet window: the
 // one an opening makes is painted before the opener hands it back), the heading's title at each,
-// and whether the marker was painted.
+// and whether the marker was painted. Also the rounds of painting that reached the screen with
+// something of a bet window or of the area's empty background: each round is one picture on the
+// screen (a repaint of the main window's changed parts, or a widget repainted at once).
 class WindowPaints : public QObject {
 public:
-    WindowPaints() { qApp->installEventFilter(this); }
+    explicit WindowPaints(QMainWindow& main, QMdiArea& area) : m_main(main), m_area(area) {
+        qApp->installEventFilter(this);
+    }
     ~WindowPaints() override { qApp->removeEventFilter(this); }
     void reset() {
         heading.clear();
         table = 0;
         marker = nullptr;
         markerPainted = false;
+        screenChanges = 0;
     }
     QWidget* marker = nullptr;
     std::vector<QString> heading;
     int table = 0;
     bool markerPainted = false;
+    int screenChanges = 0;  // rounds that painted a bet window or the area's background
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched == &m_main && !m_inRound) {
+            // One round: the paints it delivers are counted once.
+            m_inRound = true;
+            m_roundCounted = false;
+            watched->event(event);
+            m_inRound = false;
+            return true;
+        }
         if (event->type() != QEvent::Paint) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
         if (widget == marker) markerPainted = true;
+        if (!marker && showsRace(widget) && !(m_inRound && m_roundCounted)) {
+            ++screenChanges;
+            m_roundCounted = m_inRound;
+        }
         const QWidget* parent = widget->parentWidget();
         if (widget->objectName() == QLatin1String("lblRaceInfo_0") && parent &&
             qobject_cast<const frmKaime*>(parent))
@@ -47,6 +65,20 @@ protected:
             ++table;
         return false;
     }
+
+private:
+    // The area's background (an empty area), or any part of a bet window.
+    bool showsRace(const QWidget* widget) const {
+        if (widget == m_area.viewport()) return true;
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (qobject_cast<const frmKaime*>(w)) return true;
+        return false;
+    }
+
+    QMainWindow& m_main;
+    QMdiArea& m_area;
+    bool m_inRound = false;
+    bool m_roundCounted = false;
 };
 
 bool RunEventsUntil(const std::function<bool()>& done) {
@@ -72,11 +104,16 @@ void ExpectOnePaintOfTheRace(WindowPaints& paints, frmKaime* w) {
     ASSERT_EQ(paints.heading.size(), 1u) << "the heading was painted more than once";
     EXPECT_EQ(paints.heading[0].toStdString(), title.toStdString());
     EXPECT_EQ(paints.table, 1) << "the horse table was painted more than once";
+    // Nothing of the window, nor an empty area where it is to come, reached the screen before
+    // or after the picture with the race (a part moved into place later, the calendar gone
+    // before the window came).
+    EXPECT_EQ(paints.screenChanges, 1) << "the race reached the screen in several pictures";
 }
 
 // In the main window's area, as the program shows it: a calendar opening (with the window built
-// ahead, and with one built at the click) and two ▶ each paint the heading and the horse table
-// once, already with the race they open.
+// ahead, and with one built at the click) and three ▶ (to races of 14, 18 and 8 runners: the
+// table's height changes each time) each paint the heading and the horse table once, already with
+// the race they open, in one picture on the screen.
 TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
     QMainWindow main;
     auto* area = new QMdiArea;
@@ -88,18 +125,19 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
     ASSERT_NE(KaisaiForm, nullptr);
     ASSERT_TRUE(RunEventsUntil([] { return KaisaiForm->isVisible(); }));
 
-    WindowPaints paints;
+    WindowPaints paints(main, *area);
     {
         // As a person opens it: the program waited while the race was picked, and the window was
         // built ahead.
         SCOPED_TRACE("the calendar's double-click");
         ASSERT_TRUE(RunEventsUntil([] { return BetWindowAheadReady(); }));
+        paints.reset();
         openFromCalendar("2026032206020806");  // 中山6R, 18 runners
         ASSERT_NE(KaimeForm, nullptr);
         ASSERT_EQ(KaimeForm->raceKey(), "2026032206020806");
         ExpectOnePaintOfTheRace(paints, KaimeForm);
     }
-    for (int press = 0; press < 2; ++press) {
+    for (int press = 0; press < 3; ++press) {
         SCOPED_TRACE("▶ " + std::to_string(press + 1));
         frmKaime* w = KaimeForm;
         const auto next = w->raceIndex().nextByTime(w->raceKey());
