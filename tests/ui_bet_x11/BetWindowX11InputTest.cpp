@@ -171,7 +171,8 @@ TEST_F(BetWindowX11InputTest, CtrlF4OnTheKeyboardClosesTheWindowIdleAndDuringARa
         const auto next = w->raceIndex().nextByTime(w->raceKey());
         ASSERT_TRUE(next);
         std::string raceWhenClosed;
-        QObject::connect(w, &QObject::destroyed, [&] { raceWhenClosed = CurRaceKey; });
+        QObject thisCase;  // a window left open by a failed case no longer reports to it
+        QObject::connect(w, &QObject::destroyed, &thisCase, [&] { raceWhenClosed = CurRaceKey; });
         if (duringChange) {
             bool pressed = false;
             EXPECT_TRUE(duringANextRace(w, [&] { pressed = pressCtrlF4(); }));
