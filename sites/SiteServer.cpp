@@ -67,15 +67,25 @@ bool SiteServer::start(int port, const std::string& address) {
         m_port = m_server.bind_to_port(m_address, port) ? port : -1;
     }
     if (m_port <= 0) return false;
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline)
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
+        m_server.listen_after_bind();
+        m_listenEnded = true;
+    });
+    // A machine whose every core is busy may start the thread late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!m_server.is_running() && !m_listenEnded && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return m_server.is_running();
 }
 
 void SiteServer::stop() {
     if (!m_thread.joinable()) return;
+    // The library's stop does nothing before its loop runs, which would then serve on and never
+    // end: the loop is waited for first (its thread enters it as soon as it gets a core).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!m_server.is_running() && !m_listenEnded && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     m_server.stop();
     m_thread.join();
 }

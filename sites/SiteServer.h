@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ private:
     std::string m_name;
     httplib::Server m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded{false};  // the serving thread has left its loop
     std::string m_address = "127.0.0.1";
     int m_port = 0;
 };

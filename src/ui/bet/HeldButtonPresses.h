@@ -12,12 +12,17 @@ namespace kestrova {
 // during a race change, so that nothing of it runs in the middle of the set-up). Qt drops a press
 // on a disabled button; this hands each one on instead, with the button's key, so that the window
 // can carry it out once it is enabled again.
+//
+// Every press counts once, however fast: a quick second press reaches the button as a
+// double-click (Qt sends no press before it), and a press whose button was disabled or enabled
+// between its going down and its release, which the button itself does not click, is handed on
+// too. A press the enabled button clicks itself is left to it.
 class HeldButtonPresses : public QObject {
 public:
     HeldButtonPresses(QObject* parent, std::function<void(const QString& key)> pressed);
 
-    // Watches `button` (nothing for null); a press on it while it is disabled goes to the
-    // callback with `key`.
+    // Watches `button` (nothing for null); a press on it that the button does not click itself
+    // goes to the callback with `key`.
     void watch(QAbstractButton* button, const QString& key);
 
 protected:
@@ -25,7 +30,7 @@ protected:
 
 private:
     std::function<void(const QString&)> m_pressed;
-    QObject* m_down = nullptr;  // the disabled button the left button went down on
+    QObject* m_down = nullptr;  // the watched button the left button went down on
 };
 
 }  // namespace kestrova

@@ -44,6 +44,7 @@
 #include "racefiles/SelectionTicks.h"
 #include "racefiles/VoteSettlement.h"
 #include "ui/bet/FittingScrollArea.h"
+#include "ui/bet/FrameCloseKey.h"
 #include "ui/bet/SelectionPanelView.h"
 #include "ui/common/ButtonCaption.h"
 #include "ui/common/GridView.h"
@@ -415,6 +416,8 @@ void frmKaime::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shownInArea || !qobject_cast<QMdiSubWindow*>(parentWidget())) return;
     m_shownInArea = true;
+    // Ctrl+F4 closes the window as its close box does, on every desktop.
+    GiveCloseKey(qobject_cast<QMdiSubWindow*>(parentWidget()));
     applyTableSize();
 }
 

@@ -160,6 +160,9 @@ private:
     // After a race change: the next race button pressed meanwhile is carried out, from the event
     // loop; nothing more when the change left the window on the race `before`.
     void goOnWithHeldMoves(const std::string& before);
+    // Runs a held race button from the event loop; one that finds another race change running
+    // waits for its end.
+    void carryOutHeldMove(const QString& key);
     void buildToolbar();
     void buildPurchaseArea();
     void Form_Load();

@@ -341,7 +341,13 @@ void frmKaime::heldPress(const QString& key) {
         close();  // held by the window's close guard until the change has ended
         return;
     }
-    if (busy()) m_heldMoves.push_back(key);
+    if (busy()) {
+        m_heldMoves.push_back(key);
+    } else if (isEnabled()) {
+        // Pressed during a change that ended before the press was let go: the button, enabled
+        // again, did not click it.
+        carryOutHeldMove(key);
+    }
 }
 
 void frmKaime::goOnWithHeldMoves(const std::string& before) {
@@ -352,7 +358,22 @@ void frmKaime::goOnWithHeldMoves(const std::string& before) {
     }
     const QString key = m_heldMoves.front();
     m_heldMoves.pop_front();
-    QMetaObject::invokeMethod(this, [this, key] { ToBar1_ButtonClick(key); }, Qt::QueuedConnection);
+    carryOutHeldMove(key);
+}
+
+void frmKaime::carryOutHeldMove(const QString& key) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, key] {
+            // A race change started meanwhile (a press on the enabled button) takes it up when it
+            // has ended, as a press during it.
+            if (busy() && !isEnabled() && !m_unloaded) {
+                m_heldMoves.push_front(key);
+                return;
+            }
+            ToBar1_ButtonClick(key);
+        },
+        Qt::QueuedConnection);
 }
 
 QAction* frmKaime::toolAction(const QString& key) const {

@@ -19,7 +19,11 @@ constexpr int kTwipsPerPixel = 15;
 frmODDSGET::frmODDSGET(frmDG& store, QWidget* parent) : QDialog(parent), m_logic(store) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A box that only reports progress takes no keyboard: it stays with the window the user works
+    // in, whose keys (Ctrl+F4 of the bet window among them) go on acting while the box is up. A
+    // window manager would otherwise give the new window the keyboard.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(6795 / kTwipsPerPixel, 1005 / kTwipsPerPixel);
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 #include "racefiles/RaceFilePaths.h"
 #include "support/FileSizeLimit.h"
 #include "ui/bet/BetWindowFixture.h"
+#include "ui/bet/BetWindowInAreaFixture.h"
 #include "ui/data/frmODDSGET.h"
 #include "ui/main/MainWindows.h"
 
@@ -252,57 +255,8 @@ namespace {
 
 using test::BetWindowTest;
 
-// The button of a toolbar key of the bet window.
-QToolButton* toolButton(frmKaime* w, const char* key) {
-    return qobject_cast<QToolButton*>(w->toolbar()->widgetForAction(w->toolAction(QString::fromLatin1(key))));
-}
-
-// The bet window in the main window's area, as the program shows it.
-class BetWindowInAreaTest : public BetWindowTest {
-protected:
-    void SetUp() override {
-        BetWindowTest::SetUp();
-        area.resize(1400, 900);
-        area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-        // The keyboard's window, as the main window is for the user.
-        QApplication::setActiveWindow(&area);
-        MainWindows::setContext(&registry, &area);
-    }
-    void TearDown() override {
-        for (QWidget* w : registry.windows()) w->close();
-        flush();
-        MainWindows::setContext(&registry, nullptr);
-        BetWindowTest::TearDown();
-    }
-    frmKaime* openInArea(const std::string& key) {
-        frmKaime* w = open(key);
-        if (w) {
-            QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-            EXPECT_NE(sub, nullptr);
-            if (sub) area.setActiveSubWindow(sub);
-            QApplication::setActiveWindow(&area);
-            // The keyboard where a click in the purchase list left it.
-            if (auto* list = w->findChild<QWidget*>(QStringLiteral("GridKaimeLst"))) list->setFocus();
-            flush();
-        }
-        return w;
-    }
-    // Runs `during` while the window changes to the next race; true when it ran while the change
-    // was still going on.
-    static bool duringANextRace(frmKaime* w, const std::function<void()>& during) {
-        bool ranDuringChange = false;
-        QMetaObject::invokeMethod(
-            w, [w, during, &ranDuringChange] {
-                ranDuringChange = w->busy();
-                during();
-            },
-            Qt::QueuedConnection);
-        w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
-        return ranDuringChange;
-    }
-    QMdiArea area;
-};
+using test::BetWindowInAreaTest;
+using test::toolButton;
 
 // Every way of closing the window during a race change (the window's close box, 閉, Ctrl+F4) is
 // held until the new race is set up and then carried out.
@@ -359,6 +313,91 @@ TEST_F(BetWindowInAreaTest, EveryPressOfARaceButtonDuringARaceChangeCounts) {
     }
     EXPECT_EQ(w->raceKey(), want);
     EXPECT_TRUE(w->isEnabled());
+}
+
+// ▶ pressed five times from 中山8R as fast as the system reports double-clicks: Qt delivers each
+// quick pair as press, release, double-click, release (the second press comes as the double-click
+// alone), the fifth as press and release. Every press counts, whether it reaches the button
+// during a race change (disabled) or between changes (enabled, where a double-click goes down as
+// a press): the window ends five races on by post time.
+TEST_F(BetWindowInAreaTest, FivePressesOfARaceButtonAsFastAsDoubleClicksEachCount) {
+    enum class How { QueuedWhileBusy, EachHandledFirst };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        // All waiting in the queue: the first release starts a change, the rest come during it.
+        {"queued behind the first press", How::QueuedWhileBusy},
+        // Each sent once the last is handled: every press reaches the enabled button.
+        {"each sent once the last is handled", How::EachHandledFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<frmKaime> w = openInArea("2026032206020808");
+        ASSERT_TRUE(w);
+        std::string want = w->raceKey();
+        for (int i = 0; i < 5; ++i) {
+            const auto next = w->raceIndex().nextByTime(want);
+            ASSERT_TRUE(next) << i;
+            want = *next;
+        }
+        QToolButton* next = toolButton(w, "NextRace");
+        ASSERT_NE(next, nullptr);
+        int reachedDuringChange = 0;
+        struct DuringChange : QObject {
+            frmKaime* window;
+            int& count;
+            DuringChange(frmKaime* w, int& n) : window(w), count(n) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonDblClick && window->busy()) ++count;
+                return false;
+            }
+        } watch(w, reachedDuringChange);
+        next->installEventFilter(&watch);
+        const QPoint at = next->rect().center();
+        using T = QEvent::Type;
+        const T pair[] = {T::MouseButtonPress, T::MouseButtonRelease, T::MouseButtonDblClick,
+                          T::MouseButtonRelease};
+        std::vector<T> presses(std::begin(pair), std::end(pair));
+        presses.insert(presses.end(), std::begin(pair), std::end(pair));
+        presses.insert(presses.end(), {T::MouseButtonPress, T::MouseButtonRelease});
+        for (T type : presses) {
+            const bool down = type != T::MouseButtonRelease;
+            auto* event = new QMouseEvent(type, QPointF(at), QPointF(next->mapToGlobal(at)), Qt::LeftButton,
+                                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                                          QPointingDevice::primaryPointingDevice());
+            if (c.how == How::QueuedWhileBusy) {
+                QCoreApplication::postEvent(next, event);
+            } else {
+                QApplication::sendEvent(next, event);
+                delete event;
+                ASSERT_TRUE(w);
+                ASSERT_FALSE(w->busy());
+            }
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (w && (w->raceKey() != want || w->busy()) && waited.elapsed() < 60000) {
+            flush();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        ASSERT_TRUE(w);
+        // A press still held would start its change from the event loop now.
+        flush();
+        ASSERT_TRUE(w);
+        next->removeEventFilter(&watch);
+        EXPECT_EQ(w->raceKey(), want);
+        EXPECT_FALSE(w->busy());
+        EXPECT_TRUE(w->isEnabled());
+        // The case shows what it says: the presses after the first reached the disabled window.
+        if (c.how == How::QueuedWhileBusy) {
+            EXPECT_GE(reachedDuringChange, 1);
+        } else {
+            EXPECT_EQ(reachedDuringChange, 0);
+        }
+        w->close();
+        flush();
+    }
 }
 
 }  // namespace
