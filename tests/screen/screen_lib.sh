@@ -276,10 +276,16 @@ title_bar_row() {
       END { if (n >= 300 && !printed) print top + row }' | head -n1
 }
 
-# True once the capture shows the bet window's title bar (kept as bet-window.ppm/.png).
+# True once the capture shows the bet window's title bar (kept as bet-window.ppm/.png) and, in the
+# same capture, its IPAT投票 button: until the bet window has its race the screen goes on showing the
+# window it replaces (the calendar, whose active title bar looks the same). The pointer is moved
+# away first (a button under it is drawn otherwise).
 bet_title_bar_drawn() {
+  [ -f "$WORK/button.ppm" ] || pngtopnm "$HERE/ipat-vote-button.png" >"$WORK/button.ppm"
+  xdotool mousemove $((SCREEN_W / 2)) 5
   snap "$WORK/bet-window.ppm"
-  [ -n "$(title_bar_row "$WORK/bet-window.ppm")" ]
+  [ -n "$(title_bar_row "$WORK/bet-window.ppm")" ] &&
+    python3 "$HERE/find_image.py" "$WORK/button.ppm" "$WORK/bet-window.ppm" >/dev/null
 }
 
 # The bet window (the active child window of the main window) wholly on the screen: its title bar,

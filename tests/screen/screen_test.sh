@@ -68,7 +68,7 @@ bet_window_ready() { LOG | sed -n '/frmKaime:RaceChange 2026032206020811/,$p' | 
 
 # The amount keypad button of the bet window, from the middle of its IPAT投票 button in the same
 # row (the window's height follows the main window's area: its rows are found, not counted).
-AMOUNT_BUTTON="-195 0"
+AMOUNT_BUTTON="-211 0"
 
 # Places inside the amount keypad, from its top-left corner.
 KEY_0="50 133"

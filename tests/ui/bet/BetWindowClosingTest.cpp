@@ -282,7 +282,10 @@ TEST_F(BetWindowInAreaTest, EveryCloseDuringARaceChangeIsCarriedOutOnceTheRaceIs
         const auto next = w->raceIndex().nextByTime(w->raceKey());
         ASSERT_TRUE(next);
         std::string raceWhenClosed;
-        QObject::connect(w, &QObject::destroyed, [&] { raceWhenClosed = CurRaceKey; });
+        // The connection ends with this pass: a window left open by a failed pass does not write
+        // into it later.
+        QObject pass;
+        QObject::connect(w, &QObject::destroyed, &pass, [&] { raceWhenClosed = CurRaceKey; });
         EXPECT_TRUE(duringANextRace(w, [&] { way.close(w); }));
         for (int i = 0; i < 20 && w; ++i) flush();
         EXPECT_TRUE(w.isNull());
