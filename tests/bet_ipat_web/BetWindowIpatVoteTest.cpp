@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(BetWindowIpatVoteTest, ASavedListVotedOnIpatIsNotOfferedAgain) {
-    composeAndSave({"06－07", "06－09", "07－09"});
+    ASSERT_NO_FATAL_FAILURE(composeAndSave({"06－07", "06－09", "07－09"}));
     openFromCalendar(kRace11);
     flush();
     frmKaime* w = KaimeForm;
@@ -102,12 +102,12 @@ TEST_F(BetWindowIpatVoteTest, ASavedListVotedOnIpatIsNotOfferedAgain) {
     w->close();
     flush();
     EXPECT_TRUE(boxTexts().empty()) << ::testing::PrintToString(boxTexts());
-    nothingOfferedAgain();
+    ASSERT_NO_FATAL_FAILURE(nothingOfferedAgain());
     prove(3);
 }
 
 TEST_F(BetWindowIpatVoteTest, ASavedListVotedBySimulationIsNotOfferedAgain) {
-    composeAndSave({"06－07", "06－09"});
+    ASSERT_NO_FATAL_FAILURE(composeAndSave({"06－07", "06－09"}));
     openFromSidePanel(kRace11);
     flush();
     frmKaime* w = KaimeForm;
@@ -118,7 +118,7 @@ TEST_F(BetWindowIpatVoteTest, ASavedListVotedBySimulationIsNotOfferedAgain) {
     EXPECT_FALSE(std::filesystem::exists(combiFile()));
     w->close();
     flush();
-    nothingOfferedAgain();
+    ASSERT_NO_FATAL_FAILURE(nothingOfferedAgain());
     prove(0);
 }
 

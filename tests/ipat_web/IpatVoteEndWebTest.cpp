@@ -90,7 +90,7 @@ TEST_F(IpatVoteEndWebTest, BoughtAnswerIsKeptWhenTheLogInThenFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        unknownFirstPass();
+        ASSERT_NO_FATAL_FAILURE(unknownFirstPass());
         const std::string receipt = Suite().ipat->ledger().purchases()[0].receipt;
         c.fault();
         vote();
@@ -233,7 +233,7 @@ TEST_F(IpatVoteEndWebTest, TicksThatAreNotTheReceiptsCountAreAskedAgain) {
 // completion box with the receipt and a line naming the rows left out, one side-panel refresh,
 // the contest offer.
 TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
-    unknownFirstPass();
+    ASSERT_NO_FATAL_FAILURE(unknownFirstPass());
     answerUnknown = false;
     panelRefreshes = 0;
     contestOffers = 0;
