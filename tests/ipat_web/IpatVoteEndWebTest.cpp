@@ -95,6 +95,7 @@ TEST_F(IpatVoteEndWebTest, BoughtAnswerIsKeptWhenTheLogInThenFails) {
         c.fault();
         vote();
         EXPECT_EQ(questions, 2);  // cancelled in the first vote, answered in this one
+        ASSERT_FALSE(boxTexts().empty());
         EXPECT_EQ(boxTexts().back(), c.box);
         EXPECT_EQ(unvotedRows(), 10);
         expectVoted(1, 50, receipt);
@@ -242,6 +243,7 @@ TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
     ASSERT_EQ(purchases.size(), 2u);
     EXPECT_EQ(purchases[1].bets.size(), 10u);
     expectVoted(51, 60, purchases[1].receipt);
+    ASSERT_FALSE(boxTexts().empty());
     const std::string last = boxTexts().back();
     EXPECT_EQ(last.rfind("投票が完了しました。\r\n受付番号：" + purchases[1].receipt, 0), 0u) << last;
     EXPECT_NE(last.find(replaced(ipat_vote_text::kLeftOutLine, "%1", "50")), std::string::npos) << last;

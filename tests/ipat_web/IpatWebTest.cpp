@@ -41,10 +41,10 @@ using sites::IpatStandIn;
 
 // A run in which a page hangs waits it out: its short page wait keeps the hang runs quick.
 constexpr int kPageMs = 2500;
-const IpatTimeouts kTimeouts{kPageMs, 15000};
-// Every other run waits for a page as long as the program does, and for a script 15 s: a loaded
-// machine (two cores, every core busy) does not turn a slow page into a failed step.
-const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 15000};
+const IpatTimeouts kTimeouts{kPageMs, 30000};
+// Every other run waits for a page as long as the program does, and for a script 30 s: a loaded
+// machine (four times as busy as its cores) does not turn a slow page into a failed step.
+const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 30000};
 // The wait for the site as it is switched now: the short one while a page hangs.
 IpatTimeouts TimeoutsNow() {
     return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts;
@@ -80,9 +80,9 @@ protected:
         }
     }
     // The side panel's fetch: a fresh grid 50 through the IPAT information source.
-    Grid fetch() {
+    Grid fetch(const IpatTimeouts& timeouts = TimeoutsNow()) {
         Grid grid(1, 15, 0, 0);
-        QtIpatInfoSource source(&registry, TimeoutsNow());
+        QtIpatInfoSource source(&registry, timeouts);
         source.GetIPATInfo(grid);
         flush();
         return grid;
@@ -514,7 +514,9 @@ TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
         delete IpatBrForm.data();
     });
     poll->start();
-    const Grid grid = fetch();
+    // The page wait is not what this checks: the program's own, so that the pages before the hung
+    // one come on a loaded machine and the window goes while the run waits.
+    const Grid grid = fetch(kPatientTimeouts);
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(IpatBrForm.isNull());
