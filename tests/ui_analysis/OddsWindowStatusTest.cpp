@@ -62,7 +62,9 @@ protected:
         CurRaceKey = race;
         ASSERT_NO_FATAL_FAILURE(startSite(false));
         store->GetGridData(5);
-        if (failing) ASSERT_NO_FATAL_FAILURE(startSite(true));
+        if (failing) {
+            ASSERT_NO_FATAL_FAILURE(startSite(true));
+        }
         for (int16_t id = 6; id <= 11; ++id) store->GetGridData(id);
     }
 

@@ -152,7 +152,9 @@ TEST_F(VoteRunnerAnswerTest, OnlyARowOfItsOwnDayAndMemberAnswersWithoutAsking) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(RaceFilePaths::Vote(kSundayRace));
         writeFile(journal.folder() + "/" + pass.id + ".pass", fileText);
-        if (!c.account.empty()) ASSERT_NO_FATAL_FAILURE(listRow(c.account, "0003", c.time));
+        if (!c.account.empty()) {
+            ASSERT_NO_FATAL_FAILURE(listRow(c.account, "0003", c.time));
+        }
         boxes.clear();
         auto recs = records();
         runner->AskUnknown(kSundayRace, recs);  // the question is cancelled: not checked yet
