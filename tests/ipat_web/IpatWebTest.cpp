@@ -41,10 +41,11 @@ using sites::IpatStandIn;
 
 // A run in which a page hangs waits it out: its short page wait keeps the hang runs quick.
 constexpr int kPageMs = 2500;
-const IpatTimeouts kTimeouts{kPageMs, 30000};
-// Every other run waits for a page as long as the program does, and for a script 30 s: a loaded
-// machine (four times as busy as its cores) does not turn a slow page into a failed step.
-const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 30000};
+const IpatTimeouts kTimeouts{kPageMs, 60000};
+// Every other run waits 90 s for a page and 60 s for a script: a loaded machine (two cores beside
+// four busy loops took more than the program's own 30 s for a page) does not turn a slow page into
+// a failed step.
+const IpatTimeouts kPatientTimeouts{90000, 60000};
 // The wait for the site as it is switched now: the short one while a page hangs.
 IpatTimeouts TimeoutsNow() {
     return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts;
@@ -528,8 +529,8 @@ TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
         delete IpatBrForm.data();
     });
     poll->start();
-    // The page wait is not what this checks: the program's own, so that the pages before the hung
-    // one come on a loaded machine and the window goes while the run waits.
+    // The page wait is not what this checks: the long one, so that the pages before the hung one
+    // come on a loaded machine and the window goes while the run waits.
     const Grid grid = fetch(kPatientTimeouts);
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_TRUE(boxes.shown().empty());
