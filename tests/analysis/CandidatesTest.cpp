@@ -31,9 +31,9 @@ protected:
         board.caption = "中山11R  千葉ステークス";
     }
     void setCk(const std::string& a, const std::string& b, const std::string& c) {
-        setOpt("CK1", a);
-        setOpt("CK2", b);
-        setOpt("CK3", c);
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK1", a));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK2", b));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK3", c));
     }
     Grid card, pre, axis;
     AnalysisBoard board;
@@ -59,7 +59,7 @@ TEST_F(CandidatesTest, SelectionStringsCollectTheirHorses) {
 }
 
 TEST_F(CandidatesTest, ExpandHandOverAndClipboard) {
-    setCk("1,0,0,0,0,0,0,0,0,0,0", "1,1,1,0,0,0,0,1,0,0,0", "0,0,0,1,1,1,1,0,1,1,1");
+    ASSERT_NO_FATAL_FAILURE(setCk("1,0,0,0,0,0,0,0,0,0,0", "1,1,1,0,0,0,0,1,0,0,0", "0,0,0,1,1,1,1,0,1,1,1"));
     ASSERT_TRUE(ExpandCandidates(board, IniFilePath()));
     EXPECT_EQ(board.candidates, (std::array<std::string, 3>{" 3", " 2,3,4,6", " 1,2,5,6,7,8"}));
     EXPECT_TRUE(boxes.shown().empty());
@@ -81,7 +81,7 @@ TEST_F(CandidatesTest, ExpandHandOverAndClipboard) {
 TEST_F(CandidatesTest, AxisFallbackTakesTheFirstTopMarkWithItsBox) {
     board.grid.setText(8, alscol::kTarsel, "");
     board.grid.setText(6, alscol::kUser, "◎");  // horses 3 and 5 tie on ◎
-    setCk("1,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,1,0,0", "0,0,0,0,0,0,0,0,1,0,0");
+    ASSERT_NO_FATAL_FAILURE(setCk("1,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,1,0,0", "0,0,0,0,0,0,0,0,1,0,0"));
     ASSERT_TRUE(ExpandCandidates(board, IniFilePath()));
     EXPECT_EQ(board.candidates[1], " 3");
     EXPECT_EQ(texts(), (std::vector<std::string>{
@@ -95,7 +95,7 @@ TEST_F(CandidatesTest, AxisFallbackTakesTheFirstTopMarkWithItsBox) {
 }
 
 TEST_F(CandidatesTest, RefusalsShowTheirTextsAndChangeNothing) {
-    setCk("1,0,0,0,0,0,0,0,0,0,0", "", "1");
+    ASSERT_NO_FATAL_FAILURE(setCk("1,0,0,0,0,0,0,0,0,0,0", "", "1"));
     board.candidates = {" 1", " 2", " 3"};
     EXPECT_FALSE(ExpandCandidates(board, IniFilePath()));
     EXPECT_EQ(texts().back(), "ユーザー設定がありません。\r\nユーザー設定を行って下さい。");

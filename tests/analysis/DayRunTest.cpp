@@ -66,9 +66,9 @@ protected:
         home = "2026032206020802";
         CurRaceKey = home;
         day.betWindow.race = home;
-        setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0");
-        setOpt("CK2", "1,1,0,0,0,0,0,0,0,0,0");
-        setOpt("CK3", "1,1,1,0,0,0,0,0,0,0,0");
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0"));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "1,1,0,0,0,0,0,0,0,0,0"));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK3", "1,1,1,0,0,0,0,0,0,0,0"));
         LayOutBoard(board, &day.pre, RunnerSource{&day.cards[home], 4, 8}, nullptr, {});
         board.caption = "中山2R";
         HeaderClick(board, 10);

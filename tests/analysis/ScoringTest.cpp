@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         AnalysisTest::SetUp();
         CurRaceKey = kRace;
-        setOpt("JD1", "020");
-        setOpt("JK1", "1.4");
+        ASSERT_NO_FATAL_FAILURE(setOpt("JD1", "020"));
+        ASSERT_NO_FATAL_FAILURE(setOpt("JK1", "1.4"));
         items = {{"010", "1", "SP指数"}, {"030", "0", "隠れ"}, {"020", "1", "上がり3F"}};
         const std::vector<std::pair<std::string, std::string>> ab = {
             {"52.35", "40.0"}, {"61.04", "35.25"}, {"48.75", "50.0"}, {"70.0", "30.0"},
@@ -134,7 +134,7 @@ TEST_F(ScoringTest, WeightedClicksRankAndMarkWithEachAddendRounded) {
 TEST_F(ScoringTest, RoundingEachAddendDecidesTheOrderAndTiesShareTheirMark) {
     items = {{"010", "1", "X"}, {"020", "1", "Y"}};
     horses = {{1, "", "", {"0.05", "0.05"}}, {2, "", "", {"0.14", "0.04"}}, {3, "", "", {"-0.25", "0.125"}}};
-    setOpt("JD1", "");
+    ASSERT_NO_FATAL_FAILURE(setOpt("JD1", ""));
     board = AnalysisBoard{};
     build();
     HeaderClick(board, 10);
@@ -157,7 +157,7 @@ TEST_F(ScoringTest, RoundingEachAddendDecidesTheOrderAndTiesShareTheirMark) {
 TEST_F(ScoringTest, ATitleIsChosenOnlyByExactMembership) {
     items = {{"010", "1", "ＣＩＤ素点"}, {"020", "1", "ＣＩＤ"}};
     horses = {{1, "", "", {"1", "2"}}, {2, "", "", {"2", "1"}}};
-    setOpt("JD1", "");
+    ASSERT_NO_FATAL_FAILURE(setOpt("JD1", ""));
     board = AnalysisBoard{};
     build();
     HeaderClick(board, 10);
@@ -184,13 +184,13 @@ TEST_F(ScoringTest, SystemMarksThenAClickStartsAfresh) {
 }
 
 TEST_F(ScoringTest, MarksFromSettingsClickInColumnOrder) {
-    setOpt("USGNOPT", "020, 010");
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNOPT", "020, 010"));
     ASSERT_TRUE(MarksFromSettings(board, IniFilePath()));
     EXPECT_EQ(board.selName, "ＳＰ指数・上がり３Ｆ");
     EXPECT_EQ(score(3), "118.8");
 
     AnalysisBoard other;
-    setOpt("USGNOPT", "");
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNOPT", ""));
     EXPECT_FALSE(MarksFromSettings(other, IniFilePath()));
     EXPECT_EQ(texts().back(), "ユーザー設定がありません。\r\nユーザー設定を行って下さい。");
 }
@@ -205,9 +205,9 @@ TEST_F(ScoringTest, SaveAndRestoreUnderTheGridsOwnRace) {
     AnalysisBoard again;
     again.weights = board.weights;
     LayOutBoard(again, &pre, RunnerSource{&card, 4, 8}, &axis, {});
-    setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0");
-    setOpt("CK2", "0,1,0,0,0,0,0,0,0,0,0");
-    setOpt("CK3", "0,0,1,0,0,0,0,0,0,0,0");
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "0,1,0,0,0,0,0,0,0,0,0"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK3", "0,0,1,0,0,0,0,0,0,0,0"));
     RestoreMarks(again, IniFilePath());
     EXPECT_EQ(again.selName, "ＳＰ指数");
     EXPECT_EQ(again.SelColLst[0], colOf("010"));
@@ -259,7 +259,7 @@ TEST_F(ScoringTest, TheNamesTooltipFollowsChosenTitlesNotTheSystemMarks) {
 TEST_F(ScoringTest, TwoItemsSharingATitleAreTwoColumns) {
     items = {{"010", "1", "指数"}, {"020", "1", "指数"}, {"030", "1", "別"}};
     horses = {{1, "", "", {"1", "10", "5"}}, {2, "", "", {"2", "20", "5"}}};
-    setOpt("JD1", "");
+    ASSERT_NO_FATAL_FAILURE(setOpt("JD1", ""));
     board = AnalysisBoard{};
     build();
     ASSERT_TRUE(HeaderClick(board, 10));

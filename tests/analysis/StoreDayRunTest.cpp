@@ -22,9 +22,9 @@ class StoreDayRunTest : public AnalysisTest {
 protected:
     void SetUp() override {
         AnalysisTest::SetUp();
-        setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0");
-        setOpt("CK2", "1,1,0,0,0,0,0,0,0,0,0");
-        setOpt("CK3", "1,1,1,0,0,0,0,1,1,0,0");
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK1", "1,0,0,0,0,0,0,0,0,0,0"));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "1,1,0,0,0,0,0,0,0,0,0"));
+        ASSERT_NO_FATAL_FAILURE(setOpt("CK3", "1,1,1,0,0,0,0,1,1,0,0"));
     }
     void TearDown() override {
         sample.reset();
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(StoreDayRunTest, TheSampleSundayAnsweringYesTwice) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_EQ(board.grid.rows(), 18);  // 16 runners
     boxes.setNextAnswer(mb::kResultYes);
     boxes.setNextAnswer(mb::kResultYes);
@@ -78,7 +78,7 @@ TEST_F(StoreDayRunTest, TheSampleSundayAnsweringYesTwice) {
 
 TEST_F(StoreDayRunTest, TheVendorFailingPartWayNamesTheRaceAndShowsTheHomeRace) {
     // The runners page answers the first refresh (every race), then fails.
-    start({{"vendor_gone_after:SYB20260322.html", "2"}});
+    ASSERT_NO_FATAL_FAILURE(start({{"vendor_gone_after:SYB20260322.html", "2"}}));
     boxes.setNextAnswer(mb::kResultYes);
     boxes.setNextAnswer(mb::kResultNo);
     StoreDayRunHost host(*store, bet, {});

@@ -42,7 +42,7 @@ TEST_F(UserOptionsTest, SavesTheKeyValues) {
     EXPECT_EQ(opt("JK5"), "2.0");
 
     // Loading again gives the same choices; a CK entry other than 1 ticks nothing.
-    setOpt("CK2", "1,2,x");
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "1,2,x"));
     UserOptionsModel again;
     again.load(&pre, IniFilePath());
     EXPECT_TRUE(again.items()[1].ticked);
@@ -96,29 +96,29 @@ TEST_F(UserOptionsTest, AFailedWriteKeepsTheDialogOpen) {
 
 TEST_F(UserOptionsTest, OneShotCheckDecisions) {
     EXPECT_EQ(CheckUserOptions(IniFilePath()), UserOptCheck::NotSet);
-    setOpt("USGNOPT", "010");
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNOPT", "010"));
     EXPECT_EQ(CheckUserOptions(IniFilePath()), UserOptCheck::Ok);  // CK missing: told later
-    setOpt("CK2", "0,0,0,0,0,0,0,0");
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "0,0,0,0,0,0,0,0"));
     EXPECT_EQ(CheckUserOptions(IniFilePath()), UserOptCheck::Incomplete);
-    setOpt("CK2", "0,0,0,0,0,0,0,0,0,0,1");
+    ASSERT_NO_FATAL_FAILURE(setOpt("CK2", "0,0,0,0,0,0,0,0,0,0,1"));
     EXPECT_EQ(CheckUserOptions(IniFilePath()), UserOptCheck::Ok);
-    setOpt("USGNOPT", "");
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNOPT", ""));
     EXPECT_EQ(CheckUserOptions(IniFilePath()), UserOptCheck::Incomplete);
 }
 
 TEST_F(UserOptionsTest, WeightsAndUserTitles) {
-    setOpt("JD1", "020");
-    setOpt("JK1", "abc");
-    setOpt("JD2", "030");
-    setOpt("JK2", "1.8");
+    ASSERT_NO_FATAL_FAILURE(setOpt("JD1", "020"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("JK1", "abc"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("JD2", "030"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("JK2", "1.8"));
     const WeightSlots w = ReadWeightSlots(IniFilePath());
     EXPECT_EQ(ColumnWeight("020", w), Currency::fromInt(1));
     EXPECT_EQ(ColumnWeight("030", w).toString(), "1.8");
     EXPECT_EQ(ColumnWeight("040", w), Currency::fromInt(1));
 
-    setOpt("USGNTTL_010", "SP指数");
-    setOpt("USGNTTL_020", "ﾀｲﾑ");
-    setOpt("USGNTTL_040", "skipped");
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNTTL_010", "SP指数"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNTTL_020", "ﾀｲﾑ"));
+    ASSERT_NO_FATAL_FAILURE(setOpt("USGNTTL_040", "skipped"));
     const auto titles = ReadUserTitles(IniFilePath());
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[1].code, "020");

@@ -160,8 +160,8 @@ protected:
         ASSERT_TRUE(WriteIniSetting(iniPath(), section, key, value));
     }
     void chooseAccount() {
-        setKey("IPAT_ENV", "UseIpat", "0");
-        setKey("IPAT_ENV", "IpatInetName1", "メイン口座");
+        ASSERT_NO_FATAL_FAILURE(setKey("IPAT_ENV", "UseIpat", "0"));
+        ASSERT_NO_FATAL_FAILURE(setKey("IPAT_ENV", "IpatInetName1", "メイン口座"));
     }
     // Opens the main window as start-up does.
     frmMain* open(IpatInfoSource* ipat = nullptr) {
@@ -197,14 +197,14 @@ protected:
 };
 
 TEST_F(MainWindowTest, OpensWithCalendarAndPanelAndClosesWritingItsKeys) {
-    setKey("SYS_ENV", "M_Top", "1500");
-    setKey("SYS_ENV", "M_Left", "3000");
-    setKey("SYS_ENV", "M_Width", "18000");
-    setKey("SYS_ENV", "M_Height", "12000");
-    setKey("SYS_ENV", "MOS", "");
-    setKey("USE_ENV", "OZCHK", "");
-    setKey("USE_ENV", "KJN_MODE", "");
-    setKey("USE_ENV", "SNDTIM", "5");
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "M_Top", "1500"));
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "M_Left", "3000"));
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "M_Width", "18000"));
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "M_Height", "12000"));
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "MOS", ""));
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_ENV", "OZCHK", ""));
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_ENV", "KJN_MODE", ""));
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_ENV", "SNDTIM", "5"));
     QPointer<frmMain> main = open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kestrova"));
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, StartUpAccountDialogIsAModalChildShownAfterTheMainWindow)
 }
 
 TEST_F(MainWindowTest, SidePanelShowsTheNextRacesAndTheStatusBarFollows) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     SampleIpat ipat;
     frmMain* main = open(&ipat);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{kAnalysisQuestion});
@@ -310,8 +310,8 @@ TEST_F(MainWindowTest, SidePanelShowsTheNextRacesAndTheStatusBarFollows) {
 }
 
 TEST_F(MainWindowTest, PostTimeAlarmSoundsOncePerRace) {
-    chooseAccount();
-    setKey("USE_ENV", "SNDTIM", "5");
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_ENV", "SNDTIM", "5"));
     SampleIpat ipat;
     frmMain* main = open(&ipat);
     for (int i = 0; i < 5; ++i) main->Tim1_Timer();
@@ -338,8 +338,8 @@ public:
 };
 
 TEST_F(MainWindowTest, AnAlarmSoundedDuringTheLoadIsNotSoundedAgain) {
-    chooseAccount();
-    setKey("USE_ENV", "SNDTIM", "5");
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_ENV", "SNDTIM", "5"));
     TickDuringLoadIpat ipat;
     frmMain* main = open(&ipat);
     ASSERT_EQ(sound.played.size(), 1u);
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, AnAlarmSoundedDuringTheLoadIsNotSoundedAgain) {
 }
 
 TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
-    setKey("USE_OPT1", "AutoRefundGetMode", "1");
+    ASSERT_NO_FATAL_FAILURE(setKey("USE_OPT1", "AutoRefundGetMode", "1"));
     frmMain* main = open();
     AutoRefundGetMode = 1;
     main->timer().RefundTickCount = 0;  // a tick that came during a slow load does not count here
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, RefundFetchAt601TicksWritesTheRacesThatHaveResults) {
 }
 
 TEST_F(MainWindowTest, CalendarOpensARaceAndTheBetWindowReopensTheCalendar) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     open();
     ASSERT_NE(KaisaiForm, nullptr);
     // The first race line of column A, race 11 of the day shown.
@@ -398,7 +398,7 @@ TEST_F(MainWindowTest, CalendarOpensARaceAndTheBetWindowReopensTheCalendar) {
 }
 
 TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     QPointer<frmMain> main = open();
     CurRaceKey = "2026032206020811";
     ASSERT_NE(OpenBetWindow(registry), nullptr);
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, EndAsksAndClosesTheBetWindowWithoutANewCalendar) {
 // saved unvoted row: the bet window saves its race first; its save question dismissed keeps the
 // list file, the bet window and the program. Then キャンセル deletes the list and the program ends.
 TEST_F(MainWindowTest, EndingStopsWhenTheSaveQuestionIsDismissed) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     const std::string race = "2026032206020810";  // no result: the saved list is shown
     PurchaseRecord::Fields f(kaime::kColumns);
     f[kaime::kRaceKey1] = race.substr(0, 14);
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, EndingStopsWhenTheSaveQuestionIsDismissed) {
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     frmMain* main = open();
     QPointer<QWidget> calendar = KaisaiForm;
     button(main, "KaisaiInfo")->trigger();
@@ -519,7 +519,7 @@ TEST_F(MainWindowTest, ToolbarButtonsOpenTheirWindows) {
 
 // The export key opens the export window modally, through the application's wiring.
 TEST_F(MainWindowTest, TheExportKeyOpensTheExportWindowModally) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     frmMain* main = open();
     QString opened;
     QTimer::singleShot(0, [&opened] {
@@ -536,7 +536,7 @@ TEST_F(MainWindowTest, TheExportKeyOpensTheExportWindowModally) {
 // Opened from the toolbar, the refund window sits beside the side panel inside the main window,
 // the second time as the first.
 TEST_F(MainWindowTest, TheRefundWindowOpensBesideTheSidePanel) {
-    chooseAccount();
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
     frmMain* main = open();
     ASSERT_TRUE(FormLdChk("frmPnl", 0));
     QWidget* panel = nullptr;
@@ -559,8 +559,8 @@ TEST_F(MainWindowTest, TheRefundWindowOpensBesideTheSidePanel) {
 }
 
 TEST_F(MainWindowTest, MosClosesThePanelAtOnceButTheCalendarOpens) {
-    chooseAccount();
-    setKey("SYS_ENV", "MOS", "1");
+    ASSERT_NO_FATAL_FAILURE(chooseAccount());
+    ASSERT_NO_FATAL_FAILURE(setKey("SYS_ENV", "MOS", "1"));
     open();
     EXPECT_FALSE(FormLdChk("frmPnl", 0));
     EXPECT_TRUE(FormLdChk("frmKaisai", 0));
@@ -587,7 +587,7 @@ public:
 class MainWindowEndTest : public MainWindowTest {
 protected:
     void endDuringThePanelsWait(const std::function<void(frmMain*)>& end) {
-        chooseAccount();
+        ASSERT_NO_FATAL_FAILURE(chooseAccount());
         WaitingIpat ipat;
         QPointer<frmMain> main = open(&ipat);
         ASSERT_NE(PnlForm, nullptr);
@@ -607,14 +607,14 @@ protected:
 };
 
 TEST_F(MainWindowEndTest, TheCloseBoxDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
-    endDuringThePanelsWait([](frmMain* main) { main->close(); });
+    ASSERT_NO_FATAL_FAILURE(endDuringThePanelsWait([](frmMain* main) { main->close(); }));
 }
 
 TEST_F(MainWindowEndTest, EndDuringAWindowsWaitEndsTheProgramOnceTheWaitHasEnded) {
-    endDuringThePanelsWait([this](frmMain* main) {
+    ASSERT_NO_FATAL_FAILURE(endDuringThePanelsWait([this](frmMain* main) {
         boxes.setNextAnswer(mb::kResultYes);
         button(main, "End")->trigger();
-    });
+    }));
 }
 
 }  // namespace
@@ -635,7 +635,7 @@ protected:
     QPointer<frmKaime> bet;
 
     void openWithSavedList() {
-        chooseAccount();
+        ASSERT_NO_FATAL_FAILURE(chooseAccount());
         PurchaseRecord::Fields f(kaime::kColumns);
         f[kaime::kRaceKey1] = race.substr(0, 14);
         f[kaime::kRaceKey2] = race.substr(14, 2);
@@ -682,7 +682,7 @@ protected:
 };
 
 TEST_F(MainWindowEndDuringBetWaitTest, TheEndIsCarriedOutAfterTheWaitOrStoppedByTheSaveQuestion) {
-    openWithSavedList();
+    ASSERT_NO_FATAL_FAILURE(openWithSavedList());
     const struct {
         const char* how;
         std::function<void()> during;

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(StartupSequenceTest, NormalStartReadsEverythingAndShowsTheMainWindow) {
-    startSites();
+    ASSERT_NO_FATAL_FAILURE(startSites());
     WriteIniSetting(iniPath(), "USE_ENV", "UD", "member@example.jp");
     WriteIniSetting(iniPath(), "USE_ENV", "PD", "   ");
     EXPECT_TRUE(runMain());
@@ -91,7 +91,7 @@ TEST_F(StartupSequenceTest, NormalStartReadsEverythingAndShowsTheMainWindow) {
 }
 
 TEST_F(StartupSequenceTest, SecondInstanceEndsSilently) {
-    startSites();
+    ASSERT_NO_FATAL_FAILURE(startSites());
     InstanceLock running;
     ASSERT_TRUE(running.acquire(dir().string()));
     ASSERT_TRUE(running.held());
@@ -105,7 +105,7 @@ TEST_F(StartupSequenceTest, SecondInstanceEndsSilently) {
 }
 
 TEST_F(StartupSequenceTest, RevniwIsTrimmedAndBlankMeansNine) {
-    startSites();
+    ASSERT_NO_FATAL_FAILURE(startSites());
     const struct {
         const char* value;  // nullptr: key missing
         const char* revniw;
@@ -149,7 +149,7 @@ TEST_F(StartupSequenceTest, UpdateQuestionHasItsSixLines) {
 }
 
 TEST_F(StartupSequenceTest, YesStartsTheUpdaterWithOneArgumentAndEnds) {
-    startSites({{"offer_update", "1"}});
+    ASSERT_NO_FATAL_FAILURE(startSites({{"offer_update", "1"}}));
     boxes.setNextAnswer(mb::kResultYes);
     EXPECT_FALSE(runMain());
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(StartupSequenceTest, YesStartsTheUpdaterWithOneArgumentAndEnds) {
 }
 
 TEST_F(StartupSequenceTest, NoGoesOnStarting) {
-    startSites({{"offer_update", "1"}});
+    ASSERT_NO_FATAL_FAILURE(startSites({{"offer_update", "1"}}));
     boxes.setNextAnswer(mb::kResultNo);
     EXPECT_TRUE(runMain());
     EXPECT_EQ(boxes.shown().size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(StartupSequenceTest, NoGoesOnStarting) {
 }
 
 TEST_F(StartupSequenceTest, UpdaterThatCannotStartIsReportedAndStartingGoesOn) {
-    startSites({{"offer_update", "1"}});
+    ASSERT_NO_FATAL_FAILURE(startSites({{"offer_update", "1"}}));
     launcher.succeed = false;
     boxes.setNextAnswer(mb::kResultYes);
     EXPECT_TRUE(runMain());
@@ -240,7 +240,7 @@ TEST_F(StartupSequenceTest, WeekPageFailureEndsWithItsMessage) {
     } cases[] = {{"/kestrova/bgmdata/thisweek.html", 0, 0},  // the second list is not read
                  {"/kestrova/bgmdata/prevweek.html", 2, 0}};
     for (const auto& c : cases) {
-        startSites({{std::string("status:") + c.failing, "500"}});
+        ASSERT_NO_FATAL_FAILURE(startSites({{std::string("status:") + c.failing, "500"}}));
         boxes.clear();
         windows.calls.clear();
         ThisWeekDays.clear();
@@ -260,7 +260,7 @@ TEST_F(StartupSequenceTest, WeekPageFailureEndsWithItsMessage) {
 }
 
 TEST_F(StartupSequenceTest, NoticeFailureEndsWithItsMessage) {
-    startSites({{"status:/kestrova/data/msg/msg.html", "404"}});
+    ASSERT_NO_FATAL_FAILURE(startSites({{"status:/kestrova/data/msg/msg.html", "404"}}));
     EXPECT_FALSE(runMain());
     const auto texts = boxTexts();
     ASSERT_EQ(texts.size(), 2u);
@@ -288,7 +288,7 @@ TEST_F(StartupSequenceTest, MasterFailureWarnsAndGoesOn) {
 }
 
 TEST_F(StartupSequenceTest, FoldersAreMadeInOrderAndAFailureStopsThere) {
-    startSites();
+    ASSERT_NO_FATAL_FAILURE(startSites());
     writeFile(path("appdata"), "a file where a folder belongs");
     EXPECT_FALSE(runMain());
     for (const char* made : {"logs", "temp", "backup", "icons"})
@@ -335,7 +335,7 @@ TEST_F(StartupSequenceTest, EachFolderMadeIsFlushedInTheFolderAboveIt) {
 }
 
 TEST_F(StartupSequenceTest, AnyOtherErrorIsLoggedAndShown) {
-    startSites();
+    ASSERT_NO_FATAL_FAILURE(startSites());
     windows.failMainWindow = true;
     EXPECT_FALSE(runMain());
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -75,7 +75,7 @@ TEST_F(MainWindowScreensTest, AWindowLeftOnAScreenOpensThereAndKeepsItsPlace) {
 
     // Left on the right screen, 40 px from its left edge, large enough for the bet window.
     const QRect onRight(rightArea.left() + 40, 30, 1720, 980);
-    storePlace(onRight);
+    ASSERT_NO_FATAL_FAILURE(storePlace(onRight));
     QPointer<frmMain> main = open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->screen(), right);
@@ -94,7 +94,7 @@ TEST_F(MainWindowScreensTest, AWindowLeftOnAScreenOpensThereAndKeepsItsPlace) {
     flush();
 
     // Left on the middle screen, too small to hold the bet window: maximised on that screen.
-    storePlace(QRect(middleArea.left() + 20, 20, 1300, 700));
+    ASSERT_NO_FATAL_FAILURE(storePlace(QRect(middleArea.left() + 20, 20, 1300, 700)));
     main = open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->screen(), middle);
@@ -105,7 +105,7 @@ TEST_F(MainWindowScreensTest, AWindowLeftOnAScreenOpensThereAndKeepsItsPlace) {
 
     // A place on no screen (a screen since removed): the primary screen, too small for the bet
     // window, so maximised there.
-    storePlace(QRect(9000, 30, 1720, 980));
+    ASSERT_NO_FATAL_FAILURE(storePlace(QRect(9000, 30, 1720, 980)));
     main = open();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->screen(), QGuiApplication::primaryScreen());

@@ -36,11 +36,11 @@ TEST_F(BetSettingsTest, DefaultsWithoutKeysAndTheTenKeysWritten) {
 }
 
 TEST_F(BetSettingsTest, ValuesRoundedAndABadValueGetsItsDefaultOnly) {
-    put("OZFF", " 15 ");
-    put("OZFT", "2.5");
-    put("CALC_DEFT", "30");
-    put("CALC2_Left", "4200");
-    put("CALC3_Top", "1.5");
+    ASSERT_NO_FATAL_FAILURE(put("OZFF", " 15 "));
+    ASSERT_NO_FATAL_FAILURE(put("OZFT", "2.5"));
+    ASSERT_NO_FATAL_FAILURE(put("CALC_DEFT", "30"));
+    ASSERT_NO_FATAL_FAILURE(put("CALC2_Left", "4200"));
+    ASSERT_NO_FATAL_FAILURE(put("CALC3_Top", "1.5"));
     OddsFilterCaptions captions;
     SetIniInfo(IniFilePath(), captions);
     EXPECT_EQ(captions.bound[0], "15");
@@ -50,8 +50,8 @@ TEST_F(BetSettingsTest, ValuesRoundedAndABadValueGetsItsDefaultOnly) {
     EXPECT_EQ(CalcTop[2], 2);
 
     takeLog();
-    put("OZFF", "abc");
-    put("CALC_DEFM", "x9");
+    ASSERT_NO_FATAL_FAILURE(put("OZFF", "abc"));
+    ASSERT_NO_FATAL_FAILURE(put("CALC_DEFM", "x9"));
     captions = {};
     SetIniInfo(IniFilePath(), captions);
     EXPECT_EQ(captions.bound[0], "9999");  // default, and the keys after it are still read

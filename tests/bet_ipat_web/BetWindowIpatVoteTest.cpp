@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(BetWindowIpatVoteTest, ASavedListVotedOnIpatIsNotOfferedAgain) {
-    composeAndSave({"06－07", "06－09", "07－09"});
+    ASSERT_NO_FATAL_FAILURE(composeAndSave({"06－07", "06－09", "07－09"}));
     openFromCalendar(kRace11);
     flush();
     frmKaime* w = KaimeForm;
@@ -102,12 +102,12 @@ TEST_F(BetWindowIpatVoteTest, ASavedListVotedOnIpatIsNotOfferedAgain) {
     w->close();
     flush();
     EXPECT_TRUE(boxTexts().empty()) << ::testing::PrintToString(boxTexts());
-    nothingOfferedAgain();
+    ASSERT_NO_FATAL_FAILURE(nothingOfferedAgain());
     prove(3);
 }
 
 TEST_F(BetWindowIpatVoteTest, ASavedListVotedBySimulationIsNotOfferedAgain) {
-    composeAndSave({"06－07", "06－09"});
+    ASSERT_NO_FATAL_FAILURE(composeAndSave({"06－07", "06－09"}));
     openFromSidePanel(kRace11);
     flush();
     frmKaime* w = KaimeForm;
@@ -118,13 +118,12 @@ TEST_F(BetWindowIpatVoteTest, ASavedListVotedBySimulationIsNotOfferedAgain) {
     EXPECT_FALSE(std::filesystem::exists(combiFile()));
     w->close();
     flush();
-    nothingOfferedAgain();
+    ASSERT_NO_FATAL_FAILURE(nothingOfferedAgain());
     prove(0);
 }
 
-
 // The boxes of the end asked for during a vote: the end's question is a box with an event loop of
-// its own, answered only once the vote has bought a pass under it (at most 15 s); the vote's
+// its own, answered only once the vote has bought a pass under it (at most two minutes); the vote's
 // question, the save question and every other box are answered at once, はい or OK.
 class EndDuringVoteBoxes : public MessageBoxService {
 public:
@@ -140,7 +139,7 @@ public:
             up.start();
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (!m_site.ledger().purchases().empty() || up.elapsed() >= 15000) loop.quit();
+                if (!m_site.ledger().purchases().empty() || up.elapsed() >= 120000) loop.quit();
             });
             poll.start(20);
             loop.exec();

@@ -56,7 +56,7 @@ TEST_F(RaceCodesTest, MakeKeysFailsUnlessItMakesAFullKey) {
     // Unreadable labels: the error line has an empty description.
     for (const char* label : {"", "2023年12月9日5回中山3日", "2023年12月9日（土5回中山3日"}) {
         EXPECT_EQ(MakeKeys(label), "") << label;
-        expectOneError("MakeKeys", label, true);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MakeKeys", label, true));
     }
     const char* failures[] = {
         "2023年12月9日（土）5回大井3日",  // racecourse not in the table: no 12-character key
@@ -75,7 +75,7 @@ TEST_F(RaceCodesTest, MakeKeysFailsUnlessItMakesAFullKey) {
     };
     for (const char* label : failures) {
         EXPECT_EQ(MakeKeys(label), "") << label;
-        expectOneError("MakeKeys", label);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MakeKeys", label));
     }
     // A date already written with slashes reads as the same date.
     EXPECT_EQ(MakeKeys("2023/12/9（土）5回中山3日"), "20231209060503");
@@ -99,7 +99,7 @@ TEST_F(RaceCodesTest, MakeRaceNoNumbers) {
 
     for (const char* label : {"", "R", "0R", "-1R", "100R", "新馬R", "ABC"}) {
         EXPECT_EQ(MakeRaceNo(label, 0), "") << label;
-        expectOneError("MakeRaceNo", label);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MakeRaceNo", label));
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(RaceCodesTest, MakePATKeys) {
 
     for (const char* label : {"", "中山第05回第03日", "大井第05回第03日（土）"}) {
         EXPECT_EQ(MakePATKeys(label), "") << label;
-        expectOneError("MakePATKeys", label, true);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MakePATKeys", label, true));
     }
     for (const char* label : {
              "中山第5回第3日（土）",    // kai and day must be two digits
@@ -136,7 +136,7 @@ TEST_F(RaceCodesTest, MakePATKeys) {
              "中山第ab回第cd日（土）",
          }) {
         EXPECT_EQ(MakePATKeys(label), "") << label;
-        expectOneError("MakePATKeys", label);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MakePATKeys", label));
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(RaceCodesTest, MakeJyoStat) {
     EXPECT_TRUE(takeLog().empty());
 
     EXPECT_EQ(MakeJyoStat("天候： 晴 芝： 良 ダート："), "");  // nothing after the last tag
-    expectOneError("MakeJyoStat", "tag at the end");
+    ASSERT_NO_FATAL_FAILURE(expectOneError("MakeJyoStat", "tag at the end"));
 }
 
 TEST_F(RaceCodesTest, RacecourseNames) {
@@ -202,7 +202,7 @@ TEST_F(RaceCodesTest, MakeJyoSel) {
 
     for (const char* key : {"", "2023120", "20230229", "20231301", "2023 1209", "abcdefgh"}) {
         EXPECT_EQ(MAKE_JYOSEL(key, "06"), "") << key;
-        expectOneError("MAKE_JYOSEL", key);
+        ASSERT_NO_FATAL_FAILURE(expectOneError("MAKE_JYOSEL", key));
     }
 }
 

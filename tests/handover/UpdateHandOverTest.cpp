@@ -96,7 +96,8 @@ TEST_F(UpdateHandOverTest, EveryNameAndAddressEndsWithAProgramRunning) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.exe) + " " + c.folder + " " + c.name);
-        prepare({{"update_exe", c.exe}, {"update_folder", c.folder}, {"update_name", c.name}});
+        ASSERT_NO_FATAL_FAILURE(
+            prepare({{"update_exe", c.exe}, {"update_folder", c.folder}, {"update_name", c.name}}));
         auto rendered = [&](std::string text) {
             const size_t at = text.find("{{BASE}}");
             if (at != std::string::npos) text.replace(at, 8, base());

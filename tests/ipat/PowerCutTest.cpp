@@ -69,7 +69,7 @@ protected:
         Sandbox::SetUp();
         // The disk is the model below: a flush need not wait for the machine's disk.
         SetFlushesSkipped(true);
-        makeFolders();
+        ASSERT_NO_FATAL_FAILURE(makeFolders());
     }
     void TearDown() override {
         SetFlushesSkipped(false);
@@ -82,8 +82,8 @@ protected:
     // A new install with the race's saved list, the ledger empty.
     void freshInstall() {
         fs::remove_all(dir() / "appdata");
-        makeFolders();
-        saveList();
+        ASSERT_NO_FATAL_FAILURE(makeFolders());
+        ASSERT_NO_FATAL_FAILURE(saveList());
         m_ledger.clear();
         m_receipts = 0;
         m_sold = true;
@@ -303,7 +303,7 @@ protected:
             // The step's flushes, counted in a run where none fails.
             int flushes = 0;
             {
-                freshInstall();
+                ASSERT_NO_FATAL_FAILURE(freshInstall());
                 IpatJournal journal = IpatJournal::Default();
                 if (step == Step::PassRecord) {
                     int32_t count = 0;
@@ -323,7 +323,7 @@ protected:
             for (int failing = 0; failing < flushes; ++failing) {
                 SCOPED_TRACE("flush " + std::to_string(failing) + " of " + std::to_string(flushes) +
                              " fails");
-                freshInstall();
+                ASSERT_NO_FATAL_FAILURE(freshInstall());
                 m_refused = false;
                 IpatJournal journal = IpatJournal::Default();
                 std::optional<Bought> b;
@@ -518,7 +518,7 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
         {"recorded before its submit, then kept by the bet window", Keeper::BetWindow, From::PassRecord}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshInstall();
+        ASSERT_NO_FATAL_FAILURE(freshInstall());
         IpatJournal journal = IpatJournal::Default();
         std::optional<Bought> b;
         if (c.from != From::PassRecord) b = voteAndBuy(journal, c.keeper);
@@ -591,7 +591,7 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
 // bought bet is offered again, and a pass refused before its purchase is never asked about.
 TEST_F(PowerCutTest, AFlushThatFailsThenACutAnywhereLosesNoBetAndBuysNoneTwice) {
     Trial trial;
-    failingFlushThenCut(Then::Recover, trial);
+    ASSERT_NO_FATAL_FAILURE(failingFlushThenCut(Then::Recover, trial));
     EXPECT_EQ(trial.wrong, 0u) << trial.first;
     RecordProperty("states", static_cast<int>(trial.states));
 }
@@ -601,7 +601,7 @@ TEST_F(PowerCutTest, AFlushThatFailsThenACutAnywhereLosesNoBetAndBuysNoneTwice) 
 // (zeros where they were, or the rows gone and bought again), as on Linux.
 TEST_F(PowerCutTest, ControlAFlushAgainAfterAFailedOneLosesRows) {
     Trial trial;
-    failingFlushThenCut(Then::RetryFlush, trial);
+    ASSERT_NO_FATAL_FAILURE(failingFlushThenCut(Then::RetryFlush, trial));
     EXPECT_GT(trial.wrong, 0u) << trial.states << " states";
 }
 

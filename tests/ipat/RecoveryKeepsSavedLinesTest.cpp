@@ -123,7 +123,7 @@ TEST_F(RecoveryKeepsSavedLinesTest, ASavedLineIsOfferedOrToldOfAndTheListKeepsIt
                     put(list(), before);
                     std::vector<std::string> saved = {"09－10", "01－02"};
                     if (savedAgain) saved.insert(saved.begin(), "05－06");
-                    save(saved);
+                    ASSERT_NO_FATAL_FAILURE(save(saved));
                     const std::string combi = RaceFilePaths::Combi(kRace),
                                       record = UnvotedFile::RecordPath(kRace);
                     const std::string combiBefore = readFile(combi), recordBefore = readFile(record);
@@ -171,7 +171,7 @@ TEST_F(RecoveryKeepsSavedLinesTest, ALineHeldBackIsToldOnceWhoeverHeldIt) {
          }},
         {"a save of the saved list",
          [](RecoveryKeepsSavedLinesTest&) {
-             save({"09－10", "11－12"});
+             ASSERT_NO_FATAL_FAILURE(save({"09－10", "11－12"}));
          }},
         {"a recovery",
          [](RecoveryKeepsSavedLinesTest& t) {
@@ -184,9 +184,9 @@ TEST_F(RecoveryKeepsSavedLinesTest, ALineHeldBackIsToldOnceWhoeverHeldIt) {
         SCOPED_TRACE(c.name);
         fresh();
         put(list(), rowsOf("05－06", "0078"));
-        save({"05－06", "09－10"});
+        ASSERT_NO_FATAL_FAILURE(save({"05－06", "09－10"}));
         put(UnvotedFile::RecordPath(kRace), "seen=10 0123456789abcdef\r\n");
-        c.write(*this);
+        ASSERT_NO_FATAL_FAILURE(c.write(*this));
         int32_t heldBack = 0;
         const std::vector<std::string> offered = shown(heldBack);
         EXPECT_EQ(heldBack, 1);

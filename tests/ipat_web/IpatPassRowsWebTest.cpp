@@ -265,6 +265,7 @@ TEST_F(IpatPassRowsWebTest, ACompletionIsReportedOnlyByTheVoteThatCompleted) {
     area.cmdIpatGo_Click(throwing);
     flush();
     ASSERT_EQ(Suite().ipat->ledger().purchases().size(), 1u);
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back().rfind("投票が完了しました。", 0), 0u);
     const std::string damaged = IpatJournal::Default().folder() + "/20260322110000-999.pass";
     std::ofstream(damaged) << "not a pass";
@@ -442,6 +443,7 @@ TEST_F(IpatPassRowsWebTest, NothingTickedAgainstALargerRiseIsAskedAgain) {
     allBought = true;
     confirmNotBought = true;
     tickAnswer = {};
+    ASSERT_FALSE(Suite().ipat->ledger().purchases().empty());
     answerReceipt = Suite().ipat->ledger().purchases()[0].receipt;
     vote();
     EXPECT_EQ(unvotedRows(), 0);

@@ -122,6 +122,7 @@ TEST_F(IpatSettleWebTest, RestartRightAfterTheSubmitAsksOnceSettled) {
     JournalPass answered;
     ASSERT_TRUE(journal.find(pass.id, answered));
     EXPECT_EQ(answered.state, JournalState::Bought);
+    ASSERT_FALSE(Suite().ipat->ledger().purchases().empty());
     EXPECT_EQ(answered.receipt, Suite().ipat->ledger().purchases()[0].receipt);
     EXPECT_EQ(Suite().ipat->ledger().purchases().size(), 2u);
     finishAndProve(60);

@@ -90,11 +90,12 @@ TEST_F(IpatVoteEndWebTest, BoughtAnswerIsKeptWhenTheLogInThenFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        unknownFirstPass();
+        ASSERT_NO_FATAL_FAILURE(unknownFirstPass());
         const std::string receipt = Suite().ipat->ledger().purchases()[0].receipt;
         c.fault();
         vote();
         EXPECT_EQ(questions, 2);  // cancelled in the first vote, answered in this one
+        ASSERT_FALSE(boxTexts().empty());
         EXPECT_EQ(boxTexts().back(), c.box);
         EXPECT_EQ(unvotedRows(), 10);
         expectVoted(1, 50, receipt);
@@ -233,7 +234,7 @@ TEST_F(IpatVoteEndWebTest, TicksThatAreNotTheReceiptsCountAreAskedAgain) {
 // completion box with the receipt and a line naming the rows left out, one side-panel refresh,
 // the contest offer.
 TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
-    unknownFirstPass();
+    ASSERT_NO_FATAL_FAILURE(unknownFirstPass());
     answerUnknown = false;
     panelRefreshes = 0;
     contestOffers = 0;
@@ -242,6 +243,7 @@ TEST_F(IpatVoteEndWebTest, VoteThatLeftLockedRowsOutReportsWhatItBought) {
     ASSERT_EQ(purchases.size(), 2u);
     EXPECT_EQ(purchases[1].bets.size(), 10u);
     expectVoted(51, 60, purchases[1].receipt);
+    ASSERT_FALSE(boxTexts().empty());
     const std::string last = boxTexts().back();
     EXPECT_EQ(last.rfind("投票が完了しました。\r\n受付番号：" + purchases[1].receipt, 0), 0u) << last;
     EXPECT_NE(last.find(replaced(ipat_vote_text::kLeftOutLine, "%1", "50")), std::string::npos) << last;

@@ -104,7 +104,7 @@ for (var r = 0; r < 12; r++) {
 }
 return { tried: tried, differ: differ };
 )JS";
-    const auto answer = browser.run(ipat_script::MakeScript("test:options", script), 15000);
+    const auto answer = browser.run(ipat_script::MakeScript("test:options", script), 30000);
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->kind, ScriptValue::Kind::Map) << answer->str();
     EXPECT_GT(answer->at("tried").number, 200);

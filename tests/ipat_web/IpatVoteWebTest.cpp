@@ -81,6 +81,7 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     fill(bets);
     IpatVoteMode = 1;
     vote();
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(),
               "合計金額入力画面で一度、止まるモードを選択している場合\r\n一度に投票件数が５０件を超える投票はできません。");
     EXPECT_EQ(Suite().ipat->ledger().votePages(), 0);
@@ -98,6 +99,7 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
         EXPECT_EQ(grid.text(r, kVoteMark), "済");
         EXPECT_EQ(grid.text(r, kReceipt), "0000");
     }
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(), "この投票はシステムでは投票が完了したものとみなされます。");
     EXPECT_TRUE(IpatDlgForm.isNull());
     frmIpatBr* window = runner.confirmWindow();
@@ -116,9 +118,10 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     ASSERT_EQ(runner.confirmWindow(), window);
     EXPECT_TRUE(window->isVisible());
     const auto filled = window->browser().run(
-        ipat_script::MakeScript("test:filled", "var f = document.forms['S']; return [f.elements['p'].value, f.elements['s'].value];",
-                                true),
-        2000);
+        ipat_script::MakeScript(
+            "test:filled",
+            "var f = document.forms['S']; return [f.elements['p'].value, f.elements['s'].value];", true),
+        kVoteTimeouts.scriptMs);
     ASSERT_TRUE(filled);
     ASSERT_EQ(filled->items().size(), 2u);
     EXPECT_EQ(filled->items()[0].str(), IpatStandIn::kAnNo);
@@ -134,9 +137,10 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     // The user's own click on the page's buy button buys the pass once.
     const auto load = window->browser().runAndWait(
         ipat_script::MakeScript("test:buy",
-                                "document.getElementsByName('sb_buy')[0].dispatchEvent(new MouseEvent('click', {bubbles: true})); "
+                                "document.getElementsByName('sb_buy')[0].dispatchEvent(new "
+                                "MouseEvent('click', {bubbles: true})); "
                                 "return true;"),
-        3000);
+        kVoteTimeouts.pageMs);
     EXPECT_EQ(load, LoadOutcome::Loaded);
     const auto purchases = Suite().ipat->ledger().purchases();
     ASSERT_EQ(purchases.size(), 1u);
@@ -146,6 +150,7 @@ TEST_F(IpatVoteWebTest, ConfirmVotingStopsAtTheConfirmationForTheUser) {
     bets.resize(2);
     fill(bets);
     vote();
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(), ipat_vote_text::kConfirmOpen);
     EXPECT_EQ(runner.confirmWindow(), window);
     EXPECT_EQ(unvotedRows(), 2);

@@ -41,10 +41,11 @@ using sites::IpatStandIn;
 
 // A run in which a page hangs waits it out: its short page wait keeps the hang runs quick.
 constexpr int kPageMs = 2500;
-const IpatTimeouts kTimeouts{kPageMs, 15000};
-// Every other run waits for a page as long as the program does, and for a script 15 s: a loaded
-// machine (two cores, every core busy) does not turn a slow page into a failed step.
-const IpatTimeouts kPatientTimeouts{IpatTimeouts{}.pageMs, 15000};
+const IpatTimeouts kTimeouts{kPageMs, 60000};
+// Every other run waits 90 s for a page and 60 s for a script: a loaded machine (two cores beside
+// four busy loops took more than the program's own 30 s for a page) does not turn a slow page into
+// a failed step.
+const IpatTimeouts kPatientTimeouts{90000, 60000};
 // The wait for the site as it is switched now: the short one while a page hangs.
 IpatTimeouts TimeoutsNow() {
     return Suite().ipat->value("hang").empty() ? kPatientTimeouts : kTimeouts;
@@ -80,9 +81,9 @@ protected:
         }
     }
     // The side panel's fetch: a fresh grid 50 through the IPAT information source.
-    Grid fetch() {
+    Grid fetch(const IpatTimeouts& timeouts = TimeoutsNow()) {
         Grid grid(1, 15, 0, 0);
-        QtIpatInfoSource source(&registry, TimeoutsNow());
+        QtIpatInfoSource source(&registry, timeouts);
         source.GetIPATInfo(grid);
         flush();
         return grid;
@@ -423,8 +424,23 @@ TEST_F(IpatWebTest, EveryHangEndsWithinItsTimeOutAndSlowPagesSucceed) {
         ticker.start(100);
         QElapsedTimer clock;
         clock.start();
+        // When the site was asked for the page the switch holds, or (a page before it slower than
+        // the wait on a busy machine) for the last page it was asked for.
+        const std::string path = std::string(c.value).substr(0, std::string(c.value).find(':'));
+        size_t seen = Suite().ipat->requests().size();
+        qint64 askedAt = -1, lastAskedAt = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const auto requests = Suite().ipat->requests();
+            for (; seen < requests.size(); ++seen) {
+                lastAskedAt = clock.elapsed();
+                if (askedAt < 0 && requests[seen].target.rfind(path, 0) == 0) askedAt = lastAskedAt;
+            }
+        });
+        poll.start(20);
         const Grid grid = fetch();
         const qint64 elapsed = clock.elapsed();
+        poll.stop();
         ticker.stop();
         if (std::string(c.sw) == "hang") {
             EXPECT_GT(ticks, 10) << "the event loop stays live while waiting";
@@ -435,18 +451,17 @@ TEST_F(IpatWebTest, EveryHangEndsWithinItsTimeOutAndSlowPagesSucceed) {
             EXPECT_EQ(IpatInfo[0], "購入限度額");
         } else {
             EXPECT_EQ(boxTexts(), std::vector<std::string>{"IPAT連携で予期しないエラーが発生しました。"});
-            // Each hang costs one page time-out; the whole run stays well within two. The pages
-            // before the hang take what a whole run takes at this moment (a busy machine slows
-            // them), measured right after with nothing held.
+            // Each hang costs one page time-out: the run ends well within two of the moment the
+            // site was asked for the page, however long the pages before it took on a busy machine.
+            const qint64 after = elapsed - (askedAt >= 0 ? askedAt : lastAskedAt);
+            EXPECT_LT(after, 2 * kPageMs)
+                << "the run took " << elapsed << " ms, asked for " << path << " after " << askedAt << " ms";
+            // A whole run right after, with nothing held.
             Suite().ipat->resetSwitches();
             Suite().ipat->set("now", "11:00");
             boxes.clear();
-            QElapsedTimer whole;
-            whole.start();
             fetch();
-            const qint64 pages = whole.elapsed();
             EXPECT_TRUE(boxes.shown().empty()) << "a whole run after the failure";
-            EXPECT_LT(elapsed, pages + kPageMs + 1000) << "a whole run took " << pages << " ms";
         }
         EXPECT_EQ(registry.find("frmIpatBr"), -1);
     }
@@ -514,7 +529,9 @@ TEST_F(IpatWebTest, AWindowDestroyedDuringAWaitEndsTheRunQuietly) {
         delete IpatBrForm.data();
     });
     poll->start();
-    const Grid grid = fetch();
+    // The page wait is not what this checks: the long one, so that the pages before the hung one
+    // come on a loaded machine and the window goes while the run waits.
+    const Grid grid = fetch(kPatientTimeouts);
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(IpatBrForm.isNull());

@@ -63,19 +63,19 @@ protected:
     }
     // Two purchases of a day before its quinella: receipts 0001 and 0002.
     void buyTwoOthers() {
-        buy({{0, "01", 1}});
-        buy({{0, "02", 1}});
+        ASSERT_NO_FATAL_FAILURE(buy({{0, "01", 1}}));
+        ASSERT_NO_FATAL_FAILURE(buy({{0, "02", 1}}));
     }
     // The previous evening (IPAT day 20260321): two other purchases, then 馬連 01－05 at 1,000 yen
     // under receipt 0003; the list then moved back a day, as that evening's vote left it.
     void buyThePreviousEvening() {
         Suite().ipat->set("day", "20260321");
-        buyTwoOthers();
-        buy({kQuinella});
+        ASSERT_NO_FATAL_FAILURE(buyTwoOthers());
+        ASSERT_NO_FATAL_FAILURE(buy({kQuinella}));
         const auto purchases = Suite().ipat->ledger().purchases();
         ASSERT_EQ(purchases.size(), 3u);
         ASSERT_EQ(purchases.back().receipt, "0003");
-        moveListBackADay();
+        ASSERT_NO_FATAL_FAILURE(moveListBackADay());
         Suite().ipat->set("day", "20260322");
     }
     // The ledger proof, both purchases of the quinella under receipt 0003 in the list, and no
@@ -106,9 +106,9 @@ protected:
 // in the list; on the race day the same bet bought again gets receipt 0003 of its own day. The
 // list ends with both rows, the ledger equals the list, and no lock is left.
 TEST_F(ReceiptDayWebTest, TheSameBetUnderTheSameReceiptNumberOfAnotherDayIsWritten) {
-    buyThePreviousEvening();
-    buyTwoOthers();
-    buy({kQuinella});
+    ASSERT_NO_FATAL_FAILURE(buyThePreviousEvening());
+    ASSERT_NO_FATAL_FAILURE(buyTwoOthers());
+    ASSERT_NO_FATAL_FAILURE(buy({kQuinella}));
     const auto purchases = Suite().ipat->ledger().purchases();
     ASSERT_EQ(purchases.size(), 6u);
     EXPECT_EQ(purchases.back().day, "20260322");
@@ -122,8 +122,8 @@ TEST_F(ReceiptDayWebTest, TheSameBetUnderTheSameReceiptNumberOfAnotherDayIsWritt
 // closed with its rows: the next vote's recovery writes the pass from the journal, beside the
 // previous evening's row under the same receipt number, rather than take it as written.
 TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay) {
-    buyThePreviousEvening();
-    buyTwoOthers();
+    ASSERT_NO_FATAL_FAILURE(buyThePreviousEvening());
+    ASSERT_NO_FATAL_FAILURE(buyTwoOthers());
     // The list's place taken by a folder while the quinella is bought.
     const std::string list = RaceFilePaths::Vote(kRace), kept = list + ".kept";
     std::filesystem::rename(list, kept);
@@ -137,7 +137,7 @@ TEST_F(ReceiptDayWebTest, TheRecoveryWritesAPassUnderAReceiptNumberOfAnotherDay)
     std::filesystem::remove(list);
     std::filesystem::rename(kept, list);
     // The race closed and opened again: the window no longer holds the pass's rows.
-    buy({{0, "03", 1}});
+    ASSERT_NO_FATAL_FAILURE(buy({{0, "03", 1}}));
     proveBothQuinellas(7);
 }
 
@@ -155,12 +155,12 @@ TEST_F(ReceiptDayWebTest, AnotherMembersReceiptNumberUnderTheSameSlotIsWritten) 
         IpatParsNo = m.parsNo;
     };
     Suite().ipat->set("day", "20260322");
-    pointSlotAt(IpatStandIn::kMembers[0]);
-    buyTwoOthers();
-    buy({kQuinella});
-    pointSlotAt(IpatStandIn::kMembers[1]);
-    buyTwoOthers();
-    buy({kQuinella});
+    ASSERT_NO_FATAL_FAILURE(pointSlotAt(IpatStandIn::kMembers[0]));
+    ASSERT_NO_FATAL_FAILURE(buyTwoOthers());
+    ASSERT_NO_FATAL_FAILURE(buy({kQuinella}));
+    ASSERT_NO_FATAL_FAILURE(pointSlotAt(IpatStandIn::kMembers[1]));
+    ASSERT_NO_FATAL_FAILURE(buyTwoOthers());
+    ASSERT_NO_FATAL_FAILURE(buy({kQuinella}));
     const auto purchases = Suite().ipat->ledger().purchases();
     ASSERT_EQ(purchases.size(), 6u);
     EXPECT_EQ(purchases[2].member, IpatStandIn::kMembers[0].inetId);

@@ -13,10 +13,10 @@
 namespace kestrova::test {
 namespace {
 
-// How long the box stays up at most: far longer than the whole vote takes, also on a machine whose
-// every core is busy (a vote of three passes took more than 15 s there). The box is answered as
-// soon as every pass is bought.
-constexpr int kBoxUpMs = 60000;
+// How long the box stays up at most: far longer than the whole vote takes, also on a machine four
+// times as busy as its cores (a vote of three passes took more than 15 s with every core busy). The
+// box is answered as soon as every pass is bought.
+constexpr int kBoxUpMs = 240000;
 
 TEST_F(IpatVoteWebTest, ABoxOpenedDuringTheVoteDoesNotHoldIt) {
     IpatStandIn& site = *Suite().ipat;

@@ -44,6 +44,7 @@ TEST_F(VoteReceiptsWebTest, LimitInTheSecondPassNamesTheFirstPass) {
     EXPECT_EQ(listFile().size(), 50u);
     long long left = 0;
     for (int i = 50; i < 60; ++i) left += bets[i].units * 100;
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(),
               std::string(ipat_text::kLimitMessage) + "\r\n\r\n" +
                   "この投票で購入されたのは次の分です。\r\n" + lineOf(purchases[0]) + "\r\n\r\n残りの10件（" +
@@ -66,6 +67,7 @@ TEST_F(VoteReceiptsWebTest, CompletionOfTwoPassesNamesBothAndTheTotal) {
     ASSERT_EQ(purchases.size(), 2u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(unvotedRows(), 0);
     const long long total = purchases[0].totalYen + purchases[1].totalYen;
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(), "投票が完了しました。\r\n" + lineOf(purchases[0]) + "\r\n" +
                                      lineOf(purchases[1]) + "\r\n合計 受付ベット数：100 購入金額：" +
                                      YenText(total));
@@ -106,6 +108,7 @@ TEST_F(VoteReceiptsWebTest, LimitInTheFirstPassBuysNothingAndSaysSoAlone) {
     Suite().ipat->set("limit_yen", "100");
     votePatiently();
     EXPECT_TRUE(Suite().ipat->ledger().purchases().empty());
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(), ipat_text::kLimitMessage);
     EXPECT_EQ(panelRefreshes, 0);
 }

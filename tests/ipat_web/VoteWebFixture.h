@@ -55,15 +55,16 @@ using sites::IpatStandIn;
 using sites::LedgerBet;
 
 inline constexpr const char* kRace = "2026032206020811";  // 中山 11R, on sale at the site's 11:00
-// A run in which a page hangs (PageHangs) waits that page out: its short page wait keeps the hang
-// runs quick. A page script, which no fault hangs, gets 15 s, so that a loaded machine (every core
-// busy, the browser just started) does not turn a slow answer into a failed step (4 s were seen to
-// fail there).
-inline const IpatTimeouts kHangTimeouts{5000, 15000};
+// A run in which a page hangs (PageHangs) waits that page out, and every other page of the run
+// must come within the same wait: 20 s, so that a machine four times as busy as its cores (5 s were
+// seen to fail there) still loads them, while a hang is waited out sooner than with the program's
+// own wait. A page script, which no fault hangs, gets 60 s (4 s were seen to fail on a loaded
+// machine, the browser just started).
+inline const IpatTimeouts kHangTimeouts{20000, 60000};
 // Every other run, faults that end a page (a missing control, a cut or wrong receipt) included,
-// waits for a page as long as the program does: a loaded machine (two cores, every core busy) does
-// not turn a slow page into a failed step (3 s were seen to fail there).
-inline const IpatTimeouts kVoteTimeouts{IpatTimeouts{}.pageMs, kHangTimeouts.scriptMs};
+// waits 90 s for a page: no page of these runs hangs, and on two cores beside four busy loops a
+// page was seen to take more than the program's own 30 s.
+inline const IpatTimeouts kVoteTimeouts{90000, kHangTimeouts.scriptMs};
 inline const IpatTimeouts kPatientTimeouts = kVoteTimeouts;
 
 // Whether a switch of the stand-in site keeps a page from finishing (or holds it past the short wait).

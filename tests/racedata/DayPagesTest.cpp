@@ -8,10 +8,10 @@ namespace {
 class DayPagesTest : public StoreTest {};
 
 TEST_F(DayPagesTest, LoadFillsMeetingDaysAndTimetableOfTheSampleWeek) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     store().Form_Load();
-    expectGrid(grid(1), readTsv("racedata/sample_grid1.tsv"));
-    expectGrid(grid(2), readTsv("racedata/sample_grid2.tsv"));
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(1), readTsv("racedata/sample_grid1.tsv")));
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(2), readTsv("racedata/sample_grid2.tsv")));
     // Widths are fitted: the widest text (10 twips per byte here) plus 90.
     EXPECT_EQ(grid(1).colWidth(0), 14 * 10 + 90);
     EXPECT_EQ(grid(2).colWidth(1), 2 * 10 + 90);
@@ -19,24 +19,25 @@ TEST_F(DayPagesTest, LoadFillsMeetingDaysAndTimetableOfTheSampleWeek) {
 }
 
 TEST_F(DayPagesTest, PastDayFetchesOnlyThatDay) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     WeekMode = "1";
     PrevKaisaiDate = "20260322";
     store().GetGridData(1);
     const auto all = readTsv("racedata/sample_grid1.tsv");
-    expectGrid(grid(1), {all[3], all[4], all[5]});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(1), {all[3], all[4], all[5]}));
 }
 
 TEST_F(DayPagesTest, MissingDayPageLeavesTheOtherDays) {
-    startVendor({{"vendor_missing", "SCA20260321.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "SCA20260321.html"}}));
     store().GetGridData(2);
     const auto all = readTsv("racedata/sample_grid2.tsv");
-    expectGrid(grid(2), std::vector<std::vector<std::string>>(all.begin() + 36, all.end()));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGrid(grid(2), std::vector<std::vector<std::string>>(all.begin() + 36, all.end())));
     EXPECT_TRUE(m_boxes.shown().empty());  // a status other than 200 shows nothing
 }
 
 TEST_F(DayPagesTest, NoPagesLeaveOneEmptyCellAndNoDaysFetchNothing) {
-    startVendor({{"vendor_missing", "SCA20260321.html,SCA20260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "SCA20260321.html,SCA20260322.html"}}));
     store().GetGridData(1);
     EXPECT_EQ(grid(1).rows(), 1);
     EXPECT_EQ(grid(1).cols(), 1);
@@ -72,22 +73,23 @@ TEST_F(DayPagesTest, RowsAreCheckedAndAppendedOnlyWhenComplete) {
                            sca("20180527050102XX", "", "3歳未勝利"),      // not a digit key
                            sca("2018052708010201", "", "", true),         // another meeting, no names
                            sca("2018052705010204", "", "3歳未勝利")}}));  // first meeting again
-    startVendor({}, dataFolder());
+    ASSERT_NO_FATAL_FAILURE(startVendor({}, dataFolder()));
     ThisWeekDays = {"20180527"};
     store().Form_Load();
-    expectGrid(grid(1), {{"20180527050102", "2018年5月27日(日)", "1回東京2日"},
-                         {"20180527080102", "2018年5月27日(日)", "1回東京2日"},
-                         {"20180527050102", "2018年5月27日(日)", "1回東京2日"}});
-    expectGrid(grid(2), {{"20180527050102", "01", "3歳未勝利", "10:00", "芝1600m", "16頭", ""},
-                         {"20180527050102", "03", "青葉賞", "10:00", "芝1600m", "16頭", ""},
-                         {"20180527080102", "01", "", "10:00", "芝1600m", "16頭", ""},
-                         {"20180527050102", "04", "3歳未勝利", "10:00", "芝1600m", "16頭", ""}});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(1), {{"20180527050102", "2018年5月27日(日)", "1回東京2日"},
+                                                 {"20180527080102", "2018年5月27日(日)", "1回東京2日"},
+                                                 {"20180527050102", "2018年5月27日(日)", "1回東京2日"}}));
+    ASSERT_NO_FATAL_FAILURE(
+        expectGrid(grid(2), {{"20180527050102", "01", "3歳未勝利", "10:00", "芝1600m", "16頭", ""},
+                             {"20180527050102", "03", "青葉賞", "10:00", "芝1600m", "16頭", ""},
+                             {"20180527080102", "01", "", "10:00", "芝1600m", "16頭", ""},
+                             {"20180527050102", "04", "3歳未勝利", "10:00", "芝1600m", "16頭", ""}}));
 }
 
 TEST_F(DayPagesTest, ResetClearsTheFirstRowOfTheLastLoad) {
     writeData("vendor/bgmdata/SCA20260321.html",
               TablesPage({{{"", "", "", "2026032106020701", "2回中山7日"}}}));
-    startVendor({}, dataFolder());
+    ASSERT_NO_FATAL_FAILURE(startVendor({}, dataFolder()));
     ThisWeekDays = {"20260321"};
     Grid& days = grid(1);
     days.setRows(3);
@@ -95,7 +97,7 @@ TEST_F(DayPagesTest, ResetClearsTheFirstRowOfTheLastLoad) {
     days.setText(0, 2, "stale");
     days.setText(0, 1, "stale");
     store().GetGridData(1);
-    expectGrid(days, {{"20260321060207", "2026年3月21日(土)", "2回中山7日"}});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(days, {{"20260321060207", "2026年3月21日(土)", "2回中山7日"}}));
     // The same reference shows the new contents.
     EXPECT_EQ(&days, &grid(1));
 }

@@ -37,7 +37,7 @@ TEST_F(GridDataTest, GetGridDataWithAnUnknownIdChangesNothing) {
 }
 
 TEST_F(GridDataTest, ARefreshAskedForDuringARefreshIsRefused) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     Grid& days = grid(1);
     days.setText(0, 0, "untouched");
     int nested = 0;

@@ -122,7 +122,7 @@ private:
 };
 
 TEST_F(PreDataGetTest, FetchModeDeliversThePageThenClosesAndReturnsFalse) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     EXPECT_FALSE(call(kPage, 0));
 
     // The page is handed over once, then pending messages run and the closing event follows.
@@ -153,7 +153,7 @@ TEST_F(PreDataGetTest, FetchModeDeliversThePageThenClosesAndReturnsFalse) {
 }
 
 TEST_F(PreDataGetTest, AnyOtherModeOnlyTestsThatThePageExists) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     for (const int16_t mode : {int16_t{1}, int16_t{2}, int16_t{-1}}) {
         SCOPED_TRACE(mode);
         ClearSeenRequests();
@@ -192,7 +192,7 @@ TEST_F(PreDataGetTest, AnswersThatAreNoPageReturnTrueAndRaiseNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        startVendor(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startVendor(c.switches));
         EXPECT_EQ(call(c.page, c.mode), c.result);
         EXPECT_TRUE(m_events.events.empty());
         EXPECT_EQ(SeenRequests().size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(PreDataGetTest, AnswersThatAreNoPageReturnTrueAndRaiseNothing) {
 }
 
 TEST_F(PreDataGetTest, TimeOutIsToldToTheUserAndTracedNotLogged) {
-    startVendor({{"vendor_delay_ms", "800"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_delay_ms", "800"}}));
     m_client.setRequestTimeouts(1000, 200);
     for (const int16_t mode : {int16_t{0}, int16_t{1}}) {
         SCOPED_TRACE(mode);
@@ -244,7 +244,7 @@ TEST_F(PreDataGetTest, NoUsableVendorHostFailsWithTwoErrorLines) {
 }
 
 TEST_F(PreDataGetTest, BareVendorHostFollowsTheProtocolSwitch) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     const std::string hostAndPort = vendorUrl().substr(std::string("http://").size());
     ASSERT_TRUE(WriteIniSetting(IniFilePath(), "SYS_HOST", "VENDOR_DATA", hostAndPort));
     Revniw = "10";  // plain http
@@ -256,7 +256,7 @@ TEST_F(PreDataGetTest, BareVendorHostFollowsTheProtocolSwitch) {
 }
 
 TEST_F(PreDataGetTest, HandlerFailureStillClosesAndCountsAsObtainedButCancelDoesNot) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     m_events.fail = true;
     EXPECT_FALSE(call(kPage, 0));
     EXPECT_EQ(m_events.events, (std::vector<std::string>{"OnPreDataLoad", "DoEvents", "OffPreDataLoad"}));

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(PreDataTest, AvailabilityCheckListsTheDaysWithAPage) {
-    startVendor({{"vendor_missing", "KKJC260321.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "KKJC260321.html"}}));
     sampleMeetingDays();
     store().GetGridData(81);
     EXPECT_EQ(PreDataFiles, (std::vector<std::string>{"KKJC260321.html", "KKJC260322.html"}));
@@ -37,13 +37,13 @@ TEST_F(PreDataTest, AvailabilityCheckListsTheDaysWithAPage) {
     EXPECT_EQ(m_jra.destroyed, m_jra.created);
 
     m_sites.reset();
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     store().GetGridData(81);
     EXPECT_EQ(AnalysisDaysText, "2026年03月21日\r\n2026年03月22日\r\n");
 }
 
 TEST_F(PreDataTest, EmptyMeetingDaysMakeNoRequest) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     grid(1).setText(0, 1, "");
     store().GetGridData(81);
     EXPECT_TRUE(PreDataFiles.empty());
@@ -56,7 +56,7 @@ TEST_F(PreDataTest, EmptyMeetingDaysMakeNoRequest) {
 }
 
 TEST_F(PreDataTest, LoadBringsEveryPageAndWritesTheUserItemTitles) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     sampleMeetingDays();
     PreDataDownload dialog(store());
     std::vector<int> intervals;
@@ -102,7 +102,7 @@ TEST_F(PreDataTest, LoadBringsEveryPageAndWritesTheUserItemTitles) {
 }
 
 TEST_F(PreDataTest, MissingPagesLeaveOneEmptyRowAndWriteNoTitle) {
-    startVendor({{"vendor_missing", "KKJC260321.html,KKJC260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "KKJC260321.html,KKJC260322.html"}}));
     sampleMeetingDays();
     store().GetGridData(80);
     EXPECT_EQ(grid(80).rows(), 1);

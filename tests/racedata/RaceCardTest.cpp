@@ -10,10 +10,10 @@ namespace {
 class RaceCardTest : public StoreTest {};
 
 TEST_F(RaceCardTest, AllRacesOfTheSampleWeek) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     CurRaceKey = kAllRacesKey;
     store().GetGridData(3);
-    expectGrid(grid(3), readTsv("racedata/sample_grid3_all.tsv"));
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(3), readTsv("racedata/sample_grid3_all.tsv")));
     EXPECT_EQ(RaceListCnt, 71);
     ASSERT_EQ(RaceListLst.size(), 72u);
     const auto chiba = std::find_if(RaceListLst.begin(), RaceListLst.end(),
@@ -25,14 +25,14 @@ TEST_F(RaceCardTest, AllRacesOfTheSampleWeek) {
 }
 
 TEST_F(RaceCardTest, OneRaceIsItsRaceRowThenItsRunners) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     CurRaceKey = "2026032206020811";
     store().GetGridData(3);
     std::vector<std::vector<std::string>> expected;
     for (const auto& row : readTsv("racedata/sample_grid3_all.tsv"))
         if (row[0] == "20260322060208" && row[1] == "11") expected.push_back(row);
     ASSERT_EQ(expected.size(), 17u);
-    expectGrid(grid(3), expected);
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(3), expected));
     EXPECT_EQ(grid(3).text(0, 9), "千葉ステークス");
     EXPECT_EQ(grid(3).text(10, 4), "ドラゴンウェルズ");
     EXPECT_EQ(grid(3).text(10, 8), "戸崎 圭太");
@@ -41,7 +41,7 @@ TEST_F(RaceCardTest, OneRaceIsItsRaceRowThenItsRunners) {
 }
 
 TEST_F(RaceCardTest, RaceUnknownToTheRaceListsAndOutsideTheDays) {
-    startVendor({{"vendor_missing", "SCB20260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "SCB20260322.html"}}));
     CurRaceKey = "2026032206020811";
     store().GetGridData(3);
     ASSERT_EQ(grid(3).rows(), 16);  // runners only
@@ -71,7 +71,7 @@ TEST_F(RaceCardTest, SplitRunnersGetASecondRaceRowAndIncompleteRowsAreNotAppende
               TablesPage({{scb(k1, "一"), scb(k2, "二"), scb("BAD", "x")}}));
     writeData("vendor/bgmdata/SYB20260321.html", TablesPage({{syb(k1, "01"), syb(k2, "01"), syb(k1, "02"),
                                                               syb(k1, "03", false), syb("12345", "04")}}));
-    startVendor({}, dataFolder());
+    ASSERT_NO_FATAL_FAILURE(startVendor({}, dataFolder()));
     ThisWeekDays = {"20260321"};
     store().GetGridData(3);
     const std::vector<std::string> race1 = {
@@ -80,19 +80,19 @@ TEST_F(RaceCardTest, SplitRunnersGetASecondRaceRowAndIncompleteRowsAreNotAppende
     std::vector<std::string> race2 = race1;
     race2[1] = race2[2] = "02";
     race2[9] = "二";
-    expectGrid(
+    ASSERT_NO_FATAL_FAILURE(expectGrid(
         grid(3),
         {race1,
          {"20260321060207", "01", "1", "01", "ホース01", "480(0)", "牡3", "57.0", "騎手", "厩舎", ""},
          race2,
          {"20260321060207", "02", "1", "01", "ホース01", "480(0)", "牡3", "57.0", "騎手", "厩舎", ""},
          race1,
-         {"20260321060207", "01", "1", "02", "ホース02", "480(0)", "牡3", "57.0", "騎手", "厩舎", ""}});
+         {"20260321060207", "01", "1", "02", "ホース02", "480(0)", "牡3", "57.0", "騎手", "厩舎", ""}}));
     EXPECT_EQ(RaceListCnt, 1);  // the row with a bad key was skipped
 }
 
 TEST_F(RaceCardTest, RaceRowsAloneDoNotKeepTheGrid) {
-    startVendor({{"vendor_missing", "SYB20260321.html,SYB20260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "SYB20260321.html,SYB20260322.html"}}));
     store().GetGridData(3);
     EXPECT_EQ(grid(3).rows(), 1);
     EXPECT_EQ(grid(3).cols(), 1);

@@ -133,7 +133,7 @@ StoreImage refreshedOneByOne(frmDG& store) {
 }
 
 TEST_F(RaceOpeningTest, TheRacesPagesGoTogetherEachOnceAndFillTheStoreAsRefreshesDo) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true));
     std::vector<int16_t> finished;
     ASSERT_TRUE(m_store->OpenRace(kRaceKey, [&](int16_t id) { finished.push_back(id); }));
     const std::vector<SeenRequest> seen = SeenRequests();
@@ -195,7 +195,7 @@ private:
 // With a measurer safe on any thread the workers fit the JRA grids they read: the store ends
 // exactly as when it fits them itself, and its own thread measures only the race card.
 TEST_F(RaceOpeningTest, AMeasurerSafeOnAnyThreadHasTheWorkersFitTheOddsGrids) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false));
     ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
     const StoreImage fittedByTaker = imageOf(*m_store);
 
@@ -231,7 +231,7 @@ TEST_F(RaceOpeningTest, ASiteDownFailsOnlyItsGrids) {
     } cases[] = {{"JRA down", sites::Site::VendorData, true}, {"vendor down", sites::Site::Jra, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startSites({c.up}, /*slow=*/false);
+        ASSERT_NO_FATAL_FAILURE(startSites({c.up}, /*slow=*/false));
         if (c.jraFailed) WriteIniSetting(IniFilePath(), "SYS_HOST", "JRA", "http://127.0.0.1:1");
         if (!c.jraFailed) WriteIniSetting(IniFilePath(), "SYS_HOST", "VENDOR_DATA", "http://127.0.0.1:1");
         boxes.clear();
@@ -253,7 +253,7 @@ TEST_F(RaceOpeningTest, ASiteDownFailsOnlyItsGrids) {
 // The odds dialog's bar over an opening: 0, then 10 more as each combination odds grid comes in,
 // up to 60, each message one of the six steps', and 0 again at the end.
 TEST_F(RaceOpeningTest, TheOddsDialogMovesThroughItsStepsAsTheGridsComeIn) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false));
     OddsDownload dialog(*m_store);
     std::vector<ProgressState> states;
     dialog.setChangeHandler([&](const ProgressState& s) { states.push_back(s); });
@@ -269,7 +269,7 @@ TEST_F(RaceOpeningTest, TheOddsDialogMovesThroughItsStepsAsTheGridsComeIn) {
 
 // An opening asked for while a refresh of the store runs is refused and changes nothing.
 TEST_F(RaceOpeningTest, AnOpeningDuringARefreshIsRefused) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false));
     bool refused = false;
     m_store->setEventPump([&] { refused = refused || !m_store->OpenRace(kRaceKey, {}); });
     m_store->GetGridData(grid_id::RaceList);
@@ -281,7 +281,7 @@ TEST_F(RaceOpeningTest, AnOpeningDuringARefreshIsRefused) {
 // of the store changes; the walks read the race opened even when the round points CurRaceKey at
 // another race, and the store ends as a plain opening of that race leaves it.
 TEST_F(RaceOpeningTest, TheRoundOfEventsRunsWhileThePagesComeInAndChangesNothing) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true));
     constexpr const char* kOther = "2026032206020810";
     CurRaceKey = kOther;
     ASSERT_TRUE(m_store->OpenRace(kOther, {}));
@@ -319,7 +319,7 @@ TEST_F(RaceOpeningTest, TheRoundOfEventsRunsWhileThePagesComeInAndChangesNothing
 // and no event run; the grids not yet heard of still hold the race before. The store ends as a
 // plain opening leaves it.
 TEST_F(RaceOpeningTest, TheCallersSetUpRunsOnceTheCardAndWinOddsOfTheRaceAreIn) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true));
     constexpr const char* kOther = "2026032206020810";
     ASSERT_TRUE(m_store->OpenRace(kRaceKey, {}));
     const StoreImage plain = imageOf(*m_store);
@@ -400,7 +400,7 @@ constexpr const char* kTan3Code = "pw158ouS306202602081120260322Z/31";
 // listed, and both leave the store as an opening that knew nothing; the workers' connections carry
 // several requests each.
 TEST_F(RaceReopeningTest, AReopenAndANextRaceReadOnlyTheRacesOwnPages) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false));
     const std::vector<SeenRequest> first = open(kRaceKey);
     const StoreImage opened = imageOf(*m_store);
     EXPECT_EQ(countOf(first, &isListPage), 4u);
@@ -450,7 +450,8 @@ TEST_F(RaceReopeningTest, ARememberedCodeTheSiteRefusesCostsOneRequestAndNeverTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, c.switches);
+        ASSERT_NO_FATAL_FAILURE(
+            startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, c.switches));
         const StoreImage walked = freshImage(kRaceKey);
         std::string code = c.code;
         if (code.empty()) {
@@ -495,7 +496,8 @@ std::string cardRowOf(frmDG& store, const std::string& horse) {
 TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndAChangedOneReplacesThem) {
     const std::filesystem::path data = dir() / "sites-data";
     std::filesystem::copy(sites::DefaultDataFolder(), data, std::filesystem::copy_options::recursive);
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, {}, data.string());
+    ASSERT_NO_FATAL_FAILURE(
+        startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false, {}, data.string()));
     const std::string horse = "ジャスパーゴールド";
     open(kRaceKey);
     ASSERT_NE(cardRowOf(*m_store, horse).find("470(+4)"), std::string::npos) << cardRowOf(*m_store, horse);
@@ -541,7 +543,7 @@ TEST_F(RaceReopeningTest, AnUnchangedVendorPageFillsTheCardFromTheKeptRowsAndACh
 // opening alone leaves it. A race the timetable does not list is not asked for; an opening of
 // another race than the one asked for reads its own pages and shows its own race.
 TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/false));
     const StoreImage alone = freshImage(kRaceKey);
     // What an opening that knows nothing from earlier ones reads of the race.
     const size_t pagesOfTheRace = SeenRequests().size();
@@ -583,7 +585,7 @@ TEST_F(RaceReopeningTest, PagesAskedForAheadAreTakenOnlyByTheOpeningOfTheirRace)
 // race, one still held) waits for them: every walk made its client before the store was gone, none
 // after (the client factory may hold what the store's owner gave it).
 TEST_F(RaceOpeningTest, AStoreThatEndsWaitsForThePagesItAskedForAhead) {
-    startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true);
+    ASSERT_NO_FATAL_FAILURE(startSites({sites::Site::VendorData, sites::Site::Jra}, /*slow=*/true));
     std::atomic<int> made{0};
     const JraClientFactory real = cJRA::Factory();
     auto store = std::make_unique<frmDG>(
@@ -654,7 +656,8 @@ private:
 // Walks that throw and a vendor page that hangs until its time-out fail only their own grids and
 // pages; afterwards every worker still takes walks (as many run at once as there are workers).
 TEST_F(RaceReopeningTest, TheWorkersSurviveWalksThatThrowAndAHungPage) {
-    startSites({sites::Site::VendorData}, /*slow=*/false, {{"vendor_delay_ms", "3000"}});
+    ASSERT_NO_FATAL_FAILURE(
+        startSites({sites::Site::VendorData}, /*slow=*/false, {{"vendor_delay_ms", "3000"}}));
     RaceOpeningRequest request;
     request.raceKey = kRaceKey;
     request.runnerPages = {"SYB20260322.html"};

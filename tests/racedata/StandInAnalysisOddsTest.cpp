@@ -30,7 +30,7 @@ class StandInAnalysisOddsTest : public StoreJraWeekOddsTest,
 
 TEST_P(StandInAnalysisOddsTest, BaseOddsAndPopularityAreTheJraSitesOddsOfTheRace) {
     const std::string day = GetParam();
-    startSite(FinishedDayClock(day), {sites::Site::Jra, sites::Site::VendorData});
+    ASSERT_NO_FATAL_FAILURE(startSite(FinishedDayClock(day), {sites::Site::Jra, sites::Site::VendorData}));
 
     // The day's analysis data: base odds, popularity and base place odds by race and horse.
     Grid& days = grid(1);

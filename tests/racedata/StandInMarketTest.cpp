@@ -127,7 +127,7 @@ class StandInMarketTest : public StoreJraWeekOddsTest, public ::testing::WithPar
 
 TEST_P(StandInMarketTest, EveryPoolIsPricedByItsTakeoutAndEveryResultPaysItsOdds) {
     const std::string day = GetParam();
-    startSite(FinishedDayClock(day));
+    ASSERT_NO_FATAL_FAILURE(startSite(FinishedDayClock(day)));
     const std::vector<sites::WeekRace> card = sites::ReadWeekDay(m_site->options(), day);
     ASSERT_EQ(card.size(), 36u);
     for (const sites::WeekRace& race : card) {
@@ -149,8 +149,8 @@ TEST_P(StandInMarketTest, EveryPoolIsPricedByItsTakeoutAndEveryResultPaysItsOdds
             winOdds[number] = {win[number], win[number]};
             place[number] = {std::stod(tanPuku.text(r, 6)), std::stod(tanPuku.text(r, 7))};
         }
-        ExpectPriced(winOdds, 1, 0.80, "単勝");
-        ExpectPriced(place, win.size() <= 7 ? 2 : 3, 0.80, "複勝");
+        ASSERT_NO_FATAL_FAILURE(ExpectPriced(winOdds, 1, 0.80, "単勝"));
+        ASSERT_NO_FATAL_FAILURE(ExpectPriced(place, win.size() <= 7 ? 2 : 3, 0.80, "複勝"));
 
         std::map<std::string, OddsList> pools = {{"単勝", winOdds}, {"複勝", place}};
         const struct {
@@ -166,13 +166,13 @@ TEST_P(StandInMarketTest, EveryPoolIsPricedByItsTakeoutAndEveryResultPaysItsOdds
             m_store->GetGridData(kind.grid);
             pools[kind.name] = GridOdds(grid(kind.grid));
             if (kind.grid == 6 && race.runners.size() <= 8) continue;  // 枠連 not sold
-            ExpectPriced(pools[kind.name], 1, kind.payback, kind.name);
+            ASSERT_NO_FATAL_FAILURE(ExpectPriced(pools[kind.name], 1, kind.payback, kind.name));
         }
         WidePage wide;
         ASSERT_GT(cJRA(wide).GetGridOzWide(), 0);
         pools["ワイド"] = WideRanges(wide.page);
         ASSERT_EQ(pools["ワイド"].size(), win.size() * (win.size() - 1) / 2);
-        ExpectPriced(pools["ワイド"], 3, 0.775, "ワイド");
+        ASSERT_NO_FATAL_FAILURE(ExpectPriced(pools["ワイド"], 3, 0.775, "ワイド"));
 
         ExpectFollowsWin(pools["馬連"], win, false, "馬連");
         ExpectFollowsWin(pools["馬単"], win, true, "馬単");
@@ -205,7 +205,7 @@ TEST_P(StandInMarketTest, EveryPoolIsPricedByItsTakeoutAndEveryResultPaysItsOdds
             ASSERT_TRUE(pools.count(type));
             const std::string code = KumiCode(result.text(r, 3), type == "枠連");
             paidTypes.insert(type);
-            ExpectPopularity(pools[type], code, result.text(r, 5));
+            ASSERT_NO_FATAL_FAILURE(ExpectPopularity(pools[type], code, result.text(r, 5)));
             if (deadHeat) continue;
             const auto [low, high] = pools[type].at(code);
             EXPECT_GE(Yen(yen), std::llround(low * 100));

@@ -185,8 +185,8 @@ TEST_F(StoreJraSiteTest, EveryJraGridEndsAsTheParsersMakeTheSitesPage) {
         EXPECT_GE(number(tanPuku.text(r, 7)), number(tanPuku.text(r, 6))) << r;
     }
     EXPECT_EQ(tanPuku.text(14, 5), "3.7");
-    expectRanks(tanPuku, 5, 13);
-    expectRanks(tanPuku, 6, 14);
+    ASSERT_NO_FATAL_FAILURE(expectRanks(tanPuku, 5, 13));
+    ASSERT_NO_FATAL_FAILURE(expectRanks(tanPuku, 6, 14));
 
     // Grids 6 to 11: the heading row first, then each combination with its popularity.
     for (int16_t id = 6; id <= 11; ++id) {
@@ -200,7 +200,7 @@ TEST_F(StoreJraSiteTest, EveryJraGridEndsAsTheParsersMakeTheSitesPage) {
             codes.insert(g.text(r, 2));
         }
         EXPECT_EQ(codes.size(), static_cast<size_t>(g.rows() - 1));
-        expectRanks(g, 3, 4);
+        ASSERT_NO_FATAL_FAILURE(expectRanks(g, 3, 4));
         if (id >= 10) {  // ３連複 and ３連単 stand in order of their odds
             for (int r = 2; r < g.rows(); ++r) ASSERT_LE(number(g.text(r - 1, 3)), number(g.text(r, 3))) << r;
         }

@@ -44,7 +44,7 @@ class EveryOddsPageTest : public StoreJraWeekOddsTest, public ::testing::WithPar
 TEST_P(EveryOddsPageTest, EveryOddsPageOfEveryRaceIsServedAndParses) {
     const std::string day = GetParam();
     // The site lists the odds of the clock's week; without the clock those of the sale week.
-    startSite(day < "20260321" ? "2026-03-15T09:00" : "");
+    ASSERT_NO_FATAL_FAILURE(startSite(day < "20260321" ? "2026-03-15T09:00" : ""));
     const std::vector<sites::WeekRace> card = sites::ReadWeekDay(m_site->options(), day);
     ASSERT_EQ(card.size(), 36u);
     int notSold = 0;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(SampleDays, EveryOddsPageTest,
 // whose pool one winning combination takes (the two dead heats share theirs: left out), and a bet
 // on the scratched horse reads "取消".
 TEST_F(StoreJraWeekOddsTest, WinningOddsAreTheRefunds) {
-    startSite("");
+    ASSERT_NO_FATAL_FAILURE(startSite(""));
     const std::set<std::string> deadHeats = {"2026032106020711", "2026032109010911"};
     int checked = 0;
     for (const sites::WeekRace& race : sites::ReadWeekDay(m_site->options(), "20260321")) {

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(TrqTest, TheUserAgreesAndTheAxisPagesAreLoaded) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     m_boxes.setNextAnswer(mb::kResultYes);
     store().GetGridData(82);
     ASSERT_EQ(m_boxes.shown().size(), 2u);
@@ -34,11 +34,11 @@ TEST_F(TrqTest, TheUserAgreesAndTheAxisPagesAreLoaded) {
               "2026年3月21日\r\n2026年3月22日\r\nのTarselデータが受信可能です。\r\n受信開始しますか？");
     EXPECT_EQ(m_boxes.shown()[0].style, mb::kIconQuestion | mb::kYesNo);
     EXPECT_EQ(m_boxes.shown()[1].text, "受信完了しました。");
-    expectGrid(grid(82), sampleAxis());
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(82), sampleAxis()));
 }
 
 TEST_F(TrqTest, TheUserDeclinesAndTheGridKeepsItsRows) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     formerRows();
     m_boxes.setNextAnswer(mb::kResultNo);
     store().GetGridData(82);
@@ -48,15 +48,15 @@ TEST_F(TrqTest, TheUserDeclinesAndTheGridKeepsItsRows) {
 }
 
 TEST_F(TrqTest, SilentLoadAsksNothingButUnpublishedIsAlwaysTold) {
-    startVendor({{"vendor_gone_after:TRQ20260321.html", "1"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_gone_after:TRQ20260321.html", "1"}}));
     TRQSilent = true;
     store().GetGridData(82);
     EXPECT_TRUE(m_boxes.shown().empty());
     // The first day answered the first pass only: the second day still loads.
-    expectGrid(grid(82), readTsv("racedata/sample_trq20260322.tsv"));
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(82), readTsv("racedata/sample_trq20260322.tsv")));
 
     m_sites.reset();
-    startVendor({{"vendor_missing", "TRQ20260321.html,TRQ20260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "TRQ20260321.html,TRQ20260322.html"}}));
     store().GetGridData(82);
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text, "Tarselデータは未発表です。");
@@ -65,7 +65,7 @@ TEST_F(TrqTest, SilentLoadAsksNothingButUnpublishedIsAlwaysTold) {
 }
 
 TEST_F(TrqTest, TimeOutAndOtherFailuresShowTheirMessages) {
-    startVendor({{"vendor_delay_ms", "1500"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_delay_ms", "1500"}}));
     store().setRequestTimeouts(500, 300);
     store().GetGridData(82);
     ASSERT_EQ(m_boxes.shown().size(), 1u);
@@ -86,11 +86,12 @@ TEST_F(TrqTest, BadRowsAreSkippedAndSurplusCellsDropped) {
                                                           {"20260321", "01", "short key"},
                                                           {"2026032106020703", "07", "C"}},
                                                          {}}));
-    startVendor({}, dataFolder());
+    ASSERT_NO_FATAL_FAILURE(startVendor({}, dataFolder()));
     TRQFiles = {"TRQ20260321.html", "../etc/passwd"};
     TRQSilent = true;
     store().GetGridData(82);
-    expectGrid(grid(82), {{"2026032106020701", "03", "A|B"}, {"2026032106020703", "07", "C"}});
+    ASSERT_NO_FATAL_FAILURE(
+        expectGrid(grid(82), {{"2026032106020701", "03", "A|B"}, {"2026032106020703", "07", "C"}}));
 }
 
 TEST_F(TrqTest, UserAxisFilesAreReadAsCsv) {
@@ -104,10 +105,10 @@ TEST_F(TrqTest, UserAxisFilesAreReadAsCsv) {
     TRQCsvFiles = {path("TRQ20260321.csv"), path("TRQ20260322.csv"), "", path("never.csv")};
     formerRows();
     store().GetGridData(84);
-    expectGrid(grid(82), {{"2026032106020701", "07", "勝率35%|連対率52%"},
-                          {"2026032106020702", "03", "注意, 出遅れ癖"},
-                          {"2026032106020704", "11", "a\"b"},
-                          {"2026032206020801", "01", "x"}});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(82), {{"2026032106020701", "07", "勝率35%|連対率52%"},
+                                                  {"2026032106020702", "03", "注意, 出遅れ癖"},
+                                                  {"2026032106020704", "11", "a\"b"},
+                                                  {"2026032206020801", "01", "x"}}));
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text, "ＴＲＱ軸ファイルの取り込みを完了しました。");
 }
@@ -126,11 +127,11 @@ TEST_F(TrqTest, LinesThatDoNotReadAreSkippedCountedAndNamed) {
                                                    "2026032206020804,04,\"two\nlines\"\r\n"));
     TRQCsvFiles = {path("TRQ20260321.csv"), path("TRQ20260322.csv"), ""};
     store().GetGridData(84);
-    expectGrid(grid(82), {{"2026032106020701", "07", "a"},
-                          {"2026032106020703", "09", "c"},
-                          {"2026032106020704", "11", "d"},
-                          {"2026032106020705", "12", "e"},
-                          {"2026032206020801", "01", "x"}});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(82), {{"2026032106020701", "07", "a"},
+                                                  {"2026032106020703", "09", "c"},
+                                                  {"2026032106020704", "11", "d"},
+                                                  {"2026032106020705", "12", "e"},
+                                                  {"2026032206020801", "01", "x"}}));
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text,
               "ＴＲＱ軸ファイルに読み取れない行があったため、その行を飛ばして取り込みました。\r\n" +
@@ -145,7 +146,7 @@ TEST_F(TrqTest, AMissingAxisFileEndsTheImportWithItsMessage) {
     ASSERT_EQ(m_boxes.shown().size(), 1u);
     EXPECT_EQ(m_boxes.shown()[0].text.rfind("SetGridTRQCsvData<<", 0), 0u);
     EXPECT_EQ(m_boxes.shown()[0].style & 0xF0, mb::kIconExclamation);
-    expectGrid(grid(82), {{"2026032106020701", "07", "a"}});
+    ASSERT_NO_FATAL_FAILURE(expectGrid(grid(82), {{"2026032106020701", "07", "a"}}));
     EXPECT_TRUE(grid(82).redraw());
 
     m_boxes.clear();

@@ -156,12 +156,12 @@ TEST_F(JraChain, RaceNotOfferedGivesOnlyTheOffEvent) {
 }
 
 TEST_F(JraChain, FailedRaceRequestRaisesNothing) {
-    restartWith("jra_fail_code", "pw158ouS306202602081120260322Z/31");
+    ASSERT_NO_FATAL_FAILURE(restartWith("jra_fail_code", "pw158ouS306202602081120260322Z/31"));
     EXPECT_EQ(m_client.GetGridOz3Tan(), 0);
     EXPECT_TRUE(m_holder.events.empty());
 
     // The first page itself failing.
-    restartWith("jra_fail_code", "pw01sli00/AF");
+    ASSERT_NO_FATAL_FAILURE(restartWith("jra_fail_code", "pw01sli00/AF"));
     EXPECT_EQ(m_client.GetRaceRest(), 0);
     EXPECT_TRUE(m_holder.events.empty());
 }
@@ -198,7 +198,7 @@ TEST_F(JraChain, AFailedPageIsLoggedWithTheRaceAndThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failCode);
         m_sites.options().switches["jra_fail_status"] = c.status;
-        restartWith("jra_fail_code", c.failCode);
+        ASSERT_NO_FATAL_FAILURE(restartWith("jra_fail_code", c.failCode));
         takeLog();
         RecordingHolder holder;
         cJRA client(holder);
@@ -228,7 +228,7 @@ TEST_F(JraChain, NoMeetingYetEndsWithTheOffEventAFailureWithout) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         m_sites.options().switches.clear();
-        restartWith(c.key, c.value);
+        ASSERT_NO_FATAL_FAILURE(restartWith(c.key, c.value));
         RecordingHolder holder;
         cJRA client(holder);
         AutoRaceKey = "2026032206020811";
@@ -240,7 +240,8 @@ TEST_F(JraChain, NoMeetingYetEndsWithTheOffEventAFailureWithout) {
 // A code cut out of a page that holds characters outside the page-code alphabet is not sent: with
 // the race's meeting code forged, the walk finds nothing and says why.
 TEST_F(JraChain, ACodeOutsideThePageCodeAlphabetIsNeverSent) {
-    restartWith("jra_page:accessO.html pw15oli00/6D", "gen_accessO_select_forged.html");
+    ASSERT_NO_FATAL_FAILURE(
+        restartWith("jra_page:accessO.html pw15oli00/6D", "gen_accessO_select_forged.html"));
     takeLog();
     EXPECT_EQ(m_client.GetGridOzUmaRen(), 0);
     EXPECT_EQ(m_holder.events, (std::vector<std::string>{"SetGridOzUmaRenOff"}));

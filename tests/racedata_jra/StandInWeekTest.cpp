@@ -46,7 +46,7 @@ class StandInWeekTest : public test::LogSandbox {
 protected:
     void SetUp() override {
         LogSandbox::SetUp();
-        startWith({});
+        ASSERT_NO_FATAL_FAILURE(startWith({}));
     }
     void TearDown() override {
         m_sites.stop();
@@ -181,15 +181,16 @@ TEST_F(StandInWeekTest, TheClockBringsEachResultOfTheSaleDayAfterItsPostTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.clock) + " " + c.race);
-        startWith(*c.clock ? std::map<std::string, std::string>{{"clock", clockAt(c.clock)}}
-                           : std::map<std::string, std::string>{});
+        ASSERT_NO_FATAL_FAILURE(
+            startWith(*c.clock ? std::map<std::string, std::string>{{"clock", clockAt(c.clock)}}
+                               : std::map<std::string, std::string>{}));
         const ReadRace read = readResult(c.race);
         EXPECT_EQ(read.found, c.out ? 1 : 0);
         EXPECT_TRUE(read.closed);
         EXPECT_EQ(read.runners.empty(), !c.out);
     }
     // The sale day's real result page is the one served for 中山11R.
-    startWith({});
+    ASSERT_NO_FATAL_FAILURE(startWith({}));
     const ReadRace real = readResult("2026032206020811");
     ASSERT_EQ(real.refunds.count("単勝"), 1u);
     EXPECT_EQ(real.refunds.find("単勝")->second, "10");

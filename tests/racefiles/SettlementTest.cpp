@@ -78,7 +78,7 @@ TEST_F(SettlementTest, HitAndMissOfEveryBetTypeDeadHeatsAndBalances) {
          "14,890"},
         {"7", "３連単", "12→07→03", "100", "済", "0000", "070312:15020|030712:14990", "0", "0", "-100"},
     };
-    loadRefunds(kRaceRefunds);
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(kRaceRefunds));
     std::string file;
     for (size_t i = 0; i < cases.size(); ++i) {
         Bet b;
@@ -165,7 +165,7 @@ TEST_F(SettlementTest, NoRefundsSettlesWithoutWritingAndLaterSettlesProperly) {
     EXPECT_EQ(g.text(1, 22), "-1,000");
     EXPECT_FALSE(exists(kSettled));
 
-    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "350")));
     Grid again = emptyPurchaseGrid();
     ASSERT_TRUE(VoteCsvRst(kRace, again, count));
     EXPECT_EQ(again.text(1, 4), "0105:350");
@@ -175,7 +175,7 @@ TEST_F(SettlementTest, NoRefundsSettlesWithoutWritingAndLaterSettlesProperly) {
     ASSERT_TRUE(exists(kSettled));
 
     // From now on the settled copy is shown as it stands, whatever the refunds say.
-    loadRefunds(refundLine("3", "馬連", "0105", "9990"));
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "9990")));
     Grid later = emptyPurchaseGrid();
     ASSERT_TRUE(VoteCsvRst(kRace, later, count));
     EXPECT_EQ(later.text(1, 21), "3,500");
@@ -195,7 +195,7 @@ TEST_F(SettlementTest, ARowWrittenAfterTheRaceWasSettledIsSettledWithItsPayout) 
     again = missed;
     again.receipt = "0063";
     put(kVote, storedLine(missed.cells()));
-    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "350")));
     Grid first = emptyPurchaseGrid();
     int32_t count = 0;
     ASSERT_TRUE(VoteCsvRst(kRace, first, count));
@@ -231,7 +231,7 @@ TEST_F(SettlementTest, ARowWrittenAfterTheRaceWasSettledIsSettledWithItsPayout) 
     EXPECT_EQ(fileText(kSettled), oneRow);
 
     // The bet window's opening: refunds loaded, every row shown, the paying one green.
-    loadRefunds(refundLine("3", "馬連", "0105", "350"));
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "350")));
     Grid g = emptyPurchaseGrid();
     ASSERT_TRUE(VoteCsvRst(kRace, g, count));
     EXPECT_EQ(count, 3);
@@ -259,7 +259,7 @@ TEST_F(SettlementTest, ARowWrittenAfterTheRaceWasSettledIsSettledWithItsPayout) 
     const std::string four = fileText(kSettled);
     EXPECT_EQ(std::count(four.begin(), four.end(), '\n'), 4);
     // The rows settled before are never settled again, whatever the refunds say now.
-    loadRefunds(refundLine("3", "馬連", "0105", "9990"));
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "9990")));
     Grid later = emptyPurchaseGrid();
     ASSERT_TRUE(VoteCsvRst(kRace, later, count));
     EXPECT_EQ(count, 4);
@@ -286,7 +286,7 @@ TEST_F(SettlementTest, OnlySevenRefundsOfABetTypeAreRecorded) {
     std::string refunds;
     for (int i = 1; i <= 9; ++i)
         refunds += refundLine("1", "複勝", (i < 10 ? "0" : "") + std::to_string(i), "110");
-    loadRefunds(refunds);
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(refunds));
     Bet seventh, eighth;
     seventh.siki = eighth.siki = "1";
     seventh.kumi = "07";
@@ -301,7 +301,7 @@ TEST_F(SettlementTest, OnlySevenRefundsOfABetTypeAreRecorded) {
 }
 
 TEST_F(SettlementTest, NoPurchaseListLeavesTheGridAndWritesNothing) {
-    loadRefunds(kRaceRefunds);
+    ASSERT_NO_FATAL_FAILURE(loadRefunds(kRaceRefunds));
     put(kSettled, storedLine(Bet{}.cells()));  // a settled copy alone is not shown
     Grid g = emptyPurchaseGrid();
     int32_t count = 7;
@@ -340,7 +340,7 @@ TEST_F(SettlementTest, DamagedLinesNeverSettleAndNeverHideTheWholeOnes) {
         boxes.clear();
         std::filesystem::remove(path(kSettled));
         put(kVote, c.purchases);
-        loadRefunds(c.refunds);
+        ASSERT_NO_FATAL_FAILURE(loadRefunds(c.refunds));
         Grid g = emptyPurchaseGrid();
         int32_t count = 0;
         ASSERT_TRUE(VoteCsvRst(kRace, g, count));
@@ -356,7 +356,8 @@ TEST_F(SettlementTest, DamagedLinesNeverSettleAndNeverHideTheWholeOnes) {
 }
 
 TEST_F(SettlementTest, APayoutThatDoesNotFitIsAnErrorNotAWrappedAmount) {
-    loadRefunds(refundLine("3", "馬連", "0105", "99999999999") + refundLine("3", "馬連", "0106", "350"));
+    ASSERT_NO_FATAL_FAILURE(
+        loadRefunds(refundLine("3", "馬連", "0105", "99999999999") + refundLine("3", "馬連", "0106", "350")));
     const struct {
         const char* kumi;
         const char* stake;
@@ -423,7 +424,7 @@ TEST_F(SettlementTest, ASettledCopyOfWhichNoLineReadsIsSetAsideAndTheListSettled
         ScriptedMessageBox boxes;
         put(kVote, purchases);
         put(kSettled, copy);
-        loadRefunds(refundLine("3", "馬連", "0105", "350"));
+        ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "350")));
         for (int opening = 0; opening < 2; ++opening) {
             Grid g = emptyPurchaseGrid();
             int32_t count = 0;
@@ -471,7 +472,7 @@ TEST_F(SettlementTest, ARowTheCopysWriterChangesSettlesOnce) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path(kSettled));
         writeFile(path(kVote), c.bytes + line);
-        loadRefunds(refundLine("3", "馬連", "0105", "350"));
+        ASSERT_NO_FATAL_FAILURE(loadRefunds(refundLine("3", "馬連", "0105", "350")));
         for (int opening = 0; opening < 3; ++opening) {
             Grid g = emptyPurchaseGrid();
             int32_t count = 0;

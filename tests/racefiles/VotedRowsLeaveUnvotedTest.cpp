@@ -104,7 +104,7 @@ protected:
 // Each voted row takes one saved line of its type, combination and stake; a row of another stake
 // takes none; the line of another race stays; the last saved line gone, the file goes.
 TEST_F(VotedRowsLeaveUnvotedTest, EachVotedRowTakesOneSavedLine) {
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     const std::string otherRace = "2024060205030511";
     struct Step {
         std::vector<std::pair<std::string, std::string>> rows;
@@ -125,7 +125,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, EachVotedRowTakesOneSavedLine) {
     EXPECT_NE(fileText(kCombi).find(otherRace.substr(0, 14)), std::string::npos);
     // Without it, the last saved line voted takes the file with it.
     std::filesystem::remove(path(kCombi));
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     std::vector<std::string> lines;
     std::string error;
     ASSERT_EQ(ListFile::ReadLines(path(kCombi), lines, error), ListFile::Read::Ok);
@@ -147,7 +147,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ACrashAtEachStepLosesNothingAndOffersNothingBo
         SCOPED_TRACE(crash);
         std::filesystem::remove(path(kVote));
         std::filesystem::remove(path(kUpdate));
-        saveList();
+        ASSERT_NO_FATAL_FAILURE(saveList());
         const std::string savedText = fileText(kCombi);
         // What the completed write leaves, to build each crash's files from.
         Grid g = voted({{"01－03", "1000"}}, "0061");
@@ -180,7 +180,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ACrashAtEachStepLosesNothingAndOffersNothingBo
 // The purchase list cannot be written: the rows stay "1", the saved lines stay, no update is
 // left behind; the next write that succeeds removes them.
 TEST_F(VotedRowsLeaveUnvotedTest, AFailedAppendLeavesTheSavedLines) {
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     const std::string savedText = fileText(kCombi);
     Grid g = voted({{"01－02", "1000"}}, "0061");
     std::filesystem::create_directories(path(kVote));
@@ -212,7 +212,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, TheRowsReachThePurchaseListWhateverBecomesOfTh
         std::filesystem::remove_all(path(kVote));
         std::filesystem::remove_all(path(kUpdate));
         std::filesystem::remove_all(path(kCombi));
-        saveList();
+        ASSERT_NO_FATAL_FAILURE(saveList());
         const std::string savedText = fileText(kCombi);
         switch (c.fault) {
             case Fault::UnreadableList:  // a folder where the file should be reads as an I/O error
@@ -268,7 +268,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, TheRowsReachThePurchaseListWhateverBecomesOfTh
 // folder refuses and once it takes files again. A line of the same bet saved again after the vote
 // is offered and is voted like any other.
 TEST_F(VotedRowsLeaveUnvotedTest, ABoughtRowIsNeverOfferedAgainWhateverTheFolderRefuses) {
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     const std::string folder = path("appdata/CombiLst");
     const std::vector<std::string> rest = {"01－02@1,000", "01－02@1,000", "01－04@500"};
     ScriptedMessageBox boxes;
@@ -292,10 +292,10 @@ TEST_F(VotedRowsLeaveUnvotedTest, ABoughtRowIsNeverOfferedAgainWhateverTheFolder
     EXPECT_EQ(fileText(kCombi).find("01－03"), std::string::npos);
 
     // 01－03 saved again on purpose: offered, kept by a save of the list as shown, and bought once more.
-    saveOneMore("01－03", "1,000");
+    ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));
     const std::vector<std::string> withIt = {"01－02@1,000", "01－02@1,000", "01－03@1,000"};
     EXPECT_EQ(loaded(), withIt);
-    saveAsShown();
+    ASSERT_NO_FATAL_FAILURE(saveAsShown());
     EXPECT_EQ(loaded(), withIt);
 
     Grid third = voted({{"01－03", "1000"}}, "0063");
@@ -307,10 +307,10 @@ TEST_F(VotedRowsLeaveUnvotedTest, ABoughtRowIsNeverOfferedAgainWhateverTheFolder
 // holds is kept from view (a bought row is never offered), but a save of the list as shown keeps
 // those lines in the file: once the record reads again, a line saved again on purpose is offered.
 TEST_F(VotedRowsLeaveUnvotedTest, NoSavedLineIsDroppedBecauseTheRecordCannotBeRead) {
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     Grid g = voted({{"01－03", "1000"}}, "0061");
     ASSERT_TRUE(VoteGridToCsv(kRace, g));
-    saveOneMore("01－03", "1,000");
+    ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));
     const auto sorted = [this] {
         auto lines = loaded();
         std::sort(lines.begin(), lines.end());
@@ -325,7 +325,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, NoSavedLineIsDroppedBecauseTheRecordCannotBeRe
     std::filesystem::create_directories(path(kUpdate));  // read as an I/O error
     const std::vector<std::string> hidden = {"01－02@1,000", "01－02@1,000", "01－04@500"};
     EXPECT_EQ(loaded(), hidden);
-    saveAsShown();
+    ASSERT_NO_FATAL_FAILURE(saveAsShown());
     EXPECT_EQ(loaded(), hidden);
 
 
@@ -362,11 +362,11 @@ TEST_F(VotedRowsLeaveUnvotedTest, AReplacedPurchaseListNeverReoffersABoughtBetNo
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.change));
         for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
-        saveList();
-        vote("07－08", "100", "0060");  // a bet never saved
+        ASSERT_NO_FATAL_FAILURE(saveList());
+        ASSERT_NO_FATAL_FAILURE(vote("07－08", "100", "0060"));  // a bet never saved
         const std::string older = fileText(kVote);
-        vote("01－03", "1000", "0061");
-        saveOneMore("01－03", "1,000");  // saved again on purpose
+        ASSERT_NO_FATAL_FAILURE(vote("01－03", "1000", "0061"));
+        ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));  // saved again on purpose
         ASSERT_EQ(sorted(),
                   (std::vector<std::string>{"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"}));
         const std::string list = fileText(kVote);
@@ -388,11 +388,11 @@ TEST_F(VotedRowsLeaveUnvotedTest, AReplacedPurchaseListNeverReoffersABoughtBetNo
                 break;
             }
         }
-        vote("01－02", "1000", "0062");
+        ASSERT_NO_FATAL_FAILURE(vote("01－02", "1000", "0062"));
         EXPECT_EQ(sorted(), c.afterVote);
-        saveAsShown();
+        ASSERT_NO_FATAL_FAILURE(saveAsShown());
         EXPECT_EQ(sorted(), c.afterVote);
-        vote("01－04", "500", "0063");
+        ASSERT_NO_FATAL_FAILURE(vote("01－04", "500", "0063"));
         EXPECT_EQ(sorted(), c.atEnd);
         EXPECT_FALSE(pending());
         // The 01－02 line not voted and the 01－03 saved again are still in the file, offered or
@@ -410,10 +410,10 @@ TEST_F(VotedRowsLeaveUnvotedTest, AReplacedPurchaseListNeverReoffersABoughtBetNo
 // byte count take their saved lines, the rows before take none; a change it left half made is
 // finished so.
 TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionReadsAsBefore) {
-    saveList();
+    ASSERT_NO_FATAL_FAILURE(saveList());
     Grid g = voted({{"01－03", "1000"}}, "0061");
     ASSERT_TRUE(VoteGridToCsv(kRace, g));
-    saveOneMore("01－03", "1,000");
+    ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));
     const long long size = static_cast<long long>(std::filesystem::file_size(path(kVote)));
     put(kUpdate, "seen=" + std::to_string(size) + "\r\n");
     const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－04@500", "01－03@1,000"};
@@ -438,7 +438,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionPastTheListsEndIsFo
     for (Change change : {Change::Removed, Change::OlderCopy, Change::LastAppendCut, Change::PendingChange}) {
         SCOPED_TRACE(static_cast<int>(change));
         for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
-        saveList();
+        ASSERT_NO_FATAL_FAILURE(saveList());
         Grid first = voted({{"07－08", "100"}}, "0060");  // a bet never saved
         ASSERT_TRUE(VoteGridToCsv(kRace, first));
         const std::string older = fileText(kVote);
@@ -464,7 +464,7 @@ TEST_F(VotedRowsLeaveUnvotedTest, ARecordOfThePreviousVersionPastTheListsEndIsFo
         ASSERT_TRUE(VoteGridToCsv(kRace, g));
         const std::vector<std::string> rest = {"01－02@1,000", "01－04@500"};
         EXPECT_EQ(loaded(), rest);
-        saveAsShown();
+        ASSERT_NO_FATAL_FAILURE(saveAsShown());
         EXPECT_EQ(loaded(), rest);
         EXPECT_FALSE(pending());
     }
@@ -492,15 +492,15 @@ TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoRepla
         const bool refusing = c >= 3;
         SCOPED_TRACE(std::to_string(c % 3) + (refusing ? " refusing" : ""));
         for (const char* f : {kVote, kCombi, kUpdate}) std::filesystem::remove(path(f));
-        saveList();
-        vote("07－08", "100", "0060");
+        ASSERT_NO_FATAL_FAILURE(saveList());
+        ASSERT_NO_FATAL_FAILURE(vote("07－08", "100", "0060"));
         const std::string older = fileText(kVote);
-        vote("01－03", "1000", "0061");
-        saveOneMore("01－03", "1,000");
+        ASSERT_NO_FATAL_FAILURE(vote("01－03", "1000", "0061"));
+        ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));
         put(kVote, ListFile::ReplaceAll(fileText(kVote), "\r\n", "\n"));  // the first replacement
-        saveAsShown();
+        ASSERT_NO_FATAL_FAILURE(saveAsShown());
         ASSERT_NE(fileText(kUpdate).find(" held=1"), std::string::npos) << fileText(kUpdate);
-        saveOneMore("01－03", "1,000");  // saved again, to buy once more
+        ASSERT_NO_FATAL_FAILURE(saveOneMore("01－03", "1,000"));  // saved again, to buy once more
         const std::vector<std::string> all = {"01－02@1,000", "01－02@1,000", "01－03@1,000", "01－04@500"};
         ASSERT_EQ(sorted(), all);
         switch (second) {
@@ -528,18 +528,18 @@ TEST_F(VotedRowsLeaveUnvotedTest, AVotedLineIsNeverTakenForAHeldOneAfterTwoRepla
                                              std::filesystem::perms::group_write |
                                              std::filesystem::perms::others_write,
                                          std::filesystem::perm_options::remove);
-            vote("01－03", "1000", "0062");
+            ASSERT_NO_FATAL_FAILURE(vote("01－03", "1000", "0062"));
             EXPECT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(sorted(), rest);
             std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
         } else {
-            vote("01－03", "1000", "0062");
+            ASSERT_NO_FATAL_FAILURE(vote("01－03", "1000", "0062"));
         }
         EXPECT_EQ(sorted(), rest);
-        saveAsShown();
+        ASSERT_NO_FATAL_FAILURE(saveAsShown());
         EXPECT_EQ(sorted(), rest);
-        vote("01－04", "500", "0063");
+        ASSERT_NO_FATAL_FAILURE(vote("01－04", "500", "0063"));
         EXPECT_EQ(sorted(), (std::vector<std::string>{"01－02@1,000", "01－02@1,000"}));
         EXPECT_FALSE(pending());
     }

@@ -353,7 +353,7 @@ long long Combinations(long long n, int k) {
 // popularity that the field of starters allows for its bet type, and the result table's
 // popularity column stays within the starters too.
 TEST_F(JraSampleTest, EveryRefundsPopularityIsPossibleForItsField) {
-    start(ClockAt("20260323", 12 * 60));
+    ASSERT_NO_FATAL_FAILURE(start(ClockAt("20260323", 12 * 60)));
     int races = 0;
     for (const char* day : kSampleDays) {
         for (const std::string& meeting : MeetingsOf(m_sites.options(), day)) {
@@ -444,7 +444,7 @@ TEST_F(JraSampleTest, OddsPagesAreFinalOnlyOnceTheResultIsOut) {
         SCOPED_TRACE(std::string(c.clock) + " " + c.code);
         std::string clock = c.clock;
         if (!clock.empty()) clock += "@" + std::to_string(static_cast<long long>(std::time(nullptr)));
-        start(clock);
+        ASSERT_NO_FATAL_FAILURE(start(clock));
         const std::string odds = page("accessO.html", c.code);
         ASSERT_FALSE(odds.empty());
         std::smatch m;

@@ -71,7 +71,7 @@ protected:
         for (int16_t slot = 1; slot <= 3; ++slot) TfScFileNm[slot] = TfUmFileNm[slot] = TfJyoCD[slot] = "";
         MakeScFN(kHome, 1);
         TfJyoCD[1] = "06";
-        startVendor();
+        ASSERT_NO_FATAL_FAILURE(startVendor());
     }
     void TearDown() override {
         CurRaceKey = m_home;

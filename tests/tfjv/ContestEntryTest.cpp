@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(ContestOfferTest, YesSendsTheHandleAndTheListAndClearsItOnSuccess) {
-    startMember();
-    saveVotes();
+    ASSERT_NO_FATAL_FAILURE(startMember());
+    ASSERT_NO_FATAL_FAILURE(saveVotes());
     m_boxes.setNextAnswer(mb::kResultYes);
     ContestOffer();
     EXPECT_EQ(texts(), (std::vector<std::string>{kQuestion, "Corvaneの投票処理を完了しました。"}));
@@ -85,7 +85,7 @@ TEST_F(ContestOfferTest, ResultCodesAndWhetherTheListIsKept) {
         {{{"member_code:vote", "7"}}, "Corvaneの投票処理を完了しました。", false},
     };
     for (const auto& c : cases) {
-        startMember(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startMember(c.switches));
         m_boxes.clear();
         ContestVoteList = kList;
         m_boxes.setNextAnswer(mb::kResultYes);
@@ -94,7 +94,7 @@ TEST_F(ContestOfferTest, ResultCodesAndWhetherTheListIsKept) {
         EXPECT_EQ(ContestVoteList, c.kept ? kList : "");
     }
     // A decoy table before the answer: the last table counts.
-    startMember({{"member_twotables:vote", "1"}, {"member_code:vote", "-2"}});
+    ASSERT_NO_FATAL_FAILURE(startMember({{"member_twotables:vote", "1"}, {"member_code:vote", "-2"}}));
     m_boxes.clear();
     ContestVoteList = kList;
     m_boxes.setNextAnswer(mb::kResultYes);
@@ -104,7 +104,7 @@ TEST_F(ContestOfferTest, ResultCodesAndWhetherTheListIsKept) {
 }
 
 TEST_F(ContestOfferTest, NotTakingPartABlankHandleOrNoSendNothing) {
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     CORVANE = 0;
     ContestVoteList = kList;
     ContestOffer();
@@ -147,7 +147,7 @@ TEST_F(ContestOfferTest, AnUnreachableServerIsAWarningAndTheListIsKept) {
 }
 
 TEST_F(ContestOfferTest, AServerThatDoesNotAnswerInTimeIsACommunicationError) {
-    startMember({{"member_delay_ms", "1500"}});
+    ASSERT_NO_FATAL_FAILURE(startMember({{"member_delay_ms", "1500"}}));
     SetContestTimeouts(1000, 300);
     ContestVoteList = kList;
     m_boxes.setNextAnswer(mb::kResultYes);

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(HandleDialogTest, RegistrationStoresTheIdAndNameAndLocksTheDialog) {
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     form.Form_Load();
     EXPECT_FALSE(form.locked);
     std::vector<bool> busy;
@@ -121,7 +121,7 @@ TEST_F(HandleDialogTest, RegistrationStoresTheIdAndNameAndLocksTheDialog) {
 }
 
 TEST_F(HandleDialogTest, InputProblemsAreToldAndNothingIsSent) {
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     form.Form_Load();
     struct Case {
         std::string text;
@@ -176,7 +176,7 @@ TEST_F(HandleDialogTest, RegistrationAnswersOtherThanAnIdStoreNothing) {
         {{{"member_code:create", "abc"}}, failed}, {{{"member_notable:create", "1"}}, failed},
     };
     for (const auto& c : cases) {
-        startMember(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startMember(c.switches));
         m_boxes.clear();
         ContestHandleForm f;
         f.Form_Load();
@@ -191,13 +191,13 @@ TEST_F(HandleDialogTest, RegistrationAnswersOtherThanAnIdStoreNothing) {
         EXPECT_EQ(ini("CORVANEHDID"), "<none>");
     }
     // A name another member holds.
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     sites::ContestMember().handles["other@example.jp"] = {12, "はなこ"};
     m_boxes.clear();
     register_("はなこ");
     EXPECT_EQ(m_boxes.shown().back().text, taken);
     // The server's own page with a decoy table first: the last table counts.
-    startMember({{"member_twotables:create", "1"}});
+    ASSERT_NO_FATAL_FAILURE(startMember({{"member_twotables:create", "1"}}));
     m_boxes.clear();
     register_("じろう");
     EXPECT_EQ(m_boxes.shown().back().text, "ハンドルネームを登録しました。");
@@ -205,7 +205,7 @@ TEST_F(HandleDialogTest, RegistrationAnswersOtherThanAnIdStoreNothing) {
 }
 
 TEST_F(HandleDialogTest, NoServerIsAWarningAndTheCommunicationMessage) {
-    startMember({{"member_status:create", "500"}});
+    ASSERT_NO_FATAL_FAILURE(startMember({{"member_status:create", "500"}}));
     form.Form_Load();
     register_("たろう");
     ASSERT_EQ(m_boxes.shown().size(), 4u);
@@ -234,7 +234,7 @@ TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
         {{{"member_notable:get", "1"}}, true, failed},
     };
     for (const auto& c : cases) {
-        startMember(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startMember(c.switches));
         if (c.registered) sites::ContestMember().handles[MemberMail] = {57, "たろう"};
         m_boxes.clear();
         ContestHandleForm f;
@@ -246,7 +246,7 @@ TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
         EXPECT_EQ(CORVANEHDID, 0);
         EXPECT_EQ(ini("CORVANEHDNM"), "<none>");
     }
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     sites::ContestMember().handles[MemberMail] = {57, "たろう"};
     m_boxes.clear();
     form.Form_Load();
@@ -265,7 +265,7 @@ TEST_F(HandleDialogTest, LookUpAnswersAndTheirMessages) {
 // Both pages are asked by the member mail address: without one nothing is sent and the box names
 // what is missing instead of a communication error.
 TEST_F(HandleDialogTest, WithoutAMemberMailNothingIsSentAndTheBoxSaysWhatIsMissing) {
-    startMember();
+    ASSERT_NO_FATAL_FAILURE(startMember());
     const std::string where = "\r\n設定ファイル Kestrova.Ini の [USE_ENV] UD に会員メールアドレスを設定して下さい。";
     for (const char* mail : {"", "  "}) {
         MemberMail = mail;

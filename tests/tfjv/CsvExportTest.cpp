@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(CsvExportTest, ThisWeeksDayGivesTheCommentAndCsvFilesAndTheLogLines) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
     std::filesystem::create_directories(tfjv() + "/MY_DATA/kek_com");
     TfjvExportChoice choice;
@@ -124,7 +124,7 @@ TEST_F(CsvExportTest, ThisWeeksDayGivesTheCommentAndCsvFilesAndTheLogLines) {
 }
 
 TEST_F(CsvExportTest, MissingCommentFoldersAreNeverCreatedAndAreNamed) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     TfjvExportChoice choice;
     choice.thisWeekPages = {"TF260322.html"};
     choice.comments[0] = true;
@@ -143,7 +143,7 @@ TEST_F(CsvExportTest, MissingCommentFoldersAreNeverCreatedAndAreNamed) {
 }
 
 TEST_F(CsvExportTest, ADayOfFourMeetingsWritesNoCommentFileButItsCsvFiles) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     std::filesystem::create_directories(tfjv() + "/MY_DATA/YOS_COM");
     TfjvExportChoice choice;
     choice.thisWeekPages = {"TF200106.html"};
@@ -160,7 +160,7 @@ TEST_F(CsvExportTest, ADayOfFourMeetingsWritesNoCommentFileButItsCsvFiles) {
 }
 
 TEST_F(CsvExportTest, APastExportWalksTheMonthsUntilTheOrvelPageIsMissing) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     const TfjvExportOutcome outcome = run(past("19", {"910", "010"}));
     EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
     EXPECT_EQ(CsvExportMessage(outcome), "出力完了しました。");
@@ -205,7 +205,7 @@ TEST_F(CsvExportTest, AFailedPageAbortsAndTheFailedMonthWritesNothing) {
         std::filesystem::remove_all(tfjv() + "/KSTV_DATA");
         std::filesystem::create_directories(tfjv() + "/KSTV_DATA/2019");
         writeFile(tfjv() + "/KSTV_DATA/2019/KSTV010_190202.CSV", "old\r\n");
-        startVendor(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startVendor(c.switches));
         m_boxes.clear();
         const TfjvExportOutcome outcome = run(past("19", {"010"}));
         EXPECT_EQ(outcome.end, TfjvExportEnd::Aborted);
@@ -222,7 +222,7 @@ TEST_F(CsvExportTest, AFailedPageAbortsAndTheFailedMonthWritesNothing) {
         EXPECT_FALSE(exists("KSTV_DATA/2019/KSTV010_190203.CSV"));
     }
     // This week: a missing Orvel page is no normal end.
-    startVendor({{"vendor_missing", "ORV260322.html"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_missing", "ORV260322.html"}}));
     TfjvExportChoice choice;
     choice.thisWeekPages = {"TF260321.html", "TF260322.html"};
     choice.dataCodes = {"010"};
@@ -239,7 +239,7 @@ TEST_F(CsvExportTest, LineBreaksInVendorCellsStayInsideTheirRecord) {
     choice.dataCodes = {"910", "010"};
     choice.comments.fill(true);
     // The same day without line breaks gives the records to compare with.
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     ASSERT_EQ(run(choice).end, TfjvExportEnd::Finished);
     const std::string kstv = "KSTV_DATA/2026/KSTV010_260322.CSV";
     const std::string firstKey = utf8File(kstv).substr(0, 18);  // race key and horse of the first row
@@ -257,7 +257,8 @@ TEST_F(CsvExportTest, LineBreaksInVendorCellsStayInsideTheirRecord) {
     std::map<std::string, size_t> records;
     for (const Writer& w : writers) records[w.file] = crlfLines(readFile(tfjv() + "/" + w.file)).size();
 
-    startVendor({{"tfjv_breaks:TF260322.html", "1"}, {"tfjv_breaks:ORV260322.html", "1"}});
+    ASSERT_NO_FATAL_FAILURE(
+        startVendor({{"tfjv_breaks:TF260322.html", "1"}, {"tfjv_breaks:ORV260322.html", "1"}}));
     const TfjvExportOutcome outcome = run(choice);
     EXPECT_EQ(CsvExportMessage(outcome), "出力完了しました。");
     for (const Writer& w : writers) {
@@ -295,7 +296,7 @@ TEST_F(CsvExportTest, AnEmptyPageLeavesTheDaysFilesAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.emptyPage);
         for (const std::string& file : {comments, kstv, orvl}) writeFile(tfjv() + "/" + file, "old\r\n");
-        startVendor({{"tfjv_empty:" + c.emptyPage, "1"}});
+        ASSERT_NO_FATAL_FAILURE(startVendor({{"tfjv_empty:" + c.emptyPage, "1"}}));
         const TfjvExportOutcome outcome = run(choice);
         EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);
         for (const std::string& file : c.kept) EXPECT_EQ(readFile(tfjv() + "/" + file), "old\r\n") << file;
@@ -363,7 +364,7 @@ TEST_F(CsvExportTest, APageWithoutRowsLeavesTheDaysFilesAndTheExportGoesOn) {
             std::filesystem::create_directories(std::filesystem::path(tfjv() + "/" + file).parent_path());
             writeFile(tfjv() + "/" + file, "old\r\n");
         }
-        startVendor({}, dataWithPagesWithoutRows(c.pagesWithoutRows));
+        ASSERT_NO_FATAL_FAILURE(startVendor({}, dataWithPagesWithoutRows(c.pagesWithoutRows)));
         m_boxes.clear();
         const TfjvExportOutcome outcome = run(c.choice);
         EXPECT_EQ(outcome.end, TfjvExportEnd::Finished);

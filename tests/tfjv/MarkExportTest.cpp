@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(MarkExportTest, MasterPagesGivePositionsAndTheirFailuresStopTheExport) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     showMeeting(1, "2026032206020811");
     ASSERT_EQ(TfScFileNm[1], "SC26206.html");
     ASSERT_TRUE(GetKaisaiMst("SC26206.html", 1));
@@ -70,7 +70,7 @@ TEST_F(MarkExportTest, MasterPagesGivePositionsAndTheirFailuresStopTheExport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        startVendor(c.switches);
+        ASSERT_NO_FATAL_FAILURE(startVendor(c.switches));
         m_boxes.clear();
         EXPECT_FALSE(LoadKaisaiMasters());
         const std::vector<std::string> texts = boxTexts();
@@ -83,7 +83,7 @@ TEST_F(MarkExportTest, MasterPagesGivePositionsAndTheirFailuresStopTheExport) {
 }
 
 TEST_F(MarkExportTest, WritesTheProgramLineAndBlankLinesOfANewFile) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     showMeeting(1, "2026032206020811");
     ASSERT_TRUE(LoadKaisaiMasters());
     addRow(0, "2026032206020811", "01", {{4, "◎"}});

@@ -71,7 +71,7 @@ class CalendarWindowsTest : public test::StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        startVendor();
+        ASSERT_NO_FATAL_FAILURE(startVendor());
         m_savedAcct = {IpatAcctNo, IpatAcctName, SelKaisaiDate, PnlRaceDate, NextRaceA, NextRaceB, NextRaceC};
         IpatAcctNo = "0";
         IpatAcctName = "口座A";

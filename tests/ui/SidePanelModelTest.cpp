@@ -106,7 +106,7 @@ private:
 
 TEST_F(SidePanelModelTest, ShowsTheNextRaceOnSaleOfEachMeetingWithItsCountdown) {
     const Grid days = KaisaiDays();
-    refresh(IpatGrid({kNakayama, kHanshin}), days);
+    ASSERT_NO_FATAL_FAILURE(refresh(IpatGrid({kNakayama, kHanshin}), days));
     const auto& s = model.state();
     EXPECT_EQ(s.lblPATInfo.caption, "メイン口座");
     EXPECT_EQ(s.lblPATInfo.foreColor, label_color::kWhite);
@@ -162,7 +162,7 @@ TEST_F(SidePanelModelTest, CountdownCountsMinuteBoundaries) {
     const Grid days = KaisaiDays();
     for (const auto& c : cases) {
         clock.t = c.now;
-        refresh(IpatGrid({kNakayama}), days);
+        ASSERT_NO_FATAL_FAILURE(refresh(IpatGrid({kNakayama}), days));
         const auto& slot = model.state().lblKaisai[0];
         EXPECT_EQ(slot[2].caption, "中山11R 締切 " + std::to_string(c.minutes) + "分前") << c.now.timeText();
         EXPECT_EQ(slot[0].backColor, c.yellow ? label_color::kYellow : label_color::kBlue)
@@ -172,10 +172,10 @@ TEST_F(SidePanelModelTest, CountdownCountsMinuteBoundaries) {
 
 TEST_F(SidePanelModelTest, AMeetingWithoutARaceOnSaleKeepsItsColoursAndHasNoNextRace) {
     const Grid days = KaisaiDays();
-    refresh(IpatGrid({kNakayama}), days);  // highlighted: 5 minutes
+    ASSERT_NO_FATAL_FAILURE(refresh(IpatGrid({kNakayama}), days));  // highlighted: 5 minutes
     IpatMeeting closed = kNakayama;
     closed.status = {"締切", "締切", "締切"};
-    refresh(IpatGrid({closed}), days);
+    ASSERT_NO_FATAL_FAILURE(refresh(IpatGrid({closed}), days));
     const auto& slot = model.state().lblKaisai[0];
     EXPECT_TRUE(slot[0].visible);
     EXPECT_TRUE(slot[1].visible);
@@ -199,7 +199,7 @@ TEST_F(SidePanelModelTest, NoAccountAndIpatErrorsStopBeforeTheGlobals) {
     for (const auto& [code, text] : std::vector<std::pair<int, std::string>>{
              {1, "IPAT投票受付時間外です"}, {3, "IPAT投票受付時間外です"}, {2, "IPATログインエラー発生"}}) {
         IpatErrCode = code;
-        refresh(IpatGrid({kNakayama}), days);
+        ASSERT_NO_FATAL_FAILURE(refresh(IpatGrid({kNakayama}), days));
         EXPECT_EQ(model.state().lblNowStat[0].caption, text);
         EXPECT_TRUE(model.state().lblNowStat[0].visible);
         EXPECT_FALSE(model.state().lblKaisai[0][0].visible);

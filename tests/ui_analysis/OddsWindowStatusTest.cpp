@@ -60,9 +60,11 @@ protected:
     // then the six combination grids as the odds download fetches them.
     void download(const char* race, bool failing) {
         CurRaceKey = race;
-        startSite(false);
+        ASSERT_NO_FATAL_FAILURE(startSite(false));
         store->GetGridData(5);
-        if (failing) startSite(true);
+        if (failing) {
+            ASSERT_NO_FATAL_FAILURE(startSite(true));
+        }
         for (int16_t id = 6; id <= 11; ++id) store->GetGridData(id);
     }
 
@@ -89,7 +91,7 @@ TEST_F(OddsWindowStatusTest, EachTabSaysWhetherItsOddsCameNotSoldOrCouldNotBeFet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.race) + (c.failing ? " failing" : ""));
-        download(c.race, c.failing);
+        ASSERT_NO_FATAL_FAILURE(download(c.race, c.failing));
         for (int16_t id = 6; id <= 11; ++id) EXPECT_EQ(store->JraFetchFailed(id), c.failing) << id;
         QPointer<frmODDS> w = new frmODDS(registry, *store, bet, {}, QStringLiteral("中山"));
         w->show();
@@ -130,11 +132,14 @@ TEST_F(OddsWindowStatusTest, EachTabSaysWhetherItsOddsCameNotSoldOrCouldNotBeFet
 
 // A download that works again after a failure: "情報の更新" brings the list back.
 TEST_F(OddsWindowStatusTest, TheUpdateShowsTheOddsOnceTheyCome) {
-    download(kRace6, true);
-    QPointer<frmODDS> w = new frmODDS(registry, *store, bet, [this] {
-        startSite(false);
-        for (int16_t id = 6; id <= 11; ++id) store->GetGridData(id);
-    }, QStringLiteral("中山6R"));
+    ASSERT_NO_FATAL_FAILURE(download(kRace6, true));
+    QPointer<frmODDS> w = new frmODDS(
+        registry, *store, bet,
+        [this] {
+            ASSERT_NO_FATAL_FAILURE(startSite(false));
+            for (int16_t id = 6; id <= 11; ++id) store->GetGridData(id);
+        },
+        QStringLiteral("中山6R"));
     w->show();
     EXPECT_EQ(w->lblNowSt()->text(), QStringLiteral("枠連オッズ取得失敗"));
     w->InfoUpDt();

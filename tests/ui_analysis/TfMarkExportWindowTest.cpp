@@ -111,7 +111,8 @@ private:
 };
 
 TEST_F(TfMarkExportWindowTest, RefusalsAndTheQuestionComeBeforeAnythingIsFetchedOrWritten) {
-    open({{"vendor_status:SC26206.html", "500"}});  // any fetch of the master would show a box
+    ASSERT_NO_FATAL_FAILURE(
+        open({{"vendor_status:SC26206.html", "500"}}));  // any fetch of the master would show a box
     QPushButton* button = w->button("cmdTFSGN");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("TF 馬印出力"));
@@ -170,7 +171,7 @@ TEST_F(TfMarkExportWindowTest, RefusalsAndTheQuestionComeBeforeAnythingIsFetched
 }
 
 TEST_F(TfMarkExportWindowTest, WritesEachLinkedFolderFromTheAnalysisGridOfEveryRaceOfTheDay) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     TFJV_SGN = {"000", "002", "004", "010", "000", "000", "000"};
     w->GridDataAls_Click(1, 10);
     const AnalysisBoard before = w->board();

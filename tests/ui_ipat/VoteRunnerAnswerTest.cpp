@@ -48,7 +48,7 @@ protected:
         journal = IpatJournal::Default();
         runner = std::make_unique<QtIpatVoteRunner>(nullptr, nullptr, QtIpatVoteRunner::Hooks{},
                                                     IpatTimeouts(), IpatJournal::Default());
-        unknownPass();
+        ASSERT_NO_FATAL_FAILURE(unknownPass());
     }
     // The pass sent at 10:00 and still unknown at noon, alone in the journal.
     void unknownPass() {
@@ -152,7 +152,9 @@ TEST_F(VoteRunnerAnswerTest, OnlyARowOfItsOwnDayAndMemberAnswersWithoutAsking) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(RaceFilePaths::Vote(kSundayRace));
         writeFile(journal.folder() + "/" + pass.id + ".pass", fileText);
-        if (!c.account.empty()) listRow(c.account, "0003", c.time);
+        if (!c.account.empty()) {
+            ASSERT_NO_FATAL_FAILURE(listRow(c.account, "0003", c.time));
+        }
         boxes.clear();
         auto recs = records();
         runner->AskUnknown(kSundayRace, recs);  // the question is cancelled: not checked yet
@@ -178,7 +180,7 @@ TEST_F(VoteRunnerAnswerTest, AnAnsweredPassesRowsCarryItsSendTime) {
         if (each) {
             // Answered again from the start: the first answer's pass and rows are gone.
             std::filesystem::remove(RaceFilePaths::Vote(kSundayRace));
-            unknownPass();
+            ASSERT_NO_FATAL_FAILURE(unknownPass());
             SetBetChooser([](const BetQuestion& q) {
                 BetChoice c;
                 c.answered = true;

@@ -173,18 +173,19 @@ TEST_F(BetWindowListControlsTest, HeaderSortsStartOverWhereTheWindowResetsThem) 
         const bool numeric = c.header != kSikiName;
         ASSERT_EQ(w->purchaseGrid().rows(), 6);
         for (int r = 1; r < 6; ++r) ASSERT_FALSE(w->purchaseGrid().text(r, kOdds).empty()) << r;
-        clickListCell(w, 0, c.header == kOdds ? kNo : kOdds);  // another header first: the next sorts ascending
-        clickListCell(w, 0, c.header);
+        ASSERT_NO_FATAL_FAILURE(clickListCell(
+            w, 0, c.header == kOdds ? kNo : kOdds));  // another header first: the next sorts ascending
+        ASSERT_NO_FATAL_FAILURE(clickListCell(w, 0, c.header));
         ASSERT_TRUE(ascending(column(w->purchaseGrid(), key), numeric));
         w->GridSBH_HeaderClick(sbh::kWinOdds);
         ASSERT_EQ(w->sortFlags()[0], 1);
 
-        c.action(w);
+        ASSERT_NO_FATAL_FAILURE(c.action(w));
         EXPECT_EQ(w->sortFlags(), SortFlags{});
         std::vector<std::string> before = column(w->purchaseGrid(), key);
         std::sort(before.begin(), before.end());
         if (before.front() == before.back()) continue;  // nothing to tell the directions apart
-        clickListCell(w, 0, c.header);
+        ASSERT_NO_FATAL_FAILURE(clickListCell(w, 0, c.header));
         EXPECT_TRUE(ascending(column(w->purchaseGrid(), key), numeric));
     }
 }
@@ -245,12 +246,12 @@ TEST_F(BetWindowListControlsTest, AStakeCellOpensTheKeypadForItsRow) {
         });
     };
     enter(5);
-    clickListCell(w, 1, kStake);
+    ASSERT_NO_FATAL_FAILURE(clickListCell(w, 1, kStake));
     EXPECT_EQ(w->purchaseGrid().text(1, kStake), "500");
     EXPECT_EQ(w->purchaseGrid().text(1, kExpected), "6,150");
     EXPECT_EQ(control<QLabel>(w, "lblKONYUKEI")->text(), QString::fromUtf8("購入額計：500 "));
     enter(3);
-    clickListCell(w, 2, kStake);
+    ASSERT_NO_FATAL_FAILURE(clickListCell(w, 2, kStake));
     EXPECT_EQ(w->purchaseGrid().text(2, kStake), "300");
     EXPECT_EQ(w->purchaseGrid().text(2, kExpected), "0");
 
@@ -260,7 +261,7 @@ TEST_F(BetWindowListControlsTest, AStakeCellOpensTheKeypadForItsRow) {
         ASSERT_NE(pad, nullptr);
         QTest::keyClick(pad, Qt::Key_Escape);
     });
-    clickListCell(w, 1, kStake);
+    ASSERT_NO_FATAL_FAILURE(clickListCell(w, 1, kStake));
     EXPECT_EQ(w->purchaseGrid().text(1, kStake), "500");
     EXPECT_EQ(CalcValue[2], 1);
 }

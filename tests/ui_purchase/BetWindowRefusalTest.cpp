@@ -113,7 +113,8 @@ TEST_F(BetWindowRefusalTest, ARaceChangeRefusedByABusyStoreKeepsTheSavesOn) {
     quinellaBox(w, {6, 7});
     w->GridSBH_Click(4, sbh::kTick1);
     boxes.clear();
-    whileTheStoreRefreshes(grid_id::OzTanPuku, [&] { w->ToBar1_ButtonClick(QStringLiteral("NextRace")); });
+    ASSERT_NO_FATAL_FAILURE(whileTheStoreRefreshes(
+        grid_id::OzTanPuku, [&] { w->ToBar1_ButtonClick(QStringLiteral("NextRace")); }));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{frmKaime::kStoreBusy});
     EXPECT_EQ(w->raceKey(), kRace11);
     EXPECT_TRUE(w->isEnabled());
@@ -170,8 +171,8 @@ TEST_F(BetWindowRefusalTest, ARefusedRefreshKeepsThePurchaseListOdds) {
     } cases[] = {
         {"the store busy at the click",
          [this](frmKaime* w) {
-             whileTheStoreRefreshes(grid_id::OzUmaRen,
-                                    [&] { w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt")); });
+             ASSERT_NO_FATAL_FAILURE(whileTheStoreRefreshes(
+                 grid_id::OzUmaRen, [&] { w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt")); }));
          }},
         {"the store gone during the refresh",
          [this](frmKaime* w) {
@@ -199,7 +200,7 @@ TEST_F(BetWindowRefusalTest, ARefusedRefreshKeepsThePurchaseListOdds) {
         for (const auto& o : odds) ASSERT_TRUE(IsNumeric(o)) << o;
         const QString synthetic = w->findChild<QLabel*>("lblGOSEIO")->text();
 
-        c.refresh(w);
+        ASSERT_NO_FATAL_FAILURE(c.refresh(w));
         flush();
         EXPECT_EQ(column(g, kOdds), odds);
         EXPECT_EQ(column(g, kExpected), expected);
@@ -227,10 +228,10 @@ TEST_F(BetWindowRefusalTest, NoSecondBetWindowOpensWhileTheVoteRuns) {
         const char* from;
         std::function<void()> open;
     } openers[] = {
-        {"the side panel", [] { openFromSidePanel(kRace12); }},
+        {"the side panel", [] { ASSERT_NO_FATAL_FAILURE(openFromSidePanel(kRace12)); }},
         {"the calendar",
          [] {
-             openFromCalendar(kRace12);
+             ASSERT_NO_FATAL_FAILURE(openFromCalendar(kRace12));
              // The calendar asked first: it is still there.
              EXPECT_TRUE(FormLdChk("frmKaisai", 0));
          }},

@@ -54,7 +54,7 @@ protected:
 // Saved with the leave question's はい, opened again from the calendar, voted whole: the window
 // closes without a question and neither the calendar nor the side panel offers the rows again.
 TEST_F(BetWindowSavedVoteTest, ASavedListVotedWholeIsNotOfferedAgain) {
-    composeAndSave({"06－07", "06－09"});
+    ASSERT_NO_FATAL_FAILURE(composeAndSave({"06－07", "06－09"}));
     openFromCalendar(kRace11);
     flush();
     frmKaime* w = KaimeForm;
@@ -69,7 +69,7 @@ TEST_F(BetWindowSavedVoteTest, ASavedListVotedWholeIsNotOfferedAgain) {
     flush();
     EXPECT_TRUE(boxTexts().empty()) << ::testing::PrintToString(boxTexts());
 
-    nothingOfferedAgain();
+    ASSERT_NO_FATAL_FAILURE(nothingOfferedAgain());
     EXPECT_EQ(voteFileRows(), 2);
 }
 

@@ -146,14 +146,15 @@ TEST_F(BetWindowStillTest, EveryChoiceOfThePanelIsInViewWithoutScrollingSideways
                     << " width " << c->width() << " in a view " << view->width() << " wide";
             }
         };
-        expectInView(QStringLiteral("opened"));
+        ASSERT_NO_FATAL_FAILURE(expectInView(QStringLiteral("opened")));
         for (int siki : {5, 7}) {
             p->optSiki(siki)->click();
             p->optHos(1)->click();
             for (int kind = 0; kind < 8; ++kind) {
                 if (!p->optNagas(kind)->isEnabled()) continue;
                 p->optNagas(kind)->click();
-                expectInView(p->optSiki(siki)->text() + QLatin1Char('/') + p->optNagas(kind)->text());
+                ASSERT_NO_FATAL_FAILURE(
+                    expectInView(p->optSiki(siki)->text() + QLatin1Char('/') + p->optNagas(kind)->text()));
             }
         }
         closeArea(w);
@@ -368,7 +369,7 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
                 g.setText(r, kFinalOdds, rows.odds);
                 g.setText(r, kPayout, "99,990,000");
             }
-            expectInView(rows.sikiName, false);
+            ASSERT_NO_FATAL_FAILURE(expectInView(rows.sikiName, false));
         }
         // A ３連単 formation of three horses in each place.
         w->purchaseList().KaimeCls();
@@ -387,7 +388,7 @@ TEST_F(BetWindowStillTest, TheListsColumnsStayInViewForEveryBetType) {
             g.setText(r, kExpected, "1,234,000");
         }
         EXPECT_EQ(g.rows(), 7);
-        expectInView("３連単 formation", true);
+        ASSERT_NO_FATAL_FAILURE(expectInView("３連単 formation", true));
         w->purchaseList().KaimeCls();
         closeArea(w);
     }

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(DemoWeekLoopTest, AListVotedBeforeTheRaceIsSettledOnceItsResultIsOut) {
     // A simulated vote of 100 yen on the win of every runner, at 12:40.
-    jraSiteAt("12:40");
+    ASSERT_NO_FATAL_FAILURE(jraSiteAt("12:40"));
     std::vector<std::string> lines;
     for (const sites::WeekRace& race : sites::ReadWeekDay(m_sites.options(), "20260322"))
         if (race.raceKey == kRace)
@@ -77,7 +77,7 @@ TEST_F(DemoWeekLoopTest, AListVotedBeforeTheRaceIsSettledOnceItsResultIsOut) {
 
     // Five minutes after the post time the result is out: the fetch writes the refunds and the
     // history pays the winner's stake times its refund.
-    jraSiteAt("12:51");
+    ASSERT_NO_FATAL_FAILURE(jraSiteAt("12:51"));
     ASSERT_EQ(fetch.FetchRace(kRace), RefundStatus::Fetched);
     std::string winner, refund;
     for (int r = 1; r < fetch.GridRaceRestAuto.rows(); ++r)

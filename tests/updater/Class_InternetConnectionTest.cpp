@@ -88,7 +88,7 @@ protected:
 
 TEST_F(DownloadSite, HandsOutTheWholeBodyInChunks) {
     const std::string body(10000, 'x');
-    startSite({{"update_body", body}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_body", body}}));
     Class_InternetConnection c;
     c.setURL(url());
     EXPECT_EQ(c.StatusCode(), 0);
@@ -104,7 +104,7 @@ TEST_F(DownloadSite, HandsOutTheWholeBodyInChunks) {
 TEST_F(DownloadSite, ReportsStatusMissingLengthAndBrokenTransfers) {
     // Each connection is released before the site restarts: a kept-alive connection would
     // hold the old server's stop.
-    startSite({{"update_status", "404"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_status", "404"}}));
     {
         Class_InternetConnection notFound;
         notFound.setURL(url());
@@ -113,7 +113,7 @@ TEST_F(DownloadSite, ReportsStatusMissingLengthAndBrokenTransfers) {
         EXPECT_EQ(notFound.StatusCode(), 404);
     }
 
-    startSite({{"update_mode", "chunked"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_mode", "chunked"}}));
     {
         Class_InternetConnection chunked;
         chunked.setURL(url());
@@ -124,7 +124,7 @@ TEST_F(DownloadSite, ReportsStatusMissingLengthAndBrokenTransfers) {
     }
 
     // Fewer bytes than the Content-Length: the transfer fails and nothing is handed out.
-    startSite({{"update_mode", "partial"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_mode", "partial"}}));
     Class_InternetConnection partial;
     partial.setURL(url());
     ASSERT_TRUE(partial.OpenConnection("GET"));
@@ -135,7 +135,7 @@ TEST_F(DownloadSite, ReportsStatusMissingLengthAndBrokenTransfers) {
 }
 
 TEST_F(DownloadSite, HttpsIsNeverFetchedAsPlainHttp) {
-    startSite({});
+    ASSERT_NO_FATAL_FAILURE(startSite({}));
     // The stand-in speaks plain http only: an https address to it must fail, not fall back.
     std::string secure = url();
     secure.replace(0, 4, "https");

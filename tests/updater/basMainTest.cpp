@@ -32,7 +32,7 @@ class UpdaterTest : public test::Sandbox {
 protected:
     void SetUp() override {
         Sandbox::SetUp();
-        prepare();
+        ASSERT_NO_FATAL_FAILURE(prepare());
     }
     // A fresh install folder with the old program, and fresh fakes.
     void prepare() {
@@ -56,7 +56,7 @@ protected:
         services.stamp = [] { return std::string(kStamp); };
         services.endTimeout = std::chrono::milliseconds(1000);
         services.killTimeout = std::chrono::milliseconds(500);
-        setRevniw("10");
+        ASSERT_NO_FATAL_FAILURE(setRevniw("10"));
     }
     void TearDown() override {
         m_sites.reset();
@@ -113,12 +113,12 @@ protected:
 };
 
 TEST_F(UpdaterTest, InstallsTheReleaseOnEitherRoute) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     // "10" (blanks around it count as 10) takes the streamed route; anything else the plain one.
     for (const char* revniw : {" 10 ", "9", "010", ""}) {
         SCOPED_TRACE(revniw);
-        prepare();
-        setRevniw(revniw);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(setRevniw(revniw));
         ASSERT_EQ(Main(argument(), services), UpdateOutcome::Updated);
 
         EXPECT_EQ(readFile(exePath()), kNewExe);
@@ -159,7 +159,7 @@ TEST_F(UpdaterTest, InstallsTheReleaseOnEitherRoute) {
 // Kestrova has ended itself before the updater runs: whatever the updater refuses, it says so and
 // starts the installed program again.
 TEST_F(UpdaterTest, RefusesBadArgumentsAndStartsTheInstalledProgramAgain) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     const struct {
         std::string text;
         const char* error;
@@ -177,7 +177,7 @@ TEST_F(UpdaterTest, RefusesBadArgumentsAndStartsTheInstalledProgramAgain) {
         EXPECT_NE(log().find(c.error), std::string::npos) << log();
         EXPECT_TRUE(test::filesIn(dir() / "backup").empty());
         EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
-        expectKeptAndRestarted();
+        ASSERT_NO_FATAL_FAILURE(expectKeptAndRestarted());
     }
     // With no installed program there is nothing to start: only the message.
     fs::remove(exePath());
@@ -204,29 +204,29 @@ TEST_F(UpdaterTest, AFailedDownloadKeepsTheOldProgramAndStartsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.revniw) + " " + c.site.begin()->second);
-        startSite(c.site);
-        setRevniw(c.revniw);
+        ASSERT_NO_FATAL_FAILURE(startSite(c.site));
+        ASSERT_NO_FATAL_FAILURE(setRevniw(c.revniw));
         EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
         EXPECT_NE(log().find(c.error), std::string::npos) << log();
         EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
-        expectKeptAndRestarted();
+        ASSERT_NO_FATAL_FAILURE(expectKeptAndRestarted());
     }
 
     // Nobody listening.
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     const std::string closed = argument();
     m_sites.reset();
     EXPECT_EQ(Main(closed, services), UpdateOutcome::NotUpdated);
     EXPECT_TRUE(test::filesIn(dir() / "temp").empty());
-        expectKeptAndRestarted();
+    ASSERT_NO_FATAL_FAILURE(expectKeptAndRestarted());
 }
 
 TEST_F(UpdaterTest, AcceptsAnyTwoHundredStatusAndAnUnannouncedLength) {
-    startSite({{"update_body", kNewExe}, {"update_status", "299"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_body", kNewExe}, {"update_status", "299"}}));
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::Updated);
     EXPECT_EQ(readFile(exePath()), kNewExe);
 
-    startSite({{"update_body", kNewExe}, {"update_mode", "chunked"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_body", kNewExe}, {"update_mode", "chunked"}}));
     writeFile(exePath(), kOldExe);
     services.stamp = [] { return std::string("20240315093001"); };
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::Updated);
@@ -234,7 +234,7 @@ TEST_F(UpdaterTest, AcceptsAnyTwoHundredStatusAndAnUnannouncedLength) {
 }
 
 TEST_F(UpdaterTest, NeverOverwritesAnEarlierBackupOrDownload) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     writeFile(backupPath(), "earlier backup");
     writeFile(path("temp/Kestrova.20240315093000-2"), "earlier download");
     ASSERT_EQ(Main(argument(), services), UpdateOutcome::Updated);
@@ -246,27 +246,27 @@ TEST_F(UpdaterTest, NeverOverwritesAnEarlierBackupOrDownload) {
 }
 
 TEST_F(UpdaterTest, AFailedBackupEndsBeforeTheProgramIsTouched) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     files.failBackup = true;
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
     EXPECT_NE(log().find("Main<<異常終了>>"), std::string::npos);
     EXPECT_NE(log().find("Main<<disk full>>"), std::string::npos);
-    expectKeptAndRestarted();
+    ASSERT_NO_FATAL_FAILURE(expectKeptAndRestarted());
 
     // The same for a missing backup folder.
     files.failBackup = false;
     fs::remove_all(dir() / "backup");
     services.stamp = [] { return std::string("20240315093001"); };
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::NotUpdated);
-    expectKeptAndRestarted();
+    ASSERT_NO_FATAL_FAILURE(expectKeptAndRestarted());
 }
 
 TEST_F(UpdaterTest, AFailedReplacementPutsTheOldProgramBackAndStartsIt) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     // Failing cleanly, and failing after the executable was damaged.
     for (const bool corrupt : {false, true}) {
         SCOPED_TRACE(corrupt);
-        prepare();
+        ASSERT_NO_FATAL_FAILURE(prepare());
         files.failReplaceCall = 0;
         files.corruptFirst = corrupt;
         EXPECT_EQ(Main(argument(), services), UpdateOutcome::Restored);
@@ -285,7 +285,7 @@ TEST_F(UpdaterTest, AFailedReplacementPutsTheOldProgramBackAndStartsIt) {
 }
 
 TEST_F(UpdaterTest, ARestoreThatFailsKeepsTheBackupAndSaysWhere) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     files.failReplaceCall = -2;  // every replacement fails
     files.corruptFirst = true;
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::RestoreFailed);
@@ -296,7 +296,7 @@ TEST_F(UpdaterTest, ARestoreThatFailsKeepsTheBackupAndSaysWhere) {
 }
 
 TEST_F(UpdaterTest, AProgramThatCannotBeStartedIsReported) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     launcher.fail = true;
     EXPECT_EQ(Main(argument(), services), UpdateOutcome::Updated);
     EXPECT_EQ(readFile(exePath()), kNewExe);
@@ -306,7 +306,7 @@ TEST_F(UpdaterTest, AProgramThatCannotBeStartedIsReported) {
 }
 
 TEST_F(UpdaterTest, AProcessThatIgnoresTheRequestIsForcedAfterTheTimeOut) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     table.byPid(100).ignoresTerm = true;
     table.processes.push_back({200, "Kestrova", true, true});
     services.endTimeout = std::chrono::milliseconds(1000);
@@ -322,7 +322,7 @@ TEST_F(UpdaterTest, AProcessThatIgnoresTheRequestIsForcedAfterTheTimeOut) {
 // by another user is neither ended nor waited for, although each of them ignores the request
 // (ending one would force it after the whole polite wait).
 TEST_F(UpdaterTest, EndsOnlyThisInstallsProgramOfThisUser) {
-    startSite();
+    ASSERT_NO_FATAL_FAILURE(startSite());
     const std::string otherInstall = dir().string() + "-other";
     const struct {
         FakeProcess process;
@@ -361,11 +361,11 @@ TEST_F(UpdaterTest, TheWindowsEventsRunWhileTheDownloadIsSlow) {
     };
     // 20 pieces 100 ms apart.
     const std::string release = kNewExe + "# " + std::string(200, 'x') + "\n";
-    startSite({{"update_body", release}, {"update_slow", "2000"}});
+    ASSERT_NO_FATAL_FAILURE(startSite({{"update_body", release}, {"update_slow", "2000"}}));
     for (const char* revniw : {"10", "9"}) {
         SCOPED_TRACE(revniw);
-        prepare();
-        setRevniw(revniw);
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        ASSERT_NO_FATAL_FAILURE(setRevniw(revniw));
         CountingPopUp popUp;
         services.popUp = &popUp;
         ASSERT_EQ(Main(argument(), services), UpdateOutcome::Updated);

@@ -54,7 +54,8 @@ TEST_F(BetWindowTest, MemberPagesFillTheTableAndTheDiagnosisLabel) {
 // and the rest of the race set up, with no box (a status is not a failure to read), as when they
 // were read after the opening.
 TEST_F(BetWindowTest, MemberPagesThatFailAtTheOpeningLeaveTheRestOfTheRaceSetUp) {
-    restartSites({{"vendor_status:ORV260322.html", "500"}, {"vendor_missing", kTyaPage}});
+    ASSERT_NO_FATAL_FAILURE(
+        restartSites({{"vendor_status:ORV260322.html", "500"}, {"vendor_missing", kTyaPage}}));
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->raceReady());
@@ -74,9 +75,9 @@ TEST_F(BetWindowTest, MemberPagesThatFailAtTheOpeningLeaveTheRestOfTheRaceSetUp)
 // window's set-up takes them instead of asking again; a race whose pages were asked for at other
 // addresses (the sites moved meanwhile) reads its own from the sites it sets up from.
 TEST_F(BetWindowTest, MemberPagesAskedForAtTheDoubleClickAreReadOnce) {
-    restartSites({{kCountSwitch, "1"}});
+    ASSERT_NO_FATAL_FAILURE(restartSites({{kCountSwitch, "1"}}));
     g_memberAsked = 0;
-    openFromCalendar(kRace11);
+    ASSERT_NO_FATAL_FAILURE(openFromCalendar(kRace11));
     flush();
     ASSERT_NE(KaimeForm, nullptr);
     EXPECT_TRUE(KaimeForm->raceReady());
@@ -86,7 +87,7 @@ TEST_F(BetWindowTest, MemberPagesAskedForAtTheDoubleClickAreReadOnce) {
     KaimeForm->close();
     flush();
     PrepareRaceMemberPages(kRace11);
-    restartSites({{kCountSwitch, "1"}});
+    ASSERT_NO_FATAL_FAILURE(restartSites({{kCountSwitch, "1"}}));
     g_memberAsked = 0;
     frmKaime* w = open(kRace11);
     ASSERT_NE(w, nullptr);

@@ -127,7 +127,7 @@ TEST_F(BetWindowTest, TheCalendarOpensTheWindowBuiltAheadWithTheSettingsOfTheCli
     EXPECT_FALSE(FormLdChk("frmKaime", 0));
 
     ASSERT_TRUE(WriteIniSetting(IniFilePath(), "USE_ENV", "OZFF", "123"));
-    openFromCalendar("2026032206020811");
+    ASSERT_NO_FATAL_FAILURE(openFromCalendar("2026032206020811"));
     flush();
     ASSERT_EQ(KaimeForm, ahead.data());
     EXPECT_TRUE(KaimeForm->raceReady());

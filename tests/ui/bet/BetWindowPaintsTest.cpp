@@ -132,10 +132,10 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
         SCOPED_TRACE("the calendar's double-click");
         ASSERT_TRUE(RunEventsUntil([] { return BetWindowAheadReady(); }));
         paints.reset();
-        openFromCalendar("2026032206020806");  // 中山6R, 18 runners
+        ASSERT_NO_FATAL_FAILURE(openFromCalendar("2026032206020806"));  // 中山6R, 18 runners
         ASSERT_NE(KaimeForm, nullptr);
         ASSERT_EQ(KaimeForm->raceKey(), "2026032206020806");
-        ExpectOnePaintOfTheRace(paints, KaimeForm);
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePaintOfTheRace(paints, KaimeForm));
     }
     for (int press = 0; press < 3; ++press) {
         SCOPED_TRACE("▶ " + std::to_string(press + 1));
@@ -145,7 +145,7 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
         paints.reset();
         w->ToBar1_ButtonClick(QStringLiteral("NextRace"));
         ASSERT_EQ(w->raceKey(), *next);
-        ExpectOnePaintOfTheRace(paints, w);
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePaintOfTheRace(paints, w));
     }
     {
         // Closed, and opened again at once: the window is built at the click.
@@ -155,10 +155,10 @@ TEST_F(BetWindowTest, TheWindowPaintsEachRaceItOpensOnce) {
         ASSERT_NE(KaisaiForm, nullptr);
         ASSERT_FALSE(BetWindowAheadReady());
         paints.reset();
-        openFromCalendar("2026032206020811");
+        ASSERT_NO_FATAL_FAILURE(openFromCalendar("2026032206020811"));
         ASSERT_NE(KaimeForm, nullptr);
         ASSERT_EQ(KaimeForm->raceKey(), "2026032206020811");
-        ExpectOnePaintOfTheRace(paints, KaimeForm);
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePaintOfTheRace(paints, KaimeForm));
     }
     for (QWidget* w : registry.windows()) w->close();
     flush();

@@ -54,7 +54,7 @@ TEST_F(BetWindowTest, ARaceChangeFailingPartWaySetsTheRaceLeftUpAgainAndSaves) {
 
         purchase.throwIn = "CombiDisp";
         boxes.clear();
-        route.change(w);
+        ASSERT_NO_FATAL_FAILURE(route.change(w));
         flush();
         EXPECT_TRUE(purchase.throwIn.empty()) << "the set-up did not reach the saved list";
         EXPECT_EQ(boxTexts().empty() ? "" : boxTexts().back(), std::string(frmKaime::kRaceNotOpened) + frmKaime::kRaceKept);
@@ -100,14 +100,14 @@ TEST_F(BetWindowTest, AnOpeningFailingPartWayLeavesNoWindow) {
         const char* how;
         std::function<void()> open;
     } routes[] = {
-        {"the calendar", [] { openFromCalendar(kRace10); }},
-        {"the side panel", [] { openFromSidePanel(kRace10); }},
+        {"the calendar", [] { ASSERT_NO_FATAL_FAILURE(openFromCalendar(kRace10)); }},
+        {"the side panel", [] { ASSERT_NO_FATAL_FAILURE(openFromSidePanel(kRace10)); }},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.how);
         purchase.throwIn = "CombiDisp";
         boxes.clear();
-        route.open();
+        ASSERT_NO_FATAL_FAILURE(route.open());
         flush();
         EXPECT_TRUE(purchase.throwIn.empty()) << "the set-up did not reach the saved list";
         EXPECT_EQ(boxTexts(), std::vector<std::string>{frmKaime::kRaceNotOpened});

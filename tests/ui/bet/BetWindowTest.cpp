@@ -89,7 +89,8 @@ TEST_F(BetWindowTest, PastDayModeShowsNoRefundMessage) {
 
 TEST_F(BetWindowTest, ARaceWithoutResultOrOddsGetsTheCompositionLayout) {
     // The site lists no odds yet: its odds page names no meeting.
-    restartSites({{"jra_page:accessO.html pw15oli00/6D", "gen_accessS_select_none.html"}});
+    ASSERT_NO_FATAL_FAILURE(
+        restartSites({{"jra_page:accessO.html pw15oli00/6D", "gen_accessS_select_none.html"}}));
     frmKaime* w = open("2026032206020810");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->RstFlg(), 0);
@@ -116,7 +117,7 @@ TEST_F(BetWindowTest, OddsThatCouldNotBeFetchedAreSaidToHaveFailed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        restartSites({{c.key, c.value}, {"jra_fail_status", "404"}});
+        ASSERT_NO_FATAL_FAILURE(restartSites({{c.key, c.value}, {"jra_fail_status", "404"}}));
         boxes.clear();
         frmKaime* w = open("2026032206020808");
         ASSERT_NE(w, nullptr);
@@ -130,9 +131,9 @@ TEST_F(BetWindowTest, OddsThatCouldNotBeFetchedAreSaidToHaveFailed) {
                 EXPECT_EQ(t.text(r, sbh::kPlaceOdds), "") << r;
             }
         };
-        expectFailureShown("set-up");
+        ASSERT_NO_FATAL_FAILURE(expectFailureShown("set-up"));
         w->ToBar1_ButtonClick(QStringLiteral("InfoUpDt"));
-        expectFailureShown("refresh");
+        ASSERT_NO_FATAL_FAILURE(expectFailureShown("refresh"));
         w->ToBar1_ButtonClick(QStringLiteral("ODDS"));
         EXPECT_EQ(boxTexts(), (std::vector<std::string>{c.box}));
         w->close();

@@ -84,7 +84,7 @@ TEST_F(BetWindowTest, EveryWaitOfTheWindowKeepsItThroughAnUnload) {
         // Not closed under the wait: the handler went on with its window.
         EXPECT_TRUE(aliveAfterWait);
         ASSERT_FALSE(w.isNull());
-        wait.after(w);
+        ASSERT_NO_FATAL_FAILURE(wait.after(w));
         // The unload is done once the handler has ended.
         flush();
         EXPECT_TRUE(w.isNull());

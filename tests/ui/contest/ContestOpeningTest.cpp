@@ -34,7 +34,7 @@ protected:
         StoreTest::SetUp();
         m_saved = {SelKaisaiDate, TarselDataCount};
         std::filesystem::create_directories(path("appdata/CchkLst"));
-        startVendor();
+        ASSERT_NO_FATAL_FAILURE(startVendor());
         TRQFiles = {"TRQ20260321.html", "TRQ20260322.html"};
         TarselDataCount = 2;
         SetWindowRegistry(&registry);

@@ -148,7 +148,7 @@ protected:
         m_day = SelKaisaiDate;
         SelKaisaiDate = "20260322";
         std::filesystem::create_directories(path("appdata/CchkLst"));
-        startVendor();
+        ASSERT_NO_FATAL_FAILURE(startVendor());
         TRQFiles = {"TRQ20260321.html", "TRQ20260322.html"};
         TRQSilent = true;
         store().GetGridData(82);

@@ -160,7 +160,7 @@ TEST_F(TfLinkWindowTest, SettingsAreRestoredAndStoredOnlyByTheCloseButton) {
 }
 
 TEST_F(TfLinkWindowTest, RefusalsAndQuestionsAreVerbatimAndNoStopsTheExport) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     frmTFLink form(m_windows, nullptr, "26");
     form.cmd_TFJVOut()->click();
     tick(form.lst_ThisW(), 11);
@@ -209,7 +209,7 @@ TEST_F(TfLinkWindowTest, TheFolderMustHoldTfjvExeInAnyCase) {
 }
 
 TEST_F(TfLinkWindowTest, AnExportFillsTheLogAndTheWindowIsInertMeanwhile) {
-    startVendor();
+    ASSERT_NO_FATAL_FAILURE(startVendor());
     frmTFLink form(m_windows, nullptr, "26");
     form.show();
     tick(form.lst_ThisW(), 11);
@@ -245,7 +245,7 @@ TEST_F(TfLinkWindowTest, AnExportFillsTheLogAndTheWindowIsInertMeanwhile) {
 }
 
 TEST_F(TfLinkWindowTest, AnAbortedExportNeverSaysItIsComplete) {
-    startVendor({{"vendor_status:ORV260322.html", "500"}});
+    ASSERT_NO_FATAL_FAILURE(startVendor({{"vendor_status:ORV260322.html", "500"}}));
     frmTFLink form(m_windows, nullptr, "26");
     tick(form.lst_ThisW(), 11);
     tick(form.lst_DataSel(), 1);
@@ -286,7 +286,7 @@ namespace {
 TEST_F(TfLinkWindowTest, ACloseDuringTheExportClosesTheWindowOnceItHasEnded) {
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Esc" : "close box");
-        startVendor();
+        ASSERT_NO_FATAL_FAILURE(startVendor());
         frmTFLink form(m_windows, nullptr, "26");
         form.show();
         tick(form.lst_ThisW(), 11);
