@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/Encoding.h"
 #include "core/Grid.h"
 #include "ipat/IpatJournal.h"
 #include "ipat/PassRows.h"
+#include "racefiles/PurchaseList.h"
 #include "racefiles/PurchaseRecord.h"
 
 namespace kestrova::test {
@@ -54,6 +58,28 @@ inline Grid windowRowsOf(const JournalPass& p) {
         grid.setText(r, kVoteTime, p.time);
     }
     return grid;
+}
+
+// The purchase-list line (CP932, with its line end) of a 馬連 bet bought in an earlier pass.
+inline std::string BoughtRowLine(const std::string& kumi, const std::string& receipt) {
+    JournalPass p = pass({bet("3", kumi, "100", "1")});
+    p.receipt = receipt;
+    p.time = "2026/03/22 10:00:00";
+    const Grid rows = windowRowsOf(p);
+    PurchaseRecord::Fields f(kColumns);
+    for (int c = 0; c < kColumns; ++c) f[c] = rows.text(1, c);
+    f[kVoteState] = "2";
+    return Utf8ToCp932(PurchaseRecord::Line(f));
+}
+
+// Saves the 馬連 combinations as the race's saved list, as the bet window's save button does.
+inline void SaveCombinations(const std::vector<std::string>& kumis) {
+    Grid g(static_cast<int>(kumis.size()) + 1, kColumns, 1, 0);
+    for (size_t k = 0; k < kumis.size(); ++k) {
+        const JournalBet b = bet("3", kumis[k], "100", std::to_string(k + 1));
+        for (int c = 0; c < kColumns; ++c) g.setText(static_cast<int>(k) + 1, c, b.cells[c]);
+    }
+    ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
 }
 
 }  // namespace kestrova::test

@@ -44,23 +44,11 @@ public:  // the cases' steps below take the fixture
     }
     // The purchase list's lines of a pass bought earlier, as the bet window writes them (CP932).
     static std::string rowsOf(const std::string& kumi, const std::string& receipt) {
-        JournalPass p = pass({bet("3", kumi, "100", "1")});
-        p.receipt = receipt;
-        p.time = "2026/03/22 10:00:00";
-        const Grid rows = windowRowsOf(p);
-        PurchaseRecord::Fields f(kColumns);
-        for (int c = 0; c < kColumns; ++c) f[c] = rows.text(1, c);
-        f[kVoteState] = "2";
-        return Utf8ToCp932(PurchaseRecord::Line(f));
+        return BoughtRowLine(kumi, receipt);
     }
     // Saves the combinations as the saved list (mode 0).
     static void save(const std::vector<std::string>& kumis) {
-        Grid g(static_cast<int>(kumis.size()) + 1, kColumns, 1, 0);
-        for (size_t k = 0; k < kumis.size(); ++k) {
-            const JournalBet b = bet("3", kumis[k], "100", std::to_string(k + 1));
-            for (int c = 0; c < kColumns; ++c) g.setText(static_cast<int>(k) + 1, c, b.cells[c]);
-        }
-        ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+        SaveCombinations(kumis);
     }
     // A pass of 01－02, recorded before its submit and bought.
     JournalPass buy01_02() {

@@ -73,23 +73,11 @@ protected:
     }
     // A purchase-list line of a bet bought in an earlier pass (CP932, with its line end).
     static std::string earlierRow(const std::string& kumi, const std::string& receipt) {
-        JournalPass p = pass({bet("3", kumi, "100", "1")});
-        p.receipt = receipt;
-        p.time = "2026/03/22 10:00:00";
-        const Grid rows = windowRowsOf(p);
-        PurchaseRecord::Fields f(kColumns);
-        for (int c = 0; c < kColumns; ++c) f[c] = rows.text(1, c);
-        f[kVoteState] = "2";
-        return Utf8ToCp932(PurchaseRecord::Line(f));
+        return BoughtRowLine(kumi, receipt);
     }
     // Saves the combinations as the bet window's save button does (mode 0).
     static void save(const std::vector<std::string>& kumis) {
-        Grid g(static_cast<int>(kumis.size()) + 1, kColumns, 1, 0);
-        for (size_t k = 0; k < kumis.size(); ++k) {
-            const JournalBet b = bet("3", kumis[k], "100", std::to_string(k + 1));
-            for (int c = 0; c < kColumns; ++c) g.setText(static_cast<int>(k) + 1, c, b.cells[c]);
-        }
-        ASSERT_TRUE(CombiGridToCsv(kRace, g, 0));
+        SaveCombinations(kumis);
     }
     // What the bet window offers of the saved list, and how many held-back lines it tells of.
     static std::vector<std::string> shown(int32_t& heldBack) {
