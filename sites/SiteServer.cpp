@@ -73,19 +73,21 @@ bool SiteServer::start(int port, const std::string& address) {
         m_listenEnded = true;
     });
     // A machine whose every core is busy may start the thread late.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    waitForLoop(std::chrono::seconds(30));
+    return m_server.is_running();
+}
+
+void SiteServer::waitForLoop(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!m_server.is_running() && !m_listenEnded && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return m_server.is_running();
 }
 
 void SiteServer::stop() {
     if (!m_thread.joinable()) return;
     // The library's stop does nothing before its loop runs, which would then serve on and never
     // end: the loop is waited for first (its thread enters it as soon as it gets a core).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!m_server.is_running() && !m_listenEnded && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    waitForLoop(std::chrono::seconds(60));
     m_server.stop();
     m_thread.join();
 }

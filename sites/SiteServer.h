@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     std::string baseUrl() const;
 
 private:
+    // Waits up to `limit` until the serving thread runs its loop (or has left it).
+    void waitForLoop(std::chrono::seconds limit);
     std::string m_name;
     httplib::Server m_server;
     std::thread m_thread;

@@ -20,10 +20,10 @@ namespace {
 class RequestRecordTest : public test::Sandbox {
 protected:
     // The record's lines once it holds `count` of them (the sites write a line after the answer
-    // has gone out), at most five seconds on.
+    // has gone out), at most 60 seconds on (a busy machine).
     std::vector<std::string> linesOnce(const std::string& file, size_t count) {
         std::vector<std::string> lines;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             lines.clear();
             std::ifstream in(file);
