@@ -58,9 +58,9 @@ struct Point {
 };
 constexpr Point kCalendarOpenRace{438, 437};   // 中山6R in the meeting calendar
 constexpr Point kCalendarLapRace{956, 437};    // 中京6R
-constexpr Point kNextButton{766, 89};          // ▶ on the bet window's toolbar
-constexpr Point kCloseButton{275, 89};         // 閉
-constexpr Rect kWatched{256, 108, 756, 408};   // heading, odds time, Ravn line, horse table
+constexpr Point kNextButton{648, 89};          // ▶ on the bet window's toolbar
+constexpr Point kCloseButton{157, 89};         // 閉
+constexpr Rect kWatched{138, 108, 820, 408};   // heading, odds time, Ravn line, horse table
 constexpr const char* kOpenKey = "2026032206020806";
 constexpr const char* kLapKey = "2026032207010406";
 constexpr int kLapPresses = 3;

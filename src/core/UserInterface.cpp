@@ -11,6 +11,7 @@ namespace {
 MessageBoxService* g_messageBoxes = nullptr;
 PointerService* g_pointer = nullptr;
 WindowRegistry* g_windows = nullptr;
+int g_eventsHeld = 0;  // the UI thread's own: EventsHeldForSetUp alive
 
 // Without a window system nobody can answer: OK for information, Cancel (or No) for questions.
 int showBox(const std::string& text, const std::string& title, int style) {
@@ -69,7 +70,15 @@ void DoEvents() {
 void SetMousePointer(int16_t mode) {
     if (!g_pointer) return;
     g_pointer->setBusy(mode == 0);
-    g_pointer->processEvents();
+    if (g_eventsHeld == 0) g_pointer->processEvents();
+}
+
+EventsHeldForSetUp::EventsHeldForSetUp() {
+    ++g_eventsHeld;
+}
+
+EventsHeldForSetUp::~EventsHeldForSetUp() {
+    --g_eventsHeld;
 }
 
 void SetBusyPointer(bool busy) {

@@ -85,8 +85,19 @@ std::string MsgErrorText(const std::string& message, const ErrorInfo* error);
 // Lets waiting window events run once (clicks, timer ticks); nothing without a window system.
 void DoEvents();
 
-// 0: hourglass; any other value: the normal pointer. Then waiting window events run once.
+// 0: hourglass; any other value: the normal pointer. Then waiting window events run once, unless
+// an EventsHeldForSetUp is alive.
 void SetMousePointer(int16_t mode);
+
+// While alive, SetMousePointer only sets the pointer: a window being set up, whose steps call it,
+// runs no window event between them (nothing of it is painted or clicked half set up meanwhile).
+class EventsHeldForSetUp {
+public:
+    EventsHeldForSetUp();
+    ~EventsHeldForSetUp();
+    EventsHeldForSetUp(const EventsHeldForSetUp&) = delete;
+    EventsHeldForSetUp& operator=(const EventsHeldForSetUp&) = delete;
+};
 
 // True when a loaded window has exactly this name; mode 1 closes the first such window.
 bool FormLdChk(const std::string& name, int16_t mode);

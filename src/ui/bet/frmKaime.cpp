@@ -238,7 +238,9 @@ frmKaime::SetUp frmKaime::RaceChange() {
     if (setUpFailure) std::rethrow_exception(setUpFailure);
     if (!opened || !(store = takeStore())) return SetUp::Refused;
     // The odds state names every bet type whose odds could not be read: known once all are in.
-    // The window is laid out with it, and the race's voted list read, once the opening has ended.
+    // The window is laid out with it, and the race's voted list read, once the opening has ended,
+    // with no window event run between the steps.
+    const EventsHeldForSetUp eventsHeld;
     if (const Grid* odds = storeGrid(*store, grid_id::OzTanPuku)) showOddsState(*store, *odds);
     int32_t voted = 0;
     VoteCsvToGrid(key, m_kaimeLst, voted, 1);

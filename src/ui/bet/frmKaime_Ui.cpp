@@ -553,7 +553,7 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         // input is blocked by disabling it, which alone would paint all of it greyed and then
         // again, and each part of the set-up would paint on its own (the tables' new sizes moving
         // the parts below them in a second paint).
-        PaintHold updatesHeld(this);
+        PaintHold updatesHeld(this, PaintHold::Release::OpaqueParts);
         // The keyboard stays with the window's frame meanwhile: disabled, the window drops its
         // focus, and the frame's Ctrl+F4 would no longer reach it (its close is then held until
         // the change has ended, as the close box's).

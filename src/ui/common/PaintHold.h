@@ -12,7 +12,18 @@ namespace kestrova {
 // a widget deleted meanwhile is forgotten.
 class PaintHold {
 public:
-    explicit PaintHold(QWidget* widget);
+    // How the paint at the end is asked for.
+    enum class Release {
+        // As Qt does it: every part inside asks for a paint of its own besides the widget's.
+        EveryPart,
+        // The widget and only the parts that paint all of their own area (the others are painted
+        // with the part around them): each part is painted once. Qt's way paints the opaque parts
+        // of a widget shown again twice, once on their own and once with what lies around them.
+        // For a widget that holds only ordinary widgets (no web view or other surface of its own).
+        OpaqueParts,
+    };
+
+    explicit PaintHold(QWidget* widget, Release release = Release::EveryPart);
     ~PaintHold();
     PaintHold(const PaintHold&) = delete;
     PaintHold& operator=(const PaintHold&) = delete;
@@ -22,7 +33,10 @@ public:
     static void settleLayouts(QWidget* widget);
 
 private:
+    static void allowUpdates(QWidget* widget);
+
     QPointer<QWidget> m_widget;
+    Release m_release;
 };
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <chrono>
 #include <functional>
+#include <map>
 
 #include "BetWindowFixture.h"
 #include "ui/bet/BetWindowAhead.h"
@@ -31,12 +32,14 @@ public:
         marker = nullptr;
         markerPainted = false;
         screenChanges = 0;
+        partPaints.clear();
     }
     QWidget* marker = nullptr;
     std::vector<QString> heading;
     int table = 0;
     bool markerPainted = false;
     int screenChanges = 0;  // rounds that painted a bet window or the area's background
+    std::map<QString, int> partPaints;  // the paints of each part of a bet window, by its path
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -52,6 +55,7 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
         if (widget == marker) markerPainted = true;
+        if (!marker && insideBetWindow(widget)) ++partPaints[pathOf(widget)];
         if (!marker && showsRace(widget) && !(m_inRound && m_roundCounted)) {
             ++screenChanges;
             m_roundCounted = m_inRound;
@@ -68,11 +72,23 @@ protected:
 
 private:
     // The area's background (an empty area), or any part of a bet window.
-    bool showsRace(const QWidget* widget) const {
-        if (widget == m_area.viewport()) return true;
+    bool showsRace(const QWidget* widget) const { return widget == m_area.viewport() || insideBetWindow(widget); }
+    static bool insideBetWindow(const QWidget* widget) {
         for (const QWidget* w = widget; w; w = w->parentWidget())
             if (qobject_cast<const frmKaime*>(w)) return true;
         return false;
+    }
+    // The part's class and name, and those of the parts around it up to the window, with its
+    // place among its siblings (several parts have no name).
+    static QString pathOf(const QWidget* widget) {
+        QString path;
+        for (const QWidget* w = widget; w && !qobject_cast<const frmKaime*>(w); w = w->parentWidget()) {
+            const QObject* parent = w->parent();
+            const int place = parent ? static_cast<int>(parent->children().indexOf(const_cast<QWidget*>(w))) : 0;
+            path = QStringLiteral("%1:%2#%3/").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(place) + path;
+        }
+        return path;
     }
 
     QMainWindow& m_main;
@@ -104,6 +120,9 @@ void ExpectOnePaintOfTheRace(WindowPaints& paints, frmKaime* w) {
     ASSERT_EQ(paints.heading.size(), 1u) << "the heading was painted more than once";
     EXPECT_EQ(paints.heading[0].toStdString(), title.toStdString());
     EXPECT_EQ(paints.table, 1) << "the horse table was painted more than once";
+    // Nor was any other part painted twice for the race (a part that paints all of its area,
+    // such as the panel under the horse table, on its own and again with the parts around it).
+    for (const auto& [part, count] : paints.partPaints) EXPECT_LE(count, 1) << part.toStdString();
     // Nothing of the window, nor an empty area where it is to come, reached the screen before
     // or after the picture with the race (a part moved into place later, the calendar gone
     // before the window came).
