@@ -61,20 +61,6 @@ std::string PurchaseListWithoutZeros(const std::string& bytes) {
     return out;
 }
 
-std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, const std::string& bytes) {
-    std::vector<BoughtRow> rows;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = Cp932ToUtf8(std::string_view(bytes).substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, or a bare LF
-        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())
-            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
-        start = end + 1;
-    }
-    return rows;
-}
-
 namespace {
 // The cells of the row the pass's purchase leaves for `bet`, as the purchase list holds it.
 PurchaseRecord::Fields passRow(const JournalPass& pass, const JournalBet& bet) {

@@ -44,8 +44,4 @@ bool RewritePassKeeping(const JournalPass& pass, std::string& error);
 // was: empty lines, bare line feeds, a last line without its line end.
 std::string PurchaseListWithoutZeros(const std::string& bytes);
 
-// The whole purchase rows of the race in the purchase list `bytes` (zeros taken out already), in
-// file order; damaged lines and rows of another race are not among them.
-std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, const std::string& bytes);
-
 }  // namespace kestrova

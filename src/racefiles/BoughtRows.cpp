@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "core/Encoding.h"
 #include "core/ProgramClock.h"
+#include "racefiles/ListFile.h"
 #include "racefiles/PurchaseRecord.h"
 
 namespace kestrova {
@@ -126,6 +128,20 @@ std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::
         }
     }
     return held;
+}
+
+std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, std::string_view bytes) {
+    std::vector<BoughtRow> rows;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = Cp932ToUtf8(bytes.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, or a bare LF
+        if (PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty())
+            rows.push_back(BoughtRowOf(ListFile::SplitRecord(line)));
+        start = end + 1;
+    }
+    return rows;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -74,5 +75,10 @@ enum class Pairing {
 // a row or bet without an IPAT receipt or an IPAT day never.
 std::vector<bool> PairBoughtRows(const std::vector<BoughtRow>& bets, const std::vector<BoughtRow>& rows,
                                  Pairing pairing = Pairing::EitherForm);
+
+// The whole purchase rows of the race in the purchase list `bytes`, in file order: each line (CR LF,
+// or a bare LF) that PurchaseRecord::Check passes as a purchase row of `raceKey`; damaged lines and
+// rows of another race are not among them.
+std::vector<BoughtRow> PurchaseListRows(const std::string& raceKey, std::string_view bytes);
 
 }  // namespace kestrova

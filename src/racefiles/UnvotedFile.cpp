@@ -71,18 +71,10 @@ bool isHex16(std::string_view s) {
 // give the same sum. So a record can tell, when the purchase list is no longer the one it was
 // written for, whether the rows it accounted for were those of the list now.
 std::string rowsOf(const std::string& raceKey, std::string_view bytes) {
+    std::string lines(bytes);
+    std::replace(lines.begin(), lines.end(), '\0', '\n');
     uint64_t sum = 0;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\0') ++end;
-        std::string_view piece = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-        if (piece.empty()) continue;
-        const std::string line = Cp932ToUtf8(piece);
-        if (!PurchaseRecord::Check(line, PurchaseRecord::Kind::Purchase, raceKey).empty()) continue;
-        const BoughtRow row = BoughtRowOf(ListFile::SplitRecord(line));
+    for (const BoughtRow& row : PurchaseListRows(raceKey, lines)) {
         std::string identity;
         for (const std::string* f :
              {&row.account, &row.receipt, &row.sikiCd, &row.kumi, &row.stakeYen, &row.voteDay, &row.raceKey})

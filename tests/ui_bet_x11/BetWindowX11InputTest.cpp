@@ -192,12 +192,8 @@ TEST_F(BetWindowX11InputTest, CtrlF4OnTheKeyboardClosesTheWindowIdleAndDuringARa
 TEST_F(BetWindowX11InputTest, FiveQuickClicksOnTheNextRaceButtonEachCount) {
     QPointer<frmKaime> w = openInArea("2026032206020808");
     ASSERT_TRUE(w);
-    std::string want = w->raceKey();
-    for (int i = 0; i < 5; ++i) {
-        const auto next = w->raceIndex().nextByTime(want);
-        ASSERT_TRUE(next) << i;
-        want = *next;
-    }
+    std::string want;
+    ASSERT_NO_FATAL_FAILURE(test::RaceAfterNextPresses(w, 5, want));
     QToolButton* next = toolButton(w, "NextRace");
     ASSERT_NE(next, nullptr);
     const QPoint at = next->mapToGlobal(next->rect().center());

@@ -8,8 +8,8 @@ namespace kestrova {
 // Keeps a widget (and everything inside it) off the screen while it is changed in several steps:
 // the screen goes on showing what it showed, and the widget is painted once, whole, when the hold
 // ends. Before that paint the layouts still pending inside a widget of the main window are worked
-// out, so that no part moves into place in a second paint. A widget whose updates were already off (an outer hold) is left alone;
-// a widget deleted meanwhile is forgotten.
+// out, so that no part moves into place in a second paint. A widget whose updates were already
+// off (an outer hold) is left alone; a widget deleted meanwhile is forgotten.
 class PaintHold {
 public:
     // How the paint at the end is asked for.

@@ -338,12 +338,8 @@ TEST_F(BetWindowInAreaTest, FivePressesOfARaceButtonAsFastAsDoubleClicksEachCoun
         SCOPED_TRACE(c.what);
         QPointer<frmKaime> w = openInArea("2026032206020808");
         ASSERT_TRUE(w);
-        std::string want = w->raceKey();
-        for (int i = 0; i < 5; ++i) {
-            const auto next = w->raceIndex().nextByTime(want);
-            ASSERT_TRUE(next) << i;
-            want = *next;
-        }
+        std::string want;
+        ASSERT_NO_FATAL_FAILURE(test::RaceAfterNextPresses(w, 5, want));
         QToolButton* next = toolButton(w, "NextRace");
         ASSERT_NE(next, nullptr);
         int reachedDuringChange = 0;

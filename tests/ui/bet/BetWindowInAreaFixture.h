@@ -18,6 +18,17 @@ inline QToolButton* toolButton(frmKaime* w, const char* key) {
     return qobject_cast<QToolButton*>(w->toolbar()->widgetForAction(w->toolAction(QString::fromLatin1(key))));
 }
 
+// The race `presses` presses of ▶ on from the window's race (by post time); fails the test when
+// there are not that many.
+inline void RaceAfterNextPresses(frmKaime* w, int presses, std::string& race) {
+    race = w->raceKey();
+    for (int i = 0; i < presses; ++i) {
+        const auto next = w->raceIndex().nextByTime(race);
+        ASSERT_TRUE(next) << i;
+        race = *next;
+    }
+}
+
 // The bet window in the main window's area, as the program shows it.
 class BetWindowInAreaTest : public BetWindowTest {
 protected:
