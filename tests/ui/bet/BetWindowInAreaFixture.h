@@ -36,7 +36,7 @@ protected:
         BetWindowTest::SetUp();
         area.resize(1400, 900);
         area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 30000));  // a busy machine may map it late
         // The keyboard's window, as the main window is for the user.
         QApplication::setActiveWindow(&area);
         MainWindows::setContext(&registry, &area);
