@@ -425,12 +425,8 @@ bool HtmlDocument::loadPage(std::string_view bytes, std::string_view charset, bo
     if (cs.empty()) cs = IsValidUtf8(bytes) ? "UTF-8" : "CP932";
     const std::string text = quick ? decodePage(bytes, cs) : DecodeCharset(bytes, cs);
 
-    if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
-        m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
-                  " 段を超えているため、読み込みませんでした。";
-        return false;
-    }
-
+    // The quick builder declines a page past the nesting bound itself: the bound is measured
+    // only for the pages the full parser is to build.
     if (quick) {
         if (BuildQuickTree(text, m_elements, kMaxNestingDepth)) {
             m_builtQuickly = true;
@@ -439,6 +435,13 @@ bool HtmlDocument::loadPage(std::string_view bytes, std::string_view charset, bo
             return true;
         }
         m_elements.clear();  // not sure of this page: the full parser builds it
+    }
+
+    if (NestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
+        m_elements.clear();
+        m_error = "ページの要素の入れ子が " + std::to_string(kMaxNestingDepth) +
+                  " 段を超えているため、読み込みませんでした。";
+        return false;
     }
 
     thread_local ParseArena arena;

@@ -23,7 +23,7 @@ public:
     // first 1024 bytes; else as UTF-8. Shift_JIS and its aliases decode as CP932, invalid
     // sequences become U+FFFD. With no charset named, bytes that are valid UTF-8 decode as UTF-8
     // and any others as CP932. A broken page still loads as the parser repairs it. Returns false
-    // when the page is nested deeper than kMaxNestingDepth (refused before parsing: the parser's
+    // when the page is nested deeper than kMaxNestingDepth (refused before the full parser, whose
     // time grows with the square of the depth) or the parser fails; the document is then empty,
     // not "complete", and error() says why.
     bool load(std::string_view bytes, std::string_view charset = {});

@@ -122,8 +122,8 @@ namespace {
 // walk's thread, notes failed requests and hands out the opening's shared pages.
 class WalkSink : public JraEvents {
 public:
-    WalkSink(OpenedJraGrid& out, JraPageMemo& memo, const std::string& raceKey)
-        : m_out(out), m_memo(memo), m_raceKey(raceKey) {}
+    WalkSink(OpenedJraGrid& out, JraPageMemo& memo, const std::string& raceKey, HtmlDocument& document)
+        : m_out(out), m_memo(memo), m_raceKey(raceKey), m_document(document) {}
 
     void SetRaceRest(std::string& InHTML, bool& Cancel) override {
         ParseRaceResult(InHTML, m_out.grid, m_row, "frmDG:jra_SetRaceRest");
@@ -172,7 +172,7 @@ private:
     JraPageMemo& m_memo;
     const std::string& m_raceKey;
     int32_t m_row = 0;
-    HtmlDocument m_document;
+    HtmlDocument& m_document;
     PersistStreamInit m_stream;
 };
 
@@ -190,11 +190,14 @@ constexpr WalkPlan kWalks[] = {
     {grid_id::Oz3Ren, 7, &JraClientApi::GetGridOz3Ren},     {grid_id::Oz3Tan, 7, &JraClientApi::GetGridOz3Tan},
 };
 
-void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMemo& memo, OpenedJraGrid& out) {
+// `document` holds the walk's pages as they are read; the caller frees it once the grid is handed
+// over (a large page's tree takes a while to free).
+void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMemo& memo, OpenedJraGrid& out,
+             HtmlDocument& document) {
     const JraClientFactory& factory = request.jraFactory;
     // out.id was set when the pages were asked for: the taker reads it while other walks still run.
     out.grid = Grid(1, walk.cols, 0, 0);
-    WalkSink sink(out, memo, request.raceKey);
+    WalkSink sink(out, memo, request.raceKey, document);
     try {
         if (!factory) throw std::runtime_error("No JRA client factory");
         std::unique_ptr<JraClientApi> client = factory(sink);
@@ -438,7 +441,8 @@ std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& req
     };
     const auto walkTask = [&](size_t i) {
         return [pages, i] {
-            runWalk(kWalks[i], pages->request, pages->memo, pages->result.jra[i]);
+            HtmlDocument document;
+            runWalk(kWalks[i], pages->request, pages->memo, pages->result.jra[i], document);
             pages->done.push(kWalks[i].id);
         };
     };

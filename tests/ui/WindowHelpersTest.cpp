@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "core/UserInterface.h"
 #include "ui/common/EditHelpers.h"
@@ -152,6 +154,47 @@ TEST(QtTextMeasurerTest, AColumnMeasuresAsItsTextsAreDrawn) {
                 EXPECT_DOUBLE_EQ(widths[i], drawn(bold, QString::fromUtf8(texts[i].data(), texts[i].size())))
                     << texts[i];
         }
+}
+
+// Texts of digits and their signs (odds, codes, ranks, times), which a grid holds by the thousand,
+// measure exactly as drawn, alone and in a column, in fonts of several kinds and sizes: spaced
+// apart, monospaced, bold.
+TEST(QtTextMeasurerTest, NumericTextsMeasureAsDrawnInEveryFont) {
+    std::vector<std::string> texts;
+    const std::string_view chars = "0123456789.,-:/ ";
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        std::string text;
+        const size_t length = 1 + i % 12;
+        for (size_t k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text.push_back(chars[(seed >> 16) % chars.size()]);
+        }
+        texts.push_back(text);
+    }
+    texts.insert(texts.end(), {"1.1", "11.1", "111.1", "9999.9", "010203", "1-2", " 7", "12:34", "2026/03/22"});
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    struct Case {
+        const char* family;
+        double size;
+        bool bold;
+    };
+    for (const Case& c : {Case{"Sans Serif", 9, false}, Case{"Sans Serif", 11, true}, Case{"Serif", 13, false},
+                          Case{"Monospace", 10, false}, Case{"", 0, false}}) {
+        QFont font(QString::fromUtf8(c.family));
+        if (c.size > 0) font.setPointSizeF(c.size);
+        font.setBold(c.bold);
+        const QFontMetricsF metrics(font);
+        QtTextMeasurer measurer;
+        std::vector<double> widths;
+        measurer.textWidths(c.family, c.size, c.bold, false, views, widths);
+        ASSERT_EQ(widths.size(), views.size());
+        for (size_t i = 0; i < views.size(); ++i) {
+            const double drawn = metrics.horizontalAdvance(QString::fromStdString(texts[i])) * 15.0;
+            EXPECT_DOUBLE_EQ(widths[i], drawn) << c.family << " " << c.size << " \"" << texts[i] << "\"";
+            EXPECT_DOUBLE_EQ(measurer.textWidth(c.family, c.size, c.bold, false, views[i]), drawn) << texts[i];
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,9 +30,48 @@ public:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
+    // The characters of the texts a grid holds by the thousand (odds, combination codes, ranks,
+    // counts, times): when the font draws any two of them side by side as wide as each alone (no
+    // kerning, no ligature between them), a text made of them only is as wide as the sum of its
+    // characters, with no layout and nothing kept.
+    static constexpr std::string_view kPlain = "0123456789.,-:/ ";
     struct Font {
         QFontMetricsF metrics;
         std::unordered_map<std::string, double, TextHash, std::equal_to<>> widths;
+        enum class Plain { Unknown, Additive, Laid } plain = Plain::Unknown;
+        std::array<double, 128> advance{};  // pixels, of kPlain's characters
+
+        // True when the text is made of kPlain's characters only, and the font draws them apart.
+        bool additive(std::string_view text) {
+            static const std::array<bool, 256> inPlain = [] {
+                std::array<bool, 256> in{};
+                for (const char c : kPlain) in[static_cast<unsigned char>(c)] = true;
+                return in;
+            }();
+            for (const char c : text)
+                if (!inPlain[static_cast<unsigned char>(c)]) return false;
+            if (plain == Plain::Unknown) plain = findAdditive();
+            return plain == Plain::Additive;
+        }
+        double sum(std::string_view text) const {
+            double pixels = 0.0;
+            for (const char c : text) pixels += advance[static_cast<unsigned char>(c)];
+            return pixels;
+        }
+
+    private:
+        Plain findAdditive() {
+            for (const char c : kPlain) advance[static_cast<unsigned char>(c)] = metrics.horizontalAdvance(QString(QChar(c)));
+            QString pair(2, QChar());
+            for (const char a : kPlain)
+                for (const char b : kPlain) {
+                    pair[0] = QChar(a);
+                    pair[1] = QChar(b);
+                    if (metrics.horizontalAdvance(pair) != advance[static_cast<unsigned char>(a)] + advance[static_cast<unsigned char>(b)])
+                        return Plain::Laid;
+                }
+            return Plain::Additive;
+        }
     };
 
     // The font's widths and metrics; forgets every width first when the application's font has
@@ -71,6 +111,7 @@ public:
     // The width of the text in the font, measured once.
     double width(Font& font, std::string_view text) {
         if (text.empty()) return 0.0;
+        if (font.additive(text)) return font.sum(text) * QtTextMeasurer::kTwipsPerPixel;
         if (const auto found = font.widths.find(text); found != font.widths.end()) return found->second;
         const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         double widest = 0.0;
@@ -132,7 +173,9 @@ void QtTextMeasurer::textWidths(std::string_view fontName, double fontSize, bool
         std::lock_guard<std::mutex> lock(measured.mutex);
         MeasuredWidths::Font& font = measured.font(fontName, fontSize, bold, italic);
         const size_t end = std::min(texts.size(), begin + kPart);
-        for (size_t i = begin; i < end; ++i) widths.push_back(measured.width(font, texts[i]));
+        for (size_t i = begin; i < end; ++i)
+            // A text like the one above it (a column's meeting or race, an empty cell) measures alike.
+            widths.push_back(i > 0 && texts[i] == texts[i - 1] ? widths.back() : measured.width(font, texts[i]));
     }
 }
 
