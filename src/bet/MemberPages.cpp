@@ -294,6 +294,8 @@ public:
 
     void prepare(const MemberAddresses& at) {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The same pages asked for moments ago are still coming or in.
+        if (m_pages.valid() && m_at == at && std::chrono::steady_clock::now() - m_asked <= kFresh) return;
         letGo();
         m_at = at;
         m_asked = std::chrono::steady_clock::now();

@@ -69,6 +69,8 @@ public:
     // what comes first (the race left saved, the bet window made) runs while they come in. Nothing
     // of the store changes; OpenRace of the same race soon after takes them instead of asking
     // again. Does nothing (false) while a refresh runs or when the timetable has no such race.
+    // The pages of the same race asked for moments ago are kept (the press of a button asks for
+    // them, its click again).
     bool PrepareRace(const std::string& key);
     // An opening keeps what the grids it replaced (3 to 11) held before it, and their fetch
     // failures, until the caller has set itself up for the race opened or given it up.

@@ -63,8 +63,12 @@ bool frmDG::ListsRace(const std::string& key) const {
 bool frmDG::PrepareRace(const std::string& key) {
     if (m_refreshing || key.empty() || !ListsRace(key)) return false;
     try {
+        RaceOpeningRequest request = raceOpeningRequest(key, "frmDG:PrepareRace");
+        if (m_prepared && SameRaceOpening(*m_prepared, request) &&
+            std::chrono::steady_clock::now() - RaceOpeningStarted(*m_prepared) <= kPreparedFresh)
+            return true;
         letGo(std::move(m_prepared));
-        m_prepared = StartRaceOpening(raceOpeningRequest(key, "frmDG:PrepareRace"));
+        m_prepared = StartRaceOpening(request);
         return true;
     } catch (const std::exception& e) {
         // The opening asks for the pages itself.

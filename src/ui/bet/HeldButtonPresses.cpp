@@ -10,8 +10,9 @@ namespace {
 constexpr const char* kKeyProperty = "kestrovaHeldPressKey";
 }  // namespace
 
-HeldButtonPresses::HeldButtonPresses(QObject* parent, std::function<void(const QString&)> pressed)
-    : QObject(parent), m_pressed(std::move(pressed)) {}
+HeldButtonPresses::HeldButtonPresses(QObject* parent, std::function<void(const QString&)> pressed,
+                                     std::function<void(const QString&)> wentDown)
+    : QObject(parent), m_pressed(std::move(pressed)), m_wentDown(std::move(wentDown)) {}
 
 void HeldButtonPresses::watch(QAbstractButton* button, const QString& key) {
     if (!button) return;
@@ -31,7 +32,9 @@ bool HeldButtonPresses::eventFilter(QObject* watched, QEvent* event) {
         // The second press of a quick pair comes as a double-click alone: a press like the first.
         // An enabled button takes it itself (a double-click goes down as a press).
         m_down = watched;
-        return !button->isEnabled();
+        if (!button->isEnabled()) return true;
+        if (m_wentDown) m_wentDown(button->property(kKeyProperty).toString());
+        return false;
     }
     const bool pressedHere = watched == m_down;
     m_down = nullptr;

@@ -17,9 +17,13 @@ namespace kestrova {
 // double-click (Qt sends no press before it), and a press whose button was disabled or enabled
 // between its going down and its release, which the button itself does not click, is handed on
 // too. A press the enabled button clicks itself is left to it.
+//
+// `wentDown`, when given, hears each press going down on an enabled button (which then clicks
+// it itself at its release): the window may get ready for the click meanwhile.
 class HeldButtonPresses : public QObject {
 public:
-    HeldButtonPresses(QObject* parent, std::function<void(const QString& key)> pressed);
+    HeldButtonPresses(QObject* parent, std::function<void(const QString& key)> pressed,
+                      std::function<void(const QString& key)> wentDown = {});
 
     // Watches `button` (nothing for null); a press on it that the button does not click itself
     // goes to the callback with `key`.
@@ -30,6 +34,7 @@ protected:
 
 private:
     std::function<void(const QString&)> m_pressed;
+    std::function<void(const QString&)> m_wentDown;
     QObject* m_down = nullptr;  // the watched button the left button went down on
 };
 

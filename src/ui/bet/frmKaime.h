@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bet/BetSettings.h"
@@ -157,6 +158,9 @@ private:
     // A press of 閉 or a race button that the disabled toolbar of a race change kept from the
     // window: 閉 closes once the change has ended (the close is held), a race button is queued.
     void heldPress(const QString& key);
+    void raceButtonDown(const QString& key);
+    // The race the race button `key` goes to from `current`; none for another button or at the end.
+    std::optional<std::string> raceAfter(const QString& key, const std::string& current) const;
     // After a race change: the next race button pressed meanwhile is carried out, from the event
     // loop; nothing more when the change left the window on the race `before`.
     void goOnWithHeldMoves(const std::string& before);

@@ -329,7 +329,8 @@ void frmKaime::buildToolbar() {
     }
     // A race change disables the window (nothing of it runs in the middle of the set-up): a press
     // of 閉 or of a race button meanwhile is not lost.
-    auto* held = new HeldButtonPresses(this, [this](const QString& key) { heldPress(key); });
+    auto* held = new HeldButtonPresses(
+        this, [this](const QString& key) { heldPress(key); }, [this](const QString& key) { raceButtonDown(key); });
     for (const char* key : {"Close", "Pre2Race", "PreRace", "NextRace", "Next2Race"})
         if (QAction* a = toolAction(QString::fromLatin1(key)))
             held->watch(qobject_cast<QAbstractButton*>(m_toolbar->widgetForAction(a)), QString::fromLatin1(key));
@@ -348,6 +349,23 @@ void frmKaime::heldPress(const QString& key) {
         // again, did not click it.
         carryOutHeldMove(key);
     }
+}
+
+void frmKaime::raceButtonDown(const QString& key) {
+    // The race a click of the button goes to is known at its press: its pages are asked for now,
+    // and the click that follows takes them (a press let go elsewhere leaves them unused).
+    if (m_unloaded || busy() || !isEnabled()) return;
+    const std::optional<std::string> next = raceAfter(key, raceKey());
+    if (!next) return;
+    if (frmDG* store = usableStore()) PrepareRacePages(*store, *next);
+}
+
+std::optional<std::string> frmKaime::raceAfter(const QString& key, const std::string& current) const {
+    if (key == QLatin1String("PreRace")) return m_index.previousByTime(current);
+    if (key == QLatin1String("NextRace")) return m_index.nextByTime(current);
+    if (key == QLatin1String("Pre2Race")) return m_index.previousAtCourse(current);
+    if (key == QLatin1String("Next2Race")) return m_index.nextAtCourse(current);
+    return std::nullopt;
 }
 
 void frmKaime::goOnWithHeldMoves(const std::string& before) {
@@ -467,11 +485,7 @@ void frmKaime::ToBar1_ButtonClick(const QString& key) {
                 ~GoOn() { w.goOnWithHeldMoves(before); }
             } goOn{*this, current};
             changeRace([&]() {
-                std::optional<std::string> next;
-                if (key == QLatin1String("PreRace")) next = m_index.previousByTime(current);
-                if (key == QLatin1String("NextRace")) next = m_index.nextByTime(current);
-                if (key == QLatin1String("Pre2Race")) next = m_index.previousAtCourse(current);
-                if (key == QLatin1String("Next2Race")) next = m_index.nextAtCourse(current);
+                const std::optional<std::string> next = raceAfter(key, current);
                 if (!next) return false;
                 m_selRaceKey1 = next->substr(0, 14);
                 m_selRaceKey2 = next->substr(14, 2);
