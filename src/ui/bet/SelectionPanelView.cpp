@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bet/RaceLabels.h"
 #include "core/SsLogging.h"
@@ -217,7 +219,59 @@ void SelectionPanelView::forward(const std::function<void()>& action) {
     if (m_after) m_after();
 }
 
+namespace {
+
+// The layouts of the parts around `widgets` inside `panel`, the panel's own included, the innermost
+// first.
+std::vector<QLayout*> layoutsAround(const std::vector<QWidget*>& widgets, const QWidget* panel) {
+    std::vector<std::pair<int, QLayout*>> found;  // by depth
+    for (QWidget* w : widgets) {
+        int depth = 0;
+        for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget(), ++depth) {
+            if (QLayout* l = p->layout(); l && l->isEnabled()) {
+                const bool known = std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.second == l; });
+                if (!known) found.push_back({0, l});
+            }
+            if (p == panel || p->isWindow()) break;
+        }
+    }
+    // Depth from the window down: the deeper, the earlier.
+    for (auto& [depth, layout] : found) {
+        int d = 0;
+        for (QWidget* p = layout->parentWidget(); p; p = p->parentWidget()) ++d;
+        depth = d;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<QLayout*> layouts;
+    for (const auto& f : found) layouts.push_back(f.second);
+    return layouts;
+}
+
+// Holds the layouts of the panel's parts while their boxes are shown and hidden: each box shown
+// would have them worked out again at once (a race of another size shows or hides dozens), and
+// they are worked out once, when the hold ends. The boxes keep their places when hidden: nothing
+// around the panel moves.
+class LayoutsHeld {
+public:
+    explicit LayoutsHeld(std::vector<QLayout*> layouts) : m_layouts(std::move(layouts)) {
+        for (QLayout* l : m_layouts) l->setEnabled(false);
+    }
+    ~LayoutsHeld() {
+        for (QLayout* l : m_layouts) l->setEnabled(true);
+    }
+    LayoutsHeld(const LayoutsHeld&) = delete;
+    LayoutsHeld& operator=(const LayoutsHeld&) = delete;
+
+private:
+    std::vector<QLayout*> m_layouts;
+};
+
+}  // namespace
+
 void SelectionPanelView::sync() {
+    const LayoutsHeld held(layoutsAround({m_chk[0][0], m_chk[1][0], m_chk[2][0], m_lbl[0][0], m_lbl[1][0], m_lbl[2][0],
+                                          m_chkAll[0], m_chkAll[1], m_chkAll[2], m_chkMlt, m_chkUtMlt},
+                                         this));
     const SelectionPanel& p = m_engine.panel();
     const auto setOptions = [](auto& buttons, const OptionGroup& group) {
         for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
