@@ -221,36 +221,23 @@ void SelectionPanelView::forward(const std::function<void()>& action) {
 
 namespace {
 
-// The layouts of the parts around `widgets` inside `panel`, the panel's own included, the innermost
-// first.
+// The layouts of the parts around `widgets` inside `panel`, the panel's own included.
 std::vector<QLayout*> layoutsAround(const std::vector<QWidget*>& widgets, const QWidget* panel) {
-    std::vector<std::pair<int, QLayout*>> found;  // by depth
-    for (QWidget* w : widgets) {
-        int depth = 0;
-        for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget(), ++depth) {
-            if (QLayout* l = p->layout(); l && l->isEnabled()) {
-                const bool known = std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.second == l; });
-                if (!known) found.push_back({0, l});
-            }
+    std::vector<QLayout*> found;
+    for (QWidget* w : widgets)
+        for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+            if (QLayout* l = p->layout(); l && l->isEnabled() && std::find(found.begin(), found.end(), l) == found.end())
+                found.push_back(l);
             if (p == panel || p->isWindow()) break;
         }
-    }
-    // Depth from the window down: the deeper, the earlier.
-    for (auto& [depth, layout] : found) {
-        int d = 0;
-        for (QWidget* p = layout->parentWidget(); p; p = p->parentWidget()) ++d;
-        depth = d;
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<QLayout*> layouts;
-    for (const auto& f : found) layouts.push_back(f.second);
-    return layouts;
+    return found;
 }
 
 // Holds the layouts of the panel's parts while their boxes are shown and hidden: each box shown
-// would have them worked out again at once (a race of another size shows or hides dozens), and
-// they are worked out once, when the hold ends. The boxes keep their places when hidden: nothing
-// around the panel moves.
+// would have them worked out again at once (a race of another size shows or hides dozens). They
+// are worked out once after, with the layout request the changes left (at the end of a race
+// change's hold on the window's paint, or at the next round of events). The boxes keep their
+// places when hidden: nothing around the panel moves.
 class LayoutsHeld {
 public:
     explicit LayoutsHeld(std::vector<QLayout*> layouts) : m_layouts(std::move(layouts)) {
