@@ -605,6 +605,9 @@ void frmKaime::changeRace(const std::function<bool()>& choose) {
         SetUp result = SetUp::Refused;
         bool failedPartWay = false;
         try {
+            // The purchase list is cleared, set up and its columns fitted one by one: its view
+            // takes the list once, at the end of the change.
+            GridView::RefreshHold listHeld(*m_gridKaimeLst);
             result = RaceChange();
         } catch (const std::exception& e) {
             SetMousePointer(1);
