@@ -6,7 +6,7 @@
 // (scripts/run-installed), then runs this driver:
 //
 //   kestrova_screen_bench --display :N --fb FBDIR/Xvfb_screen0 --record FILE --log KESTROVA_LOG
-//                         [--opens 9] [--laps 4] [--frames DIR] [--quiet-ms 1000]
+//                         [--opens 9] [--laps 4] [--frames DIR] [--quiet-ms 1000] [--poll-ms 5]
 //
 // It measures, in this order:
 //   control  a bare Qt window (this program with --control-window) that repaints on a click: the
@@ -22,6 +22,8 @@
 // changes of the watched region per action (with the moments of each), the time from the
 // opening's last log line (frmODDSGET:kill) to the last change, and the load at start and end.
 // --frames DIR writes the picture of every change (PPM) for a look at what was painted.
+// The watched region is looked at every --poll-ms (5): a change is seen up to that late. Looking
+// more often takes a share of a core that, on a machine of two, the measured program then lacks.
 #include <curl/curl.h>
 #include <poll.h>
 #include <signal.h>
@@ -228,6 +230,7 @@ struct Options {
     std::string display, fb, record, log, frames;
     int opens = 9, laps = 4;
     double quietMs = 1000;
+    double pollMs = 5;
 };
 
 class Driver {
@@ -259,6 +262,9 @@ public:
         auto lastEvent = Clock::now();
         bool seen = expectLog.empty();
         const auto limit = start + std::chrono::seconds(20);
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(m_o.pollMs));
+        auto next = start;
         while (Clock::now() < limit) {
             if (region.poll(start, w.changes, !m_o.frames.empty())) lastEvent = Clock::now();
             if (!seen) {
@@ -267,7 +273,8 @@ public:
                 if (seen) lastEvent = std::max(lastEvent, Clock::now());
             }
             if (seen && Clock::now() - lastEvent > std::chrono::duration<double, std::milli>(m_o.quietMs)) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            next = std::max(next + period, Clock::now());
+            std::this_thread::sleep_until(next);
         }
         if (!seen) {
             w.error = "the log never said \"" + expectLog + "\"";
@@ -569,6 +576,7 @@ int main(int argc, char** argv) {
         else if (a == "--opens") o.opens = std::stoi(v);
         else if (a == "--laps") o.laps = std::stoi(v);
         else if (a == "--quiet-ms") o.quietMs = std::stod(v);
+        else if (a == "--poll-ms") o.pollMs = std::stod(v);
         else {
             std::fprintf(stderr, "kestrova_screen_bench: unknown option %s\n", a.c_str());
             return 2;
@@ -577,7 +585,7 @@ int main(int argc, char** argv) {
     if (o.display.empty() || o.fb.empty() || o.record.empty() || o.log.empty()) {
         std::fprintf(stderr,
                      "usage: kestrova_screen_bench --display :N --fb FILE --record FILE --log FILE [--opens N] "
-                     "[--laps N] [--frames DIR] [--quiet-ms MS]\n");
+                     "[--laps N] [--frames DIR] [--quiet-ms MS] [--poll-ms MS]\n");
         return 2;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -76,6 +76,29 @@ void Framebuffer::copy(const Rect& rect, std::vector<uint32_t>& out) const {
                     size_t(r.w) * 4);
 }
 
+bool Framebuffer::holds(const Rect& rect, const std::vector<uint32_t>& pixels, const std::vector<Rect>& masks) const {
+    const Rect r = Clipped(rect, m_width, m_height);
+    if (pixels.size() != size_t(r.w) * size_t(r.h)) return false;
+    for (int row = 0; row < r.h; ++row) {
+        const auto* now = reinterpret_cast<const uint32_t*>(m_pixels + size_t(r.y + row) * m_bytesPerLine) + r.x;
+        const uint32_t* was = pixels.data() + size_t(row) * r.w;
+        const int y = r.y + row;
+        bool masked = false;
+        for (const Rect& m : masks) masked = masked || (y >= m.y && y < m.y + m.h);
+        if (!masked) {
+            if (std::memcmp(now, was, size_t(r.w) * 4) != 0) return false;
+            continue;
+        }
+        for (int col = 0; col < r.w; ++col) {
+            const int x = r.x + col;
+            bool under = false;
+            for (const Rect& m : masks) under = under || (y >= m.y && y < m.y + m.h && x >= m.x && x < m.x + m.w);
+            if (!under && now[col] != was[col]) return false;
+        }
+    }
+    return true;
+}
+
 bool Framebuffer::writePpm(const Rect& rect, const std::vector<uint32_t>& pixels, const std::string& path) const {
     const Rect r = Clipped(rect, m_width, m_height);
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -108,6 +131,9 @@ void RegionWatch::read(std::vector<uint32_t>& out) const {
 void RegionWatch::reset() { read(m_last); }
 
 bool RegionWatch::poll(Clock::time_point start, std::vector<Change>& changes, bool keepPictures) {
+    // Compared where the server keeps the picture: a look that finds nothing new costs one pass
+    // over the rectangle, so the watcher takes little of the machine it measures.
+    if (m_fb.holds(m_rect, m_last, masks)) return false;
     read(m_now);
     if (m_now == m_last) return false;
     const auto seen = Clock::now();

@@ -31,6 +31,9 @@ public:
     int height() const { return m_height; }
     // A copy of the rectangle's pixels (clipped to the screen), row after row.
     void copy(const Rect& r, std::vector<uint32_t>& out) const;
+    // Whether the rectangle (clipped) still holds `pixels`, as copy() gave them, leaving out the
+    // pixels under `masks`; compared where the server keeps them, with no copy.
+    bool holds(const Rect& r, const std::vector<uint32_t>& pixels, const std::vector<Rect>& masks) const;
     // Writes the rectangle as a binary PPM picture.
     bool writePpm(const Rect& r, const std::vector<uint32_t>& pixels, const std::string& path) const;
 
