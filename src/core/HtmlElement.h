@@ -67,6 +67,18 @@ public:
 private:
     friend class HtmlDocument;   // builds the tree while loading
     friend class HtmlQuickTree;  // the same for the plain pages
+    friend class HtmlElementStore;  // takes an element back for the next page
+
+    // Back to an empty element, keeping the room its strings and lists have (the next page's
+    // element in this place mostly needs the same).
+    void reset() {
+        m_localName.clear();
+        m_tagName.clear();
+        m_attributes.clear();
+        m_parent = nullptr;
+        m_children.clear();
+        m_nodes.clear();
+    }
 
     // A child node: an element or, when element is null, a run of text.
     struct Node {

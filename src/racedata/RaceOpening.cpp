@@ -190,8 +190,41 @@ constexpr WalkPlan kWalks[] = {
     {grid_id::Oz3Ren, 7, &JraClientApi::GetGridOz3Ren},     {grid_id::Oz3Tan, 7, &JraClientApi::GetGridOz3Tan},
 };
 
-// `document` holds the walk's pages as they are read; the caller frees it once the grid is handed
-// over (a large page's tree takes a while to free).
+// The documents the walks read their pages into, kept from one opening to the next, a few for
+// each walk: a document keeps the room of the last page it held (Html element store), so the
+// next race's page of the same walk is built into it without tens of thousands of allocations,
+// and the last page is never freed piece by piece on the way. Two openings at once (one asked
+// for at a button's press while another ends) each take a document of their own.
+class WalkDocuments {
+public:
+    std::unique_ptr<HtmlDocument> take(size_t walk) {
+        std::lock_guard lock(m_mutex);
+        auto& kept = m_kept[walk];
+        if (kept.empty()) return std::make_unique<HtmlDocument>();
+        auto document = std::move(kept.back());
+        kept.pop_back();
+        return document;
+    }
+    void put(size_t walk, std::unique_ptr<HtmlDocument> document) {
+        std::lock_guard lock(m_mutex);
+        auto& kept = m_kept[walk];
+        if (kept.size() < kKeptForEachWalk) kept.push_back(std::move(document));
+    }
+
+private:
+    static constexpr size_t kKeptForEachWalk = 2;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<HtmlDocument>> m_kept[std::size(kWalks)];
+};
+
+// Never destroyed: a worker may still hand a document back while the program ends.
+WalkDocuments& KeptWalkDocuments() {
+    static auto* documents = new WalkDocuments;
+    return *documents;
+}
+
+// `document` holds the walk's pages as they are read; the caller keeps it for the next opening
+// once the grid is handed over.
 void runWalk(const WalkPlan& walk, const RaceOpeningRequest& request, JraPageMemo& memo, OpenedJraGrid& out,
              HtmlDocument& document) {
     const JraClientFactory& factory = request.jraFactory;
@@ -441,9 +474,10 @@ std::shared_ptr<RaceOpeningPages> StartRaceOpening(const RaceOpeningRequest& req
     };
     const auto walkTask = [&](size_t i) {
         return [pages, i] {
-            HtmlDocument document;
-            runWalk(kWalks[i], pages->request, pages->memo, pages->result.jra[i], document);
+            auto document = KeptWalkDocuments().take(i);
+            runWalk(kWalks[i], pages->request, pages->memo, pages->result.jra[i], *document);
             pages->done.push(kWalks[i].id);
+            KeptWalkDocuments().put(i, std::move(document));
         };
     };
     const RaceOpeningRequest& own = pages->request;

@@ -116,6 +116,35 @@ TEST(HtmlQuickTree, RealPagesTakeTheQuickWayAndGiveTheFullParsersTree) {
     EXPECT_GE(oddsPages, 7);  // win/place, bracket, quinella, wide, exacta, trio, trifecta
 }
 
+// A document loaded again reuses the elements of its last page: each page must come out as it does
+// in a fresh document, whichever page came before (larger, smaller, by either parser).
+TEST(HtmlQuickTree, ADocumentLoadedAgainHoldsOnlyItsNewPage) {
+    std::vector<std::string> pages;
+    for (const fs::path& page : realPages()) pages.push_back(readFile(page));
+    ASSERT_GT(pages.size(), 50u);
+    // Large and small pages in turn, then the other way round.
+    std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::vector<std::string> order;
+    for (size_t i = 0, j = pages.size() - 1; i <= j && j < pages.size(); ++i, --j) {
+        order.push_back(pages[i]);
+        if (i != j) order.push_back(pages[j]);
+    }
+    order.insert(order.end(), order.rbegin(), order.rend());
+    order.push_back("<table class=x><caption>c</caption><tr><td id=a>1<td>2</table>");
+    order.push_back("<p>");
+    HtmlDocument reused;
+    for (size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k) + " of " + std::to_string(order.size()));
+        const bool fullParser = k % 3 == 2;
+        HtmlDocument fresh;
+        const bool loaded = fullParser ? reused.loadWithFullParser(order[k], "") : reused.load(order[k], "");
+        const bool freshLoaded = fullParser ? fresh.loadWithFullParser(order[k], "") : fresh.load(order[k], "");
+        ASSERT_EQ(loaded, freshLoaded);
+        const std::string was = dump(fresh), now = dump(reused);
+        ASSERT_EQ(now, was) << difference(now, was);
+    }
+}
+
 // Hand-written cases for each rule: built the quick way and equal to the full parser's tree, or
 // declined.
 TEST(HtmlQuickTree, RulesCaseByCase) {
