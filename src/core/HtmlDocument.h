@@ -61,8 +61,11 @@ public:
     // first 1024 bytes; "" when none.
     static std::string SniffMetaCharset(std::string_view bytes);
 
-private:
+    // Back to the state before any load ("uninitialized", no elements). The elements' memory is
+    // kept for the next load.
     void clear();
+
+private:
     bool loadPage(std::string_view bytes, std::string_view charset, bool quick);
 
     HtmlElementStore m_elements;  // in document order; the front is the root

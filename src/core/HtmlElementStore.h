@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -13,20 +12,20 @@ namespace kestrova {
 // address stays valid as more are added. A large page has tens of thousands of elements; a block
 // holds many of them, so that adding and freeing them costs few allocations.
 //
-// clear() keeps the blocks, and each element keeps the room of its strings and lists: the next
-// page loaded into the same store reuses them instead of freeing tens of thousands of small
-// allocations and making them again. The memory goes with the store.
+// clear() empties the elements but keeps the blocks, and each element keeps the room of its
+// strings and lists: the next page loaded into the same store reuses them instead of freeing tens
+// of thousands of small allocations and making them again. The memory goes with the store.
 class HtmlElementStore {
 public:
+    // Past the size, every element is empty (fresh, or emptied by clear()).
     HtmlElement& emplace_back() {
         if (m_size == m_blocks.size() * kBlock) m_blocks.emplace_back(new HtmlElement[kBlock]);
-        HtmlElement& e = (*this)[m_size];
-        if (m_size < m_used) e.reset();
-        ++m_size;
-        m_used = std::max(m_used, m_size);
-        return e;
+        return (*this)[m_size++];
     }
-    void clear() { m_size = 0; }
+    void clear() {
+        for (size_t i = 0; i < m_size; ++i) (*this)[i].reset();
+        m_size = 0;
+    }
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
     HtmlElement& front() const { return (*this)[0]; }
@@ -53,7 +52,6 @@ private:
     static constexpr size_t kBlock = 512;  // some 70 KB, below the size the C library maps anew
     std::vector<std::unique_ptr<HtmlElement[]>> m_blocks;
     size_t m_size = 0;
-    size_t m_used = 0;  // elements that held something since the blocks were made
 };
 
 }  // namespace kestrova

@@ -205,7 +205,10 @@ public:
         kept.pop_back();
         return document;
     }
+    // Empties the document first (the walk's grid is handed over by then): the next opening finds
+    // its elements ready.
     void put(size_t walk, std::unique_ptr<HtmlDocument> document) {
+        document->clear();
         std::lock_guard lock(m_mutex);
         auto& kept = m_kept[walk];
         if (kept.size() < kKeptForEachWalk) kept.push_back(std::move(document));
