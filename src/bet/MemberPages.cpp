@@ -295,7 +295,7 @@ public:
     void prepare(const MemberAddresses& at) {
         std::lock_guard<std::mutex> lock(m_mutex);
         // The same pages asked for moments ago are still coming or in.
-        if (m_pages.valid() && m_at == at && std::chrono::steady_clock::now() - m_asked <= kFresh) return;
+        if (freshFor(at)) return;
         letGo();
         m_at = at;
         m_asked = std::chrono::steady_clock::now();
@@ -303,13 +303,16 @@ public:
     }
     std::future<RaceMemberPages> take(const MemberAddresses& at) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pages.valid() && m_at == at && std::chrono::steady_clock::now() - m_asked <= kFresh)
-            return std::move(m_pages);
+        if (freshFor(at)) return std::move(m_pages);
         letGo();
         return startMemberPages(at);
     }
 
 private:
+    // Under the lock: the pages held are those at `at`, asked for within kFresh.
+    bool freshFor(const MemberAddresses& at) const {
+        return m_pages.valid() && m_at == at && std::chrono::steady_clock::now() - m_asked <= kFresh;
+    }
     void letGo() {
         const auto read = [](const std::future<RaceMemberPages>& f) {
             return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

@@ -21,6 +21,12 @@ namespace {
 // them as they were when the user chose the race, not after a long question on the race left.
 constexpr auto kPreparedFresh = std::chrono::seconds(3);
 
+// Whether `pages`, asked for ahead, are the opening `request` would ask for, and fresh enough.
+bool PreparedFor(const std::shared_ptr<RaceOpeningPages>& pages, const RaceOpeningRequest& request) {
+    return pages && SameRaceOpening(*pages, request) &&
+           std::chrono::steady_clock::now() - RaceOpeningStarted(*pages) <= kPreparedFresh;
+}
+
 }  // namespace
 
 RaceOpeningRequest frmDG::raceOpeningRequest(const std::string& key, const char* label) const {
@@ -64,9 +70,7 @@ bool frmDG::PrepareRace(const std::string& key) {
     if (m_refreshing || key.empty() || !ListsRace(key)) return false;
     try {
         RaceOpeningRequest request = raceOpeningRequest(key, "frmDG:PrepareRace");
-        if (m_prepared && SameRaceOpening(*m_prepared, request) &&
-            std::chrono::steady_clock::now() - RaceOpeningStarted(*m_prepared) <= kPreparedFresh)
-            return true;
+        if (PreparedFor(m_prepared, request)) return true;
         letGo(std::move(m_prepared));
         m_prepared = StartRaceOpening(request);
         return true;
@@ -151,8 +155,7 @@ bool frmDG::OpenRace(const std::string& key, const std::function<void(int16_t)>&
 
     RaceOpeningRequest request = raceOpeningRequest(key, kLabel);
     std::shared_ptr<RaceOpeningPages> pages = std::move(m_prepared);
-    if (!pages || !SameRaceOpening(*pages, request) ||
-        std::chrono::steady_clock::now() - RaceOpeningStarted(*pages) > kPreparedFresh) {
+    if (!PreparedFor(pages, request)) {
         letGo(std::move(pages));
         pages = StartRaceOpening(request);
     }
