@@ -19,8 +19,10 @@
 // for it: right after it, or (every other pair) right before it with the requests of the same
 // action of the pair before, so that neither side always goes first. Reported: the medians of the
 // click to the last change on the screen, of the bare replay and of their ratio, the number of
-// changes of the watched region per action (with the moments of each), the time from the
-// opening's last log line (frmODDSGET:kill) to the last change, and the load at start and end.
+// changes of the watched region per action (with the moments of each), the split of the click to
+// the last change (the click to the last of the action's requests answered, from there to the
+// opening's last log line frmODDSGET:kill, from there to the last change), and the load at start
+// and end.
 // --frames DIR writes the picture of every change (PPM) for a look at what was painted.
 // The watched region is looked at every --poll-ms (5): a change is seen up to that late. Looking
 // more often takes a share of a core that, on a machine of two, the measured program then lacks.
@@ -222,6 +224,7 @@ struct Watched {
     std::vector<Change> changes;
     double lastMs = 0;                 // click to the last change
     std::optional<double> killMs;      // click to the opening's last log line
+    std::optional<double> lastPageMs;  // click to the last of its requests answered
     std::vector<Request> requests;     // answered between the click and the last change
     std::string raceKey;               // the race the log says was set up
 };
@@ -295,6 +298,8 @@ public:
         }
         for (Request& r : ParseRecord(record.lines()))
             if (r.answeredMs >= wallStart && r.answeredMs <= wallStart + w.lastMs) w.requests.push_back(std::move(r));
+        for (const Request& r : w.requests)
+            w.lastPageMs = std::max(w.lastPageMs.value_or(0.0), r.answeredMs - wallStart);
         if (!m_o.frames.empty()) {
             for (size_t i = 0; i < w.changes.size(); ++i) {
                 char name[256];
@@ -354,7 +359,7 @@ private:
 struct Series {
     explicit Series(std::string n) : name(std::move(n)) {}
     std::string name;
-    std::vector<double> program, bare, ratio, changes, killToLast, requests;
+    std::vector<double> program, bare, ratio, changes, lastPage, pageToKill, killToLast, requests;
     std::vector<std::string> moments;
 
     void add(const Watched& w, double bareMs) {
@@ -362,6 +367,8 @@ struct Series {
         changes.push_back(static_cast<double>(w.changes.size()));
         requests.push_back(static_cast<double>(w.requests.size()));
         if (w.killMs) killToLast.push_back(w.lastMs - *w.killMs);
+        if (w.lastPageMs) lastPage.push_back(*w.lastPageMs);
+        if (w.lastPageMs && w.killMs) pageToKill.push_back(*w.killMs - *w.lastPageMs);
         std::vector<double> at;
         for (const Change& c : w.changes) at.push_back(c.ms);
         moments.push_back(Join(at));
@@ -377,20 +384,24 @@ struct Series {
             return;
         }
         std::printf("%-8s n=%zu  program %.1f ms  bare %.1f ms  ratio %.2f (%.2f..%.2f)  changes %.0f (%s)"
-                    "  kill->last %.1f ms  requests %.0f\n",
+                    "  last page %.1f ms  page->kill %.1f ms  kill->last %.1f ms  requests %.0f\n",
                     name.c_str(), program.size(), Median(program), Median(bare), Median(ratio),
                     ratio.empty() ? 0 : *std::min_element(ratio.begin(), ratio.end()),
                     ratio.empty() ? 0 : *std::max_element(ratio.begin(), ratio.end()), Median(changes),
-                    Join(changes).c_str(), Median(killToLast), Median(requests));
+                    Join(changes).c_str(), Median(lastPage), Median(pageToKill), Median(killToLast),
+                    Median(requests));
     }
 };
 
 void PrintAction(const char* name, int i, const Watched& w, double bareMs) {
     std::string at;
     for (const Change& c : w.changes) at += (at.empty() ? "" : " ") + std::to_string(static_cast<int>(c.ms));
-    std::printf("  %-6s %2d  %s  last change %6.1f ms  bare %6.1f ms  changes %zu at +[%s] ms  kill %s  requests %zu\n",
-                name, i, w.raceKey.c_str(), w.lastMs, bareMs, w.changes.size(), at.c_str(),
-                w.killMs ? std::to_string(static_cast<int>(*w.killMs)).c_str() : "-", w.requests.size());
+    std::printf(
+        "  %-6s %2d  %s  last change %6.1f ms  bare %6.1f ms  changes %zu at +[%s] ms  last page %s  kill %s  "
+        "requests %zu\n",
+        name, i, w.raceKey.c_str(), w.lastMs, bareMs, w.changes.size(), at.c_str(),
+        w.lastPageMs ? std::to_string(static_cast<int>(*w.lastPageMs)).c_str() : "-",
+        w.killMs ? std::to_string(static_cast<int>(*w.killMs)).c_str() : "-", w.requests.size());
     std::fflush(stdout);
 }
 
