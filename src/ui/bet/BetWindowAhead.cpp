@@ -39,11 +39,9 @@ void buildAhead() {
     // Painted once into a picture nobody sees: what a first paint of its parts works out and keeps
     // (their layouts, the style's drawn pieces, the text's glyphs) is then ready when the race is
     // shown, and that paint, the last step between the race's pages and the screen, is shorter.
-    if (!form->size().isEmpty()) {
-        QImage unseen(form->size(), QImage::Format_ARGB32_Premultiplied);
-        unseen.fill(Qt::white);
-        form->render(&unseen);
-    }
+    QImage unseen(form->size(), QImage::Format_ARGB32_Premultiplied);
+    unseen.fill(Qt::white);
+    form->render(&unseen);
     a.window = form;
 }
 
