@@ -1,6 +1,5 @@
 #include "ui/bet/BetWindowAhead.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -36,12 +35,6 @@ void buildAhead() {
     if (!windows || AppClosing || KaimeForm || FormLdChk("frmKaime", 0)) return;
     auto* form = new frmKaime(*windows, frmKaime::Unopened{});
     form->ensurePolished();
-    // Painted once into a picture nobody sees: what a first paint of its parts works out and keeps
-    // (their layouts, the style's drawn pieces, the text's glyphs) is then ready when the race is
-    // shown, and that paint, the last step between the race's pages and the screen, is shorter.
-    QImage unseen(form->size(), QImage::Format_ARGB32_Premultiplied);
-    unseen.fill(Qt::white);
-    form->render(&unseen);
     a.window = form;
 }
 
