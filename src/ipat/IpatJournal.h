@@ -68,6 +68,11 @@ struct JournalPass {
     int receiptCount = -1;
     // The bets of the pass the user said were not bought when only some were.
     std::vector<JournalBet> released;
+    // Given by a recovery only, never kept in the pass's file: the race's other bought passes it
+    // saves after this one, oldest first. Their rows are written with this pass's (SaveJournalPass,
+    // RewritePassKeeping), so that the saved list's record is compared with the purchase list as
+    // their vote left it, whichever of them the disk lost.
+    std::vector<JournalPass> recoveredWith;
 };
 
 // Writes a bought pass's rows into the race's purchase list; must leave the list as it was when
@@ -147,13 +152,18 @@ public:
     // is confirmed. A later flush of a file whose flush failed confirms nothing (core/FileIO.h).
     enum class Saving { Saved, Failed, Unconfirmed };
     // With `afresh` (a recovery, which cannot know what an earlier run left unconfirmed) the
-    // keeping is written whole again (RewritePassKeeping) before the pass counts as saved.
+    // keeping is written whole again (RewritePassKeeping) before the pass counts as saved. The
+    // passes `with` are handed to the saver and the rewrite with it (JournalPass::recoveredWith).
     // Defined with the recovery in IpatJournalKeeping.cpp.
-    Saving save(const std::string& id, const JournalSaver& saver, std::string& error, bool afresh = false);
+    Saving save(const std::string& id, const JournalSaver& saver, std::string& error, bool afresh = false,
+                const std::vector<JournalPass>& with = {});
 
     // Start-up and before each vote: every Submitting pass becomes Unknown, every bought pass not
     // yet saved is saved, except those `leave` names (their rows wait in the bet window for its
-    // own save). The number of passes it could not deal with (`errors` lists why).
+    // own save). The bought passes of one race are saved together: the saver of the oldest gets
+    // the others in JournalPass::recoveredWith and writes their rows with its own, so a saver
+    // called for a later one may find its rows written. The number of passes it could not deal
+    // with (`errors` lists why).
     // It first removes the temporary files a write cut short left behind, and moves every file
     // that is not a pass of this journal (a foreign or a renamed copy, a pass whose id is not its
     // file name) into the folder "aside" beside the passes; removed() and setAside() tell which.

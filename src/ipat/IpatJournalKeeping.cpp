@@ -115,6 +115,13 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass) {
 }
 
 namespace {
+// The pass, then those recovered with it.
+std::vector<const JournalPass*> passesOf(const JournalPass& pass) {
+    std::vector<const JournalPass*> passes = {&pass};
+    for (const JournalPass& p : pass.recoveredWith) passes.push_back(&p);
+    return passes;
+}
+
 // The purchase list written whole again with the pass's rows, then the saved list and its record.
 bool rewriteList(const JournalPass& pass, std::string& error) {
     const std::string list = RaceFilePaths::Vote(pass.raceKey);
@@ -127,12 +134,15 @@ bool rewriteList(const JournalPass& pass, std::string& error) {
     } else if (!MakeFolders(fs::path(list).parent_path().string(), FolderFlush::Now, &error)) {
         return false;
     }
-    // The pass's rows the list holds whole; the others are written again from the pass, after a
-    // line end for a last line cut short.
-    const std::vector<bool> held = rowsHeld(pass, kept);
+    // The rows of the pass, and of the passes recovered with it, that the list holds whole; the
+    // others are written again from their passes, in order, after a line end for a last line cut
+    // short.
     std::string missing;
-    for (size_t k = 0; k < pass.bets.size(); ++k)
-        if (!held[k]) missing += Utf8ToCp932(PurchaseRecord::Line(passRow(pass, pass.bets[k])));
+    for (const JournalPass* p : passesOf(pass)) {
+        const std::vector<bool> held = rowsHeld(*p, kept);
+        for (size_t k = 0; k < p->bets.size(); ++k)
+            if (!held[k]) missing += Utf8ToCp932(PurchaseRecord::Line(passRow(*p, p->bets[k])));
+    }
     if (!missing.empty() && !kept.empty() && kept.back() != '\n') kept += kept.back() == '\r' ? "\n" : "\r\n";
     const std::string bytes = kept + missing;
     // Rows about to reach the purchase list never show as saved, whatever the saved list holds; a
@@ -158,7 +168,7 @@ bool RewritePassKeeping(const JournalPass& pass, std::string& error) {
 }
 
 IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver& saver, std::string& error,
-                                      bool afresh) {
+                                      bool afresh, const std::vector<JournalPass>& with) {
     JournalPass p;
     if (!find(id, p)) {
         error = "journal pass " + id + " cannot be read";
@@ -169,6 +179,7 @@ IpatJournal::Saving IpatJournal::save(const std::string& id, const JournalSaver&
         return Saving::Failed;
     }
     if (p.saved) return Saving::Saved;
+    p.recoveredWith = with;
     if (!saver(p, error)) return Saving::Failed;
     // A recovery cannot know what an earlier run (or an earlier flush of this one) left unwritten on
     // the disk, and a later flush of the same file would not write it: it writes the keeping whole
@@ -236,7 +247,12 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
     }
     std::sort(found.begin(), found.end(),
               [](const JournalPass& a, const JournalPass& b) { return a.id < b.id; });
-    for (auto& p : found) {
+    // The bought passes to save now.
+    std::vector<bool> toSave(found.size(), false);
+    for (size_t i = 0; i < found.size(); ++i)
+        toSave[i] = found[i].state == JournalState::Bought && !found[i].saved && !(leave && leave(found[i]));
+    for (size_t i = 0; i < found.size(); ++i) {
+        JournalPass& p = found[i];
         std::string error;
         if (p.state == JournalState::Submitting) {
             p.state = JournalState::Unknown;
@@ -251,8 +267,14 @@ int IpatJournal::recover(const JournalSaver& saver, std::vector<std::string>& er
                 saverFailed = !saver(pass, e);
                 return !saverFailed;
             };
-            if (leave && leave(p)) continue;
-            const Saving saving = save(p.id, saveRows, error, true);
+            if (!toSave[i]) continue;
+            // The race's passes after it are saved with it: the saved list's record may have been
+            // written with all of their rows in the purchase list (a vote of several passes), and
+            // only the list with all of them tells which saved lines their rows stand for.
+            std::vector<JournalPass> with;
+            for (size_t j = i + 1; j < found.size(); ++j)
+                if (toSave[j] && found[j].raceKey == p.raceKey) with.push_back(found[j]);
+            const Saving saving = save(p.id, saveRows, error, true, with);
             if (saving == Saving::Unconfirmed) {
                 AppLog.ErrorLog("IpatJournal:recover<<" + error + ">>");
                 m_unconfirmed.push_back(p.id);

@@ -25,8 +25,9 @@ std::vector<bool> PassRowsWritten(const JournalPass& pass);
 
 // Writes the pass's keeping whole again, each file to a new file flushed and renamed over the old
 // one, its folder flushed: what a failed flush lost is then written anew. The purchase list is
-// what it holds, read back, with every row of the pass that is missing or damaged written again
-// from the pass itself; a run of zero bytes (the pages of a write the disk lost, read as zeros) is
+// what it holds, read back, with every row of the pass (and of the passes recovered with it,
+// JournalPass::recoveredWith, after it) that is missing or damaged written again from its pass;
+// a run of zero bytes (the pages of a write the disk lost, read as zeros) is
 // no part of any line, so neither kept as one nor let spoil the row written after it. Every other
 // byte of the list stays as it was, so a record of the saved list written for it stays sound. The saved
 // list and its record are written again for the list as it is now (the saved lines the pass's rows

@@ -62,13 +62,21 @@ void tidySavedList(const std::string& raceKey) {
     if (!tidied) AppLog.WarnLog("IpatJournal:save<<" + error + " (the saved list shows none of the rows)>>");
 }
 
+// Appends the rows of the pass that the purchase list lacks; with `append`, also those of the
+// passes recovered with it, in one write, so that the saved list's record is compared with the list
+// as their vote left it. Without `append`, false when the list lacks any of the pass's own rows.
 bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     using namespace kaime;
-    std::vector<bool> held;
-    if (!rowsInList(pass, {}, held, error)) return false;
-    std::vector<const JournalBet*> missing;
-    for (size_t k = 0; k < pass.bets.size(); ++k)
-        if (!held[k]) missing.push_back(&pass.bets[k]);
+    std::vector<std::pair<const JournalPass*, const JournalBet*>> missing;
+    std::vector<const JournalPass*> passes = {&pass};
+    if (append)
+        for (const JournalPass& p : pass.recoveredWith) passes.push_back(&p);
+    for (const JournalPass* p : passes) {
+        std::vector<bool> held;
+        if (!rowsInList(*p, {}, held, error)) return false;
+        for (size_t k = 0; k < p->bets.size(); ++k)
+            if (!held[k]) missing.emplace_back(p, &p->bets[k]);
+    }
     if (missing.empty()) {
         if (append) tidySavedList(pass.raceKey);
         return true;
@@ -79,14 +87,14 @@ bool saveMissing(const JournalPass& pass, bool append, std::string& error) {
     }
     Grid grid(static_cast<int>(missing.size()) + 1, kColumns, 1, 0);
     int row = 1;
-    for (const JournalBet* b : missing) {
+    for (const auto& [p, b] : missing) {
         for (int c = 0; c < kColumns && c < static_cast<int>(b->cells.size()); ++c) grid.setText(row, c, b->cells[c]);
         grid.setText(row, kVoteState, "1");
         grid.setText(row, kVoteMark, "済");
         grid.setText(row, kDelete, "");
-        grid.setText(row, kAccount, PassAccount(pass));
-        grid.setText(row, kReceipt, pass.receipt);
-        grid.setText(row, kVoteTime, pass.time);
+        grid.setText(row, kAccount, PassAccount(*p));
+        grid.setText(row, kReceipt, p->receipt);
+        grid.setText(row, kVoteTime, p->time);
         ++row;
     }
     if (!SaveRecoveredRows(pass.raceKey, grid, &error)) {

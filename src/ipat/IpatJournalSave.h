@@ -10,9 +10,10 @@ namespace kestrova {
 
 // The journal's saver for the race's purchase list: appends the bought pass's rows ("済", its
 // account, receipt and time) that the list does not hold yet, so saving a pass again changes
-// nothing. The rows a pass already has in the list are told by PassRows.h's rule. The rows may be
-// ones the disk lost after the saved list was saved again: they take no saved line the record of
-// the saved list does not tell they stand for (SaveRecoveredRows).
+// nothing. The rows a pass already has in the list are told by PassRows.h's rule. The rows of the
+// passes recovered with it (JournalPass::recoveredWith) are written with its own, in one append,
+// after them. The rows may be ones the disk lost after the saved list was saved again: they take
+// no saved line the record of the saved list does not tell they stand for (SaveRecoveredRows).
 bool SaveJournalPass(const JournalPass& pass, std::string& error);
 
 // The journal's saver for a pass whose rows someone else saved: true when the race's purchase

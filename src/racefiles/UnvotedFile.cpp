@@ -63,6 +63,24 @@ bool isHex16(std::string_view s) {
     return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+// One purchase row as rowsOf counts it: the purchase and bet it is (BoughtRows.h).
+uint64_t rowHash(const BoughtRow& row) {
+    std::string identity;
+    for (const std::string* f :
+         {&row.account, &row.receipt, &row.sikiCd, &row.kumi, &row.stakeYen, &row.voteDay, &row.raceKey})
+        identity += *f + '\x1f';
+    return fnv1a(identity);
+}
+
+// The sum of rowHash over the whole rows of `bytes`, a run of zero bytes ending the line it cuts.
+uint64_t rowSum(const std::string& raceKey, std::string_view bytes) {
+    std::string lines(bytes);
+    std::replace(lines.begin(), lines.end(), '\0', '\n');
+    uint64_t sum = 0;
+    for (const BoughtRow& row : PurchaseListRows(raceKey, lines)) sum += rowHash(row);
+    return sum;
+}
+
 // Which purchase rows of the race the bytes of a purchase list hold, whatever else the bytes hold:
 // each whole row (PurchaseRecord::Check) as the purchase and bet it is (BoughtRows.h), added up
 // with no regard to order, as 16 hex digits. A run of zero bytes (the pages of a write the disk lost)
@@ -71,17 +89,33 @@ bool isHex16(std::string_view s) {
 // give the same sum. So a record can tell, when the purchase list is no longer the one it was
 // written for, whether the rows it accounted for were those of the list now.
 std::string rowsOf(const std::string& raceKey, std::string_view bytes) {
-    std::string lines(bytes);
-    std::replace(lines.begin(), lines.end(), '\0', '\n');
-    uint64_t sum = 0;
-    for (const BoughtRow& row : PurchaseListRows(raceKey, lines)) {
-        std::string identity;
-        for (const std::string* f :
-             {&row.account, &row.receipt, &row.sikiCd, &row.kumi, &row.stakeYen, &row.voteDay, &row.raceKey})
-            identity += *f + '\x1f';
-        sum += fnv1a(identity);
+    return hexOf(rowSum(raceKey, bytes));
+}
+
+// The lists a recovery's rows make on their way from `kept` to `whole`: `kept`, then, when `whole`
+// starts with it, `whole` cut after each line it adds, up to `whole` itself; each with its rows
+// (rowsOf), longest first. The bytes are read once: the rows of whole lines add up.
+std::vector<std::pair<std::string_view, std::string>> listsOnTheWay(const std::string& raceKey,
+                                                                    std::string_view kept,
+                                                                    std::string_view whole) {
+    if (!whole.starts_with(kept)) return {{whole, rowsOf(raceKey, whole)}, {kept, rowsOf(raceKey, kept)}};
+    const size_t lineStart = [&] {
+        const size_t end = kept.find_last_of(std::string_view("\n\0", 2));
+        return end == std::string_view::npos ? 0 : end + 1;
+    }();
+    // The rows of the lines `kept` ends, and of the line it leaves open (whole, or cut short).
+    uint64_t sum = rowSum(raceKey, kept.substr(0, lineStart));
+    std::vector<std::pair<std::string_view, std::string>> lists = {
+        {kept, hexOf(sum + rowSum(raceKey, kept.substr(lineStart)))}};
+    for (size_t from = lineStart, at = kept.size(); at < whole.size();) {
+        size_t end = whole.find('\n', at);
+        end = end == std::string_view::npos ? whole.size() : end + 1;
+        sum += rowSum(raceKey, whole.substr(from, end - from));
+        lists.emplace_back(whole.substr(0, end), hexOf(sum));
+        from = at = end;
     }
-    return hexOf(sum);
+    std::reverse(lists.begin(), lists.end());
+    return lists;
 }
 
 // What a record says of the purchase list it accounts for: its length, its hash and its rows.
@@ -570,14 +604,19 @@ bool UnvotedFile::MarkBeforeRewrite(const std::string& raceKey, const std::strin
             // Written for the list with the rows (which the disk then lost), or for the list before
             // them: either holds once the list is written.
             if (accountsFor(r, wholeList) || accountsFor(r, keptList)) return true;
-            // Written for another list of the same rows: the list with the rows, its bytes changed
-            // since (the disk lost the rows, and a recovery wrote them again), so the rows stand
-            // for no line the file holds, not even one saved again after their vote; or the list
-            // before them, so they take the lines the user voted.
-            if (!r.rows.empty() && r.rows == rowsOf(raceKey, whole))
-                return recordAgainFor(raceKey, r, wholeList, error);
-            if (!r.rows.empty() && r.rows == rowsOf(raceKey, kept))
-                return recordAgainFor(raceKey, r, keptList, error);
+            // Written for another list of the same rows as one on the way from `kept` to `whole`:
+            // the list with the rows, its bytes changed since (the disk lost the rows, and a
+            // recovery writes them again), so the rows stand for no line the file holds, not even
+            // one saved again after their vote; the list before them, so they take the lines the
+            // user voted; or the list with the first of them (the passes of a vote written back
+            // one by one, the disk keeping the record of the first write-back and not the later
+            // ones), so only the rows after those take lines. The record is written for that list
+            // as these rows make it: the rows after it follow it in the list.
+            if (!r.rows.empty()) {
+                for (const auto& [list, rows] : listsOnTheWay(raceKey, kept, whole))
+                    if (rows == r.rows)
+                        return recordAgainFor(raceKey, r, PurchaseBytes{std::string(list), true}, error);
+            }
             // Which lines the rows stand for cannot be told: a line the user voted, or one saved
             // again after the vote. Every row of the list takes one line, but only kept from view
             // and told of, never removed: the record is written for the list with the rows,

@@ -94,10 +94,14 @@ public:
     // left as it is. A record for a list of the same rows as `whole` (its bytes changed since: the
     // rows lost, cut back or zeroed and written again) is written for `whole`, so the rows take no
     // line, not one saved again after their vote; one for a list of the same rows as `kept` is
-    // written for `kept`, so they take the lines the user voted. Any other (which lines the rows
-    // stand for cannot be told) is written for `whole` holding every line its rows take: kept in
-    // the file, kept from view, told of (the lines newly held count as untold), logged, never
-    // removed. Without a record, one for `kept`.
+    // written for `kept`, so they take the lines the user voted; one for a list of the same rows as
+    // `kept` with the first of the new lines (the passes of a vote written back one by one, the
+    // record of a later write-back lost) is written for `whole` cut after those lines, so only the
+    // rows after them take lines. Any other (which lines the rows stand for cannot be told) is
+    // written for `whole` holding every line its rows take: kept in the file, kept from view, told
+    // of (the lines newly held count as untold), logged, never removed. Without a record, one for
+    // `kept`. A recovery of several passes of a race passes them all at once (kept, then every
+    // pass's rows), so that the record is compared with the list as their vote left it.
     static bool MarkBeforeRewrite(const std::string& raceKey, const std::string& kept,
                                   const std::string& whole, std::string& error);
 

@@ -157,18 +157,26 @@ protected:
     // written to the purchase list; then the journal records the pass as saved and retires it.
     static bool keep(IpatJournal& journal, Grid& grid, const std::vector<int>& rows, const JournalPass& pass,
                      std::vector<std::string>* boxes = nullptr) {
+        return keepAll(journal, grid, {{rows, pass}}, boxes);
+    }
+    // The same for the passes of one vote, written back together.
+    static bool keepAll(IpatJournal& journal, Grid& grid,
+                        const std::vector<std::pair<std::vector<int>, JournalPass>>& passes,
+                        std::vector<std::string>* boxes = nullptr) {
         VoteOutcome outcome(journal);
         outcome.start([&] {
-            for (int r : rows) {
-                grid.setText(r, kVoteState, "1");
-                grid.setText(r, kVoteMark, "済");
-                grid.setText(r, kAccount, pass.acctNo);
-                grid.setText(r, kReceipt, pass.receipt);
-                grid.setText(r, kVoteTime, pass.time);
+            for (const auto& [rows, pass] : passes) {
+                for (int r : rows) {
+                    grid.setText(r, kVoteState, "1");
+                    grid.setText(r, kVoteMark, "済");
+                    grid.setText(r, kAccount, pass.acctNo);
+                    grid.setText(r, kReceipt, pass.receipt);
+                    grid.setText(r, kVoteTime, pass.time);
+                }
             }
             return VoteGridToCsv(kRace, grid);
         });
-        outcome.bought(pass.id);
+        for (const auto& [rows, pass] : passes) outcome.bought(pass.id);
         const bool kept = outcome.commit();
         if (boxes) *boxes = outcome.takeBoxes(true);
         return kept;
@@ -194,17 +202,25 @@ protected:
     // Everything up to the keeping: the saved list voted and its pass bought; with StartUpMoves
     // the bet window has kept it already, though the program ended as the saved pass was to be
     // moved.
+    // With two passes the vote's last row is bought in a second pass (`second`, of `secondRows`).
     struct Bought {
         Grid grid;
         std::vector<int> voted;
         JournalPass pass;
+        std::vector<int> secondRows = {};
+        std::optional<JournalPass> second = {};
     };
-    Bought voteAndBuy(IpatJournal& journal, Keeper keeper) {
+    Bought voteAndBuy(IpatJournal& journal, Keeper keeper, int passes = 1) {
         int32_t count = 0;
         Bought b{loadSaved(count), {}, {}};
         EXPECT_EQ(count, 4);
         b.voted = votedRows(b.grid, count);
+        if (passes == 2) {
+            b.secondRows = {b.voted.back()};
+            b.voted.pop_back();
+        }
         b.pass = buy(journal, b.grid, b.voted);
+        if (passes == 2) b.second = buy(journal, b.grid, b.secondRows);
         if (keeper == Keeper::StartUpMoves) {
             journal.setRetireFault([](const std::string&) { return true; });
             EXPECT_TRUE(keep(journal, b.grid, b.voted, b.pass));
@@ -502,13 +518,17 @@ protected:
 // changes not yet flushed surviving. Besides the keeping alone: a start-up that makes the purchase
 // lists' folder anew (the user removed it) right before, and the journal's record of the pass
 // before its submit (a cut before the submit is a pass IPAT never sold; at the submit, either).
+// A vote of two passes is kept by the bet window pass by pass or together, or by the next start.
 TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
-    enum class From { Keeping, StartUpFolders, PassRecord };
+    enum class From { Keeping, StartUpFolders, PassRecord, TwoPasses, TwoPassesTogether };
     const struct {
         const char* name;
         Keeper keeper;
         From from;
     } cases[] = {
+        {"two passes, kept by the bet window pass by pass", Keeper::BetWindow, From::TwoPasses},
+        {"two passes, kept by the bet window together", Keeper::BetWindow, From::TwoPassesTogether},
+        {"two passes, kept by the next start", Keeper::StartUp, From::TwoPasses},
         {"kept by the bet window", Keeper::BetWindow, From::Keeping},
         {"kept by the next start", Keeper::StartUp, From::Keeping},
         {"kept by the bet window, moved into the archive by the next start", Keeper::StartUpMoves,
@@ -520,8 +540,9 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(freshInstall());
         IpatJournal journal = IpatJournal::Default();
+        const bool twoPasses = c.from == From::TwoPasses || c.from == From::TwoPassesTogether;
         std::optional<Bought> b;
-        if (c.from != From::PassRecord) b = voteAndBuy(journal, c.keeper);
+        if (c.from != From::PassRecord) b = voteAndBuy(journal, c.keeper, twoPasses ? 2 : 1);
         // An install whose journal folder is there and whose purchase lists' folder is not.
         if (c.from == From::StartUpFolders) fs::remove_all(dir() / "appdata" / "IpatLst");
         std::vector<std::string> sold = m_ledger, unsold;
@@ -544,10 +565,20 @@ TEST_F(PowerCutTest, ACutAnywhereLosesNoBoughtRowAndBuysNoneTwice) {
                 sell(journal, b->pass);
                 sold = m_ledger;
             }
-            ASSERT_TRUE(keepBy(c.keeper, journal, b->grid, b->voted, b->pass, errors)) << errors;
+            if (c.from == From::TwoPassesTogether) {
+                ASSERT_TRUE(keepAll(journal, b->grid, {{b->voted, b->pass}, {b->secondRows, *b->second}}));
+            } else if (twoPasses && c.keeper == Keeper::BetWindow) {
+                ASSERT_TRUE(keep(journal, b->grid, b->voted, b->pass));
+                ASSERT_TRUE(keep(journal, b->grid, b->secondRows, *b->second));
+            } else {
+                ASSERT_TRUE(keepBy(c.keeper, journal, b->grid, b->voted, b->pass, errors)) << errors;
+            }
         }
         // The pass left the journal's folder for the archive once its rows were in the list.
         ASSERT_TRUE(fs::exists(journal.archivePathOf(b->pass.id)));
+        if (b->second) {
+            ASSERT_TRUE(fs::exists(journal.archivePathOf(b->second->id)));
+        }
         ASSERT_GT(disk.operations(), 0u);
 
         size_t states = 0, wrongStates = 0;

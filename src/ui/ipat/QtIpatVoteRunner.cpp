@@ -331,8 +331,14 @@ bool QtIpatVoteRunner::run(std::vector<IpatVoteRec>& records) {
     // passes that could not be saved because the purchase list could not be written.
     std::vector<std::pair<JournalPass, std::vector<bool>>> savedNow;
     std::vector<std::string> listErrors;
+    // What the list held of each pass before the recovery: it writes the rows of a race's passes
+    // together, at the first of them.
+    std::map<std::string, std::vector<bool>> heldBefore;
+    for (const JournalPass& pass : m_journal.current())
+        if (pass.state == JournalState::Bought && !pass.saved) heldBefore[pass.id] = JournalBetsInList(pass);
     const JournalSaver saver = [&](const JournalPass& pass, std::string& error) {
-        const std::vector<bool> held = JournalBetsInList(pass);
+        const auto before = heldBefore.find(pass.id);
+        const std::vector<bool> held = before != heldBefore.end() ? before->second : JournalBetsInList(pass);
         if (!SaveJournalPass(pass, error)) {
             listErrors.push_back(error);
             return false;
