@@ -61,7 +61,10 @@ frmIpatDlg::frmIpatDlg(QtWindowRegistry& windows) : QWidget(MainWindowOf(), Qt::
     ProgBar1->setValue(100);
     m_windows.add(this, QStringLiteral("frmIpatDlg"));
     IpatDlgForm = this;
-    m_lastActive = QGuiApplication::focusWindow();
+    m_handOver.setSingleShot(true);
+    m_handOver.setInterval(kHandOverMs);
+    // No window of the program took the activation over: the dialog takes it.
+    connect(&m_handOver, &QTimer::timeout, this, [this] { comeForward(true, true); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmIpatDlg::focusMoved);
     // A window of the program that closes (a box answered, a window opened meanwhile) does not
     // always hand the activation on: without a window manager none is active after it.
@@ -73,30 +76,54 @@ bool frmIpatDlg::eventFilter(QObject* watched, QEvent* event) {
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
         if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
-            QTimer::singleShot(0, this, [this] { comeForward(true); });
+            // As it hides, a window that held the activation is still the focus window.
+            const QWindow* handle = window->windowHandle();
+            windowClosed(handle && handle == QGuiApplication::focusWindow());
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frmIpatDlg::focusMoved(QWindow* now) {
-    const QPointer<QWindow> before = m_lastActive;
-    const bool closed = !before || !before->isVisible();
-    // None: the window active before has closed and left no window active (no window manager hands
-    // the activation on), or another program's window is in front, which is left alone.
-    if (!now && !closed) return;
-    if (now) m_lastActive = now;
-    if (!isVisible() || (now && now == windowHandle())) return;
-    // Once the change has settled (the box's own return, the window manager's activation).
-    QTimer::singleShot(0, this, [this, closed] { comeForward(closed); });
+void frmIpatDlg::windowClosed(bool heldActivation) {
+    if (!isVisible()) return;
+    // The activation passes on asynchronously (a window manager hands it to the closed window's
+    // parent, say): the dialog waits a while for it before it takes the activation itself.
+    if (heldActivation) {
+        m_handOver.start();
+        return;
+    }
+    // Nothing passes on (a progress box closing by itself): in front again once the close has been
+    // processed, the keyboard left where it is.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_handOver.isActive()) comeForward(false, true);
+    });
 }
 
-void frmIpatDlg::comeForward(bool activate) {
+void frmIpatDlg::focusMoved(QWindow* now) {
+    // None: the activation left the program, or passes on after a close (the hand-over decides).
+    if (!now || !isVisible()) return;
+    const bool handedOver = m_handOver.isActive();
+    m_handOver.stop();
+    if (now == windowHandle()) {
+        if (handedOver) emit frontSettled();
+        return;
+    }
+    // Another window of the program has the keyboard: the dialog only comes in front of it, once
+    // the change has settled (the box's own return, the window manager's activation).
+    QTimer::singleShot(0, this, [this, handedOver] { comeForward(false, handedOver); });
+}
+
+void frmIpatDlg::comeForward(bool mayActivate, bool afterClose) {
     if (!isVisible()) return;
     // A box (or a menu) is up: it stays in front until it is answered.
-    if (QGuiApplication::modalWindow() || QApplication::activePopupWidget()) return;
-    raise();
-    if (activate) activateWindow();
+    if (!QGuiApplication::modalWindow() && !QApplication::activePopupWidget()) {
+        raise();
+        // A window that is gone may still be named the focus window (offscreen).
+        const QWindow* active = QGuiApplication::focusWindow();
+        const bool otherActive = active && active != windowHandle() && active->isVisible();
+        if (mayActivate && !otherActive) activateWindow();
+    }
+    if (afterClose) emit frontSettled();
 }
 
 int frmIpatDlg::progress() const { return ProgBar1->value(); }
