@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <cstdlib>
 
+#include "app/EndSignals.h"
 #include "app/MainWiring.h"
 #include "app/QtStartupWindows.h"
 #include "app/StartupSequence.h"
@@ -55,7 +56,16 @@ int RunKestrova(int argc, char** argv) {
     StartupSequence startup(windows);
     if (!startup.Main() || !MainForm) return 0;
     QObject::connect(MainForm, &QObject::destroyed, &app, &QCoreApplication::quit);
-    return QApplication::exec();
+    EndSignals endSignals;
+    const int status = QApplication::exec();
+    if (endSignals.received() == 0) return status;
+    // Ended by the system: a running vote has ended and kept what it bought; the main window ends
+    // without its windows' questions (nobody may be there to answer them), and goes with them.
+    if (MainForm) {
+        MainForm->MDIForm_Unload();
+        delete MainForm;
+    }
+    return 128 + endSignals.received();
 }
 
 }  // namespace kestrova

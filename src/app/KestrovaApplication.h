@@ -5,8 +5,9 @@ class QApplication;
 namespace kestrova {
 
 // Runs the program: creates the application, installs the Qt services, runs the start-up
-// sequence and, when it showed the main window, the event loop until that window is gone.
-// Returns the process's exit code.
+// sequence and, when it showed the main window, the event loop until that window is gone or the
+// system asks the program to end (SIGTERM, SIGHUP, SIGINT: EndSignals.h). Returns the process's
+// exit code: 128 + the signal's number after such a request.
 int RunKestrova(int argc, char** argv);
 
 // What the program sets before its QApplication exists: shared OpenGL contexts and, as root, no

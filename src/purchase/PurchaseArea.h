@@ -184,10 +184,11 @@ private:
     bool checkVotable(const std::vector<int>& rows) const;
     // Marks the rows of the records accepted so far (IpatVoteList at 9) that are not marked yet and
     // writes the voted rows to the race's purchase-list file; false when the write failed (shown
-    // once a vote).
+    // once a vote). Throws nothing: a failing fit of the columns still writes the rows.
     bool writeBackVoted();
     // A vote from its start to its end, on every return: the window counts as voting meanwhile;
-    // at the end what the vote accepted is written back, then the runner reports.
+    // at the end what the vote accepted is written back, then the runner reports, whatever
+    // failed before (the runner's report releases the vote's hold on IPAT).
     class VoteEnd {
     public:
         VoteEnd(PurchaseArea& area, IpatVoteRunner& runner) : m_area(area), m_runner(runner) {

@@ -152,51 +152,78 @@ void PurchaseArea::cmdIpatGo_Click(IpatVoteRunner& runner) {
 
 bool PurchaseArea::writeBackVoted() {
     if (IpatVoteList.empty()) return true;
-    {
-        RedrawPause pause(m_grid);
-        for (const IpatVoteRec& rec : IpatVoteList) {
-            if (rec.VoteStat != 9) continue;
-            for (int r = 1; r < m_grid.rows(); ++r) {
-                if (m_grid.text(r, kNo) != rec.ListNo) continue;
-                // Marked by an earlier write-back of this vote: written already, or waiting.
-                if (Trim(m_grid.text(r, kVoteMark)).empty())
-                    markVoted(m_grid, r, "済", rec.AcctNo, rec.UkeNo, rec.VoteTime);
-                break;
+    bool written = false;
+    try {
+        {
+            RedrawPause pause(m_grid);
+            for (const IpatVoteRec& rec : IpatVoteList) {
+                if (rec.VoteStat != 9) continue;
+                for (int r = 1; r < m_grid.rows(); ++r) {
+                    if (m_grid.text(r, kNo) != rec.ListNo) continue;
+                    // Marked by an earlier write-back of this vote: written already, or waiting.
+                    if (Trim(m_grid.text(r, kVoteMark)).empty())
+                        markVoted(m_grid, r, "済", rec.AcctNo, rec.UkeNo, rec.VoteTime);
+                    break;
+                }
+            }
+            // The columns' fit only shows the rows: when it fails, what was bought is still written.
+            try {
+                GridKaimeLstAdj();
+            } catch (const std::exception& e) {
+                AppLog.ErrorLog(std::string("frmKaime:GridKaimeLstAdj<<") + e.what() + ">>");
             }
         }
-        GridKaimeLstAdj();
+        bool waiting = false;
+        for (int r = 1; r < m_grid.rows(); ++r) waiting = waiting || m_grid.text(r, kVoteState) == "1";
+        const std::string key = IpatVoteList.front().RaceKey;
+        written = !waiting || VoteGridToCsv(key, m_grid);
+    } catch (const std::exception& e) {
+        // The rows marked so far stay waiting ("1") and the vote's passes stay unsaved in the
+        // journal: both are written again later.
+        AppLog.ErrorLog(std::string("frmKaime:cmdIpatGo_Click<<") + e.what() + ">>");
     }
-    bool waiting = false;
-    for (int r = 1; r < m_grid.rows(); ++r) waiting = waiting || m_grid.text(r, kVoteState) == "1";
-    const std::string key = IpatVoteList.front().RaceKey;
-    if (waiting && !VoteGridToCsv(key, m_grid)) {
-        if (!m_notSavedShown) {
-            m_notSavedShown = true;
-            SetMousePointer(1);
-            MsgError(kNotSaved);
-        }
-        return false;
+    if (!written && !m_notSavedShown) {
+        m_notSavedShown = true;
+        SetMousePointer(1);
+        MsgError(kNotSaved);
     }
-    return true;
+    return written;
 }
 
 PurchaseArea::VoteEnd::~VoteEnd() {
+    // Each step of the end is guarded on its own: whatever fails, the window stops voting and the
+    // runner reports the end (its boxes, and the release of the vote's hold on IPAT).
+    const auto failed = [](const char* what, const std::exception& e) {
+        AppLog.ErrorLog(std::string("frmKaime:cmdIpatGo_Click<<") + what + ": " + e.what() + ">>");
+    };
+    bool saved = false;
     try {
-        const bool saved = m_area.writeBackVoted();
+        saved = m_area.writeBackVoted();
+    } catch (const std::exception& e) {
+        failed("write-back", e);
+    }
+    try {
         if (!IpatVoteList.empty()) {
             int32_t found = 0;
             VoteCsvToGrid(IpatVoteList.front().RaceKey, m_area.m_grid, found, 1);
             m_area.m_host.drawBuyInsButton(found != 0);
         }
-        IpatVoteList.clear();
-        IpatVoteCount = 0;
+    } catch (const std::exception& e) {
+        failed("reload", e);
+    }
+    IpatVoteList.clear();
+    IpatVoteCount = 0;
+    try {
         m_area.GridKaimeLstAdj();
-        SetMousePointer(1);
-        m_area.m_voteBusy = false;
+    } catch (const std::exception& e) {
+        failed("fit", e);
+    }
+    m_area.m_voteBusy = false;
+    SetMousePointer(1);
+    try {
         m_runner.finish(saved);
     } catch (const std::exception& e) {
-        m_area.m_voteBusy = false;
-        AppLog.ErrorLog(std::string("frmKaime:cmdIpatGo_Click<<") + e.what() + ">>");
+        failed("end", e);
         SetMousePointer(1);
     }
 }

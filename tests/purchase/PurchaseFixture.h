@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@ constexpr const char* kRaceKey = "2024060105030511";
 constexpr const char* kKey1 = "20240601050305";
 constexpr const char* kKey2 = "11";
 
-// Every text measures 100 twips per byte.
+// Every text measures 100 twips per byte; `fails` set: every measure throws.
 class FakeMeasurer : public TextMeasurer {
 public:
+    bool fails = false;
     double textWidth(std::string_view, double, bool, bool, std::string_view text) override {
+        if (fails) throw std::runtime_error("the text cannot be measured");
         return 100.0 * static_cast<double>(text.size());
     }
 };
@@ -84,7 +87,11 @@ public:
     std::string race = kRaceKey;
     std::string raceKey() const override { return race; }
     void compactHorseTable() override { ++compactCalls; }
-    void drawBuyInsButton(bool highlight) override { buyIns.push_back(highlight); }
+    bool buyInsFails = false;  // the button's repaint throws
+    void drawBuyInsButton(bool highlight) override {
+        if (buyInsFails) throw std::runtime_error("the button cannot be painted");
+        buyIns.push_back(highlight);
+    }
     void showKeypad() override {
         ++keypadShown;
         if (keypad) keypad();

@@ -48,13 +48,17 @@ public:
     MainTimer& timer() { return m_timer; }
     RefundAutoFetch& refundFetch() { return *m_refund; }
 
+    // The window's end (its settings keys, the log's last line) without closing it: for the
+    // program's end without the windows' questions. Once only: a close afterwards closes the
+    // window without asking or saving anything.
+    void MDIForm_Unload();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void MDIForm_Load();
     void frmLoads();
-    void MDIForm_Unload();
     void ToBar1_SET();
     void applyPlacement();
     void startRefundFetch();
