@@ -174,12 +174,12 @@ frmKaime::SetUp frmKaime::RaceChange() {
     frmDG* store = usableStore();
     if (!store) {
         CurRaceKey = kept;
-        MsgInfo(kStoreBusy);
+        tell(false, kStoreBusy);
         return SetUp::Refused;
     }
     if (!store->ListsRace(CurRaceKey)) {
         CurRaceKey = kept;
-        MsgInfo("選択したレースはありません！");
+        tell(false, "選択したレースはありません！");
         m_noRaceFlg = 1;
         return SetUp::NoRace;
     }
@@ -188,7 +188,7 @@ frmKaime::SetUp frmKaime::RaceChange() {
     const auto takeStore = [&]() -> frmDG* {
         CurRaceKey = key;
         frmDG* s = usableStore();
-        if (!s) MsgInfo(kStoreBusy);
+        if (!s) tell(false, kStoreBusy);
         return s;
     };
     // The race's pages (card, odds, result) are read together behind the progress dialog, with no
@@ -332,7 +332,7 @@ void frmKaime::fillHorseTable(frmDG& store) {
     // the table is sized with the layout (showLayout)
 }
 
-void frmKaime::showLayout(bool result) {
+void frmKaime::showLayout(bool result, bool restoring) {
     for (QWidget* w : m_layoutControls) w->show();
     for (QWidget* w : m_voteButtons) w->setVisible(!result);
     if (!result) {
@@ -346,7 +346,13 @@ void frmKaime::showLayout(bool result) {
     // The refunds are loaded in past-day mode too, so that the settled list is right; only the
     // message is this week's.
     DividendCsvToArr(key);
-    if (WeekMode == "0" && DividendCnt == 0) MsgInfo("払戻データが未発表か未取込みです。");
+    if (WeekMode == "0" && DividendCnt == 0 && !restoring) {
+        static constexpr const char* kNoRefunds = "払戻データが未発表か未取込みです。";
+        if (m_holdBoxes > 0)
+            m_raceNotice = RaceNotice{key, kNoRefunds};
+        else
+            MsgInfo(kNoRefunds);
+    }
     m_purchase->KaimeCls();
     int32_t found = 0;
     VoteCsvRst(key, m_kaimeLst, found);
@@ -612,7 +618,7 @@ void frmKaime::restoreRace(const KeptRace& kept) {
     paintVotedButton(voted != 0);
     // The lists as the race's files hold them: the race change saved them before it began.
     m_purchase->KaimeCls();
-    showLayout(kept.rstFlg != 0);
+    showLayout(kept.rstFlg != 0, true);
     // The amount mode and boxes as the user left them.
     m_optKIN[kept.equalPayout ? 1 : 0]->setChecked(true);
     m_txtKIN->setText(kept.txtKin);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bet/BetSettings.h"
 #include "bet/HorseTableRules.h"
@@ -162,7 +163,8 @@ private:
     // The race the race button `key` goes to from `current`; none for another button or at the end.
     std::optional<std::string> raceAfter(const QString& key, const std::string& current) const;
     // After a race change: the next race button pressed meanwhile is carried out, from the event
-    // loop; nothing more when the change left the window on the race `before`.
+    // loop; nothing more when the change left the window on the race `before`. When no press is
+    // left, the presses have ended: the race the window is on tells its notice (speakForRace).
     void goOnWithHeldMoves(const std::string& before);
     // Runs a held race button from the event loop; one that finds another race change running
     // waits for its end.
@@ -202,7 +204,10 @@ private:
     // Fills the horse table from the store's grids and the race's files and fits its columns;
     // the window sizes it afterwards (showLayout).
     void fillHorseTable(frmDG& store);
-    void showLayout(bool result);
+    // The result layout of a race of this week without refunds says so; during a race change that
+    // message waits for the end of the presses (raceNotice), and a race set up again after a
+    // refused change (`restoring`) gives none.
+    void showLayout(bool result, bool restoring = false);
     // The unload after the race's lists were saved; `failed` names what could not be saved.
     void Form_Unload(const std::string& failed);
     void Tim1_Timer();
@@ -215,6 +220,27 @@ private:
     // meanwhile; its race's files are not read until the future is ready.
     LeaveSave saveRace(std::string& failed, std::future<std::string>* tablesSaved = nullptr);
     void changeRace(const std::function<bool()>& choose);
+    // The steps of a race change while the window's paints are held; true when the window ends
+    // on the race chosen, set up and enabled again.
+    bool runRaceChange(const std::function<bool()>& choose);
+    // A box of the race set-up or of a race change: during a change it is shown once the change
+    // has ended and the window is painted again (enabled, on the race it stays on); otherwise at once.
+    void tell(bool error, const std::string& text);
+    struct HeldBox {
+        bool error = false;
+        std::string text;
+    };
+    std::vector<HeldBox> m_boxesAfterChange;
+    int m_holdBoxes = 0;  // > 0 during a race change: tell() keeps its boxes
+    // What the set-up of a race has to tell about it (its refunds are not in yet), kept during the
+    // presses of race buttons: shown when they end on that race, dropped when they go on.
+    struct RaceNotice {
+        std::string key;
+        std::string text;
+    };
+    std::optional<RaceNotice> m_raceNotice;
+    // The presses have ended: the race the window ends on tells its notice.
+    void speakForRace();
     // During a race change to another race: the save of the race left's ticks and horse checks
     // (saveRace's `tablesSaved`), and what it did not save once heard of.
     std::future<std::string> m_leftSaved;

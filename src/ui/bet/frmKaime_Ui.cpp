@@ -369,14 +369,15 @@ std::optional<std::string> frmKaime::raceAfter(const QString& key, const std::st
 }
 
 void frmKaime::goOnWithHeldMoves(const std::string& before) {
-    if (m_heldMoves.empty()) return;
-    if (m_unloaded || raceKey() == before) {
-        m_heldMoves.clear();
+    if (!m_heldMoves.empty() && !m_unloaded && raceKey() != before) {
+        const QString key = m_heldMoves.front();
+        m_heldMoves.pop_front();
+        carryOutHeldMove(key);
         return;
     }
-    const QString key = m_heldMoves.front();
-    m_heldMoves.pop_front();
-    carryOutHeldMove(key);
+    // The presses end here.
+    m_heldMoves.clear();
+    speakForRace();
 }
 
 void frmKaime::carryOutHeldMove(const QString& key) {
@@ -552,94 +553,145 @@ void frmKaime::ToBar1_ButtonMenuClick(const QString& menuKey, const QString& ite
 }
 
 // A race change: the race left is saved first (a failed save, or its question dismissed, keeps
-// the window on it), the race's windows are closed, then the new race is set up. Without a
-// usable data store nothing changes; a set-up refused or failed once the window has changed
-// sets the race left up again.
+// the window on it), then the new race is set up, and once it is, the race left's windows are
+// closed. Without a usable data store nothing changes; a set-up refused or failed once the window
+// has changed sets the race left up again. A change that does not happen closes nothing.
 void frmKaime::changeRace(const std::function<bool()>& choose) {
     if (!usableStore()) {
         MsgInfo(kStoreBusy);
         return;
     }
-    const std::string oldKey1 = m_selRaceKey1, oldKey2 = m_selRaceKey2;
+    bool onNewRace = false;
     {
         BusyScopeHolder hold(*this);
-        // The window shows what it showed until the change ends, then the new race at once: its
-        // input is blocked by disabling it, which alone would paint all of it greyed and then
-        // again, and each part of the set-up would paint on its own (the tables' new sizes moving
-        // the parts below them in a second paint).
-        PaintHold updatesHeld(this, PaintHold::Release::OpaqueParts);
-        // The keyboard stays with the window's frame meanwhile: disabled, the window drops its
-        // focus, and the frame's Ctrl+F4 would no longer reach it (its close is then held until
-        // the change has ended, as the close box's).
-        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-        const bool keyboardHere = sub && sub->isAncestorOf(QApplication::focusWidget());
-        setEnabled(false);
-        if (keyboardHere && !QApplication::focusWidget()) sub->setFocus(Qt::OtherFocusReason);
-        // The race chosen is known before the race left is saved: its pages are asked for now and
-        // come in while the save and the closing of the race's windows run.
-        const bool chosen = choose();
-        const std::string newKey1 = m_selRaceKey1, newKey2 = m_selRaceKey2;
-        m_selRaceKey1 = oldKey1;
-        m_selRaceKey2 = oldKey2;
-        if (chosen)
-            if (frmDG* store = usableStore()) PrepareRacePages(*store, newKey1 + newKey2);
-        std::string failed;
-        // Going to another race, the race left's ticks and horse checks are written while the new
-        // race opens (their files are not the new race's); the change ends once they are on the
-        // disk, and one not saved keeps the window on the race left, as before it.
-        const bool elsewhere = chosen && newKey1 + newKey2 != oldKey1 + oldKey2;
-        m_leftNotSaved.clear();
-        if (saveRace(failed, elsewhere ? &m_leftSaved : nullptr) != LeaveSave::Done) {
-            if (!failed.empty()) MsgError("次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
-            setEnabled(true);
-            return;
+        // The change's boxes wait for its end: none is shown over a window whose paints are held.
+        struct BoxesHeld {
+            frmKaime& w;
+            explicit BoxesHeld(frmKaime& window) : w(window) { ++w.m_holdBoxes; }
+            ~BoxesHeld() {
+                if (--w.m_holdBoxes == 0) w.m_boxesAfterChange.clear();
+            }
+        } boxesHeld(*this);
+        {
+            // The window shows what it showed until the change ends, then the new race at once:
+            // its input is blocked by disabling it, which alone would paint all of it greyed and
+            // then again, and each part of the set-up would paint on its own (the tables' new
+            // sizes moving the parts below them in a second paint).
+            PaintHold updatesHeld(this, PaintHold::Release::OpaqueParts);
+            onNewRace = runRaceChange(choose);
         }
-        wClose();
-        if (!chosen) {
-            setEnabled(true);
-            return;
+        std::vector<HeldBox> boxes;
+        boxes.swap(m_boxesAfterChange);
+        if (!boxes.empty() && isVisible()) repaint();  // whole, under the box
+        for (const HeldBox& box : boxes) {
+            if (box.error)
+                MsgError(box.text);
+            else
+                MsgInfo(box.text);
         }
-        m_selRaceKey1 = newKey1;
-        m_selRaceKey2 = newKey2;
-        const KeptRace kept = keepRace();
-        SetUp result = SetUp::Refused;
-        bool failedPartWay = false;
-        try {
-            // The purchase list is cleared, set up and its columns fitted one by one: its view
-            // takes the list once, at the end of the change.
-            GridView::RefreshHold listHeld(*m_gridKaimeLst);
-            result = RaceChange();
-        } catch (const std::exception& e) {
-            SetMousePointer(1);
-            LogProcError("frmKaime:RaceChange", e.what());
-            failedPartWay = true;
-        }
-        // A change that ended before its opening has its save's end heard here.
-        if (m_leftSaved.valid()) m_leftNotSaved = m_leftSaved.get();
-        if (!m_leftNotSaved.empty()) {
-            if (!stayOnRace(kept, oldKey1, oldKey2)) return;
-            setEnabled(true);
-            MsgError("次のデータを保存できませんでした。" + m_leftNotSaved + "\r\n\r\nレースは変更しません。");
-            return;
-        }
-        if (result == SetUp::Refused) {
-            // The store could not be used, or the set-up failed: the window stays on its race.
-            if (!stayOnRace(kept, oldKey1, oldKey2)) return;
-            setEnabled(true);
-            if (failedPartWay) MsgError(std::string(kRaceNotOpened) + kRaceKept);
-            return;
-        }
-        if (result == SetUp::NoRace) {
-            m_refused = true;
-            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-            return;
-        }
-        m_engine.Kumi_Ini();
-        m_panelView->sync();
-        scrollToTopLeft();
-        setEnabled(true);
     }
-    setFocus();
+    if (onNewRace) setFocus();
+}
+
+bool frmKaime::runRaceChange(const std::function<bool()>& choose) {
+    const std::string oldKey1 = m_selRaceKey1, oldKey2 = m_selRaceKey2;
+    // The keyboard stays with the window's frame meanwhile: disabled, the window drops its focus,
+    // and the frame's Ctrl+F4 would no longer reach it (its close is then held until the change
+    // has ended, as the close box's).
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const bool keyboardHere = sub && sub->isAncestorOf(QApplication::focusWidget());
+    setEnabled(false);
+    if (keyboardHere && !QApplication::focusWidget()) sub->setFocus(Qt::OtherFocusReason);
+    // The race chosen is known before the race left is saved: its pages are asked for now and
+    // come in while the save runs.
+    const bool chosen = choose();
+    const std::string newKey1 = m_selRaceKey1, newKey2 = m_selRaceKey2;
+    m_selRaceKey1 = oldKey1;
+    m_selRaceKey2 = oldKey2;
+    if (chosen)
+        if (frmDG* store = usableStore()) PrepareRacePages(*store, newKey1 + newKey2);
+    std::string failed;
+    // Going to another race, the race left's ticks and horse checks are written while the new
+    // race opens (their files are not the new race's); the change ends once they are on the
+    // disk, and one not saved keeps the window on the race left, as before it.
+    const bool elsewhere = chosen && newKey1 + newKey2 != oldKey1 + oldKey2;
+    m_leftNotSaved.clear();
+    if (saveRace(failed, elsewhere ? &m_leftSaved : nullptr) != LeaveSave::Done) {
+        if (!failed.empty()) tell(true, "次のデータを保存できませんでした。" + failed + "\r\n\r\nレースは変更しません。");
+        setEnabled(true);
+        return false;
+    }
+    if (!chosen) {
+        setEnabled(true);
+        return false;
+    }
+    m_selRaceKey1 = newKey1;
+    m_selRaceKey2 = newKey2;
+    const KeptRace kept = keepRace();
+    SetUp result = SetUp::Refused;
+    bool failedPartWay = false;
+    try {
+        // The purchase list is cleared, set up and its columns fitted one by one: its view takes
+        // the list once, at the end of the change.
+        GridView::RefreshHold listHeld(*m_gridKaimeLst);
+        result = RaceChange();
+    } catch (const std::exception& e) {
+        SetMousePointer(1);
+        LogProcError("frmKaime:RaceChange", e.what());
+        failedPartWay = true;
+    }
+    // A change that ended before its opening has its save's end heard here.
+    if (m_leftSaved.valid()) m_leftNotSaved = m_leftSaved.get();
+    // The race left's odds, analysis and result windows stay open on it until the new race is
+    // set up: the data store holds the race left again when the change does not happen.
+    if (!m_leftNotSaved.empty()) {
+        if (!stayOnRace(kept, oldKey1, oldKey2)) return false;
+        setEnabled(true);
+        tell(true, "次のデータを保存できませんでした。" + m_leftNotSaved + "\r\n\r\nレースは変更しません。");
+        return false;
+    }
+    if (result == SetUp::Refused) {
+        // The store could not be used, or the set-up failed: the window stays on its race.
+        if (!stayOnRace(kept, oldKey1, oldKey2)) return false;
+        setEnabled(true);
+        if (failedPartWay) tell(true, std::string(kRaceNotOpened) + kRaceKept);
+        return false;
+    }
+    if (result == SetUp::NoRace) {
+        m_refused = true;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return false;
+    }
+    wClose();
+    m_engine.Kumi_Ini();
+    m_panelView->sync();
+    scrollToTopLeft();
+    // The race has something to tell: presses of the race buttons already made reach the
+    // disabled window first, so that a race they go on from does not speak (speakForRace).
+    if (m_raceNotice && m_raceNotice->key == raceKey()) DoEvents();
+    setEnabled(true);
+    return true;
+}
+
+void frmKaime::tell(bool error, const std::string& text) {
+    if (m_holdBoxes > 0) {
+        m_boxesAfterChange.push_back({error, text});
+    } else if (error) {
+        MsgError(text);
+    } else {
+        MsgInfo(text);
+    }
+}
+
+void frmKaime::speakForRace() {
+    if (!m_raceNotice) return;
+    const RaceNotice notice = *m_raceNotice;
+    m_raceNotice.reset();
+    if (!m_unloaded && !m_refused && notice.key == raceKey()) {
+        MsgInfo(notice.text);
+        return;
+    }
+    AppLog.InfoLog("frmKaime:RaceChange " + notice.key + " passed through: " + notice.text + " not shown");
 }
 
 bool frmKaime::stayOnRace(const KeptRace& kept, const std::string& key1, const std::string& key2) {
@@ -658,7 +710,7 @@ bool frmKaime::stayOnRace(const KeptRace& kept, const std::string& key1, const s
         LogProcError("frmKaime:RaceChange", e.what());
         m_raceReady = false;
         m_refused = true;
-        MsgError(kRaceNotOpened);
+        tell(true, kRaceNotOpened);
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -44,6 +45,8 @@ public:
         std::vector<std::string> fixTexts;
         std::vector<int> fixTypes;
         std::string throwIn;
+        // Told of each call that `throwIn` can name, as it is made (the test acts in mid set-up).
+        std::function<void(const std::string&)> heard;
     };
     RecordingPurchaseList(BetWindowHost& host, Log& log) : m_host(host), m_log(log) {}
     void KaimeCls() override { record("KaimeCls"); }
@@ -69,6 +72,7 @@ public:
 private:
     void record(const std::string& call) {
         m_log.calls.push_back(call);
+        if (m_log.heard) m_log.heard(call);
         if (m_log.throwIn != call) return;
         m_log.throwIn.clear();
         throw std::runtime_error("the test's run-time error in " + call);
