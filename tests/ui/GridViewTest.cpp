@@ -227,3 +227,169 @@ TEST(GridView, WordWrapBreaksTitlesWrittenOneCharacterPerLine) {
 
 }  // namespace
 }  // namespace kestrova
+
+#include <QWheelEvent>
+
+namespace kestrova {
+namespace {
+
+// A table of `rows` x `cols` cells written "row/col", every column 60 px wide.
+Grid NumberedGrid(int rows, int cols, int fixedRows, int fixedCols) {
+    Grid g(rows, cols, fixedRows, fixedCols);
+    for (int c = 0; c < cols; ++c) {
+        g.setColWidth(c, 900);
+        for (int r = 0; r < rows; ++r) g.setText(r, c, std::to_string(r) + "/" + std::to_string(c));
+    }
+    return g;
+}
+
+// The widget a click at a point of the view reaches, and the point in it.
+std::pair<QWidget*, QPoint> HitAt(GridView& v, QPoint inViewport) {
+    const QPoint inView = v.viewport()->mapTo(&v, inViewport);
+    QWidget* target = v.childAt(inView);
+    return {target, target ? target->mapFrom(&v, inView) : QPoint()};
+}
+
+// Without being told, a view keeps the grid's fixed rows and columns in view, whatever the table
+// scrolls to: they are its headers. The panes come and go with the grid's counts.
+TEST(GridView, TheGridsFixedRowsAndColumnsStayInViewAsItsHeaders) {
+    const struct { int fixedRows, fixedCols; } cases[] = {{1, 0}, {0, 1}, {1, 4}, {2, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fixedRows) + " fixed rows, " + std::to_string(c.fixedCols) +
+                     " fixed cols");
+        Grid g = NumberedGrid(200, 30, c.fixedRows, c.fixedCols);
+        GridView v(g);
+        v.resize(500, 300);
+        v.show();
+        EXPECT_EQ(v.frozenRows(), c.fixedRows);
+        EXPECT_EQ(v.frozenColumns(), c.fixedCols);
+        v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
+        v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+        ASSERT_GT(v.verticalScrollBar()->value(), 0);
+        ASSERT_GT(v.horizontalScrollBar()->value(), 0);
+        const int rowHeight = v.rowHeight(0), colWidth = v.columnWidth(0);
+        // What shows at the top left, at the top right and at the bottom left of the viewport.
+        const QPoint topLeft(colWidth / 2, rowHeight / 2);
+        const QPoint topRight(v.viewport()->width() - colWidth / 2, c.fixedRows * rowHeight - rowHeight / 2);
+        const QPoint bottomLeft(c.fixedCols * colWidth - colWidth / 2,
+                                v.viewport()->height() - rowHeight / 2);
+        const QModelIndex atTopLeft = v.indexAt(topLeft);
+        EXPECT_EQ(atTopLeft.row() < c.fixedRows, c.fixedRows > 0);
+        EXPECT_EQ(atTopLeft.column() < c.fixedCols, c.fixedCols > 0);
+        if (c.fixedRows > 0) {
+            EXPECT_EQ(v.indexAt(topRight).row(), c.fixedRows - 1);
+            EXPECT_EQ(v.indexAt(topRight).column(), 29);
+        }
+        if (c.fixedCols > 0) {
+            EXPECT_EQ(v.indexAt(bottomLeft).row(), 199);
+            EXPECT_EQ(v.indexAt(bottomLeft).column(), c.fixedCols - 1);
+        }
+        // A click reaches what shows there: a title of the last column is a header click of it.
+        int header = -1;
+        QObject::connect(&v, &GridView::headerClicked, [&](int col) { header = col; });
+        const auto [target, at] = HitAt(v, c.fixedRows > 0 ? topRight : topLeft);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        EXPECT_EQ(header, c.fixedRows > 0 ? 29 : -1);
+        EXPECT_EQ(g.row(), c.fixedRows > 0 ? c.fixedRows - 1 : v.indexAt(topLeft).row());
+    }
+}
+
+TEST(GridView, FrozenPanesFollowTheGridsCountsAndTheTablesSizes) {
+    Grid g = NumberedGrid(100, 20, 1, 0);
+    GridView v(g);
+    v.resize(400, 300);
+    v.show();
+    const auto pane = [&](const char* name) -> QTableView* {
+        auto* p = v.findChild<QTableView*>(QString::fromUtf8(name));
+        return p && p->isVisibleTo(&v) ? p : nullptr;
+    };
+    ASSERT_NE(pane("frozenRows"), nullptr);
+    EXPECT_EQ(pane("frozenColumns"), nullptr);
+    g.setFixedCols(2);
+    g.setText(0, 0, "Ｎｏ");  // a change with redraw on reaches the view
+    ASSERT_NE(pane("frozenColumns"), nullptr);
+    ASSERT_NE(pane("frozenCorner"), nullptr);
+    // A column or row sized by the view's owner is sized so in the panes, and they fit around it.
+    v.setColumnWidth(1, 90);
+    v.setColumnWidth(5, 33);
+    v.setRowHeight(0, 40);
+    EXPECT_EQ(pane("frozenColumns")->columnWidth(1), 90);
+    EXPECT_EQ(pane("frozenColumns")->width(), v.columnWidth(0) + 90);
+    EXPECT_EQ(pane("frozenRows")->columnWidth(5), 33);
+    EXPECT_EQ(pane("frozenRows")->height(), 40);
+    EXPECT_EQ(pane("frozenCorner")->size(), QSize(v.columnWidth(0) + 90, 40));
+    // A vertical scroll bar narrows the viewport: the title pane never covers the bar.
+    QTRY_VERIFY_WITH_TIMEOUT(v.verticalScrollBar()->isVisible(), 5000);
+    EXPECT_EQ(pane("frozenRows")->width(), v.viewport()->width());
+    g.setRows(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!v.verticalScrollBar()->isVisible(), 5000);
+    EXPECT_EQ(pane("frozenRows")->width(), v.viewport()->width());
+    // The grid losing its fixed rows and columns takes the panes away; a count set by the view's
+    // owner stays whatever the grid says.
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setText(0, 0, "x");
+    EXPECT_EQ(pane("frozenRows"), nullptr);
+    EXPECT_EQ(pane("frozenColumns"), nullptr);
+    v.setFrozenRows(1);
+    g.setText(0, 0, "y");
+    EXPECT_EQ(v.frozenRows(), 1);
+    EXPECT_NE(pane("frozenRows"), nullptr);
+}
+
+// Moving the current cell up or left, by the keys or by the program, never leaves it under the
+// frozen rows or columns; the wheel over a pane scrolls the table, and the menu asked over a title
+// is asked for that title.
+TEST(GridView, KeysWheelAndMenuOverTheFrozenPanes) {
+    Grid g = NumberedGrid(200, 30, 1, 2);
+    GridView v(g);
+    v.resize(500, 300);
+    v.show();
+    v.setFocus();
+    const int titleHeight = v.rowHeight(0), keyWidth = v.columnWidth(0) + v.columnWidth(1);
+    v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
+    v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+    // The first row and column in full sight, below and right of the panes.
+    const QModelIndex seen =
+        v.indexAt(QPoint(keyWidth + v.columnWidth(2) + 2, titleHeight + v.rowHeight(1) + 2));
+    ASSERT_TRUE(seen.isValid());
+    ASSERT_GE(seen.row(), 1);
+    ASSERT_GE(seen.column(), 2);
+    v.setCurrentIndex(seen);
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(&v, Qt::Key_Up);
+        QTest::keyClick(&v, Qt::Key_Left);
+        const QRect cell = v.visualRect(v.currentIndex());
+        EXPECT_GE(cell.top(), titleHeight) << press;
+        EXPECT_GE(cell.left(), keyWidth) << press;
+        EXPECT_EQ(v.indexAt(cell.center()), v.currentIndex()) << press;
+    }
+    EXPECT_EQ(v.currentIndex().row(), seen.row() - 3);
+
+    auto* top = v.findChild<QTableView*>(QStringLiteral("frozenRows"));
+    ASSERT_NE(top, nullptr);
+    const int before = v.verticalScrollBar()->value();
+    const QPointF at(top->viewport()->width() / 2.0, titleHeight / 2.0);
+    QWheelEvent wheel(at, top->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(top->viewport(), &wheel);
+    EXPECT_LT(v.verticalScrollBar()->value(), before);
+    EXPECT_EQ(top->verticalScrollBar()->value(), 0);
+
+    v.setContextMenuPolicy(Qt::CustomContextMenu);
+    QModelIndex asked;
+    QObject::connect(&v, &QWidget::customContextMenuRequested,
+                     [&](const QPoint& p) { asked = v.indexAt(p); });
+    const QPoint onTitle(v.viewport()->width() - 5, titleHeight / 2);
+    const auto [target, point] = HitAt(v, onTitle);
+    ASSERT_NE(target, nullptr);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
+    QApplication::sendEvent(target, &menu);
+    EXPECT_EQ(asked.row(), 0);
+    EXPECT_EQ(asked.column(), v.indexAt(onTitle).column());
+    EXPECT_GE(asked.column(), 2);
+}
+
+}  // namespace
+}  // namespace kestrova

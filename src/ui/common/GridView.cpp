@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace kestrova {
 
@@ -130,6 +132,13 @@ GridView::GridView(Grid& grid, QWidget* parent) : QTableView(parent), m_model(ne
         m_toolTipText.clear();
         emit cellHovered(i.row(), i.column());
     });
+    // The frozen panes show the table's rows and columns at the table's sizes, whoever sets them.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) { sectionResized(Qt::Horizontal, logical, size); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) { sectionResized(Qt::Vertical, logical, size); });
+    // The viewport changes size without the view when a scroll bar comes or goes.
+    viewport()->installEventFilter(this);
     applySizes();
 }
 
@@ -154,13 +163,29 @@ bool GridView::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
+QTableView* GridView::overlayOf(QObject* viewport) const {
+    for (QTableView* overlay : {m_frozen, m_frozenTop, m_frozenCorner})
+        if (overlay && viewport == overlay->viewport()) return overlay;
+    return nullptr;
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        for (QTableView* overlay : {m_frozen, m_frozenTop, m_frozenCorner})
-            if (overlay && watched == overlay->viewport()) {
+    if (watched == viewport()) {
+        if (event->type() == QEvent::Resize) placePanes();
+        return QTableView::eventFilter(watched, event);
+    }
+    if (QTableView* overlay = overlayOf(watched)) {
+        switch (event->type()) {
+            case QEvent::ToolTip:
                 showToolTip(static_cast<QHelpEvent*>(event)->globalPos(), overlay->viewport());
                 return true;
-            }
+            case QEvent::Wheel:
+                // The wheel over a pane scrolls the table, which the panes follow.
+                wheelEvent(static_cast<QWheelEvent*>(event));
+                return true;
+            default:
+                break;
+        }
     }
     return QTableView::eventFilter(watched, event);
 }
@@ -206,8 +231,11 @@ QTableView* GridView::makeOverlay(const QString& name) {
     overlay->setSelectionModel(selectionModel());
     overlay->horizontalHeader()->hide();
     overlay->verticalHeader()->hide();
+    overlay->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
+    overlay->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
     overlay->setFocusPolicy(Qt::NoFocus);
-    // The table scrolls to the current cell; a pane scrolling too would drag it along.
+    // The table scrolls to the current cell; a pane scrolling too would drag it along. A pane
+    // only ever scrolls with the table.
     overlay->setAutoScroll(false);
     overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
     overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -218,6 +246,10 @@ QTableView* GridView::makeOverlay(const QString& name) {
     overlay->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(overlay, &QWidget::customContextMenuRequested, this, [this, overlay](const QPoint& p) {
         rightPress(overlay->indexAt(p), overlay->viewport()->mapToGlobal(p));
+        // The view's own menu, as over any other cell; indexAt finds the pane's cell at the point.
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            emit customContextMenuRequested(p + overlay->viewport()->pos() + overlay->pos() -
+                                            viewport()->pos());
     });
     overlay->setMouseTracking(true);
     connect(overlay, &QAbstractItemView::entered, this, [this](const QModelIndex& i) {
@@ -228,58 +260,99 @@ QTableView* GridView::makeOverlay(const QString& name) {
     return overlay;
 }
 
+void GridView::dropOverlay(QTableView*& overlay) {
+    if (!overlay) return;
+    // The pane may be inside one of its own events (a click on a title that changes the grid).
+    overlay->hide();
+    overlay->setObjectName(QString());
+    overlay->deleteLater();
+    overlay = nullptr;
+}
+
+namespace {
+
+// The pane's scroll bar at the table's value; a range not yet brought up to date (the columns
+// just changed size) is brought up to date first.
+void followScroll(QTableView* overlay, Qt::Orientation orientation, int value) {
+    QScrollBar* bar =
+        orientation == Qt::Horizontal ? overlay->horizontalScrollBar() : overlay->verticalScrollBar();
+    if (value > bar->maximum()) overlay->doItemsLayout();
+    bar->setValue(value);
+}
+
+}  // namespace
+
 void GridView::setFrozenColumns(int count) {
-    m_frozenCount = std::max(0, count);
-    if (m_frozenCount == 0) {
-        delete m_frozen;
-        m_frozen = nullptr;
-    } else if (!m_frozen) {
-        // Over the left edge, showing only the frozen columns; it scrolls up and down with the
-        // table and never sideways.
-        m_frozen = makeOverlay(QStringLiteral("frozenColumns"));
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
-    }
-    if (m_frozenCount == 0 || m_frozenRowCount == 0) {
-        delete m_frozenCorner;
-        m_frozenCorner = nullptr;
-    }
+    m_columnsSet = true;
+    frozenColumnsTo(count);
     applySizes();
 }
 
 void GridView::setFrozenRows(int count) {
+    m_rowsSet = true;
+    frozenRowsTo(count);
+    applySizes();
+}
+
+void GridView::followFixed() {
+    const Grid& g = m_model->grid();
+    if (!m_rowsSet) frozenRowsTo(g.fixedRows());
+    if (!m_columnsSet) frozenColumnsTo(g.fixedCols());
+}
+
+void GridView::frozenColumnsTo(int count) {
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        dropOverlay(m_frozen);
+        dropOverlay(m_frozenCorner);
+    } else if (!m_frozen) {
+        // Over the left edge, showing only the frozen columns; it scrolls up and down with the
+        // table and never sideways. The table scrolls sideways by pixels, so that a column
+        // scrolled to can be put clear of them.
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_frozen = makeOverlay(QStringLiteral("frozenColumns"));
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen,
+                [pane = m_frozen](int value) { followScroll(pane, Qt::Vertical, value); });
+    }
+}
+
+void GridView::frozenRowsTo(int count) {
     m_frozenRowCount = std::max(0, count);
     if (m_frozenRowCount == 0) {
-        delete m_frozenTop;
-        m_frozenTop = nullptr;
-        delete m_frozenCorner;
-        m_frozenCorner = nullptr;
+        dropOverlay(m_frozenTop);
+        dropOverlay(m_frozenCorner);
     } else if (!m_frozenTop) {
         // Over the top edge, showing only the frozen rows; it scrolls sideways with the table.
         setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         m_frozenTop = makeOverlay(QStringLiteral("frozenRows"));
-        connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozenTop->horizontalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(m_frozenTop->horizontalScrollBar(), &QAbstractSlider::valueChanged, horizontalScrollBar(),
-                &QAbstractSlider::setValue);
+        connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozenTop,
+                [pane = m_frozenTop](int value) { followScroll(pane, Qt::Horizontal, value); });
     }
-    applySizes();
+}
+
+int GridView::frozenWidth() const {
+    int width = 0;
+    for (int c = 0; c < std::min(m_frozenCount, m_model->columnCount()); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width;
+}
+
+int GridView::frozenHeight() const {
+    int height = 0;
+    for (int r = 0; r < std::min(m_frozenRowCount, m_model->rowCount()); ++r)
+        if (!isRowHidden(r)) height += rowHeight(r);
+    return height;
 }
 
 void GridView::placeFrozen() {
     if (m_frozenCount > 0 && m_frozenRowCount > 0 && !m_frozenCorner)
         m_frozenCorner = makeOverlay(QStringLiteral("frozenCorner"));
     const int cols = m_model->columnCount(), rows = m_model->rowCount();
-    int width = 0, height = 0;
-    for (int c = 0; c < std::min(m_frozenCount, cols); ++c)
-        if (!isColumnHidden(c)) width += columnWidth(c);
-    for (int r = 0; r < std::min(m_frozenRowCount, rows); ++r)
-        if (!isRowHidden(r)) height += rowHeight(r);
     // Each overlay shows the rows and columns of its part, sized as the table's.
     auto follow = [&](QTableView* overlay, int colLimit, int rowLimit) {
+        if (!overlay) return;
         overlay->setWordWrap(wordWrap());
+        overlay->setTextElideMode(textElideMode());
         overlay->setHorizontalScrollMode(horizontalScrollMode());
         overlay->setVerticalScrollMode(verticalScrollMode());
         {
@@ -298,27 +371,55 @@ void GridView::placeFrozen() {
         }
         overlay->doItemsLayout();
     };
-    const int f = frameWidth();
+    follow(m_frozen, m_frozenCount, rows);
+    follow(m_frozenTop, cols, m_frozenRowCount);
+    follow(m_frozenCorner, m_frozenCount, m_frozenRowCount);
+    placePanes();
+}
+
+void GridView::placePanes() {
+    const QRect area = viewport()->geometry();
+    const int width = std::min(frozenWidth(), area.width()), height = std::min(frozenHeight(), area.height());
     if (m_frozen) {
-        follow(m_frozen, m_frozenCount, rows);
-        m_frozen->setGeometry(f, f, width, viewport()->height());
-        m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+        m_frozen->setGeometry(area.left(), area.top(), width, area.height());
+        followScroll(m_frozen, Qt::Vertical, verticalScrollBar()->value());
         m_frozen->setVisible(width > 0);
         m_frozen->raise();
     }
     if (m_frozenTop) {
-        follow(m_frozenTop, cols, m_frozenRowCount);
-        m_frozenTop->setGeometry(f, f, viewport()->width(), height);
-        m_frozenTop->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+        m_frozenTop->setGeometry(area.left(), area.top(), area.width(), height);
+        followScroll(m_frozenTop, Qt::Horizontal, horizontalScrollBar()->value());
         m_frozenTop->setVisible(height > 0);
         m_frozenTop->raise();
     }
     if (m_frozenCorner) {
-        follow(m_frozenCorner, m_frozenCount, m_frozenRowCount);
-        m_frozenCorner->setGeometry(f, f, width, height);
+        m_frozenCorner->setGeometry(area.left(), area.top(), width, height);
         m_frozenCorner->setVisible(width > 0 && height > 0);
         m_frozenCorner->raise();
     }
+}
+
+void GridView::sectionResized(Qt::Orientation orientation, int logical, int size) {
+    bool frozen = false;
+    for (QTableView* overlay : {m_frozen, m_frozenTop, m_frozenCorner}) {
+        if (!overlay) continue;
+        if (orientation == Qt::Horizontal && !overlay->isColumnHidden(logical))
+            overlay->setColumnWidth(logical, size);
+        else if (orientation == Qt::Vertical && !overlay->isRowHidden(logical))
+            overlay->setRowHeight(logical, size);
+        else
+            continue;
+        frozen = true;
+    }
+    if (frozen) placePanes();
+}
+
+QModelIndex GridView::indexAt(const QPoint& pos) const {
+    const QPoint inView = pos + viewport()->pos();
+    for (QTableView* overlay : {m_frozenCorner, m_frozenTop, m_frozen})
+        if (overlay && overlay->isVisibleTo(this) && overlay->geometry().contains(inView))
+            return overlay->indexAt(inView - overlay->pos() - overlay->viewport()->pos());
+    return QTableView::indexAt(pos);
 }
 
 void GridView::setWidthHint(int pixels) {
@@ -335,16 +436,27 @@ QSize GridView::sizeHint() const {
 
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    placeFrozen();
+    placePanes();
 }
 
 void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     // A cell of the frozen columns is not scrolled to sideways, one of the frozen rows not up
-    // or down.
+    // or down; any other cell is put clear of them, which would hide it.
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     QTableView::scrollTo(index, hint);
+    if (!index.isValid()) return;
     if (index.column() < m_frozenCount) horizontalScrollBar()->setValue(across);
     if (index.row() < m_frozenRowCount) verticalScrollBar()->setValue(down);
+    const QRect cell = visualRect(index);
+    if (!cell.isValid()) return;
+    if (index.column() >= m_frozenCount && horizontalScrollMode() == ScrollPerPixel) {
+        const int under = frozenWidth() - cell.left();
+        if (under > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - under);
+    }
+    if (index.row() >= m_frozenRowCount && verticalScrollMode() == ScrollPerPixel) {
+        const int under = frozenHeight() - cell.top();
+        if (under > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - under);
+    }
 }
 
 void GridView::layOutNow() {
@@ -355,6 +467,7 @@ void GridView::layOutNow() {
 
 void GridView::applySizes() {
     Grid& g = m_model->grid();
+    followFixed();
     {
         // Each size that changes would have the view repaint its cells from that row or column
         // on at the next round of events, after a paint of the window that already showed them:

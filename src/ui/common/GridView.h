@@ -79,13 +79,18 @@ public:
     void setToolTipText(const QString& text) { m_toolTipText = text; }
     const QString& toolTipText() const { return m_toolTipText; }
 
+    // The grid's fixed rows and columns are its headers: they stay in view, the rows at the top
+    // when the table scrolls up and down, the columns at the left when it scrolls sideways, and
+    // the table then scrolls by pixels in that direction, so that its cells slide under them.
+    // Unless set here, the counts follow the grid's fixed rows and columns.
     // Keeps the first `count` columns in view when the table scrolls sideways (0: none).
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozenCount; }
-    // Keeps the first `count` rows in view when the table scrolls up and down (0: none); the
-    // table then scrolls by pixels, so the rows below slide under them.
+    // Keeps the first `count` rows in view when the table scrolls up and down (0: none).
     void setFrozenRows(int count);
     int frozenRows() const { return m_frozenRowCount; }
+    // The cell shown at a point of the viewport: over the frozen rows and columns, theirs.
+    QModelIndex indexAt(const QPoint& pos) const override;
     // The width the view asks of its layout, whatever its columns hold now (0: the default ask).
     void setWidthHint(int pixels);
     QSize sizeHint() const override;
@@ -112,9 +117,24 @@ protected:
 private:
     void cellEvent(const QModelIndex& index, bool doubleClick);
     void rightPress(const QModelIndex& index, QPoint globalPos);
+    // The frozen counts as the grid has them, where they were not set.
+    void followFixed();
+    void frozenColumnsTo(int count);
+    void frozenRowsTo(int count);
+    // Each pane takes the rows and columns of its part, sized as the table's (every row: call
+    // when the grid changed), then placePanes.
     void placeFrozen();
+    // Each pane over its part of the viewport, scrolled as the table (cheap: on every resize).
+    void placePanes();
+    // A row or column of the table changed size: the panes showing it follow.
+    void sectionResized(Qt::Orientation orientation, int logical, int size);
+    int frozenWidth() const;
+    int frozenHeight() const;
     // A second view of the same model laid over a part of this one (the frozen panes).
     QTableView* makeOverlay(const QString& name);
+    // Takes a pane out of sight at once; it is deleted once the event that dropped it is over.
+    static void dropOverlay(QTableView*& overlay);
+    QTableView* overlayOf(QObject* viewport) const;
     void showToolTip(const QPoint& globalPos, QWidget* over);
 
     GridModel* m_model;
@@ -124,6 +144,8 @@ private:
     QTableView* m_frozenCorner = nullptr;  // where the two meet
     int m_frozenCount = 0;
     int m_frozenRowCount = 0;
+    bool m_columnsSet = false;  // set by setFrozenColumns, else the grid's fixed columns
+    bool m_rowsSet = false;     // set by setFrozenRows, else the grid's fixed rows
     int m_widthHint = 0;
 };
 

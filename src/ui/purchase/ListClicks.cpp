@@ -9,8 +9,11 @@ namespace kestrova {
 
 void ConnectListClicks(GridView* view, QObject* context, PurchaseArea& area,
                        std::function<void(const std::function<void()>&)> run) {
-    QObject::connect(view, &GridView::cellClicked, context,
-                     [&area, run](int row, int col) { run([&] { area.GridKaimeLst_Click(row, col); }); });
+    QObject::connect(view, &GridView::cellClicked, context, [view, &area, run](int row, int col) {
+        run([&] { area.GridKaimeLst_Click(row, col); });
+        // A click on a title goes back to the list's first row, wherever it was scrolled to.
+        if (row < view->grid().fixedRows()) view->scrollToTop();
+    });
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, context,
                      [view, &area, run](const QPoint& pos) {

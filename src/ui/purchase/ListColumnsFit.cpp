@@ -21,14 +21,15 @@ namespace {
 // The room a cell's text is given besides its own width (the list's fitting adds as much).
 constexpr int kCellPadding = 6;
 
-// Refits after the viewport changed size (a vertical scroll bar came or went).
+// Refits after the viewport changed width. A change of height alone (a vertical scroll bar
+// coming or going) leaves the room as it was: the room of the bar is always kept.
 class ViewportWatch : public QObject {
 public:
     explicit ViewportWatch(GridView* view) : QObject(view), m_view(view) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize && !m_fitting) {
+        if (event->type() == QEvent::Resize && !m_fitting && ListRoom(*m_view) != m_room) {
             m_fitting = true;
-            m_view->applySizes();
+            m_room = ListRoom(*m_view);
             FitColumnsIntoView(*m_view);
             m_fitting = false;
         }
@@ -38,6 +39,7 @@ public:
 private:
     GridView* m_view;
     bool m_fitting = false;
+    int m_room = -1;
 };
 
 }  // namespace
@@ -82,18 +84,29 @@ int TakeFromWidest(std::vector<Column>& shown, int excess) {
 
 }  // namespace
 
+int ListRoom(GridView& view) {
+    QScrollBar* bar = view.verticalScrollBar();
+    const bool roomKept =
+        view.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !bar->isVisibleTo(&view);
+    return std::max(0, view.viewport()->width() - (roomKept ? bar->sizeHint().width() : 0));
+}
+
 void FitColumnsIntoView(GridView& view) {
     const Grid& grid = view.grid();
+    const int room = ListRoom(view);
+    // From the widths the grid asks for, whatever an earlier fit made of them.
     std::vector<Column> shown;
     int total = 0;
     for (int c = 0; c < grid.cols(); ++c) {
-        if (view.isColumnHidden(c) || view.columnWidth(c) == 0) continue;
-        shown.push_back({c, view.columnWidth(c), 0});
+        if (view.isColumnHidden(c) || grid.colWidth(c) <= 0) continue;
+        shown.push_back({c, GridView::twipsToPixels(grid.colWidth(c)), 0});
         total += shown.back().width;
     }
-    const int room = view.viewport()->width();
     int excess = total - room;
-    if (excess <= 0 || room <= 0) return;
+    if (excess <= 0 || room <= 0) {
+        for (const Column& c : shown) view.setColumnWidth(c.index, c.width);
+        return;
+    }
     const QFontMetrics metrics(view.font());
     const auto titleOf = [&](const Column& c) { return QString::fromStdString(grid.text(0, c.index)).trimmed(); };
     // First the values: a column may be narrowed as far as its whole title, the widest first; a
@@ -172,6 +185,7 @@ void KeepColumnsInView(GridView* view) {
     QObject::connect(view->gridModel(), &GridModel::gridChanged, view, [view] { FitColumnsIntoView(*view); });
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->viewport()->installEventFilter(new ViewportWatch(view));
+    FitColumnsIntoView(*view);
     // A value cut to fit shows whole in its tooltip.
     QObject::connect(view, &GridView::cellHovered, view, [view](int row, int col) {
         view->setToolTipText(CellCut(*view, row, col) ? QString::fromStdString(view->grid().text(row, col)) : QString());

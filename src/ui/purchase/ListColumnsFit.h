@@ -10,9 +10,11 @@ class GridView;
 // one width but never narrower than their whole title, the amounts before the bet's own columns
 // (number, mark, type, combination): a value that no longer fits ends in "…" and shows whole in
 // its tooltip. Only when the titles alone are wider than the view are titles cut (to
-// their first character and "…"). Refitted whenever the view applies the grid's widths or changes
-// size. The view asks its layout for the room of the widest rows (WidestRowsWidth), so that
-// where the window can be that wide no value is cut.
+// their first character and "…"). The room is the viewport's width less that of a vertical scroll
+// bar, shown or not, so that a change of the view's height alone never changes a column. Refitted
+// whenever the view applies the grid's widths or the room changes. The view asks its layout for
+// the room of the widest rows (WidestRowsWidth), so that where the window can be that wide no
+// value is cut.
 void KeepColumnsInView(GridView* view);
 
 // The width the list's view needs to show its widest rows of any bet type whole (each shown
@@ -22,7 +24,12 @@ int WidestRowsWidth(GridView& view);
 // Whether the cell's text is wider than its column leaves room for (it is shown ending in "…").
 bool CellCut(GridView& view, int row, int col);
 
-// Fits the view's columns once (what KeepColumnsInView does on every change).
+// Fits the view's columns once (what KeepColumnsInView does on every change), from the widths
+// the grid asks for.
 void FitColumnsIntoView(GridView& view);
+
+// The room the columns are fitted into: the viewport's width, less that of the vertical scroll bar
+// when the bar is not shown now.
+int ListRoom(GridView& view);
 
 }  // namespace kestrova
