@@ -26,18 +26,7 @@ namespace {
 
 using namespace kaime;
 
-class BetWindowListControlsTest : public PurchaseWindowTest {
-protected:
-    frmKaime* openShown() {
-        frmKaime* w = open(kRace11);
-        if (!w) return nullptr;
-        w->resize(1400, 900);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
-    }
-};
+using BetWindowListControlsTest = PurchaseWindowTest;
 
 bool ascending(const std::vector<std::string>& cells, bool numeric) {
     return std::is_sorted(cells.begin(), cells.end(), [numeric](const std::string& a, const std::string& b) {

@@ -19,15 +19,6 @@ using namespace kaime;
 
 class BetWindowListTitlesTest : public PurchaseWindowTest {
 protected:
-    frmKaime* openShown() {
-        frmKaime* w = open(kRace11);
-        if (!w) return nullptr;
-        w->resize(1400, 900);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
-    }
     // `count` 馬連 rows, their odds in no order.
     static void putList(frmKaime* w, int count) {
         std::vector<ListRow> rows;

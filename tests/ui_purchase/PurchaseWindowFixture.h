@@ -30,6 +30,17 @@ protected:
         BetWindowTest::SetUp();
         InstallKaimeListPort(&odds, &measurer);
     }
+    // The window of 中山11R opened, shown at 1400×900 and active (null, a failure told, if not).
+    frmKaime* openShown() {
+        frmKaime* w = open(kRace11);
+        if (!w) return nullptr;
+        w->resize(1400, 900);
+        w->show();
+        w->activateWindow();
+        // A busy machine may activate it late.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+        return w;
+    }
     static std::vector<std::string> column(const Grid& g, int col) {
         std::vector<std::string> out;
         for (int r = 1; r < g.rows(); ++r) out.push_back(g.text(r, col));
